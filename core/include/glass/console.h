@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace glass::console {
+
+enum class Stream { out, err };
+
+// Prints one console line (a newline is added) to standard output.
+void line(std::string_view text);
+
+// Prints one line to the error stream (error traces, diagnostics).
+void error(std::string_view text);
+
+// While alive, every line goes to the sink instead of the real streams.
+// Captures nest; the innermost one receives the lines.
+class Capture {
+public:
+    using Sink = std::function<void(Stream, std::string_view)>;
+    explicit Capture(Sink sink);
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    ~Capture();
+
+private:
+    Sink previous_;
+};
+
+}  // namespace glass::console

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace glass {
+
+// A failure that carries the message shown to the user.
+class GlassError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value the glass buffer cannot hold: an offset outside -128..127 or a
+// size outside 0..65535. Such values are refused, never clamped.
+class RangeError : public GlassError {
+public:
+    using GlassError::GlassError;
+};
+
+}  // namespace glass

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace glass {
+
+// The background pattern is always 400 x 400 RGBA.
+inline constexpr int pattern_width = 400;
+inline constexpr int pattern_height = 400;
+
+// The folder the data files ("pattern_rgba.c", "fg.png") are read from: the
+// running program's own folder, or the installed data folder when the files
+// are not beside the program.
+std::filesystem::path data_folder();
+
+// Points data_folder() somewhere else (tests, embedding). An empty path goes
+// back to the program's own folder.
+void set_data_folder(std::filesystem::path folder);
+
+// Path of "pattern_rgba.c" in the data folder.
+std::filesystem::path get_c_file_path();
+
+// Reads the byte values of the pattern's C array. Prints one console line on
+// success or failure; returns nothing on any failure.
+std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path);
+
+// The pattern bytes, loaded once on first use; nothing when loading failed.
+const std::optional<std::vector<std::uint8_t>>& PATTERN_RGBA_DATA();
+
+// A new copy of the pattern bytes; empty when the pattern is absent.
+std::vector<std::uint8_t> get_pattern_rgba_data();
+
+// (400, 400) when the pattern holds at least one byte, else (0, 0).
+std::pair<int, int> get_pattern_image_dimensions();
+
+}  // namespace glass

@@ -1,0 +1,253 @@
+#include "glass/pattern_data.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "glass/console.h"
+
+#ifndef GLASS_INSTALL_DATADIR
+#define GLASS_INSTALL_DATADIR "share/velmora-glass"
+#endif
+
+namespace glass {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view pattern_file_name = "pattern_rgba.c";
+constexpr std::string_view array_marker = "static const unsigned char _acpattern_rgba[";
+
+fs::path& folder_override() {
+    static fs::path folder;
+    return folder;
+}
+
+fs::path program_folder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) {
+        return fs::current_path(ec);
+    }
+    return exe.parent_path();
+}
+
+// A load failure whose text becomes the "加载文件时出错: {e}" line.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string read_whole_file(const fs::path& path) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    errno = 0;
+    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        const int code = errno;
+        throw LoadError("cannot open '" + path.string() + "': " + std::strerror(code));
+    }
+    std::string text;
+    char chunk[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        text.append(chunk, got);
+        if (got < sizeof chunk) {
+            break;
+        }
+    }
+    if (std::ferror(file.get())) {
+        const int code = errno;
+        throw LoadError("cannot read '" + path.string() + "': " + std::strerror(code));
+    }
+    return text;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+void check_utf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const unsigned char c = s[i];
+        std::size_t len = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) {
+                lo = 0xA0;
+            } else if (c == 0xED) {
+                hi = 0x9F;
+            }
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) {
+                lo = 0x90;
+            } else if (c == 0xF4) {
+                hi = 0x8F;
+            }
+        }
+        bool ok = len != 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            const unsigned char b = s[i + k];
+            ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+        }
+        if (!ok) {
+            char where[80];
+            std::snprintf(where, sizeof where, "the file is not UTF-8 text (byte 0x%02x at offset %zu)", c,
+                          i);
+            throw LoadError(where);
+        }
+        i += len;
+    }
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+struct ScanResult {
+    std::vector<std::uint8_t> bytes;
+    std::size_t count = 0;
+    std::string first_too_big;  // the first literal above 255, shortened
+};
+
+// Every leftmost, longest match of 0x[0-9A-Fa-f]+ from left to right, the
+// same matches a regular-expression scan finds. Values are only followed up
+// to 256, so a literal of any length cannot overflow.
+ScanResult scan_hex_literals(std::string_view body) {
+    ScanResult result;
+    result.bytes.reserve(body.size() / 5);
+    const std::size_t n = body.size();
+    std::size_t i = 0;
+    while (i + 2 < n) {
+        if (body[i] != '0' || body[i + 1] != 'x' || hex_value(body[i + 2]) < 0) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        unsigned value = 0;
+        std::size_t j = i + 2;
+        for (int digit; j < n && (digit = hex_value(body[j])) >= 0; ++j) {
+            if (value <= 255) {
+                value = value * 16 + static_cast<unsigned>(digit);
+            }
+        }
+        ++result.count;
+        if (value > 255) {
+            if (result.first_too_big.empty()) {
+                std::string_view literal = body.substr(start, j - start);
+                result.first_too_big =
+                    literal.size() > 20 ? std::string(literal.substr(0, 20)) + "..." : std::string(literal);
+            }
+        } else {
+            result.bytes.push_back(static_cast<std::uint8_t>(value));
+        }
+        i = j;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::filesystem::path data_folder() {
+    if (!folder_override().empty()) {
+        return folder_override();
+    }
+    const fs::path program = program_folder();
+    std::error_code ec;
+    if (fs::exists(program / pattern_file_name, ec)) {
+        return program;
+    }
+    const fs::path installed = (program / ".." / GLASS_INSTALL_DATADIR).lexically_normal();
+    if (fs::is_directory(installed, ec)) {
+        return installed;
+    }
+    return program;
+}
+
+void set_data_folder(std::filesystem::path folder) {
+    folder_override() = std::move(folder);
+}
+
+std::filesystem::path get_c_file_path() {
+    return data_folder() / pattern_file_name;
+}
+
+std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path) {
+    try {
+        const std::string text = read_whole_file(path);
+        check_utf8(text);
+
+        const std::size_t marker = text.find(array_marker);
+        if (marker == std::string::npos) {
+            console::line("未找到数组定义");
+            return std::nullopt;
+        }
+        const std::size_t open = text.find('{', marker);
+        if (open == std::string::npos) {
+            console::line("未找到数组开始符号");
+            return std::nullopt;
+        }
+        const std::size_t close = text.rfind('}');
+        if (close == std::string::npos) {
+            console::line("未找到数组结束符号");
+            return std::nullopt;
+        }
+        const std::string_view body =
+            close > open ? std::string_view(text).substr(open + 1, close - open - 1) : std::string_view();
+
+        ScanResult scan = scan_hex_literals(body);
+        console::line("成功加载 " + std::to_string(scan.count) + " 个数据点");
+        if (!scan.first_too_big.empty()) {
+            throw LoadError("byte value out of range 0..255: " + scan.first_too_big);
+        }
+        return std::move(scan.bytes);
+    } catch (const std::exception& e) {
+        console::line(std::string("加载文件时出错: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+const std::optional<std::vector<std::uint8_t>>& PATTERN_RGBA_DATA() {
+    static const std::optional<std::vector<std::uint8_t>> data =
+        load_pattern_rgba_from_c_file(get_c_file_path());
+    return data;
+}
+
+std::vector<std::uint8_t> get_pattern_rgba_data() {
+    const auto& data = PATTERN_RGBA_DATA();
+    return data ? *data : std::vector<std::uint8_t>();
+}
+
+std::pair<int, int> get_pattern_image_dimensions() {
+    const auto& data = PATTERN_RGBA_DATA();
+    if (!data || data->empty()) {
+        return {0, 0};
+    }
+    return {pattern_width, pattern_height};
+}
+
+}  // namespace glass

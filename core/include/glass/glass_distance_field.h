@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "glass/point.h"
+#include "glass/ratio_field.h"
+
+namespace glass {
+
+// One parameter of a path command: a whole number (written without point or
+// exponent) or a real.
+using PathNumber = std::variant<std::int64_t, double>;
+
+// The value of a parameter as a real; whole numbers convert to the nearest
+// double.
+double to_real(const PathNumber& number);
+
+// The text form of a parameter: whole numbers in plain digits; reals in the
+// shortest decimal that reads back to the same value, with ".0" when they have
+// no fraction, and as 1e+16 / 1e-05 when their decimal exponent is below -4 or
+// 16 and above. Infinities read "inf" and "-inf", NaN "nan".
+std::string format_path_number(const PathNumber& number);
+
+// One parsed line of stroke-path text: "move", "lineto", "quadto", "cubicto"
+// (also written as bezierto) or "end", with the parameters as written.
+struct PathCommand {
+    std::string name;
+    std::vector<PathNumber> params;
+
+    // name(p1, p2, ...); end reads end().
+    std::string text() const;
+
+    friend bool operator==(const PathCommand&, const PathCommand&) = default;
+};
+
+class PathParser {
+public:
+    // Parses one line such as "move(100, 100)" or "  end ". Surrounding ASCII
+    // white space is ignored; command words are lower case and must touch
+    // their "(". A whole number beyond 64 bits is refused; a real beyond the
+    // double range reads as an infinity (the stroke field refuses it later),
+    // one below it as zero.
+    // Throws GlassError: "命令不能为空" for a blank line, otherwise
+    // "解析命令失败: " followed by the fault.
+    static PathCommand parse_command(std::string_view text);
+};
+
+// Curve samplers shared by the stroke renderers.
+class VectorRenderer {
+public:
+    // num_points + 1 points p1 + (p2 - p1) * t for t = i / num_points.
+    // Throws GlassError when num_points is below 1.
+    static std::vector<Point> _line_points(Point p1, Point p2, int num_points = 50);
+
+    // num_points + 1 points of the quadratic Bezier curve p0, p1, p2.
+    static std::vector<Point> _quadratic_bezier_points(Point p0, Point p1, Point p2, int num_points = 60);
+
+    // num_points + 1 points of the cubic Bezier curve p0 .. p3.
+    static std::vector<Point> _cubic_bezier_points(Point p0, Point p1, Point p2, Point p3,
+                                                   int num_points = 60);
+};
+
+// The centre path of a stroke and the distance to it.
+class DistanceFieldRenderer : public VectorRenderer {
+public:
+    // The polyline of the last calculate_center_path; empty at construction.
+    std::vector<Point> center_path;
+
+    // Flattens the commands into one unbroken polyline (a later move does not
+    // lift the pen; end closes to the first move's point), stores it in
+    // center_path and returns it. Unknown names are skipped. Throws GlassError
+    // for a command with fewer parameters than its name needs.
+    const std::vector<Point>& calculate_center_path(std::span<const PathCommand> commands);
+
+    // Shortest distance from (x, y) to center_path; +inf when it is empty.
+    double distance_to_path(double x, double y) const;
+
+    // Distance from `point` to the segment seg_start..seg_end.
+    static double _point_to_segment_distance(Point point, Point seg_start, Point seg_end);
+};
+
+// Shortest distance from (x, y) to the polyline; +inf for no points, the
+// distance to the point for one.
+double path_distance(std::span<const Point> path, double x, double y);
+
+// Where a stroke field lies: cell (0, 0) stands for the path-space point
+// (x_min, y_min), and the field is width x height cells.
+struct StrokeFieldBounds {
+    long long x_min = 0;
+    long long y_min = 0;
+    long long width = 0;
+    long long height = 0;
+};
+
+// The largest stroke field computed, in cells. Beyond the 65535 a glass
+// buffer header holds per side, a field of more than 2^24 cells (128 MiB of
+// ratios) could become a glass only if nearly all of it were zero: every cell
+// of the band farther than about 731 cells from the centre overflows a
+// signed-byte offset.
+inline constexpr long long max_stroke_field_cells = 1LL << 24;
+
+// Bounds of the field of `center_path` with half width stroke_width / 2.
+// Throws GlassError for an empty path, a width that is not a finite number
+// above 0, a coordinate that is NaN or infinite or too large for whole-cell
+// positions, and for a field above max_stroke_field_cells; RangeError for a
+// side above 65535.
+StrokeFieldBounds stroke_field_bounds(std::span<const Point> center_path, double stroke_width);
+
+// The stroke ratio field: a cell at distance d <= h = stroke_width / 2 from
+// the path holds 0.05 * (5.5 t^2 - 2 t^3) with t = d / h, every other cell 0.
+// Each segment visits only the cells within its reach; the bytes equal those
+// of stroke_ratio_field_direct. Throws as stroke_field_bounds.
+StrokeField stroke_ratio_field(std::span<const Point> center_path, double stroke_width);
+
+// The same field evaluated cell by cell over every segment: the reference the
+// fast one is checked against.
+StrokeField stroke_ratio_field_direct(std::span<const Point> center_path, double stroke_width);
+
+}  // namespace glass

@@ -1,0 +1,658 @@
+#include "glass/glass_distance_field.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <system_error>
+
+#include "glass/errors.h"
+
+namespace glass {
+namespace {
+
+constexpr std::string_view parse_failure_prefix = "解析命令失败: ";
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_space(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && is_space(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+[[noreturn]] void parse_failure(std::string_view detail) {
+    std::string message(parse_failure_prefix);
+    message += detail;
+    throw GlassError(message);
+}
+
+// A bounded piece of an item for messages, cut on a UTF-8 character boundary,
+// so a 20 MB parameter does not end up in a console line.
+std::string excerpt(std::string_view text) {
+    constexpr std::size_t limit = 40;
+    if (text.size() <= limit) {
+        return std::string(text);
+    }
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+// The value of a real that from_chars reports out of range: an infinity when
+// its decimal magnitude is positive, a zero otherwise. Only magnitudes near
+// 1e308 and 1e-324 get here, so the sign of the estimate decides.
+double out_of_range_real(std::string_view body, std::size_t exponent_at) {
+    const bool negative = !body.empty() && body[0] == '-';
+    const std::string_view mantissa = body.substr(0, exponent_at);
+    long long magnitude = 0;
+    bool before_point = true;
+    long long int_digits = 0;
+    long long first_nonzero = -1;
+    long long position = 0;
+    for (char c : mantissa) {
+        if (c == '.') {
+            before_point = false;
+            continue;
+        }
+        if (!is_digit(c)) {
+            continue;
+        }
+        if (before_point) {
+            ++int_digits;
+        }
+        if (c != '0' && first_nonzero < 0) {
+            first_nonzero = position;
+        }
+        ++position;
+    }
+    magnitude = int_digits - first_nonzero - 1;
+    long long exponent = 0;
+    if (exponent_at < body.size()) {
+        std::size_t i = exponent_at + 1;
+        bool exponent_negative = false;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
+            exponent_negative = body[i] == '-';
+            ++i;
+        }
+        constexpr long long saturate = 1'000'000'000'000LL;
+        for (; i < body.size(); ++i) {
+            exponent = std::min(saturate, exponent * 10 + (body[i] - '0'));
+        }
+        if (exponent_negative) {
+            exponent = -exponent;
+        }
+    }
+    const double value = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
+}
+
+// Reads one parameter: [+-] digits [. [digits]] | [+-] . digits, then an
+// optional exponent e|E [+-] digits. Without point and exponent it is a whole
+// number. Returns false when the text is not such a number.
+bool read_number(std::string_view item, PathNumber& out) {
+    const std::size_t n = item.size();
+    std::size_t i = 0;
+    if (i < n && (item[i] == '+' || item[i] == '-')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (i < n && is_digit(item[i])) {
+        ++i;
+        ++digits;
+    }
+    bool whole = true;
+    if (i < n && item[i] == '.') {
+        whole = false;
+        ++i;
+        while (i < n && is_digit(item[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    std::size_t exponent_at = n;
+    if (i < n && (item[i] == 'e' || item[i] == 'E')) {
+        whole = false;
+        exponent_at = i;
+        ++i;
+        if (i < n && (item[i] == '+' || item[i] == '-')) {
+            ++i;
+        }
+        std::size_t exponent_digits = 0;
+        while (i < n && is_digit(item[i])) {
+            ++i;
+            ++exponent_digits;
+        }
+        if (exponent_digits == 0) {
+            return false;
+        }
+    }
+    if (i != n) {
+        return false;
+    }
+
+    // from_chars takes no leading plus.
+    std::string_view body = item;
+    if (body[0] == '+') {
+        body.remove_prefix(1);
+        if (exponent_at != n) {
+            --exponent_at;
+        }
+    }
+    const char* first = body.data();
+    const char* last = body.data() + body.size();
+    if (whole) {
+        std::int64_t value = 0;
+        const auto result = std::from_chars(first, last, value);
+        if (result.ec == std::errc::result_out_of_range) {
+            parse_failure("整数超出64位范围: " + excerpt(item));
+        }
+        if (result.ec != std::errc() || result.ptr != last) {
+            return false;
+        }
+        out = value;
+        return true;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = out_of_range_real(body, exponent_at == n ? body.size() : exponent_at);
+    } else if (result.ec != std::errc() || result.ptr != last) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+// Parses the comma-separated list, keeping at most `wanted` values; returns
+// how many items it held. A malformed list fails before the count is looked
+// at, whatever the count.
+std::size_t read_params(std::string_view list, std::size_t wanted, std::vector<PathNumber>& params) {
+    if (trim(list).empty()) {
+        parse_failure("参数列表为空");
+    }
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
+        const std::string_view item = trim(list.substr(start, end - start));
+        if (item.empty()) {
+            parse_failure("参数列表中有空项");
+        }
+        PathNumber number;
+        if (!read_number(item, number)) {
+            parse_failure("无效的数字: " + excerpt(item));
+        }
+        if (count < wanted) {
+            params.push_back(number);
+        }
+        ++count;
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return count;
+}
+
+struct CommandForm {
+    std::string_view prefix;
+    std::string_view name;
+    std::size_t count;
+    std::string_view count_message;
+};
+
+constexpr std::array<CommandForm, 5> command_forms{{
+    {"move(", "move", 2, "move命令需要2个参数: x, y"},
+    {"lineto(", "lineto", 2, "lineto命令需要2个参数: x, y"},
+    {"quadto(", "quadto", 4, "quadto命令需要4个参数: x1, y1, x, y"},
+    {"cubicto(", "cubicto", 6, "(cubic/bezier)to命令需要6个参数: x1, y1, x2, y2, x, y"},
+    {"bezierto(", "cubicto", 6, "(cubic/bezier)to命令需要6个参数: x1, y1, x2, y2, x, y"},
+}};
+
+// Shortest round-trip digits of a finite real in the way the command list
+// shows them: fixed notation for decimal exponents -4 to 15, else d.ddde+XX.
+std::string format_real(double value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-inf" : "inf";
+    }
+    std::array<char, 64> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t e = scientific.find('e');
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+' ? 1 : 0),
+                    scientific.data() + scientific.size(), exponent);
+    if (exponent < -4 || exponent >= 16) {
+        return std::string(scientific);
+    }
+
+    std::string sign;
+    std::string digits;
+    for (char c : scientific.substr(0, e)) {
+        if (c == '-') {
+            sign = "-";
+        } else if (is_digit(c)) {
+            digits += c;
+        }
+    }
+    std::string text = sign;
+    if (exponent < 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += digits;
+        return text;
+    }
+    const std::size_t int_digits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= int_digits) {
+        text += digits;
+        text.append(int_digits - digits.size(), '0');
+        text += ".0";
+    } else {
+        text += digits.substr(0, int_digits);
+        text += '.';
+        text += digits.substr(int_digits);
+    }
+    return text;
+}
+
+// A segment ready for the point-to-segment formula. Both the direct and the
+// fast field evaluate squared_distance below, so their bytes agree.
+struct Segment {
+    double ax;
+    double ay;
+    double abx;
+    double aby;
+    double length_sq;
+};
+
+Segment make_segment(Point a, Point b) {
+    const double abx = b.x - a.x;
+    const double aby = b.y - a.y;
+    return {a.x, a.y, abx, aby, abx * abx + aby * aby};
+}
+
+inline double squared_distance(double px, double py, const Segment& s) {
+    const double wx = px - s.ax;
+    const double wy = py - s.ay;
+    if (s.length_sq == 0.0) {
+        return wx * wx + wy * wy;
+    }
+    double u = (wx * s.abx + wy * s.aby) / s.length_sq;
+    u = u < 0.0 ? 0.0 : (u > 1.0 ? 1.0 : u);
+    const double dx = px - (s.ax + u * s.abx);
+    const double dy = py - (s.ay + u * s.aby);
+    return dx * dx + dy * dy;
+}
+
+// 0.05 times the strength curve of d / h inside the half width, 0 beyond.
+inline double stroke_ratio(double d, double h) {
+    if (d <= h) {
+        const double t = d / h;
+        return 0.05 * (5.5 * t * t - 2 * t * t * t);
+    }
+    return 0.0;
+}
+
+std::vector<Point> sampled(std::size_t count) {
+    std::vector<Point> points;
+    points.reserve(count);
+    return points;
+}
+
+void require_intervals(int num_points) {
+    if (num_points < 1) {
+        throw GlassError("采样段数必须至少为1: " + std::to_string(num_points));
+    }
+}
+
+std::string format_real_for_message(double value) {
+    return format_path_number(PathNumber{value});
+}
+
+StrokeField zeroed_field(const StrokeFieldBounds& bounds, double fill) {
+    StrokeField field;
+    field.width = static_cast<int>(bounds.width);
+    field.height = static_cast<int>(bounds.height);
+    try {
+        field.cells.assign(static_cast<std::size_t>(bounds.width * bounds.height), fill);
+    } catch (const std::bad_alloc&) {
+        throw GlassError("距离场内存不足: " + std::to_string(bounds.width) + " x " +
+                         std::to_string(bounds.height));
+    }
+    return field;
+}
+
+}  // namespace
+
+double to_real(const PathNumber& number) {
+    return std::visit([](auto value) { return static_cast<double>(value); }, number);
+}
+
+std::string format_path_number(const PathNumber& number) {
+    if (const auto* whole = std::get_if<std::int64_t>(&number)) {
+        return std::to_string(*whole);
+    }
+    return format_real(std::get<double>(number));
+}
+
+std::string PathCommand::text() const {
+    std::string out = name;
+    out += '(';
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (i > 0) {
+            out += ", ";
+        }
+        out += format_path_number(params[i]);
+    }
+    out += ')';
+    return out;
+}
+
+PathCommand PathParser::parse_command(std::string_view text) {
+    const std::string_view line = trim(text);
+    if (line.empty()) {
+        throw GlassError("命令不能为空");
+    }
+    for (const CommandForm& form : command_forms) {
+        if (line.size() > form.prefix.size() && line.starts_with(form.prefix) && line.ends_with(')')) {
+            const std::string_view list =
+                line.substr(form.prefix.size(), line.size() - form.prefix.size() - 1);
+            PathCommand command{std::string(form.name), {}};
+            command.params.reserve(form.count);
+            if (read_params(list, form.count, command.params) != form.count) {
+                parse_failure(form.count_message);
+            }
+            return command;
+        }
+    }
+    if (line == "end") {
+        return PathCommand{"end", {}};
+    }
+    parse_failure("未知命令格式: " + std::string(line));
+}
+
+std::vector<Point> VectorRenderer::_line_points(Point p1, Point p2, int num_points) {
+    require_intervals(num_points);
+    auto points = sampled(static_cast<std::size_t>(num_points) + 1);
+    const double n = num_points;
+    for (int i = 0; i <= num_points; ++i) {
+        const double t = i / n;
+        points.push_back({p1.x + (p2.x - p1.x) * t, p1.y + (p2.y - p1.y) * t});
+    }
+    return points;
+}
+
+std::vector<Point> VectorRenderer::_quadratic_bezier_points(Point p0, Point p1, Point p2, int num_points) {
+    require_intervals(num_points);
+    auto points = sampled(static_cast<std::size_t>(num_points) + 1);
+    const double n = num_points;
+    for (int i = 0; i <= num_points; ++i) {
+        const double t = i / n;
+        const double mt = 1 - t;
+        points.push_back({(mt * mt) * p0.x + 2 * mt * t * p1.x + (t * t) * p2.x,
+                          (mt * mt) * p0.y + 2 * mt * t * p1.y + (t * t) * p2.y});
+    }
+    return points;
+}
+
+std::vector<Point> VectorRenderer::_cubic_bezier_points(Point p0, Point p1, Point p2, Point p3,
+                                                        int num_points) {
+    require_intervals(num_points);
+    auto points = sampled(static_cast<std::size_t>(num_points) + 1);
+    const double n = num_points;
+    for (int i = 0; i <= num_points; ++i) {
+        const double t = i / n;
+        const double mt = 1 - t;
+        points.push_back(
+            {(mt * mt * mt) * p0.x + 3 * (mt * mt) * t * p1.x + 3 * mt * (t * t) * p2.x + (t * t * t) * p3.x,
+             (mt * mt * mt) * p0.y + 3 * (mt * mt) * t * p1.y + 3 * mt * (t * t) * p2.y +
+                 (t * t * t) * p3.y});
+    }
+    return points;
+}
+
+const std::vector<Point>& DistanceFieldRenderer::calculate_center_path(
+    std::span<const PathCommand> commands) {
+    std::vector<Point> path;
+    Point current{0.0, 0.0};
+    bool has_start = false;
+    Point start;
+
+    const auto params = [](const PathCommand& command, std::size_t count) {
+        if (command.params.size() != count) {
+            throw GlassError("路径命令参数个数错误: " + excerpt(command.text()));
+        }
+        std::array<double, 6> values{};
+        for (std::size_t i = 0; i < count; ++i) {
+            values[i] = to_real(command.params[i]);
+        }
+        return values;
+    };
+    const auto append_after_first = [&path](const std::vector<Point>& samples) {
+        path.insert(path.end(), samples.begin() + 1, samples.end());
+    };
+
+    for (const PathCommand& command : commands) {
+        if (command.name == "move") {
+            const auto v = params(command, 2);
+            current = {v[0], v[1]};
+            if (!has_start) {
+                start = current;
+                has_start = true;
+            }
+            path.push_back(current);
+        } else if (command.name == "lineto") {
+            const auto v = params(command, 2);
+            const Point to{v[0], v[1]};
+            append_after_first(_line_points(current, to, 50));
+            current = to;
+        } else if (command.name == "quadto") {
+            const auto v = params(command, 4);
+            const Point to{v[2], v[3]};
+            append_after_first(_quadratic_bezier_points(current, {v[0], v[1]}, to, 60));
+            current = to;
+        } else if (command.name == "cubicto") {
+            const auto v = params(command, 6);
+            const Point to{v[4], v[5]};
+            append_after_first(_cubic_bezier_points(current, {v[0], v[1]}, {v[2], v[3]}, to, 60));
+            current = to;
+        } else if (command.name == "end") {
+            if (has_start && (current.x != start.x || current.y != start.y)) {
+                append_after_first(_line_points(current, start, 30));
+                current = start;
+            }
+        }
+    }
+    center_path = std::move(path);
+    return center_path;
+}
+
+double DistanceFieldRenderer::distance_to_path(double x, double y) const {
+    return path_distance(center_path, x, y);
+}
+
+double DistanceFieldRenderer::_point_to_segment_distance(Point point, Point seg_start, Point seg_end) {
+    return std::sqrt(squared_distance(point.x, point.y, make_segment(seg_start, seg_end)));
+}
+
+double path_distance(std::span<const Point> path, double x, double y) {
+    if (path.empty()) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (path.size() == 1) {
+        return DistanceFieldRenderer::_point_to_segment_distance({x, y}, path[0], path[0]);
+    }
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const double d = DistanceFieldRenderer::_point_to_segment_distance({x, y}, path[i], path[i + 1]);
+        if (d < best) {
+            best = d;
+        }
+    }
+    return best;
+}
+
+StrokeFieldBounds stroke_field_bounds(std::span<const Point> center_path, double stroke_width) {
+    if (center_path.empty()) {
+        throw GlassError("中心路径为空, 无法计算距离场");
+    }
+    const double h = stroke_width / 2;
+    if (!std::isfinite(stroke_width) || !(h > 0.0)) {
+        throw GlassError("描边宽度必须是大于0的有限数: " + format_real_for_message(stroke_width));
+    }
+    double min_x = center_path[0].x;
+    double max_x = min_x;
+    double min_y = center_path[0].y;
+    double max_y = min_y;
+    for (const Point& p : center_path) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            throw GlassError("路径坐标不是有限数值: (" + format_real_for_message(p.x) + ", " +
+                             format_real_for_message(p.y) + ")");
+        }
+        min_x = std::min(min_x, p.x);
+        max_x = std::max(max_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_y = std::max(max_y, p.y);
+    }
+
+    // Cell positions are whole numbers held in doubles; keeping them below
+    // 2^52 keeps every one of them and its neighbour exact.
+    constexpr double position_limit = 4503599627370496.0;
+    const std::array<double, 4> edges{min_x - h, max_x + h, min_y - h, max_y + h};
+    for (double edge : edges) {
+        if (!(std::abs(edge) < position_limit)) {
+            throw GlassError("路径坐标过大, 无法计算距离场: " + format_real_for_message(edge));
+        }
+    }
+    StrokeFieldBounds bounds;
+    bounds.x_min = static_cast<long long>(std::trunc(edges[0]));
+    bounds.y_min = static_cast<long long>(std::trunc(edges[2]));
+    const long long x_max = static_cast<long long>(std::trunc(edges[1])) + 1;
+    const long long y_max = static_cast<long long>(std::trunc(edges[3])) + 1;
+    bounds.width = x_max - bounds.x_min + 1;
+    bounds.height = y_max - bounds.y_min + 1;
+
+    const std::string size = std::to_string(bounds.width) + " x " + std::to_string(bounds.height);
+    if (bounds.width > 65535 || bounds.height > 65535) {
+        throw RangeError("距离场尺寸超出范围: " + size + " (每边最多65535)");
+    }
+    if (bounds.width * bounds.height > max_stroke_field_cells) {
+        throw GlassError("距离场过大: " + size + " (最多" + std::to_string(max_stroke_field_cells) +
+                         "个单元)");
+    }
+    return bounds;
+}
+
+StrokeField stroke_ratio_field_direct(std::span<const Point> center_path, double stroke_width) {
+    const StrokeFieldBounds bounds = stroke_field_bounds(center_path, stroke_width);
+    const double h = stroke_width / 2;
+    StrokeField field = zeroed_field(bounds, 0.0);
+    for (long long by = 0; by < bounds.height; ++by) {
+        for (long long bx = 0; bx < bounds.width; ++bx) {
+            const double d = path_distance(center_path, static_cast<double>(bounds.x_min + bx),
+                                           static_cast<double>(bounds.y_min + by));
+            field.cells[static_cast<std::size_t>(by * bounds.width + bx)] = stroke_ratio(d, h);
+        }
+    }
+    return field;
+}
+
+StrokeField stroke_ratio_field(std::span<const Point> center_path, double stroke_width) {
+    const StrokeFieldBounds bounds = stroke_field_bounds(center_path, stroke_width);
+    const double h = stroke_width / 2;
+    constexpr double unreached = std::numeric_limits<double>::infinity();
+    StrokeField field = zeroed_field(bounds, unreached);
+    double* best = field.cells.data();
+
+    // A cell gets a non-zero ratio only through a segment whose computed
+    // distance is <= h. Rounding moves a computed distance by a few ulps of
+    // the coordinates, so reach = h plus one cell plus far more than those
+    // ulps: every segment that can decide a cell's value visits it.
+    const double scale = static_cast<double>(std::max({std::llabs(bounds.x_min), std::llabs(bounds.y_min),
+                                                       std::llabs(bounds.x_min + bounds.width),
+                                                       std::llabs(bounds.y_min + bounds.height)})) +
+                         h;
+    const double reach = h + 1.0 + scale * 0x1p-40;
+    const double last_column = static_cast<double>(bounds.width - 1);
+    const double last_row = static_cast<double>(bounds.height - 1);
+    const double x0 = static_cast<double>(bounds.x_min);
+    const double y0 = static_cast<double>(bounds.y_min);
+
+    const auto visit = [&](Point a, Point b) {
+        const Segment segment = make_segment(a, b);
+        const double row_lo = std::max(0.0, std::ceil(std::min(a.y, b.y) - reach - y0));
+        const double row_hi = std::min(last_row, std::floor(std::max(a.y, b.y) + reach - y0));
+        for (double row = row_lo; row <= row_hi; row += 1.0) {
+            const double py = y0 + row;
+            // The part of the segment within `reach` rows of py, widened by
+            // `reach` sideways, holds every cell of this row it can decide.
+            double t0 = 0.0;
+            double t1 = 1.0;
+            if (a.y != b.y) {
+                const double dy = b.y - a.y;
+                const double ta = (py - reach - a.y) / dy;
+                const double tb = (py + reach - a.y) / dy;
+                t0 = std::max(0.0, std::min(ta, tb));
+                t1 = std::min(1.0, std::max(ta, tb));
+                if (t0 > t1) {
+                    continue;
+                }
+            }
+            const double xa = a.x + t0 * (b.x - a.x);
+            const double xb = a.x + t1 * (b.x - a.x);
+            const double col_lo = std::max(0.0, std::ceil(std::min(xa, xb) - reach - x0));
+            const double col_hi = std::min(last_column, std::floor(std::max(xa, xb) + reach - x0));
+            if (col_lo > col_hi) {
+                continue;
+            }
+            const auto first = static_cast<long long>(col_lo);
+            const auto last = static_cast<long long>(col_hi);
+            double* cells = best + static_cast<long long>(row) * bounds.width;
+            double px = x0 + col_lo;
+            for (long long column = first; column <= last; ++column, px += 1.0) {
+                const double sq = squared_distance(px, py, segment);
+                if (sq < cells[column]) {
+                    cells[column] = sq;
+                }
+            }
+        }
+    };
+
+    if (center_path.size() == 1) {
+        visit(center_path[0], center_path[0]);
+    }
+    for (std::size_t i = 0; i + 1 < center_path.size(); ++i) {
+        visit(center_path[i], center_path[i + 1]);
+    }
+    for (double& cell : field.cells) {
+        cell = stroke_ratio(std::sqrt(cell), h);
+    }
+    return field;
+}
+
+}  // namespace glass

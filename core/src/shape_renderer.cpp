@@ -1,0 +1,508 @@
+#include "glass/shape_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include "glass/errors.h"
+
+namespace glass {
+namespace {
+
+// Per-cell formulas. The fast field and the direct reference both call these,
+// so the bytes can only differ if a cell is left out or given a wrong edge.
+
+struct Edge {
+    double x1, y1, x2, y2;
+    double ex, ey;  // x2 - x1, y2 - y1
+    double wx, wy;  // x1 - cx, y1 - cy
+    double wxe;     // w x e, the same for every cell
+};
+
+Edge make_edge(Point a, Point b, Point c) {
+    Edge e{a.x, a.y, b.x, b.y, b.x - a.x, b.y - a.y, a.x - c.x, a.y - c.y, 0.0};
+    e.wxe = e.wx * e.ey - e.wy * e.ex;
+    return e;
+}
+
+bool on_segment(double x, double y, double x1, double y1, double x2, double y2) {
+    return std::abs((y - y1) * (x2 - x1) - (x - x1) * (y2 - y1)) < 1e-06 && std::min(x1, x2) - 1e-06 <= x &&
+           x <= std::max(x1, x2) + 1e-06 && std::min(y1, y2) - 1e-06 <= y && y <= std::max(y1, y2) + 1e-06;
+}
+
+bool straddles(double y, double y1, double y2) {
+    return (y1 > y) != (y2 > y);
+}
+
+double crossing_x(double y, double x1, double y1, double x2, double y2) {
+    return x1 + (x2 - x1) * (y - y1) / (y2 - y1 + 1e-10);
+}
+
+struct CellRay {
+    double dx, dy;  // from the centroid to the cell
+    double length;
+    double ux, uy;  // the direction; not normalised below a length of 1e-10
+};
+
+CellRay cell_ray(double x, double y, Point c) {
+    CellRay r;
+    r.dx = x - c.x;
+    r.dy = y - c.y;
+    r.length = std::sqrt(r.dx * r.dx + r.dy * r.dy);
+    const double norm = r.length < 1e-10 ? 1.0 : r.length;
+    r.ux = r.dx / norm;
+    r.uy = r.dy / norm;
+    return r;
+}
+
+// Keeps in `best` the smallest distance t > 1e-10 at which the ray meets the
+// edge within 0 <= s <= 1; parallel rays (|k| < 1e-10) never meet it.
+void meet_edge(const Edge& e, double ux, double uy, double& best, bool& found) {
+    const double k = ux * e.ey - uy * e.ex;
+    if (std::abs(k) < 1e-10) {
+        return;
+    }
+    const double t = e.wxe / k;
+    const double s = (e.wx * uy - e.wy * ux) / k;
+    if (t > 1e-10 && s >= 0 && s <= 1) {
+        if (!found || t < best) {
+            best = t;
+        }
+        found = true;
+    }
+}
+
+// double -> float as the hardware rounds it, without the undefined behaviour
+// of converting a value beyond the float range.
+float to_float(double v) {
+    constexpr double fmax = std::numeric_limits<float>::max();
+    if (std::abs(v) <= fmax || std::isnan(v)) {
+        return static_cast<float>(v);
+    }
+    // Beyond the largest float: values below the midpoint to the next power
+    // step round back to it, the rest (the midpoint included, ties to even)
+    // become infinite.
+    const double midpoint = fmax + std::ldexp(1.0, 103);
+    const float mag =
+        std::abs(v) < midpoint ? std::numeric_limits<float>::max() : std::numeric_limits<float>::infinity();
+    return v < 0 ? -mag : mag;
+}
+
+// The cell's ratio. r is formed in double and stored as float; the strength
+// curve and its product with max_ratio are float, multiplied from the left.
+float cell_ratio(bool inside, double boundary, double d, double region, float max_ratio) {
+    if (!(inside && boundary > 1e-10)) {
+        return 0.0f;
+    }
+    const double q = boundary * (1 - region);
+    double r = 0.0;
+    if (d > q) {
+        const double v = (d - q) / (boundary * region);
+        r = std::isnan(v) ? v : std::min(v, 1.0);
+    }
+    const float rf = to_float(r);
+    return max_ratio * (5.5f * rf * rf - 2.0f * rf * rf * rf);
+}
+
+std::vector<Edge> polygon_edges(std::span<const Point> polygon, Point centroid) {
+    std::vector<Edge> edges;
+    edges.reserve(polygon.size());
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        edges.push_back(make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid));
+    }
+    return edges;
+}
+
+// Finds, for a cell's ray, the few edges it can meet. Edges are binned by the
+// arc of directions under which the centroid sees them, widened by a margin
+// that covers every rounding of the per-cell formula: when the computed s and
+// t accept an edge, the exact ray meets the edge's line within
+// 4 eps R^2 / h of the segment (R bounds the distances involved, h is the
+// distance from the centroid to the edge's line), which the centroid sees
+// under at most 2 pi eps R^2 / h^2; the margin is ten times that, plus room
+// for atan2, and one more bin on each side absorbs the bin arithmetic at the
+// seam of -pi / pi. Edges whose line passes within 1 of the centroid (where
+// that bound breaks down) are tried for every cell; edges of no length can
+// never be met and are left out.
+class RayIndex {
+public:
+    RayIndex(std::span<const Point> polygon, Point centroid) {
+        constexpr double two_pi = 2 * std::numbers::pi;
+        constexpr double eps = std::numeric_limits<double>::epsilon();
+        struct Arc {
+            std::uint32_t edge;
+            double lo;
+            double span;
+        };
+        std::vector<Arc> arcs;
+        double total_span = 0.0;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const Edge e = make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid);
+            if (e.ex == 0 && e.ey == 0) {
+                continue;
+            }
+            const auto index = static_cast<std::uint32_t>(edges_.size());
+            edges_.push_back(e);
+            const double elen = std::sqrt(e.ex * e.ex + e.ey * e.ey);
+            const double h = std::abs(e.wxe) / elen;
+            if (!(h >= 1.0)) {
+                always_.push_back(index);
+                continue;
+            }
+            const double vx = e.x2 - centroid.x;
+            const double vy = e.y2 - centroid.y;
+            const double cross = e.wx * vy - e.wy * vx;
+            const double dot = e.wx * vx + e.wy * vy;
+            const double width = std::atan2(std::abs(cross), dot);
+            const double start = cross > 0 ? std::atan2(e.wy, e.wx) : std::atan2(vy, vx);
+            const double reach = std::sqrt(e.wx * e.wx + e.wy * e.wy) + 2 * elen;
+            const double margin = 64 * eps * (reach * reach) / (h * h) + 1e-7;
+            const double span = width + 2 * margin;
+            if (!(span < two_pi)) {
+                always_.push_back(index);
+                continue;
+            }
+            arcs.push_back({index, start - margin, span});
+            total_span += span;
+        }
+
+        // About two bins per edge, fewer when the arcs are so wide (outlines
+        // that wind around the centroid many times) that the table would grow
+        // beyond a few million entries.
+        constexpr double max_entries = 4e6;
+        double bins = std::clamp(2.0 * static_cast<double>(arcs.size()), 16.0, 65536.0);
+        if (total_span * bins / two_pi > max_entries) {
+            bins = std::max(16.0, std::floor(max_entries * two_pi / total_span));
+        }
+        bins_ = static_cast<int>(bins);
+        scale_ = bins_ / two_pi;
+
+        std::vector<std::pair<long long, long long>> ranges;
+        ranges.reserve(arcs.size());
+        std::vector<std::uint32_t> counts(static_cast<std::size_t>(bins_) + 1, 0);
+        for (const Arc& arc : arcs) {
+            const auto b_lo = static_cast<long long>(std::floor((arc.lo + std::numbers::pi) * scale_)) - 1;
+            const auto b_hi =
+                static_cast<long long>(std::floor((arc.lo + arc.span + std::numbers::pi) * scale_)) + 1;
+            if (b_hi - b_lo + 1 >= bins_) {
+                always_.push_back(arc.edge);
+                ranges.emplace_back(0, -1);
+                continue;
+            }
+            ranges.emplace_back(b_lo, b_hi);
+            for (long long b = b_lo; b <= b_hi; ++b) {
+                ++counts[wrap(b) + 1];
+            }
+        }
+        for (int b = 0; b < bins_; ++b) {
+            counts[b + 1] += counts[b];
+        }
+        bin_start_ = counts;
+        bin_items_.resize(bin_start_.back());
+        for (std::size_t a = 0; a < arcs.size(); ++a) {
+            for (long long b = ranges[a].first; b <= ranges[a].second; ++b) {
+                bin_items_[counts[wrap(b)]++] = arcs[a].edge;
+            }
+        }
+    }
+
+    // The boundary distance B of one cell.
+    double boundary(const CellRay& ray) const {
+        double best = 0.0;
+        bool found = false;
+        if (ray.length < 1e-10) {
+            // The direction is not a unit vector here; try every edge.
+            for (const Edge& e : edges_) {
+                meet_edge(e, ray.ux, ray.uy, best, found);
+            }
+            return found ? best : 1.0;
+        }
+        for (const std::uint32_t i : always_) {
+            meet_edge(edges_[i], ray.ux, ray.uy, best, found);
+        }
+        const double angle = std::atan2(ray.uy, ray.ux);
+        const int bin =
+            std::clamp(static_cast<int>(std::floor((angle + std::numbers::pi) * scale_)), 0, bins_ - 1);
+        for (std::uint32_t j = bin_start_[bin]; j < bin_start_[bin + 1]; ++j) {
+            meet_edge(edges_[bin_items_[j]], ray.ux, ray.uy, best, found);
+        }
+        return found ? best : 1.0;
+    }
+
+private:
+    std::size_t wrap(long long b) const {
+        const long long n = bins_;
+        return static_cast<std::size_t>(((b % n) + n) % n);
+    }
+
+    std::vector<Edge> edges_;
+    std::vector<std::uint32_t> always_;
+    std::vector<std::uint32_t> bin_start_;
+    std::vector<std::uint32_t> bin_items_;
+    int bins_ = 16;
+    double scale_ = 0.0;
+};
+
+// The mask's arithmetic is exact only for whole-number vertices small enough
+// that every product of two coordinates is a whole double.
+void check_mask_polygon(std::span<const Point> polygon) {
+    constexpr double limit = 16777216.0;  // 2^24
+    for (const Point& p : polygon) {
+        if (!(std::abs(p.x) <= limit && std::abs(p.y) <= limit) || std::trunc(p.x) != p.x ||
+            std::trunc(p.y) != p.y) {
+            throw GlassError("outline polygon vertices must be whole numbers within +-16777216");
+        }
+    }
+}
+
+std::string whole_text(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
+
+}  // namespace
+
+CloseShapeGrid close_shape_grid(const VectorPath& path, long long padding) {
+    if (padding < -max_close_shape_padding || padding > max_close_shape_padding) {
+        throw GlassError("padding " + std::to_string(padding) + " is out of range (at most " +
+                         std::to_string(max_close_shape_padding) + " cells either way)");
+    }
+    const std::size_t count = path.count_points();
+    if (count > max_close_shape_points) {
+        throw GlassError("the outline has " + std::to_string(count) + " points; at most " +
+                         std::to_string(max_close_shape_points) + " are allowed");
+    }
+    const std::vector<Point> points = path.get_all_points();
+    for (const Point& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            throw GlassError("the outline has a coordinate that is not a finite number");
+        }
+    }
+    CloseShapeGrid grid;
+    if (points.size() < 3) {
+        return grid;
+    }
+    double min_x = points[0].x;
+    double min_y = points[0].y;
+    double max_x = points[0].x;
+    double max_y = points[0].y;
+    for (const Point& p : points) {
+        min_x = std::min(min_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_x = std::max(max_x, p.x);
+        max_y = std::max(max_y, p.y);
+    }
+    if (max_x == min_x || max_y == min_y) {
+        return grid;
+    }
+    const double pad = static_cast<double>(padding);
+    const double w = std::trunc(max_x - min_x + 2 * pad);
+    const double h = std::trunc(max_y - min_y + 2 * pad);
+    if (w <= 0 || h <= 0) {
+        return grid;
+    }
+    if (!(w <= max_close_shape_side && h <= max_close_shape_side &&
+          w * h <= static_cast<double>(max_close_shape_cells))) {
+        throw GlassError("the outline needs a grid of " + whole_text(w) + " x " + whole_text(h) +
+                         " cells; at most " + std::to_string(max_close_shape_side) + " per side and " +
+                         std::to_string(max_close_shape_cells) + " cells are allowed");
+    }
+    grid.width = static_cast<int>(w);
+    grid.height = static_cast<int>(h);
+
+    const double shift_x = -min_x + pad;
+    const double shift_y = -min_y + pad;
+    double sum_x = 0.0;
+    double sum_y = 0.0;
+    grid.polygon.reserve(points.size());
+    for (const Point& p : points) {
+        const double sx = p.x + shift_x;
+        const double sy = p.y + shift_y;
+        sum_x += sx;
+        sum_y += sy;
+        grid.polygon.push_back({std::trunc(sx), std::trunc(sy)});
+    }
+    const auto n = static_cast<double>(points.size());
+    grid.centroid = {sum_x / n, sum_y / n};
+    return grid;
+}
+
+bool GlassRenderer::_point_on_line_segment(double x, double y, double x1, double y1, double x2, double y2) {
+    return on_segment(x, y, x1, y1, x2, y2);
+}
+
+std::vector<std::uint8_t> GlassRenderer::_point_in_polygon_mask(std::span<const Point> polygon, int width,
+                                                                int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> mask(w * static_cast<std::size_t>(height), 0);
+    if (polygon.size() < 3) {
+        return mask;
+    }
+    check_mask_polygon(polygon);
+    const std::size_t n = polygon.size();
+
+    // Crossing rule. A cell x flips for an edge when x < crossing, that is for
+    // x < ceil(crossing). Each row keeps the parity of the edges that flip the
+    // whole row from its left end, and a toggle where such a run stops.
+    std::vector<std::uint8_t> row_parity(static_cast<std::size_t>(height), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = polygon[i];
+        const Point b = polygon[(i + 1) % n];
+        if (a.y == b.y) {
+            continue;
+        }
+        const double y_lo = std::max(std::min(a.y, b.y), 0.0);
+        const double y_hi = std::min(std::max(a.y, b.y), static_cast<double>(height));
+        for (auto y = static_cast<long long>(y_lo); y < static_cast<long long>(y_hi); ++y) {
+            const auto yd = static_cast<double>(y);
+            if (!straddles(yd, a.y, b.y)) {
+                continue;
+            }
+            const double stop = std::ceil(crossing_x(yd, a.x, a.y, b.x, b.y));
+            if (!(stop >= 1)) {
+                continue;
+            }
+            row_parity[static_cast<std::size_t>(y)] ^= 1;
+            if (stop < width) {
+                mask[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(stop)] ^= 1;
+            }
+        }
+    }
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        std::uint8_t flag = row_parity[y];
+        std::uint8_t* row = mask.data() + y * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            flag ^= row[x];
+            row[x] = flag;
+        }
+    }
+
+    // Cells on an edge. With whole-number vertices a row meets a slanted edge
+    // in at most one cell, next to the rounded crossing; a flat edge is tried
+    // along its whole length.
+    const auto mark = [&](long long x, long long y, const Point& a, const Point& b) {
+        if (x < 0 || x >= width || y < 0 || y >= height) {
+            return;
+        }
+        if (on_segment(static_cast<double>(x), static_cast<double>(y), a.x, a.y, b.x, b.y)) {
+            mask[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] = 1;
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = polygon[i];
+        const Point b = polygon[(i + 1) % n];
+        const double x_lo = std::max(std::min(a.x, b.x), 0.0);
+        const double x_hi = std::min(std::max(a.x, b.x), width - 1.0);
+        const double y_lo = std::max(std::min(a.y, b.y), 0.0);
+        const double y_hi = std::min(std::max(a.y, b.y), height - 1.0);
+        if (x_lo > x_hi || y_lo > y_hi) {
+            continue;
+        }
+        if (a.y == b.y) {
+            for (auto x = static_cast<long long>(x_lo); x <= static_cast<long long>(x_hi); ++x) {
+                mark(x, static_cast<long long>(a.y), a, b);
+            }
+            continue;
+        }
+        for (auto y = static_cast<long long>(y_lo); y <= static_cast<long long>(y_hi); ++y) {
+            const double xr = a.x + (b.x - a.x) * (static_cast<double>(y) - a.y) / (b.y - a.y);
+            const auto x0 = static_cast<long long>(std::floor(xr));
+            for (long long x = std::max(x0 - 1, static_cast<long long>(x_lo));
+                 x <= std::min(x0 + 2, static_cast<long long>(x_hi)); ++x) {
+                mark(x, y, a, b);
+            }
+        }
+    }
+    return mask;
+}
+
+std::vector<double> GlassRenderer::_ray_polygon_intersection_distance(std::span<const Point> polygon,
+                                                                      Point centroid, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const RayIndex index(polygon, centroid);
+    std::vector<double> distance(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::size_t cell = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            distance[cell++] = index.boundary(cell_ray(x, y, centroid));
+        }
+    }
+    return distance;
+}
+
+RatioField<float> GlassRenderer::get_close_shape_alpha(const VectorPath& path, double max_ratio,
+                                                       long long padding, double region) const {
+    const CloseShapeGrid grid = close_shape_grid(path, padding);
+    RatioField<float> field;
+    if (grid.width <= 0 || grid.height <= 0) {
+        return field;
+    }
+    field.width = grid.width;
+    field.height = grid.height;
+    field.cells.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height), 0.0f);
+
+    const std::vector<std::uint8_t> inside = _point_in_polygon_mask(grid.polygon, grid.width, grid.height);
+    const RayIndex index(grid.polygon, grid.centroid);
+    const float ratio = to_float(max_ratio);
+    std::size_t cell = 0;
+    for (int y = 0; y < grid.height; ++y) {
+        for (int x = 0; x < grid.width; ++x, ++cell) {
+            if (!inside[cell]) {
+                continue;
+            }
+            const CellRay ray = cell_ray(x, y, grid.centroid);
+            field.cells[cell] = cell_ratio(true, index.boundary(ray), ray.length, region, ratio);
+        }
+    }
+    return field;
+}
+
+RatioField<float> close_shape_field_direct(const VectorPath& path, double max_ratio, long long padding,
+                                           double region) {
+    const CloseShapeGrid grid = close_shape_grid(path, padding);
+    RatioField<float> field;
+    if (grid.width <= 0 || grid.height <= 0) {
+        return field;
+    }
+    field.width = grid.width;
+    field.height = grid.height;
+    field.cells.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
+
+    const std::vector<Edge> edges = polygon_edges(grid.polygon, grid.centroid);
+    const float ratio = to_float(max_ratio);
+    std::size_t cell = 0;
+    for (int yi = 0; yi < grid.height; ++yi) {
+        for (int xi = 0; xi < grid.width; ++xi, ++cell) {
+            const auto x = static_cast<double>(xi);
+            const auto y = static_cast<double>(yi);
+            bool on_edge = false;
+            bool flag = false;
+            for (const Edge& e : edges) {
+                on_edge = on_edge || on_segment(x, y, e.x1, e.y1, e.x2, e.y2);
+                if (straddles(y, e.y1, e.y2) && x < crossing_x(y, e.x1, e.y1, e.x2, e.y2)) {
+                    flag = !flag;
+                }
+            }
+            const bool inside = edges.size() >= 3 && (on_edge || flag);
+            const CellRay ray = cell_ray(x, y, grid.centroid);
+            double best = 0.0;
+            bool found = false;
+            for (const Edge& e : edges) {
+                meet_edge(e, ray.ux, ray.uy, best, found);
+            }
+            field.cells[cell] = cell_ratio(inside, found ? best : 1.0, ray.length, region, ratio);
+        }
+    }
+    return field;
+}
+
+}  // namespace glass

@@ -1,0 +1,353 @@
+#include "glass/svg_import.h"
+
+#include <re2/re2.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "glass/console.h"
+#include "glass/errors.h"
+
+namespace glass {
+namespace {
+
+constexpr std::string_view ascii_space = " \t\n\v\f\r";
+
+// Latin-1 mode: every byte is one character, so bytes of multi-byte UTF-8
+// sequences pass through [^>] and [^"] untouched, as their characters would.
+RE2::Options latin1_options(bool case_sensitive) {
+    RE2::Options options(RE2::Latin1);
+    options.set_case_sensitive(case_sensitive);
+    return options;
+}
+
+const RE2& path_tag_pattern() {
+    static const RE2 re("<path[^>]*[\\t\\n\\v\\f\\r ]d=\"([^\"]*)\"[^>]*>", latin1_options(false));
+    return re;
+}
+
+const RE2& segment_pattern() {
+    static const RE2 re("([MLHVCSQTAZ])[\\t\\n\\v\\f\\r ]*([^MLHVCSQTAZ]*)", latin1_options(true));
+    return re;
+}
+
+const RE2& number_pattern() {
+    static const RE2 re("(-?[0-9]+\\.?[0-9]*)", latin1_options(true));
+    return re;
+}
+
+std::string_view trim_ascii(std::string_view text) {
+    const auto first = text.find_first_not_of(ascii_space);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(ascii_space);
+    return text.substr(first, last - first + 1);
+}
+
+// The numbers of one segment, up to `wanted` of them (the rest are never used).
+std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, std::size_t wanted) {
+    re2::StringPiece input(params);
+    re2::StringPiece match;
+    std::size_t count = 0;
+    while (count < wanted && RE2::FindAndConsume(&input, number_pattern(), &match)) {
+        // The pattern only matches plain decimals, which always read.
+        out[count++] = parse_plain_decimal(std::string_view(match.data(), match.size())).value_or(0.0);
+    }
+    return count;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+// Returns the offset of the first bad byte, or npos.
+std::size_t invalid_utf8_offset(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        unsigned lo = 0x80;
+        unsigned hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) {
+                lo = 0xA0;
+            } else if (c == 0xED) {
+                hi = 0x9F;
+            }
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) {
+                lo = 0x90;
+            } else if (c == 0xF4) {
+                hi = 0x8F;
+            }
+        } else {
+            return i;
+        }
+        if (i + 1 >= n || p[i + 1] < lo || p[i + 1] > hi) {
+            return i;
+        }
+        for (std::size_t k = 2; k < len; ++k) {
+            if (i + k >= n || p[i + k] < 0x80 || p[i + k] > 0xBF) {
+                return i;
+            }
+        }
+        i += len;
+    }
+    return std::string_view::npos;
+}
+
+std::string read_text_file(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        throw GlassError("No such file or directory: '" + name + "'");
+    }
+    if (std::filesystem::is_directory(status)) {
+        throw GlassError("Is a directory: '" + name + "'");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw GlassError("Cannot open file: '" + name + "'");
+    }
+    std::string text;
+    std::array<char, 1 << 16> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        throw GlassError("Cannot read file: '" + name + "'");
+    }
+    if (const auto bad = invalid_utf8_offset(text); bad != std::string_view::npos) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[bad]));
+        throw GlassError("'" + name + "' is not valid UTF-8: byte " + byte + " at position " +
+                         std::to_string(bad));
+    }
+    return text;
+}
+
+std::string joined(std::initializer_list<double> values, std::string_view separator) {
+    std::string out;
+    for (const double v : values) {
+        if (!out.empty()) {
+            out += separator;
+        }
+        out += format_fixed1(v);
+    }
+    return out;
+}
+
+std::string validation_line(const VectorPath& path) {
+    const auto [valid, message] = path.validate();
+    return valid ? "  Validation: Valid\n" : "  Validation: Invalid - " + message + "\n";
+}
+
+std::string box_line(const BoundingBox& box) {
+    return "  Bounding box: (" + format_fixed1(box.min_x) + ", " + format_fixed1(box.min_y) + ") to (" +
+           format_fixed1(box.max_x) + ", " + format_fixed1(box.max_y) + ")\n";
+}
+
+std::string report_command_line(const VectorCommand& command) {
+    if (const auto* c = std::get_if<MoveCommand>(&command)) {
+        return "MoveCommand(" + joined({c->x, c->y}, ", ") + ") - Move pen to specified position";
+    }
+    if (const auto* c = std::get_if<LineToCommand>(&command)) {
+        return "LineToCommand(" + joined({c->x, c->y}, ", ") + ") - Draw straight line to specified position";
+    }
+    if (const auto* c = std::get_if<BezierToCommand>(&command)) {
+        return "BezierToCommand(" + joined({c->x1, c->y1, c->x2, c->y2, c->x, c->y}, ", ") +
+               ") - Draw cubic Bezier curve";
+    }
+    if (const auto* c = std::get_if<QuadraticToCommand>(&command)) {
+        return "QuadraticToCommand(" + joined({c->x1, c->y1, c->x, c->y}, ", ") +
+               ") - Draw quadratic Bezier curve";
+    }
+    if (const auto* c = std::get_if<CubicToCommand>(&command)) {
+        return "CubicToCommand(" + joined({c->x1, c->y1, c->x2, c->y2, c->x, c->y}, ", ") +
+               ") - Draw cubic Bezier curve";
+    }
+    return "EndCommand - Close path (draw straight line back to start point)";
+}
+
+}  // namespace
+
+std::vector<std::string> parse_svg_paths(std::string_view text) {
+    std::vector<std::string> found;
+    re2::StringPiece input(text);
+    re2::StringPiece value;
+    while (RE2::FindAndConsume(&input, path_tag_pattern(), &value)) {
+        const std::string_view trimmed = trim_ascii(std::string_view(value.data(), value.size()));
+        if (!trimmed.empty()) {
+            found.emplace_back(trimmed);
+        }
+    }
+    return found;
+}
+
+VectorPath svg_path_to_vector_path(std::string_view d) {
+    std::string upper(d);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    VectorPath path;
+    re2::StringPiece input(upper);
+    re2::StringPiece letter;
+    re2::StringPiece params;
+    std::array<double, 6> n{};
+    while (RE2::FindAndConsume(&input, segment_pattern(), &letter, &params)) {
+        const std::string_view text(params.data(), params.size());
+        switch (letter[0]) {
+            case 'M':
+                if (read_numbers(text, n, 2) == 2) {
+                    path.add_command(MoveCommand{n[0], n[1]});
+                }
+                break;
+            case 'L':
+                if (read_numbers(text, n, 2) == 2) {
+                    path.add_command(LineToCommand{n[0], n[1]});
+                }
+                break;
+            case 'C':
+                if (read_numbers(text, n, 6) == 6) {
+                    path.add_command(BezierToCommand{n[0], n[1], n[2], n[3], n[4], n[5]});
+                }
+                break;
+            case 'Q':
+                if (read_numbers(text, n, 4) == 4) {
+                    path.add_command(QuadraticToCommand{n[0], n[1], n[2], n[3]});
+                }
+                break;
+            case 'Z':
+                path.add_command(EndCommand{});
+                break;
+            default:
+                break;
+        }
+    }
+    if (path.commands.empty() || !std::holds_alternative<EndCommand>(path.commands.back())) {
+        path.add_command(EndCommand{});
+    }
+    return path;
+}
+
+std::string format_fixed1(double value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    // A double has at most 309 digits before the point.
+    std::array<char, 400> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1);
+    return std::string(buf.data(), res.ptr);
+}
+
+std::string svg_command_line(const VectorCommand& command) {
+    if (const auto* c = std::get_if<MoveCommand>(&command)) {
+        return "move(" + joined({c->x, c->y}, ",") + ")";
+    }
+    if (const auto* c = std::get_if<LineToCommand>(&command)) {
+        return "lineto(" + joined({c->x, c->y}, ",") + ")";
+    }
+    if (const auto* c = std::get_if<BezierToCommand>(&command)) {
+        return "bezierto(" + joined({c->x1, c->y1, c->x2, c->y2, c->x, c->y}, ",") + ")";
+    }
+    if (const auto* c = std::get_if<QuadraticToCommand>(&command)) {
+        return "quadto(" + joined({c->x1, c->y1, c->x, c->y}, ",") + ")";
+    }
+    if (const auto* c = std::get_if<CubicToCommand>(&command)) {
+        return "cubicto(" + joined({c->x1, c->y1, c->x2, c->y2, c->x, c->y}, ",") + ")";
+    }
+    return "end";
+}
+
+SvgLoadResult load_svg_file(const std::filesystem::path& file) {
+    const std::string text = read_text_file(file);
+    SvgLoadResult result;
+    for (const std::string& d : parse_svg_paths(text)) {
+        result.paths.push_back(svg_path_to_vector_path(d));
+    }
+    console::line("Selected SVG file: " + file.string());
+    console::line("Found " + std::to_string(result.paths.size()) + " path(s)");
+    if (result.paths.empty()) {
+        return result;
+    }
+    const VectorPath& first = result.paths.front();
+    std::vector<std::string> lines;
+    lines.reserve(first.commands.size());
+    for (const VectorCommand& command : first.commands) {
+        lines.push_back(svg_command_line(command));
+    }
+    console::line("Converted " + std::to_string(lines.size()) + " commands to string format");
+    if (const auto [valid, message] = first.validate(); valid) {
+        console::line("First path validation: Valid");
+        console::line("First path commands: " + std::to_string(first.commands.size()));
+        for (std::size_t i = 0; i < lines.size() && i < 5; ++i) {
+            console::line("  Command " + std::to_string(i) + ": " + lines[i]);
+        }
+    } else {
+        console::line("First path validation: " + message);
+    }
+    result.commands = std::move(lines);
+    return result;
+}
+
+std::string svg_load_error_line(std::string_view error) {
+    return "Error loading SVG file: " + std::string(error);
+}
+
+std::string svg_load_error_message(std::string_view error) {
+    return "Failed to load SVG file: " + std::string(error);
+}
+
+std::string svg_paths_report(std::span<const VectorPath> paths) {
+    std::string out;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const VectorPath& path = paths[i];
+        const Point center = path.get_center_point();
+        out += "VectorPath " + std::to_string(i + 1) + ":\n";
+        out += validation_line(path);
+        out += "  Number of commands: " + std::to_string(path.commands.size()) + "\n";
+        out += box_line(path.get_bounding_box());
+        out += "  Center point: (" + format_fixed1(center.x) + ", " + format_fixed1(center.y) + ")\n";
+        out += "  Commands:\n";
+        for (std::size_t j = 0; j < path.commands.size(); ++j) {
+            out += "    " + std::to_string(j) + ": " + report_command_line(path.commands[j]) + "\n";
+        }
+        out += std::string(60, '-') + "\n\n";
+    }
+    return out;
+}
+
+std::string svg_paths_copy_text(std::span<const VectorPath> paths) {
+    std::string out;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const VectorPath& path = paths[i];
+        const Point center = path.get_center_point();
+        if (i > 0) {
+            out += "\n";
+        }
+        out += "VectorPath " + std::to_string(i + 1) + ":\n";
+        out += validation_line(path);
+        out += "  Commands: " + std::to_string(path.commands.size()) + "\n";
+        out += box_line(path.get_bounding_box());
+        out += "  Center: (" + format_fixed1(center.x) + ", " + format_fixed1(center.y) + ")\n";
+    }
+    return out;
+}
+
+}  // namespace glass

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "glass/console.h"
+
+namespace glass::ui {
+
+// Runs a handler of the window. An exception ends the handler only: it is
+// reported as one line on the error stream ("{context}: {description}") and
+// never travels into Qt's event loop, so the window stays usable.
+template <class F>
+void run_guarded(std::string_view context, F&& handler) noexcept {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        glass::console::error(std::string(context) + ": " + e.what());
+    } catch (...) {
+        glass::console::error(std::string(context) + ": unknown error");
+    }
+}
+
+}  // namespace glass::ui

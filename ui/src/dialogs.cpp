@@ -1,0 +1,93 @@
+#include "glass_ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace glass::ui {
+namespace {
+
+std::optional<QString> run_file_dialog(QWidget* parent, const FileRequest& request,
+                                       QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QString suffix = request.default_suffix;
+    if (suffix.startsWith('.')) {
+        suffix.remove(0, 1);
+    }
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilters(request.filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+void QtDialogs::show_error(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text);
+}
+
+void QtDialogs::show_warning(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::warning(parent, title, text);
+}
+
+void QtDialogs::show_info(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::information(parent, title, text);
+}
+
+bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::save_file_name(QWidget* parent, const FileRequest& request) {
+    return run_file_dialog(parent, request, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> QtDialogs::open_file_name(QWidget* parent, const FileRequest& request) {
+    return run_file_dialog(parent, request, QFileDialog::AcceptOpen);
+}
+
+void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& text) {
+    asked.push_back({Kind::error, title, text, {}});
+}
+
+void ScriptedDialogs::show_warning(QWidget*, const QString& title, const QString& text) {
+    asked.push_back({Kind::warning, title, text, {}});
+}
+
+void ScriptedDialogs::show_info(QWidget*, const QString& title, const QString& text) {
+    asked.push_back({Kind::info, title, text, {}});
+}
+
+bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text) {
+    asked.push_back({Kind::question, title, text, {}});
+    if (answers_.empty()) {
+        return false;
+    }
+    const bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+}
+
+std::optional<QString> ScriptedDialogs::save_file_name(QWidget*, const FileRequest& request) {
+    asked.push_back({Kind::save_file, request.title, request.title, request});
+    return next_file();
+}
+
+std::optional<QString> ScriptedDialogs::open_file_name(QWidget*, const FileRequest& request) {
+    asked.push_back({Kind::open_file, request.title, request.title, request});
+    return next_file();
+}
+
+std::optional<QString> ScriptedDialogs::next_file() {
+    std::optional<QString> path;
+    if (!files_.empty()) {
+        path.swap(files_.front());
+        files_.pop_front();
+    }
+    return path;
+}
+
+}  // namespace glass::ui

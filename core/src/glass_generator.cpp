@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "glass/console.h"
 #include "glass/errors.h"
 
 namespace glass {
@@ -65,6 +66,20 @@ GlassBuffer convert_field(const RatioField<T>& field) {
         }
     }
     return buffer;
+}
+
+// The kind of a caught error, for the trace of a failed stroke field.
+const char* error_kind(const std::exception& e) {
+    if (dynamic_cast<const RangeError*>(&e) != nullptr) {
+        return "glass::RangeError";
+    }
+    if (dynamic_cast<const GlassError*>(&e) != nullptr) {
+        return "glass::GlassError";
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
+        return "std::bad_alloc";
+    }
+    return "std::exception";
 }
 
 }  // namespace
@@ -243,6 +258,53 @@ GlassBuffer GlassGenerator::generate_close_shape_glass(const RatioField<double>&
 
 GlassBuffer GlassGenerator::generate_close_shape_glass(const RatioField<float>& field) {
     return convert_field(field);
+}
+
+std::optional<StrokeField> GlassGenerator::alpha_value(std::span<const PathCommand> commands,
+                                                       double stroke_width, std::exception_ptr& failure) {
+    std::string message;
+    std::string kind;
+    try {
+        const std::vector<Point>& path = calculate_center_path(commands);
+        if (path.empty()) {
+            return std::nullopt;
+        }
+        return stroke_ratio_field(path, stroke_width);
+    } catch (const std::exception& e) {
+        failure = std::current_exception();
+        message = e.what();
+        kind = error_kind(e);
+    } catch (...) {
+        failure = std::current_exception();
+        message = "未知错误";
+        kind = "unknown error";
+    }
+    console::line("距离场渲染失败: " + message);
+    console::error("stroke field failed in GlassGenerator::get_alpha_value(" +
+                   std::to_string(commands.size()) + " commands, stroke_width " +
+                   format_path_number(PathNumber{stroke_width}) + ")");
+    console::error("  " + kind + ": " + message);
+    return std::nullopt;
+}
+
+std::optional<StrokeField> GlassGenerator::get_alpha_value(std::span<const PathCommand> commands,
+                                                           double stroke_width) {
+    std::exception_ptr failure;
+    return alpha_value(commands, stroke_width, failure);
+}
+
+GlassBuffer GlassGenerator::generate_custom_glass(std::span<const PathCommand> commands,
+                                                  double stroke_width) {
+    GlassGenerator generator;
+    std::exception_ptr failure;
+    const std::optional<StrokeField> field = generator.alpha_value(commands, stroke_width, failure);
+    if (!field) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        throw GlassError("路径命令没有生成任何路径点, 无法生成自定义路径玻璃");
+    }
+    return generate_close_shape_glass(*field);
 }
 
 }  // namespace glass

@@ -18,6 +18,8 @@
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
 #include "glass/glass_generator.h"
+#include "glass/outline_glass.h"
+#include "glass/svg_import.h"
 
 namespace {
 
@@ -77,6 +79,40 @@ void write_output(const Output& output, const GlassBuffer& glass, const std::str
     glass::write_file_atomically(output.path, bytes);
 }
 
+// Command lines from the file, or from standard input when no file is named.
+std::vector<std::string> read_lines(const std::string& file) {
+    std::ifstream in;
+    std::istream* source = &std::cin;
+    if (!file.empty() && file != "-") {
+        in.open(file, std::ios::binary);
+        if (!in) {
+            throw Failure{"cannot read the command file '" + file + "'"};
+        }
+        source = &in;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(*source, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+    }
+    if (source->bad()) {
+        throw Failure{"cannot read the command lines"};
+    }
+    return lines;
+}
+
+// The close-shape flow prints why it stopped; that line is the error.
+GlassBuffer outline_glass(std::vector<std::string> lines, double max_ratio, double region) {
+    std::optional<GlassBuffer> glass =
+        glass::close_shape_glass_from_lines(std::move(lines), max_ratio, region);
+    if (!glass) {
+        throw Failure{};
+    }
+    return *std::move(glass);
+}
+
 std::string slider_text(int strength, int area) {
     return "strength=" + std::to_string(strength) + " area=" + std::to_string(area);
 }
@@ -84,10 +120,18 @@ std::string slider_text(int strength, int area) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Console lines of the core go to standard error, so that standard output
-    // can carry the glass itself ("-o -").
-    glass::console::Capture to_stderr(
-        [](glass::console::Stream, std::string_view text) { std::cerr << text << '\n'; });
+    // Console lines of the core are notes on standard error, so that standard
+    // output can carry the glass itself ("-o -"). When a path flow stops, its
+    // last line says why and becomes the error line.
+    std::vector<std::string> notes;
+    glass::console::Capture capture(
+        [&notes](glass::console::Stream, std::string_view text) { notes.emplace_back(text); });
+    auto flush_notes = [&notes] {
+        for (const std::string& note : notes) {
+            std::cerr << note << '\n';
+        }
+        notes.clear();
+    };
 
     CLI::App app{
         "glassgen - makes Velmora glass buffers (a 14-byte header, then one signed (dx, dy) byte "
@@ -101,6 +145,16 @@ int main(int argc, char** argv) {
         "[--format bin|c]\n"
         "  glassgen ring         --radius R --ring-width W [--strength S] [--area A] [-o FILE] "
         "[--format bin|c]\n"
+        "  glassgen custom-path  --stroke N [--commands FILE] [-o FILE] [--format bin|c]\n"
+        "  glassgen close-shape  [--commands FILE] [--strength S] [--area A] [-o FILE] [--format bin|c]\n"
+        "  glassgen svg FILE     [--strength S] [--area A] [-o FILE] [--format bin|c]\n"
+        "\n"
+        "custom-path reads stroke-path lines (move(x, y), lineto(x, y), quadto(x1, y1, x, y),\n"
+        "cubicto/bezierto(x1, y1, x2, y2, x, y), end) one per line from FILE or standard input;\n"
+        "a line it cannot read is reported and left out. close-shape reads outline lines (the\n"
+        "same words, any case) and closes them with end; it defaults to --strength 50 --area 100.\n"
+        "svg uses the first path of the file. For close-shape and svg, S / 500.0 is the maximum\n"
+        "ratio and A / 100.0 the region; an outline without area gives the 14-byte header.\n"
         "\n"
         "-o defaults to glass_data.bin; '-o -' writes to standard output. --format c writes\n"
         "'const unsigned char NAME[] = {...};' and 'const unsigned int NAME_len', NAME made from\n"
@@ -158,6 +212,58 @@ int main(int argc, char** argv) {
         };
     });
 
+    std::string commands_file;
+    long long stroke = 0;
+    auto* custom = app.add_subcommand("custom-path", "Glass of a stroked path");
+    custom->add_option("--stroke", stroke, "Stroke width N in pixels")->required();
+    custom->add_option("--commands", commands_file, "File of command lines (default: standard input)");
+    add_output_options(*custom, output);
+    custom->callback([&] {
+        run = [&] {
+            const std::vector<glass::PathCommand> commands =
+                glass::path_commands_from_lines(read_lines(commands_file));
+            const GlassBuffer g =
+                GlassGenerator::generate_custom_glass(commands, static_cast<double>(stroke));
+            write_output(output, g,
+                         "custom-path stroke=" + std::to_string(stroke) +
+                             " commands=" + std::to_string(commands.size()));
+        };
+    });
+
+    int shape_strength = 50, shape_area = 100;
+    auto* shape = app.add_subcommand("close-shape", "Glass of a closed outline");
+    shape->add_option("--commands", commands_file, "File of command lines (default: standard input)");
+    add_slider_options(*shape, shape_strength, shape_area);
+    add_output_options(*shape, output);
+    shape->callback([&] {
+        run = [&] {
+            const GlassBuffer g =
+                outline_glass(read_lines(commands_file), shape_strength / 500.0, shape_area / 100.0);
+            write_output(output, g, "close-shape " + slider_text(shape_strength, shape_area));
+        };
+    });
+
+    std::string svg_file;
+    auto* svg = app.add_subcommand("svg", "Glass of the first path of an SVG file");
+    svg->add_option("file", svg_file, "The SVG file")->required();
+    add_slider_options(*svg, strength, area);
+    add_output_options(*svg, output);
+    svg->callback([&] {
+        run = [&] {
+            glass::SvgLoadResult loaded;
+            try {
+                loaded = glass::load_svg_file(svg_file);
+            } catch (const GlassError& e) {
+                throw Failure{glass::svg_load_error_message(e.what())};
+            }
+            const GlassBuffer g = outline_glass(loaded.commands.value_or(std::vector<std::string>{}),
+                                                strength / 500.0, area / 100.0);
+            write_output(output, g,
+                         "svg " + std::filesystem::path(svg_file).filename().string() + " " +
+                             slider_text(strength, area));
+        };
+    });
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -169,16 +275,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string error;
     try {
         run();
     } catch (const Failure& e) {
-        std::cerr << "glassgen: error: " << e.message << '\n';
-        return 1;
+        error = e.message;
+        if (error.empty() && !notes.empty()) {
+            error = notes.back();
+            notes.pop_back();
+        }
     } catch (const glass::RangeError& e) {
-        std::cerr << "glassgen: error: value out of range: " << e.what() << '\n';
-        return 1;
+        error = std::string("value out of range: ") + e.what();
     } catch (const std::exception& e) {
-        std::cerr << "glassgen: error: " << e.what() << '\n';
+        error = e.what();
+    }
+    flush_notes();
+    if (!error.empty()) {
+        std::cerr << "glassgen: error: " << error << '\n';
         return 1;
     }
     return 0;

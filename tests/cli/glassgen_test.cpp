@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "glass/glass_generator.h"
+#include "glass/shape_renderer.h"
+#include "glass/vector_path.h"
 
 namespace fs = std::filesystem;
 
@@ -156,11 +158,111 @@ TEST_F(Glassgen, UnwritableTargetFailsCleanly) {
     EXPECT_NE(stderr_lines()[0].find("missing/folder/x.bin"), std::string::npos);
 }
 
+glass::VectorPath outline_of(const std::vector<std::string>& lines) {
+    glass::VectorPath path;
+    for (const auto& line : lines) {
+        path.add_command(glass::VectorPath::parse_command_string(line));
+    }
+    return path;
+}
+
+GlassBuffer outline_glass(const std::vector<std::string>& lines, double max_ratio, double region) {
+    return GlassGenerator::generate_close_shape_glass(
+        glass::GlassRenderer(400, 400).get_close_shape_alpha(outline_of(lines), max_ratio, 0, region));
+}
+
+TEST_F(Glassgen, CustomPathLeavesOutRejectedLines) {
+    std::ofstream(path("path.txt"))
+        << "move(100, 100)\r\nlineto(200, 200)\n\nmove (1, 2)\nquadto(150, 50, 100, 200)\n";
+    ASSERT_EQ(run("custom-path --stroke 24 --commands path.txt"), 0);
+    const std::vector<glass::PathCommand> commands = {
+        glass::PathParser::parse_command("move(100, 100)"),
+        glass::PathParser::parse_command("lineto(200, 200)"),
+        glass::PathParser::parse_command("quadto(150, 50, 100, 200)")};
+    EXPECT_EQ(read_bytes(path("glass_data.bin")),
+              GlassGenerator::generate_custom_glass(commands, 24).vector());
+    ASSERT_EQ(stderr_lines().size(), 1u);
+    EXPECT_EQ(stderr_lines()[0], "添加路径命令时出错: 解析命令失败: 未知命令格式: move (1, 2)");
+
+    // The same lines from standard input.
+    ASSERT_EQ(run("custom-path --stroke 24 -o stdin.bin",
+                  "move(100, 100)\nlineto(200, 200)\nquadto(150, 50, 100, 200)\n"),
+              0);
+    EXPECT_EQ(read_bytes(path("stdin.bin")), read_bytes(path("glass_data.bin")));
+}
+
+TEST_F(Glassgen, CloseShapeFollowsThePanelPreview) {
+    const std::vector<std::string> triangle = {"move(100, 100)", "lineto(200, 200)", "lineto(100, 200)",
+                                               "end"};
+    // Defaults: the panel's fixed 0.1 and 1.0; "end" is appended when missing.
+    ASSERT_EQ(run("close-shape", "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\n"), 0);
+    EXPECT_EQ(read_bytes(path("glass_data.bin")), outline_glass(triangle, 0.1, 1.0).vector());
+    EXPECT_EQ(stderr_lines(), std::vector<std::string>{"自动添加end命令以闭合路径"});
+
+    ASSERT_EQ(run("close-shape --strength 100 --area 40 -o s.bin",
+                  "MOVE(100,100)\nline to(200, 200)\nlineto(100,200)\n END \n"),
+              0);
+    EXPECT_EQ(read_bytes(path("s.bin")), outline_glass(triangle, 100 / 500.0, 40 / 100.0).vector());
+    EXPECT_TRUE(stderr_lines().empty());
+
+    // An outline without area is the header alone.
+    ASSERT_EQ(run("close-shape -o flat.bin", "move(10, 10)\n"), 0);
+    EXPECT_EQ(read_bytes(path("flat.bin")).size(), 14u);
+}
+
+TEST_F(Glassgen, CloseShapeStopsWithThePanelsMessage) {
+    struct Case {
+        std::string input;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"", "glassgen: error: 没有路径命令"},
+        {"move(1e3, 2)\nlineto(5, 5)\n",
+         "glassgen: error: 解析命令 move(1e3, 2) 时出错: 无法解析命令: move(1e3, 2)"},
+        {"lineto(5, 5)\nmove(1, 1)\nend\n", "glassgen: error: 路径验证失败: 路径必须以move命令开始"},
+        {"move(0,0)\nlineto(9,0)\nend\nlineto(9,9)\n",
+         "glassgen: error: 路径验证失败: 路径必须以end命令结束"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_NE(run("close-shape -o never.bin", c.input), 0);
+        ASSERT_FALSE(stderr_lines().empty());
+        EXPECT_EQ(stderr_lines().back(), c.error);
+        EXPECT_FALSE(fs::exists(path("never.bin")));
+    }
+}
+
+TEST_F(Glassgen, SvgUsesTheFirstPath) {
+    std::ofstream(path("icon.svg")) << "<svg><path fill='red' d=\"m 10 10 l 110 10 Q 110 110 10 110 z\"/>"
+                                       "<path d=\"M0 0 L5 5\"/></svg>";
+    ASSERT_EQ(run("svg icon.svg --strength 100 --area 100"), 0);
+    EXPECT_EQ(read_bytes(path("glass_data.bin")), outline_glass({"move(10.0,10.0)", "lineto(110.0,10.0)",
+                                                                 "quadto(110.0,110.0,10.0,110.0)", "end"},
+                                                                0.2, 1.0)
+                                                      .vector());
+
+    std::ofstream(path("none.svg")) << "<svg><rect width='5'/></svg>";
+    std::ofstream(path("utf16.svg"), std::ios::binary).write("\xff\xfe<\0s\0", 6);
+    const std::vector<std::pair<std::string, std::string>> failing = {
+        {"svg none.svg", "glassgen: error: 没有路径命令"},
+        {"svg utf16.svg", "glassgen: error: Failed to load SVG file: "},
+        {"svg missing.svg", "glassgen: error: Failed to load SVG file: "},
+    };
+    for (const auto& [args, error] : failing) {
+        SCOPED_TRACE(args);
+        EXPECT_NE(run(args + " -o never.bin"), 0);
+        ASSERT_FALSE(stderr_lines().empty());
+        EXPECT_EQ(stderr_lines().back().rfind(error, 0), 0u) << stderr_lines().back();
+        EXPECT_FALSE(fs::exists(path("never.bin")));
+    }
+}
+
 TEST_F(Glassgen, HelpDocumentsEverySubcommand) {
     ASSERT_EQ(run("--help"), 0);
     const auto out = stdout_bytes();
     const std::string help(out.begin(), out.end());
-    for (const char* sub : {"circle", "rounded-rect", "ring", "--ring-width", "--format bin|c", "-o -"}) {
+    for (const char* sub : {"circle", "rounded-rect", "ring", "custom-path", "close-shape", "svg FILE",
+                            "--stroke N", "--commands FILE", "--ring-width", "--format bin|c", "-o -"}) {
         EXPECT_NE(help.find(sub), std::string::npos) << sub;
     }
 }

@@ -1,0 +1,84 @@
+#include "glass/outline_glass.h"
+
+#include <algorithm>
+
+#include "glass/console.h"
+#include "glass/errors.h"
+#include "glass/glass_generator.h"
+#include "glass/shape_renderer.h"
+#include "glass/vector_path.h"
+
+namespace glass {
+namespace {
+
+std::string_view trim(std::string_view text) {
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool is_end_line(std::string_view line) {
+    const std::string_view t = trim(line);
+    if (t.size() != 3) {
+        return false;
+    }
+    std::string lower(t);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return lower == "end";
+}
+
+}  // namespace
+
+std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,
+                                                        double region) {
+    if (lines.empty()) {
+        console::line("没有路径命令");
+        return std::nullopt;
+    }
+    if (std::none_of(lines.begin(), lines.end(), is_end_line)) {
+        lines.emplace_back("end");
+        console::line("自动添加end命令以闭合路径");
+    }
+    VectorPath path;
+    for (const std::string& line : lines) {
+        try {
+            path.add_command(VectorPath::parse_command_string(line));
+        } catch (const GlassError& e) {
+            console::line("解析命令 " + line + " 时出错: " + e.what());
+            return std::nullopt;
+        }
+    }
+    if (auto [valid, message] = path.validate(); !valid) {
+        console::line("路径验证失败: " + message);
+        return std::nullopt;
+    }
+    const GlassRenderer renderer(400, 400);
+    return GlassGenerator::generate_close_shape_glass(
+        renderer.get_close_shape_alpha(path, max_ratio, 0, region));
+}
+
+std::vector<PathCommand> path_commands_from_lines(std::span<const std::string> lines) {
+    std::vector<PathCommand> commands;
+    for (const std::string& line : lines) {
+        if (trim(line).empty()) {
+            continue;
+        }
+        try {
+            commands.push_back(PathParser::parse_command(line));
+        } catch (const GlassError& e) {
+            console::line(std::string("添加路径命令时出错: ") + e.what());
+        }
+    }
+    return commands;
+}
+
+}  // namespace glass

@@ -16,8 +16,8 @@ namespace {
 
 constexpr double lanczos_a = 3.0;
 // A resampled picture (and the buffer between the two passes) may hold at
-// most this many pixels: 1 GiB of RGBA bytes.
-constexpr long long max_pixels = 1LL << 28;
+// most this many pixels, 8192 x 8192.
+constexpr long long max_pixels = 1LL << 26;
 
 double sinc(double x) {
     if (x == 0.0) {
@@ -34,13 +34,16 @@ double lanczos(double x) {
     return sinc(x) * sinc(x / lanczos_a);
 }
 
+// One pixel's four premultiplied channels, filtered together.
+using Texel = float __attribute__((vector_size(16)));
+
 // Normalised weights of every output position along one axis: output i
-// reads inputs first[i] .. first[i] + count[i] - 1 with weights taken from
+// reads inputs first[i] .. first[i] + count[i] - 1 with the weights at
 // weights[i * stride ...].
 struct AxisWeights {
     std::vector<int> first;
     std::vector<int> count;
-    std::vector<double> weights;
+    std::vector<float> weights;
     int stride = 0;
 };
 
@@ -53,22 +56,21 @@ AxisWeights axis_weights(int in_size, int out_size) {
     axis.stride = static_cast<int>(std::ceil(support)) * 2 + 1;
     axis.first.resize(out_size);
     axis.count.resize(out_size);
-    axis.weights.assign(static_cast<std::size_t>(out_size) * axis.stride, 0.0);
+    axis.weights.assign(static_cast<std::size_t>(out_size) * axis.stride, 0.0f);
+    std::vector<double> w(axis.stride);
     for (int i = 0; i < out_size; ++i) {
         const double centre = (i + 0.5) * scale;
         const int lo = std::max(0, static_cast<int>(std::floor(centre - support + 0.5)));
         const int hi = std::min(in_size, static_cast<int>(std::floor(centre + support + 0.5)));
         const int count = std::min(std::max(hi - lo, 0), axis.stride);
-        double* w = axis.weights.data() + static_cast<std::size_t>(i) * axis.stride;
         double sum = 0.0;
         for (int k = 0; k < count; ++k) {
             w[k] = lanczos((lo + k + 0.5 - centre) / filter_scale);
             sum += w[k];
         }
-        if (sum != 0.0) {
-            for (int k = 0; k < count; ++k) {
-                w[k] /= sum;
-            }
+        float* out = axis.weights.data() + static_cast<std::size_t>(i) * axis.stride;
+        for (int k = 0; k < count; ++k) {
+            out[k] = static_cast<float>(sum != 0.0 ? w[k] / sum : w[k]);
         }
         axis.first[i] = lo;
         axis.count[i] = count;
@@ -76,41 +78,37 @@ AxisWeights axis_weights(int in_size, int out_size) {
     return axis;
 }
 
-// Resamples rows of `in` (in_width x rows pixels, 4 channels) to out_width.
-std::vector<double> horizontal_pass(const std::vector<double>& in, int in_width, int rows, int out_width) {
+// Resamples each of `rows` rows of `in` from in_width to out_width texels.
+std::vector<Texel> horizontal_pass(const std::vector<Texel>& in, int in_width, int rows, int out_width) {
     const AxisWeights axis = axis_weights(in_width, out_width);
-    std::vector<double> out(static_cast<std::size_t>(out_width) * rows * 4);
+    std::vector<Texel> out(static_cast<std::size_t>(out_width) * rows);
     for (int y = 0; y < rows; ++y) {
-        const double* row = in.data() + static_cast<std::size_t>(y) * in_width * 4;
-        double* dst = out.data() + static_cast<std::size_t>(y) * out_width * 4;
+        const Texel* row = in.data() + static_cast<std::size_t>(y) * in_width;
+        Texel* dst = out.data() + static_cast<std::size_t>(y) * out_width;
         for (int i = 0; i < out_width; ++i) {
-            const double* w = axis.weights.data() + static_cast<std::size_t>(i) * axis.stride;
-            const double* src = row + static_cast<std::size_t>(axis.first[i]) * 4;
-            double acc[4] = {0.0, 0.0, 0.0, 0.0};
+            const float* w = axis.weights.data() + static_cast<std::size_t>(i) * axis.stride;
+            const Texel* src = row + axis.first[i];
+            Texel acc = {0.0f, 0.0f, 0.0f, 0.0f};
             for (int k = 0; k < axis.count[i]; ++k) {
-                for (int c = 0; c < 4; ++c) {
-                    acc[c] += src[k * 4 + c] * w[k];
-                }
+                acc += src[k] * w[k];
             }
-            for (int c = 0; c < 4; ++c) {
-                dst[i * 4 + c] = acc[c];
-            }
+            dst[i] = acc;
         }
     }
     return out;
 }
 
-// Resamples columns of `in` (width x in_height pixels) to out_height.
-std::vector<double> vertical_pass(const std::vector<double>& in, int width, int in_height, int out_height) {
+// Resamples each column of `in` (width x in_height texels) to out_height.
+std::vector<Texel> vertical_pass(const std::vector<Texel>& in, int width, int in_height, int out_height) {
     const AxisWeights axis = axis_weights(in_height, out_height);
-    const std::size_t row_len = static_cast<std::size_t>(width) * 4;
-    std::vector<double> out(row_len * out_height, 0.0);
+    const auto row_len = static_cast<std::size_t>(width);
+    std::vector<Texel> out(row_len * out_height, Texel{0.0f, 0.0f, 0.0f, 0.0f});
     for (int j = 0; j < out_height; ++j) {
-        const double* w = axis.weights.data() + static_cast<std::size_t>(j) * axis.stride;
-        double* dst = out.data() + row_len * j;
+        const float* w = axis.weights.data() + static_cast<std::size_t>(j) * axis.stride;
+        Texel* dst = out.data() + row_len * j;
         for (int k = 0; k < axis.count[j]; ++k) {
-            const double* src = in.data() + row_len * (axis.first[j] + k);
-            const double wk = w[k];
+            const Texel* src = in.data() + row_len * (axis.first[j] + k);
+            const float wk = w[k];
             for (std::size_t n = 0; n < row_len; ++n) {
                 dst[n] += src[n] * wk;
             }
@@ -119,9 +117,16 @@ std::vector<double> vertical_pass(const std::vector<double>& in, int width, int 
     return out;
 }
 
-std::uint8_t to_byte(double value) {
-    const double r = std::round(value);
-    return static_cast<std::uint8_t>(std::clamp(r, 0.0, 255.0));
+// Rounds half away from zero and clamps to 0..255. The sum is taken in
+// double so that adding the half cannot round a float up.
+std::uint8_t to_byte(float value) {
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= 255.0f) {
+        return 255;
+    }
+    return static_cast<std::uint8_t>(static_cast<double>(value) + 0.5);
 }
 
 void check_target(int width, int height) {
@@ -149,39 +154,35 @@ RgbaImage resize_lanczos(const RgbaImage& source, int width, int height) {
 
     try {
         const std::size_t count = source.pixels.size() / 4;
-        std::vector<double> premultiplied(count * 4);
+        std::vector<Texel> premultiplied(count);
         for (std::size_t p = 0; p < count; ++p) {
             const std::uint8_t* s = source.pixels.data() + p * 4;
-            const double alpha = s[3] / 255.0;
-            double* d = premultiplied.data() + p * 4;
-            d[0] = s[0] * alpha;
-            d[1] = s[1] * alpha;
-            d[2] = s[2] * alpha;
-            d[3] = s[3];
+            const float alpha = s[3] / 255.0f;
+            premultiplied[p] = Texel{s[0] * alpha, s[1] * alpha, s[2] * alpha, static_cast<float>(s[3])};
         }
 
-        std::vector<double> wide = width == source.width
-                                       ? std::move(premultiplied)
-                                       : horizontal_pass(premultiplied, source.width, source.height, width);
-        std::vector<double> done =
+        std::vector<Texel> wide = width == source.width
+                                      ? std::move(premultiplied)
+                                      : horizontal_pass(premultiplied, source.width, source.height, width);
+        std::vector<Texel> done =
             height == source.height ? std::move(wide) : vertical_pass(wide, width, source.height, height);
 
         RgbaImage result;
         result.width = width;
         result.height = height;
         result.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-        for (std::size_t p = 0; p < result.pixels.size() / 4; ++p) {
-            const double* s = done.data() + p * 4;
+        for (std::size_t p = 0; p < done.size(); ++p) {
+            const Texel t = done[p];
             std::uint8_t* d = result.pixels.data() + p * 4;
-            const std::uint8_t alpha = to_byte(s[3]);
+            const std::uint8_t alpha = to_byte(t[3]);
             if (alpha == 0) {
                 d[0] = d[1] = d[2] = d[3] = 0;
                 continue;
             }
-            const double unscale = 255.0 / s[3];
-            d[0] = to_byte(s[0] * unscale);
-            d[1] = to_byte(s[1] * unscale);
-            d[2] = to_byte(s[2] * unscale);
+            const float unscale = 255.0f / t[3];
+            d[0] = to_byte(t[0] * unscale);
+            d[1] = to_byte(t[1] * unscale);
+            d[2] = to_byte(t[2] * unscale);
             d[3] = alpha;
         }
         return result;

@@ -85,8 +85,9 @@ double to_range(double v) {
     return std::clamp(v, 0.0, 255.0);
 }
 
-// Compares with the oracle after rounding; a value that lies within a hair of
-// a half may round either way.
+// Compares with the oracle after rounding. The resampler filters in single
+// precision, so a value within a small margin of a half may round either way;
+// the margin grows where a faint alpha magnifies the error of the colour.
 ::testing::AssertionResult matches_oracle(const RgbaImage& source, const RgbaImage& actual) {
     if (actual.width < 1 || actual.height < 1) {
         return ::testing::AssertionFailure() << "empty result";
@@ -96,12 +97,15 @@ double to_range(double v) {
         for (int x = 0; x < actual.width; ++x) {
             const auto& e = expected[static_cast<std::size_t>(y) * actual.width + x];
             const Pixel a = pixel_at(actual, x, y);
-            const bool transparent = std::round(to_range(e[3])) == 0.0;
+            const double alpha = to_range(e[3]);
+            if (std::abs(alpha - 0.5) < 1e-3) {
+                continue;  // may end up transparent or not
+            }
+            const bool transparent = alpha < 0.5;
             for (int c = 0; c < 4; ++c) {
                 const double want = transparent ? 0.0 : to_range(e[c]);
-                const double diff = std::abs(a[c] - want);
-                const bool near_half = std::abs(want - std::floor(want) - 0.5) < 1e-6;
-                if (diff > 0.5 && !(near_half && diff < 0.5 + 1e-6)) {
+                const double margin = c == 3 ? 1e-3 : 1e-3 * 255.0 / std::max(alpha, 1.0);
+                if (std::abs(a[c] - want) > 0.5 + margin) {
                     return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << c
                                                          << " is " << int(a[c]) << ", expected " << want;
                 }
@@ -168,7 +172,7 @@ TEST(ResizeLanczosTest, HalvingAStepEdgeFollowsTheKernel) {
 TEST(ResizeLanczosTest, MatchesTheKernelOnRandomPictures) {
     std::mt19937 random(5);
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 200; ++round) {
         const int w = between(1, 24);
         const int h = between(1, 24);
         RgbaImage source = random_picture(w, h, 100 + round);

@@ -23,6 +23,15 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Moves i past a run of digits and returns how many there were.
+std::size_t skip_digits(std::string_view text, std::size_t& i) {
+    const std::size_t start = i;
+    while (i < text.size() && is_digit(text[i])) {
+        ++i;
+    }
+    return i - start;
+}
+
 std::string_view trim(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -61,7 +70,6 @@ std::string excerpt(std::string_view text) {
 double out_of_range_real(std::string_view body, std::size_t exponent_at) {
     const bool negative = !body.empty() && body[0] == '-';
     const std::string_view mantissa = body.substr(0, exponent_at);
-    long long magnitude = 0;
     bool before_point = true;
     long long int_digits = 0;
     long long first_nonzero = -1;
@@ -82,7 +90,7 @@ double out_of_range_real(std::string_view body, std::size_t exponent_at) {
         }
         ++position;
     }
-    magnitude = int_digits - first_nonzero - 1;
+    const long long magnitude = int_digits - first_nonzero - 1;
     long long exponent = 0;
     if (exponent_at < body.size()) {
         std::size_t i = exponent_at + 1;
@@ -112,19 +120,12 @@ bool read_number(std::string_view item, PathNumber& out) {
     if (i < n && (item[i] == '+' || item[i] == '-')) {
         ++i;
     }
-    std::size_t digits = 0;
-    while (i < n && is_digit(item[i])) {
-        ++i;
-        ++digits;
-    }
+    std::size_t digits = skip_digits(item, i);
     bool whole = true;
     if (i < n && item[i] == '.') {
         whole = false;
         ++i;
-        while (i < n && is_digit(item[i])) {
-            ++i;
-            ++digits;
-        }
+        digits += skip_digits(item, i);
     }
     if (digits == 0) {
         return false;
@@ -137,12 +138,7 @@ bool read_number(std::string_view item, PathNumber& out) {
         if (i < n && (item[i] == '+' || item[i] == '-')) {
             ++i;
         }
-        std::size_t exponent_digits = 0;
-        while (i < n && is_digit(item[i])) {
-            ++i;
-            ++exponent_digits;
-        }
-        if (exponent_digits == 0) {
+        if (skip_digits(item, i) == 0) {
             return false;
         }
     }
@@ -318,16 +314,14 @@ inline double stroke_ratio(double d, double h) {
     return 0.0;
 }
 
-std::vector<Point> sampled(std::size_t count) {
-    std::vector<Point> points;
-    points.reserve(count);
-    return points;
-}
-
-void require_intervals(int num_points) {
+// Room for num_points + 1 samples; refuses fewer than one interval.
+std::vector<Point> sample_storage(int num_points) {
     if (num_points < 1) {
         throw GlassError("采样段数必须至少为1: " + std::to_string(num_points));
     }
+    std::vector<Point> points;
+    points.reserve(static_cast<std::size_t>(num_points) + 1);
+    return points;
 }
 
 std::string format_real_for_message(double value) {
@@ -397,8 +391,7 @@ PathCommand PathParser::parse_command(std::string_view text) {
 }
 
 std::vector<Point> VectorRenderer::_line_points(Point p1, Point p2, int num_points) {
-    require_intervals(num_points);
-    auto points = sampled(static_cast<std::size_t>(num_points) + 1);
+    auto points = sample_storage(num_points);
     const double n = num_points;
     for (int i = 0; i <= num_points; ++i) {
         const double t = i / n;
@@ -408,8 +401,7 @@ std::vector<Point> VectorRenderer::_line_points(Point p1, Point p2, int num_poin
 }
 
 std::vector<Point> VectorRenderer::_quadratic_bezier_points(Point p0, Point p1, Point p2, int num_points) {
-    require_intervals(num_points);
-    auto points = sampled(static_cast<std::size_t>(num_points) + 1);
+    auto points = sample_storage(num_points);
     const double n = num_points;
     for (int i = 0; i <= num_points; ++i) {
         const double t = i / n;
@@ -422,8 +414,7 @@ std::vector<Point> VectorRenderer::_quadratic_bezier_points(Point p0, Point p1, 
 
 std::vector<Point> VectorRenderer::_cubic_bezier_points(Point p0, Point p1, Point p2, Point p3,
                                                         int num_points) {
-    require_intervals(num_points);
-    auto points = sampled(static_cast<std::size_t>(num_points) + 1);
+    auto points = sample_storage(num_points);
     const double n = num_points;
     for (int i = 0; i <= num_points; ++i) {
         const double t = i / n;

@@ -277,82 +277,57 @@ QHBoxLayout* row_layout(QWidget* row) {
 
 }  // namespace
 
-void ImageGeneratorApp::show_circle_params() {
-    QWidget* panel = new_panel(dynamic_frame, "circle_panel");
-
-    row_layout(_new_panel_row(panel, 0))->addWidget(heading(QStringLiteral("Circle Parameters:"), panel));
+QHBoxLayout* ImageGeneratorApp::_build_panel(const char* name, const QString& title,
+                                             std::initializer_list<SizeField> fields, WholeValue& distortion,
+                                             TextValue& distortion_display, WholeValue& region,
+                                             TextValue& region_display) {
+    QWidget* panel = new_panel(dynamic_frame, name);
+    row_layout(_new_panel_row(panel, 0))->addWidget(heading(title, panel));
 
     QHBoxLayout* sizes = row_layout(_new_panel_row(panel, 1));
     QWidget* sizes_parent = sizes->parentWidget();
-    add_with_gaps(sizes, new QLabel(QStringLiteral("Radius:"), sizes_parent), 0, 5);
-    auto* radius = entry("radius_entry", 10, sizes_parent);
-    glass::ui::bind(radius, circle_params.radius);
-    add_with_gaps(sizes, radius, 0, 5);
-    add_with_gaps(sizes, new QLabel(QStringLiteral("pixels"), sizes_parent), 0, 20);
-    auto* show_fg = new QCheckBox(QStringLiteral("Demo Foreground"), sizes_parent);
+    for (const SizeField& field : fields) {
+        add_with_gaps(sizes, new QLabel(QString::fromLatin1(field.caption), sizes_parent), 0, 5);
+        auto* edit = entry(field.name, field.chars, sizes_parent);
+        glass::ui::bind(edit, *field.value);
+        add_with_gaps(sizes, edit, 0, 5);
+        add_with_gaps(sizes, new QLabel(QStringLiteral("pixels"), sizes_parent), 0, field.gap_after);
+    }
+
+    _add_slider_row(row_layout(_new_panel_row(panel, 2)), distortion, distortion_display, region,
+                    region_display);
+    panel->show();
+    return sizes;
+}
+
+void ImageGeneratorApp::show_circle_params() {
+    QHBoxLayout* sizes =
+        _build_panel("circle_panel", QStringLiteral("Circle Parameters:"),
+                     {{"Radius:", "radius_entry", &circle_params.radius, 10, 20}}, circle_params.distortion,
+                     circle_distortion_display, circle_params.region, circle_region_display);
+    auto* show_fg = new QCheckBox(QStringLiteral("Demo Foreground"), sizes->parentWidget());
     show_fg->setObjectName(QStringLiteral("show_fg_check"));
     glass::ui::bind(show_fg, circle_params.show_fg);
     QObject::connect(show_fg, &QCheckBox::clicked, root, [this] {
         glass::ui::run_guarded("Error in Demo Foreground", [this] { on_fg_toggle(); });
     });
     add_with_gaps(sizes, show_fg, 20, 0);
-
-    _add_slider_row(row_layout(_new_panel_row(panel, 2)), circle_params.distortion, circle_distortion_display,
-                    circle_params.region, circle_region_display);
-    panel->show();
 }
 
 void ImageGeneratorApp::show_rounded_rect_params() {
-    QWidget* panel = new_panel(dynamic_frame, "rounded_rect_panel");
-
-    row_layout(_new_panel_row(panel, 0))
-        ->addWidget(heading(QStringLiteral("Rounded Rectangle Parameters:"), panel));
-
-    QHBoxLayout* sizes = row_layout(_new_panel_row(panel, 1));
-    QWidget* sizes_parent = sizes->parentWidget();
-    struct Field {
-        const char* caption;
-        const char* name;
-        TextValue* value;
-        int gap_after;
-    };
-    const Field fields[] = {{"Corner Radius:", "radius_entry", &rounded_rect_params.radius, 15},
-                            {"Width:", "width_entry", &rounded_rect_params.width, 15},
-                            {"Height:", "height_entry", &rounded_rect_params.height, 0}};
-    for (const Field& field : fields) {
-        add_with_gaps(sizes, new QLabel(QString::fromLatin1(field.caption), sizes_parent), 0, 5);
-        auto* edit = entry(field.name, 8, sizes_parent);
-        glass::ui::bind(edit, *field.value);
-        add_with_gaps(sizes, edit, 0, 5);
-        add_with_gaps(sizes, new QLabel(QStringLiteral("pixels"), sizes_parent), 0, field.gap_after);
-    }
-
-    _add_slider_row(row_layout(_new_panel_row(panel, 2)), rounded_rect_params.distortion,
-                    rounded_rect_distortion_display, rounded_rect_params.region, rounded_rect_region_display);
-    panel->show();
+    _build_panel("rounded_rect_panel", QStringLiteral("Rounded Rectangle Parameters:"),
+                 {{"Corner Radius:", "radius_entry", &rounded_rect_params.radius, 8, 15},
+                  {"Width:", "width_entry", &rounded_rect_params.width, 8, 15},
+                  {"Height:", "height_entry", &rounded_rect_params.height, 8, 0}},
+                 rounded_rect_params.distortion, rounded_rect_distortion_display, rounded_rect_params.region,
+                 rounded_rect_region_display);
 }
 
 void ImageGeneratorApp::show_ring_params() {
-    QWidget* panel = new_panel(dynamic_frame, "ring_panel");
-
-    row_layout(_new_panel_row(panel, 0))->addWidget(heading(QStringLiteral("Ring Parameters:"), panel));
-
-    QHBoxLayout* sizes = row_layout(_new_panel_row(panel, 1));
-    QWidget* sizes_parent = sizes->parentWidget();
-    add_with_gaps(sizes, new QLabel(QStringLiteral("Outer Radius:"), sizes_parent), 0, 5);
-    auto* radius = entry("radius_entry", 8, sizes_parent);
-    glass::ui::bind(radius, ring_params.radius);
-    add_with_gaps(sizes, radius, 0, 5);
-    add_with_gaps(sizes, new QLabel(QStringLiteral("pixels"), sizes_parent), 0, 15);
-    add_with_gaps(sizes, new QLabel(QStringLiteral("Ring Width:"), sizes_parent), 0, 5);
-    auto* width = entry("width_entry", 8, sizes_parent);
-    glass::ui::bind(width, ring_params.width);
-    add_with_gaps(sizes, width, 0, 5);
-    add_with_gaps(sizes, new QLabel(QStringLiteral("pixels"), sizes_parent), 0, 0);
-
-    _add_slider_row(row_layout(_new_panel_row(panel, 2)), ring_params.distortion, ring_distortion_display,
-                    ring_params.region, ring_region_display);
-    panel->show();
+    _build_panel("ring_panel", QStringLiteral("Ring Parameters:"),
+                 {{"Outer Radius:", "radius_entry", &ring_params.radius, 8, 15},
+                  {"Ring Width:", "width_entry", &ring_params.width, 8, 0}},
+                 ring_params.distortion, ring_distortion_display, ring_params.region, ring_region_display);
 }
 
 // ------------------------------------------------------- display updates
@@ -363,11 +338,7 @@ void ImageGeneratorApp::update_circle_display(std::string_view param_type) {
     } else if (param_type == "region") {
         circle_region_display.set(std::to_string(circle_params.region.whole()));
     }
-    const auto radius = whole(circle_params.radius);
-    if (!radius) {
-        return;
-    }
-    update_circle_image(*radius, strength(circle_params.distortion), area(circle_params.region));
+    _regenerate_circle();
 }
 
 void ImageGeneratorApp::update_round_rect_display(std::string_view param_type) {
@@ -376,6 +347,27 @@ void ImageGeneratorApp::update_round_rect_display(std::string_view param_type) {
     } else if (param_type == "region") {
         rounded_rect_region_display.set(std::to_string(rounded_rect_params.region.whole()));
     }
+    _regenerate_rounded_rect();
+}
+
+void ImageGeneratorApp::update_ring_display(std::string_view param_type) {
+    if (param_type == "distortion") {
+        ring_distortion_display.set(std::to_string(ring_params.distortion.whole()));
+    } else if (param_type == "region") {
+        ring_region_display.set(std::to_string(ring_params.region.whole()));
+    }
+    _regenerate_ring();
+}
+
+void ImageGeneratorApp::_regenerate_circle() {
+    const auto radius = whole(circle_params.radius);
+    if (!radius) {
+        return;
+    }
+    update_circle_image(*radius, strength(circle_params.distortion), area(circle_params.region));
+}
+
+void ImageGeneratorApp::_regenerate_rounded_rect() {
     const auto radius = whole(rounded_rect_params.radius);
     const auto width = whole(rounded_rect_params.width);
     const auto height = whole(rounded_rect_params.height);
@@ -386,12 +378,7 @@ void ImageGeneratorApp::update_round_rect_display(std::string_view param_type) {
                               area(rounded_rect_params.region));
 }
 
-void ImageGeneratorApp::update_ring_display(std::string_view param_type) {
-    if (param_type == "distortion") {
-        ring_distortion_display.set(std::to_string(ring_params.distortion.whole()));
-    } else if (param_type == "region") {
-        ring_region_display.set(std::to_string(ring_params.region.whole()));
-    }
+void ImageGeneratorApp::_regenerate_ring() {
     const auto radius = whole(ring_params.radius);
     const auto width = whole(ring_params.width);
     if (!radius || !width) {
@@ -501,11 +488,7 @@ void ImageGeneratorApp::update_ring_image(long long radius, long long ring_width
 }
 
 void ImageGeneratorApp::on_fg_toggle() {
-    const auto radius = whole(circle_params.radius);
-    if (!radius) {
-        return;
-    }
-    update_circle_image(*radius, strength(circle_params.distortion), area(circle_params.region));
+    _regenerate_circle();
 }
 
 void ImageGeneratorApp::auto_display_bg_image(std::vector<std::uint8_t> bg_data) {
@@ -646,19 +629,9 @@ void ImageGeneratorApp::_first_preview(const std::string& shape) {
     if (shape == "Circle") {
         update_circle_image(0, 0, 0);
     } else if (shape == "Rounded Rectangle") {
-        const auto radius = whole(rounded_rect_params.radius);
-        const auto width = whole(rounded_rect_params.width);
-        const auto height = whole(rounded_rect_params.height);
-        if (radius && width && height) {
-            update_rounded_rect_image(*radius, *width, *height, strength(rounded_rect_params.distortion),
-                                      area(rounded_rect_params.region));
-        }
+        _regenerate_rounded_rect();
     } else if (shape == "Ring") {
-        const auto radius = whole(ring_params.radius);
-        const auto width = whole(ring_params.width);
-        if (radius && width) {
-            update_ring_image(*radius, *width, strength(ring_params.distortion), area(ring_params.region));
-        }
+        _regenerate_ring();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,6 +163,25 @@ private:
     void _first_preview(const std::string& shape);
     std::optional<SavePlan> _plan_save(const std::string& shape);
     std::optional<DragTarget> _drag_target(const std::string& shape);
+
+    struct SizeField {
+        const char* caption;
+        const char* name;
+        TextValue* value;
+        int chars;
+        int gap_after;
+    };
+
+    // Builds a parametric panel (heading, size fields, the two sliders) and
+    // returns its row of size fields.
+    QHBoxLayout* _build_panel(const char* name, const QString& title, std::initializer_list<SizeField> fields,
+                              WholeValue& distortion, TextValue& distortion_display, WholeValue& region,
+                              TextValue& region_display);
+    // Regenerate from the panel values; text that is not a whole number ends
+    // them silently.
+    void _regenerate_circle();
+    void _regenerate_rounded_rect();
+    void _regenerate_ring();
 
     void _add_slider_row(QHBoxLayout* row, WholeValue& distortion, TextValue& distortion_display,
                          WholeValue& region, TextValue& region_display);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numbers>
 #include <string>
 
 #include "glass/errors.h"
@@ -66,11 +65,13 @@ void meet_edge(const Edge& e, double ux, double uy, double& best, bool& found) {
         return;
     }
     const double t = e.wxe / k;
+    // An edge no nearer than the best so far cannot change the minimum.
+    if (!(t > 1e-10) || (found && !(t < best))) {
+        return;
+    }
     const double s = (e.wx * uy - e.wy * ux) / k;
-    if (t > 1e-10 && s >= 0 && s <= 1) {
-        if (!found || t < best) {
-            best = t;
-        }
+    if (s >= 0 && s <= 1) {
+        best = t;
         found = true;
     }
 }
@@ -116,21 +117,33 @@ std::vector<Edge> polygon_edges(std::span<const Point> polygon, Point centroid) 
     return edges;
 }
 
+// A cheap stand-in for the angle of (x, y): 0 to 4 counter-clockwise from
+// the positive x axis, one unit per quadrant. It rises with the angle at a
+// rate between 1/2 and 1, so an arc widened by m radians is covered when its
+// pseudo-angles are widened by m. Undefined for (0, 0).
+double pseudo_angle(double x, double y) {
+    if (y >= 0) {
+        return x >= 0 ? y / (x + y) : 1 + (-x) / (-x + y);
+    }
+    return x < 0 ? 2 + (-y) / (-x - y) : 3 + x / (x - y);
+}
+
 // Finds, for a cell's ray, the few edges it can meet. Edges are binned by the
 // arc of directions under which the centroid sees them, widened by a margin
-// that covers every rounding of the per-cell formula: when the computed s and
-// t accept an edge, the exact ray meets the edge's line within
-// 4 eps R^2 / h of the segment (R bounds the distances involved, h is the
-// distance from the centroid to the edge's line), which the centroid sees
-// under at most 2 pi eps R^2 / h^2; the margin is ten times that, plus room
-// for atan2, and one more bin on each side absorbs the bin arithmetic at the
-// seam of -pi / pi. Edges whose line passes within 1 of the centroid (where
-// that bound breaks down) are tried for every cell; edges of no length can
-// never be met and are left out.
+// that covers every rounding of the per-cell formula. Let R = |w| + 2 |e|
+// bound the distances involved and h be the distance from the centroid to the
+// edge's line. When the computed k, t and s accept an edge, either k is so
+// small that s cannot lie in [0, 1] (given h above about 8 eps R^2), or the
+// exact ray meets the edge's line within 4 eps R^2 / h of the segment, a point
+// the centroid sees at most pi/2 * 4 eps R^2 / h^2 beyond the arc. The margin
+// is 16 * 4 eps R^2 / h^2, ten times that, plus 1e-7, which dwarfs the
+// rounding of the pseudo-angles and of the bin arithmetic (also across the
+// seam at 0 / 4). Edges too close to the centroid's line for these bounds are
+// tried for every cell.
 class RayIndex {
 public:
     RayIndex(std::span<const Point> polygon, Point centroid) {
-        constexpr double two_pi = 2 * std::numbers::pi;
+        constexpr double turn = 4.0;
         constexpr double eps = std::numeric_limits<double>::epsilon();
         struct Arc {
             std::uint32_t edge;
@@ -141,52 +154,56 @@ public:
         double total_span = 0.0;
         for (std::size_t i = 0; i < polygon.size(); ++i) {
             const Edge e = make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid);
-            if (e.ex == 0 && e.ey == 0) {
+            // Edges of no length are parallel to every ray, and edges on a line
+            // through the centroid (w x e = 0) give t = 0: neither is ever met.
+            if ((e.ex == 0 && e.ey == 0) || e.wxe == 0) {
                 continue;
             }
             const auto index = static_cast<std::uint32_t>(edges_.size());
             edges_.push_back(e);
             const double elen = std::sqrt(e.ex * e.ex + e.ey * e.ey);
             const double h = std::abs(e.wxe) / elen;
-            if (!(h >= 1.0)) {
+            const double reach = std::sqrt(e.wx * e.wx + e.wy * e.wy) + 2 * elen;
+            const double bound = 4 * eps * (reach * reach) / (h * h);
+            if (!(h > 16 * eps * reach * reach + 40 * eps * reach && bound < 0.05)) {
                 always_.push_back(index);
                 continue;
             }
+            // w x (w + e) has the sign of w x e, far from zero here: the arc
+            // runs counter-clockwise from the start point to the end point.
             const double vx = e.x2 - centroid.x;
             const double vy = e.y2 - centroid.y;
-            const double cross = e.wx * vy - e.wy * vx;
-            const double dot = e.wx * vx + e.wy * vy;
-            const double width = std::atan2(std::abs(cross), dot);
-            const double start = cross > 0 ? std::atan2(e.wy, e.wx) : std::atan2(vy, vx);
-            const double reach = std::sqrt(e.wx * e.wx + e.wy * e.wy) + 2 * elen;
-            const double margin = 64 * eps * (reach * reach) / (h * h) + 1e-7;
+            const bool forward = e.wxe > 0;
+            const double from = forward ? pseudo_angle(e.wx, e.wy) : pseudo_angle(vx, vy);
+            const double to = forward ? pseudo_angle(vx, vy) : pseudo_angle(e.wx, e.wy);
+            const double width = to >= from ? to - from : to - from + turn;
+            const double margin = 16 * bound + 1e-7;
             const double span = width + 2 * margin;
-            if (!(span < two_pi)) {
+            if (!(span < turn)) {
                 always_.push_back(index);
                 continue;
             }
-            arcs.push_back({index, start - margin, span});
+            arcs.push_back({index, from - margin, span});
             total_span += span;
         }
 
-        // About two bins per edge, fewer when the arcs are so wide (outlines
+        // About eight bins per edge, fewer when the arcs are so wide (outlines
         // that wind around the centroid many times) that the table would grow
         // beyond a few million entries.
         constexpr double max_entries = 4e6;
-        double bins = std::clamp(2.0 * static_cast<double>(arcs.size()), 16.0, 65536.0);
-        if (total_span * bins / two_pi > max_entries) {
-            bins = std::max(16.0, std::floor(max_entries * two_pi / total_span));
+        double bins = std::clamp(8.0 * static_cast<double>(arcs.size()), 16.0, 65536.0);
+        if (total_span * bins / turn > max_entries) {
+            bins = std::max(16.0, std::floor(max_entries * turn / total_span));
         }
         bins_ = static_cast<int>(bins);
-        scale_ = bins_ / two_pi;
+        scale_ = bins_ / turn;
 
         std::vector<std::pair<long long, long long>> ranges;
         ranges.reserve(arcs.size());
         std::vector<std::uint32_t> counts(static_cast<std::size_t>(bins_) + 1, 0);
         for (const Arc& arc : arcs) {
-            const auto b_lo = static_cast<long long>(std::floor((arc.lo + std::numbers::pi) * scale_)) - 1;
-            const auto b_hi =
-                static_cast<long long>(std::floor((arc.lo + arc.span + std::numbers::pi) * scale_)) + 1;
+            const auto b_lo = static_cast<long long>(std::floor(arc.lo * scale_));
+            const auto b_hi = static_cast<long long>(std::floor((arc.lo + arc.span) * scale_));
             if (b_hi - b_lo + 1 >= bins_) {
                 always_.push_back(arc.edge);
                 ranges.emplace_back(0, -1);
@@ -223,9 +240,8 @@ public:
         for (const std::uint32_t i : always_) {
             meet_edge(edges_[i], ray.ux, ray.uy, best, found);
         }
-        const double angle = std::atan2(ray.uy, ray.ux);
-        const int bin =
-            std::clamp(static_cast<int>(std::floor((angle + std::numbers::pi) * scale_)), 0, bins_ - 1);
+        const double p = pseudo_angle(ray.dx, ray.dy);
+        const int bin = std::clamp(static_cast<int>(std::floor(p * scale_)), 0, bins_ - 1);
         for (std::uint32_t j = bin_start_[bin]; j < bin_start_[bin + 1]; ++j) {
             meet_edge(edges_[bin_items_[j]], ray.ux, ray.uy, best, found);
         }

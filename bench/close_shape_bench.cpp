@@ -1,0 +1,85 @@
+// The closed-shape ratio field, direct (every cell against every edge) and
+// fast, over outlines of 4, 400 and 4000 points spanning about 400 x 400 cells.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "glass/shape_renderer.h"
+#include "glass/svg_import.h"
+#include "glass/vector_path.h"
+
+namespace {
+
+// A wobbly star around (200, 200): radius 200 with a ripple, so that the
+// outline is concave and its rays meet several edges. Four points make a
+// diamond.
+glass::VectorPath wobbly_outline(int points) {
+    glass::VectorPath path;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * std::numbers::pi * i / points;
+        const double r =
+            points < 8 ? 200.0 : 200.0 - 25.0 * (1 + std::sin(12 * a)) * (i % 2 == 0 ? 1.0 : 0.8);
+        const double x = 200 + r * std::cos(a);
+        const double y = 200 + r * std::sin(a);
+        if (i == 0) {
+            path.add_command(glass::MoveCommand{x, y});
+        } else {
+            path.add_command(glass::LineToCommand{x, y});
+        }
+    }
+    path.add_command(glass::EndCommand{});
+    return path;
+}
+
+void BM_CloseShapeField_Direct(benchmark::State& state) {
+    const glass::VectorPath path = wobbly_outline(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(glass::close_shape_field_direct(path, 0.1, 0, 1.0));
+    }
+}
+BENCHMARK(BM_CloseShapeField_Direct)->Arg(4)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_CloseShapeField(benchmark::State& state) {
+    const glass::VectorPath path = wobbly_outline(static_cast<int>(state.range(0)));
+    const glass::GlassRenderer renderer(400, 400);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(renderer.get_close_shape_alpha(path, 0.1, 0, 1.0));
+    }
+}
+BENCHMARK(BM_CloseShapeField)->Arg(4)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// Path data of about `megabytes` MB: cubic curves with signed decimals.
+std::string long_path_data(int megabytes) {
+    std::string d = "M0 0";
+    const std::string piece = " C1.5,-2.25 3,4.125 -5.5,6 L7 8";
+    while (d.size() < static_cast<std::size_t>(megabytes) << 20) {
+        d += piece;
+    }
+    return d + " Z";
+}
+
+void BM_SvgPathToVectorPath(benchmark::State& state) {
+    const std::string d = long_path_data(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(glass::svg_path_to_vector_path(d));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(d.size()));
+}
+BENCHMARK(BM_SvgPathToVectorPath)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_ParseSvgPaths(benchmark::State& state) {
+    const std::string text = "<svg>" + std::string(static_cast<std::size_t>(state.range(0)) << 20, ' ') +
+                             "<path d=\"" + long_path_data(1) + "\"/></svg>";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(glass::parse_svg_paths(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseSvgPaths)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace

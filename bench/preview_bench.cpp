@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "glass/compositor.h"
+#include "glass/console.h"
 #include "glass/glass_generator.h"
 #include "glass/pattern_data.h"
 #include "glass/resample.h"
@@ -34,6 +36,16 @@ RgbaImage emblem() {
     }
     return image;
 }
+
+// Reading the shipped pattern_rgba.c: 640,000 literals.
+void BM_LoadPatternFile(benchmark::State& state) {
+    const auto path = get_c_file_path();
+    const console::Capture quiet([](console::Stream, std::string_view) {});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(load_pattern_rgba_from_c_file(path));
+    }
+}
+BENCHMARK(BM_LoadPatternFile)->Unit(benchmark::kMillisecond);
 
 void BM_PreparePattern(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = get_pattern_rgba_data();

@@ -1,5 +1,6 @@
 #include "glass/pattern_data.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,15 +54,21 @@ std::string read_whole_file(const fs::path& path) {
         const int code = errno;
         throw LoadError("cannot open '" + path.string() + "': " + std::strerror(code));
     }
-    std::string text;
-    char chunk[1 << 16];
+    // Read straight into the text, growing it when the file is longer than
+    // its size said (or its size is unknown).
+    std::error_code ec;
+    const std::uintmax_t expected = fs::file_size(path, ec);
+    std::string text(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1, '\0');
+    std::size_t length = 0;
     for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        text.append(chunk, got);
-        if (got < sizeof chunk) {
+        const std::size_t got = std::fread(text.data() + length, 1, text.size() - length, file.get());
+        length += got;
+        if (length < text.size()) {
             break;
         }
+        text.resize(text.size() * 2);
     }
+    text.resize(length);
     if (std::ferror(file.get())) {
         const int code = errno;
         throw LoadError("cannot read '" + path.string() + "': " + std::strerror(code));
@@ -75,6 +82,12 @@ void check_utf8(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
+        // Plain ASCII, eight bytes at a time.
+        std::uint64_t word;
+        if (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
         if (s[i] < 0x80) {
             ++i;
             continue;
@@ -115,17 +128,22 @@ void check_utf8(std::string_view text) {
     }
 }
 
+// Digit values of the hexadecimal digits, -1 for every other byte.
+constexpr std::array<std::int8_t, 256> hex_digits = [] {
+    std::array<std::int8_t, 256> table{};
+    table.fill(-1);
+    for (int c = 0; c < 10; ++c) {
+        table['0' + c] = static_cast<std::int8_t>(c);
+    }
+    for (int c = 0; c < 6; ++c) {
+        table['a' + c] = static_cast<std::int8_t>(10 + c);
+        table['A' + c] = static_cast<std::int8_t>(10 + c);
+    }
+    return table;
+}();
+
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return hex_digits[static_cast<unsigned char>(c)];
 }
 
 struct ScanResult {

@@ -106,6 +106,39 @@ double wrap(double v, double m) {
     return v - m * std::floor(v / m);
 }
 
+// size x size RGBA bytes: each pixel averages samples x samples points of
+// `sample` (premultiplied) and is stored with straight alpha.
+template <class Sample>
+std::vector<std::uint8_t> render(int size, Sample sample) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            Paint sum;
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const Paint s = sample(px + (sx + 0.5) / samples, py + (sy + 0.5) / samples);
+                    sum.r += s.r;
+                    sum.g += s.g;
+                    sum.b += s.b;
+                    sum.a += s.a;
+                }
+            }
+            const double n = samples * samples;
+            std::uint8_t* out = rgba.data() + (static_cast<std::size_t>(py) * size + px) * 4;
+            const long alpha = std::lround(clamp01(sum.a / n) * 255.0);
+            if (alpha == 0) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            out[0] = static_cast<std::uint8_t>(std::lround(clamp01(sum.r / sum.a) * 255.0));
+            out[1] = static_cast<std::uint8_t>(std::lround(clamp01(sum.g / sum.a) * 255.0));
+            out[2] = static_cast<std::uint8_t>(std::lround(clamp01(sum.b / sum.a) * 255.0));
+            out[3] = static_cast<std::uint8_t>(alpha);
+        }
+    }
+    return rgba;
+}
+
 // ---------------------------------------------------------------------------
 // Background pattern
 
@@ -189,28 +222,10 @@ Colour pattern_sample(double x, double y) {
     return c;
 }
 
-std::vector<std::uint8_t> make_pattern() {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pattern_size) * pattern_size * 4);
-    for (int py = 0; py < pattern_size; ++py) {
-        for (int px = 0; px < pattern_size; ++px) {
-            Colour sum;
-            for (int sy = 0; sy < samples; ++sy) {
-                for (int sx = 0; sx < samples; ++sx) {
-                    const Colour c = pattern_sample(px + (sx + 0.5) / samples, py + (sy + 0.5) / samples);
-                    sum.r += c.r;
-                    sum.g += c.g;
-                    sum.b += c.b;
-                }
-            }
-            const double n = samples * samples;
-            std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(py) * pattern_size + px) * 4;
-            p[0] = static_cast<std::uint8_t>(std::lround(clamp01(sum.r / n) * 255.0));
-            p[1] = static_cast<std::uint8_t>(std::lround(clamp01(sum.g / n) * 255.0));
-            p[2] = static_cast<std::uint8_t>(std::lround(clamp01(sum.b / n) * 255.0));
-            p[3] = 255;
-        }
-    }
-    return rgba;
+// The pattern is fully opaque.
+Paint pattern_paint(double x, double y) {
+    const Colour c = pattern_sample(x, y);
+    return {c.r, c.g, c.b, 1.0};
 }
 
 bool write_pattern_c(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba) {
@@ -283,36 +298,6 @@ Paint emblem_sample(double x, double y) {
     return p;
 }
 
-std::vector<std::uint8_t> make_emblem() {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(emblem_size) * emblem_size * 4);
-    for (int py = 0; py < emblem_size; ++py) {
-        for (int px = 0; px < emblem_size; ++px) {
-            Paint sum;
-            for (int sy = 0; sy < samples; ++sy) {
-                for (int sx = 0; sx < samples; ++sx) {
-                    const Paint s = emblem_sample(px + (sx + 0.5) / samples, py + (sy + 0.5) / samples);
-                    sum.r += s.r;
-                    sum.g += s.g;
-                    sum.b += s.b;
-                    sum.a += s.a;
-                }
-            }
-            const double n = samples * samples;
-            std::uint8_t* out = rgba.data() + (static_cast<std::size_t>(py) * emblem_size + px) * 4;
-            const long alpha = std::lround(clamp01(sum.a / n) * 255.0);
-            if (alpha == 0) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-                continue;
-            }
-            out[0] = static_cast<std::uint8_t>(std::lround(clamp01(sum.r / sum.a) * 255.0));
-            out[1] = static_cast<std::uint8_t>(std::lround(clamp01(sum.g / sum.a) * 255.0));
-            out[2] = static_cast<std::uint8_t>(std::lround(clamp01(sum.b / sum.a) * 255.0));
-            out[3] = static_cast<std::uint8_t>(alpha);
-        }
-    }
-    return rgba;
-}
-
 bool write_png(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int size) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -337,11 +322,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     const std::filesystem::path pattern_path = out / "pattern_rgba.c";
     const std::filesystem::path emblem_path = out / "fg.png";
-    if (!write_pattern_c(pattern_path, make_pattern())) {
+    if (!write_pattern_c(pattern_path, render(pattern_size, pattern_paint))) {
         std::fprintf(stderr, "make_data_files: cannot write %s\n", pattern_path.c_str());
         return 1;
     }
-    if (!write_png(emblem_path, make_emblem(), emblem_size)) {
+    if (!write_png(emblem_path, render(emblem_size, emblem_sample), emblem_size)) {
         std::fprintf(stderr, "make_data_files: cannot write %s\n", emblem_path.c_str());
         return 1;
     }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "glass/errors.h"
@@ -41,21 +39,10 @@ RgbaImage prepare_pattern(std::span<const std::uint8_t> pattern, int width, int 
         throw GlassError("pattern size cannot be negative: " + std::to_string(width) + " x " +
                          std::to_string(height));
     }
-    RgbaImage picture;
-    picture.width = width;
-    picture.height = height;
-    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    const std::size_t kept = std::min(pattern.size(), size);
-    try {
-        picture.pixels.reserve(size);
-        picture.pixels.assign(pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(kept));
-        picture.pixels.resize(size, 0);
-    } catch (const std::bad_alloc&) {
-        throw GlassError("not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
-                         " pattern");
-    } catch (const std::length_error&) {
-        throw GlassError("not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
-                         " pattern");
+    RgbaImage picture = RgbaImage::filled(width, height, 0, 0, 0, 0);
+    const std::size_t kept = std::min(pattern.size(), picture.pixels.size());
+    if (kept > 0) {
+        std::memcpy(picture.pixels.data(), pattern.data(), kept);
     }
     return picture;
 }

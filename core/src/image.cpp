@@ -1,8 +1,7 @@
 #include "glass/image.h"
 
 #include <cstddef>
-#include <new>
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 #include "glass/errors.h"
@@ -21,12 +20,12 @@ RgbaImage RgbaImage::filled(int width, int height, std::uint8_t r, std::uint8_t 
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     try {
         image.pixels.resize(count * 4);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // bad_alloc, or length_error past max_size()
         throw GlassError("not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
                          " picture");
-    } catch (const std::length_error&) {
-        throw GlassError("not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
-                         " picture");
+    }
+    if ((r | g | b | a) == 0) {
+        return image;  // already zeroed
     }
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t* p = image.pixels.data() + i * 4;

@@ -268,73 +268,64 @@ TEST(PatternDataTest, CopiesAreIndependent) {
     EXPECT_EQ(*PATTERN_RGBA_DATA(), second);
 }
 
-// The pattern is loaded once per process, so the first use is checked in a
-// process of its own (the death-test machinery starts one).
+// The pattern is loaded once per process, so its first use is checked in a
+// process of its own, started by the death-test machinery.
 class PatternFirstUseTest : public ::testing::Test {
-public:
-    // The child's lines go to the error stream, which the parent shows when
-    // the check fails.
-    static void report(const Lines& lines) {
-        for (const auto& line : lines) {
-            std::cerr << "line: " << line << '\n';
-        }
-    }
-
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+    // Runs `use` in a fresh process with the data folder set to `folder`
+    // (the program's folder when empty) and expects the console lines and
+    // `use` to hold. The child's lines go to the error stream, which the
+    // parent shows on failure.
+    template <class Use>
+    static void expect_first_use(const fs::path& folder, const Lines& expected, Use use) {
+        EXPECT_EXIT(
+            {
+                const bool ok = [&] {
+                    DataFolderOverride override(folder);
+                    testing::ConsoleLines lines;
+                    const bool used = use();
+                    for (const auto& line : lines.out()) {
+                        std::cerr << "line: " << line << '\n';
+                    }
+                    return used && lines.out() == expected;
+                }();
+                std::error_code ec;
+                if (!folder.empty()) {
+                    fs::remove_all(folder, ec);  // exit() skips the owner's destructor
+                }
+                std::exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 };
 
 TEST_F(PatternFirstUseTest, LoadsOnceAndPrintsOneLine) {
-    EXPECT_EXIT(
-        {
-            testing::ConsoleLines lines;
-            const auto dimensions = get_pattern_image_dimensions();
-            const Bytes copy = get_pattern_rgba_data();
-            const bool ok = lines.out() == Lines{loaded_line(640000)} &&
-                            dimensions == std::make_pair(400, 400) && copy.size() == 640000;
-            report(lines.out());
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    expect_first_use({}, {loaded_line(640000)}, [] {
+        return get_pattern_image_dimensions() == std::make_pair(400, 400) &&
+               get_pattern_rgba_data().size() == 640000 && PATTERN_RGBA_DATA()->size() == 640000;
+    });
 }
 
 TEST_F(PatternFirstUseTest, AMissingPatternLeavesNothingToShow) {
-    EXPECT_EXIT(
-        {
-            const bool ok = [] {
-                TempFolder folder;
-                DataFolderOverride override(folder.path());
-                testing::ConsoleLines lines;
-                const bool absent = !PATTERN_RGBA_DATA().has_value();
-                const Lines expected = {"加载文件时出错: cannot open '" +
-                                        (folder.path() / "pattern_rgba.c").string() +
-                                        "': No such file or directory"};
-                report(lines.out());
-                return absent && get_pattern_rgba_data().empty() &&
-                       get_pattern_image_dimensions() == std::make_pair(0, 0) && lines.out() == expected;
-            }();
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    TempFolder folder;
+    const fs::path missing = folder.path() / "pattern_rgba.c";
+    expect_first_use(folder.path(),
+                     {"加载文件时出错: cannot open '" + missing.string() + "': No such file or directory"},
+                     [] {
+                         return !PATTERN_RGBA_DATA().has_value() && get_pattern_rgba_data().empty() &&
+                                get_pattern_image_dimensions() == std::make_pair(0, 0);
+                     });
 }
 
 TEST_F(PatternFirstUseTest, AnEmptyArrayHasNoDimensions) {
-    EXPECT_EXIT(
-        {
-            const bool ok = [] {
-                TempFolder folder;
-                folder.write("pattern_rgba.c", marker + "0] = { };\n");
-                DataFolderOverride override(folder.path());
-                testing::ConsoleLines lines;
-                const bool loaded = PATTERN_RGBA_DATA().has_value();
-                report(lines.out());
-                return loaded && get_pattern_rgba_data().empty() &&
-                       get_pattern_image_dimensions() == std::make_pair(0, 0) &&
-                       lines.out() == Lines{loaded_line(0)};
-            }();
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    TempFolder folder;
+    folder.write("pattern_rgba.c", marker + "0] = { };\n");
+    expect_first_use(folder.path(), {loaded_line(0)}, [] {
+        return PATTERN_RGBA_DATA().has_value() && get_pattern_rgba_data().empty() &&
+               get_pattern_image_dimensions() == std::make_pair(0, 0);
+    });
 }
 
 }  // namespace

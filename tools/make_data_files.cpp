@@ -180,6 +180,9 @@ Colour pattern_sample(double x, double y) {
     const Colour top = mix(hex(0x3a3f8f), hex(0x2fb3b0), u);
     const Colour bottom = mix(hex(0xe0607e), hex(0xf6c453), u);
     Colour c = mix(top, bottom, v);
+    // A bright glow in the middle, where the glass sits at first, so the four
+    // corners do not average out to grey under it.
+    c = mix(c, hex(0x4cc9f0), 0.85 * (1.0 - smoothstep(0.0, 210.0, length(x - 200.0, y - 200.0))));
 
     // Fine grid every 10 px, bold lines every 50 px.
     const bool fine = wrap(x, 10) < 1.0 || wrap(y, 10) < 1.0;

@@ -145,32 +145,11 @@ GlassBuffer GlassGenerator::generate_round_rect_glass(long long radius, long lon
                          " x " + std::to_string(height) + " rectangle");
     }
 
-    // The corner circle: the radial profile, evaluated once per cell.
+    // The corner circle is the circle glass of radius R: its radial profile
+    // is evaluated once per cell, and the rectangle only copies its pairs.
     const long long side = 2 * R + 1;
-    std::vector<std::uint8_t> circle;
-    try {
-        circle.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 2, 0);
-    } catch (const std::bad_alloc&) {
-        throw GlassError("not enough memory for a corner radius of " + std::to_string(R));
-    }
-    const double Rd = static_cast<double>(R);
-    const double inner_radius = (1 - region) * Rd;
-    for (long long sy = 0; sy < side; ++sy) {
-        for (long long sx = 0; sx < side; ++sx) {
-            const double dx = static_cast<double>(sx - R);
-            const double dy = static_cast<double>(sy - R);
-            const double d = std::sqrt(dx * dx + dy * dy);
-            if (d > Rd) {
-                continue;
-            }
-            double strength = 0.0;
-            if (!(d <= inner_radius)) {
-                const double t = (d - inner_radius) / (Rd - inner_radius);
-                strength = strength_curve(maxDistortion, t);
-            }
-            store(&circle[static_cast<std::size_t>(sy * side + sx) * 2], -dx * strength, -dy * strength);
-        }
-    }
+    const GlassBuffer corner = generate_round_glass(R, maxDistortion, region);
+    const std::uint8_t* circle = corner.pair_data();
 
     // Assembly: corners from the circle's quarters, edges from its centre row
     // and column, the interior from its centre cell.
@@ -190,7 +169,7 @@ GlassBuffer GlassGenerator::generate_round_rect_glass(long long radius, long lon
     }
     std::uint8_t* out = buffer.pair_data();
     for (long long y = 0; y < height; ++y) {
-        const std::uint8_t* row = &circle[static_cast<std::size_t>(source(y, height) * side) * 2];
+        const std::uint8_t* row = circle + static_cast<std::size_t>(source(y, height) * side) * 2;
         for (long long x = 0; x < width; ++x, out += 2) {
             const std::uint8_t* cell = row + column_source[static_cast<std::size_t>(x)] * 2;
             out[0] = cell[0];

@@ -18,7 +18,8 @@ struct RgbaImage {
 
     bool empty() const { return width <= 0 || height <= 0; }
     std::size_t offset(int x, int y) const {
-        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+               4;
     }
     std::uint8_t* pixel(int x, int y) { return pixels.data() + offset(x, y); }
     const std::uint8_t* pixel(int x, int y) const { return pixels.data() + offset(x, y); }

@@ -274,6 +274,18 @@ void check_mask_polygon(std::span<const Point> polygon) {
     }
 }
 
+// A field of the grid's size, all 0.0; width and height 0 for an empty grid.
+RatioField<float> zero_field(const CloseShapeGrid& grid) {
+    RatioField<float> field;
+    if (grid.width > 0 && grid.height > 0) {
+        field.width = grid.width;
+        field.height = grid.height;
+        field.cells.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height),
+                           0.0f);
+    }
+    return field;
+}
+
 std::string whole_text(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", v);
@@ -458,13 +470,10 @@ std::vector<double> GlassRenderer::_ray_polygon_intersection_distance(std::span<
 RatioField<float> GlassRenderer::get_close_shape_alpha(const VectorPath& path, double max_ratio,
                                                        long long padding, double region) const {
     const CloseShapeGrid grid = close_shape_grid(path, padding);
-    RatioField<float> field;
-    if (grid.width <= 0 || grid.height <= 0) {
+    RatioField<float> field = zero_field(grid);
+    if (field.cells.empty()) {
         return field;
     }
-    field.width = grid.width;
-    field.height = grid.height;
-    field.cells.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height), 0.0f);
 
     const std::vector<std::uint8_t> inside = _point_in_polygon_mask(grid.polygon, grid.width, grid.height);
     const RayIndex index(grid.polygon, grid.centroid);
@@ -485,13 +494,10 @@ RatioField<float> GlassRenderer::get_close_shape_alpha(const VectorPath& path, d
 RatioField<float> close_shape_field_direct(const VectorPath& path, double max_ratio, long long padding,
                                            double region) {
     const CloseShapeGrid grid = close_shape_grid(path, padding);
-    RatioField<float> field;
-    if (grid.width <= 0 || grid.height <= 0) {
+    RatioField<float> field = zero_field(grid);
+    if (field.cells.empty()) {
         return field;
     }
-    field.width = grid.width;
-    field.height = grid.height;
-    field.cells.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
 
     const std::vector<Edge> edges = polygon_edges(grid.polygon, grid.centroid);
     const float ratio = to_float(max_ratio);

@@ -16,8 +16,6 @@
 namespace glass {
 namespace {
 
-constexpr std::string_view ascii_space = " \t\n\v\f\r";
-
 // Latin-1 mode: every byte is one character, so bytes of multi-byte UTF-8
 // sequences pass through [^>] and [^"] untouched, as their characters would.
 RE2::Options latin1_options(bool case_sensitive) {
@@ -39,15 +37,6 @@ const RE2& segment_pattern() {
 const RE2& number_pattern() {
     static const RE2 re("(-?[0-9]+\\.?[0-9]*)", latin1_options(true));
     return re;
-}
-
-std::string_view trim_ascii(std::string_view text) {
-    const auto first = text.find_first_not_of(ascii_space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(ascii_space);
-    return text.substr(first, last - first + 1);
 }
 
 // The numbers of one segment, up to `wanted` of them (the rest are never used).
@@ -140,13 +129,41 @@ std::string read_text_file(const std::filesystem::path& file) {
     return text;
 }
 
-std::string joined(std::initializer_list<double> values, std::string_view separator) {
+// How a record is written: its fields in order, the word of its command line
+// and the description of its report line. End records have neither fields
+// nor parentheses and are written apart.
+struct RecordText {
+    std::vector<double> fields;
+    std::string_view line_word;
+    std::string_view description;
+};
+
+RecordText record_text(const VectorCommand& command) {
+    if (const auto* c = std::get_if<MoveCommand>(&command)) {
+        return {{c->x, c->y}, "move", "Move pen to specified position"};
+    }
+    if (const auto* c = std::get_if<LineToCommand>(&command)) {
+        return {{c->x, c->y}, "lineto", "Draw straight line to specified position"};
+    }
+    if (const auto* c = std::get_if<BezierToCommand>(&command)) {
+        return {{c->x1, c->y1, c->x2, c->y2, c->x, c->y}, "bezierto", "Draw cubic Bezier curve"};
+    }
+    if (const auto* c = std::get_if<QuadraticToCommand>(&command)) {
+        return {{c->x1, c->y1, c->x, c->y}, "quadto", "Draw quadratic Bezier curve"};
+    }
+    if (const auto* c = std::get_if<CubicToCommand>(&command)) {
+        return {{c->x1, c->y1, c->x2, c->y2, c->x, c->y}, "cubicto", "Draw cubic Bezier curve"};
+    }
+    return {{}, "end", "Close path (draw straight line back to start point)"};
+}
+
+std::string joined(const std::vector<double>& values, std::string_view separator) {
     std::string out;
-    for (const double v : values) {
-        if (!out.empty()) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
             out += separator;
         }
-        out += format_fixed1(v);
+        out += format_fixed1(values[i]);
     }
     return out;
 }
@@ -157,30 +174,17 @@ std::string validation_line(const VectorPath& path) {
 }
 
 std::string box_line(const BoundingBox& box) {
-    return "  Bounding box: (" + format_fixed1(box.min_x) + ", " + format_fixed1(box.min_y) + ") to (" +
-           format_fixed1(box.max_x) + ", " + format_fixed1(box.max_y) + ")\n";
+    return "  Bounding box: (" + joined({box.min_x, box.min_y}, ", ") + ") to (" +
+           joined({box.max_x, box.max_y}, ", ") + ")\n";
 }
 
 std::string report_command_line(const VectorCommand& command) {
-    if (const auto* c = std::get_if<MoveCommand>(&command)) {
-        return "MoveCommand(" + joined({c->x, c->y}, ", ") + ") - Move pen to specified position";
+    const RecordText text = record_text(command);
+    std::string out(command_type_name(command));
+    if (!std::holds_alternative<EndCommand>(command)) {
+        out += "(" + joined(text.fields, ", ") + ")";
     }
-    if (const auto* c = std::get_if<LineToCommand>(&command)) {
-        return "LineToCommand(" + joined({c->x, c->y}, ", ") + ") - Draw straight line to specified position";
-    }
-    if (const auto* c = std::get_if<BezierToCommand>(&command)) {
-        return "BezierToCommand(" + joined({c->x1, c->y1, c->x2, c->y2, c->x, c->y}, ", ") +
-               ") - Draw cubic Bezier curve";
-    }
-    if (const auto* c = std::get_if<QuadraticToCommand>(&command)) {
-        return "QuadraticToCommand(" + joined({c->x1, c->y1, c->x, c->y}, ", ") +
-               ") - Draw quadratic Bezier curve";
-    }
-    if (const auto* c = std::get_if<CubicToCommand>(&command)) {
-        return "CubicToCommand(" + joined({c->x1, c->y1, c->x2, c->y2, c->x, c->y}, ", ") +
-               ") - Draw cubic Bezier curve";
-    }
-    return "EndCommand - Close path (draw straight line back to start point)";
+    return out + " - " + std::string(text.description);
 }
 
 }  // namespace
@@ -190,7 +194,7 @@ std::vector<std::string> parse_svg_paths(std::string_view text) {
     re2::StringPiece input(text);
     re2::StringPiece value;
     while (RE2::FindAndConsume(&input, path_tag_pattern(), &value)) {
-        const std::string_view trimmed = trim_ascii(std::string_view(value.data(), value.size()));
+        const std::string_view trimmed = trim_ascii_space(std::string_view(value.data(), value.size()));
         if (!trimmed.empty()) {
             found.emplace_back(trimmed);
         }
@@ -257,22 +261,11 @@ std::string format_fixed1(double value) {
 }
 
 std::string svg_command_line(const VectorCommand& command) {
-    if (const auto* c = std::get_if<MoveCommand>(&command)) {
-        return "move(" + joined({c->x, c->y}, ",") + ")";
+    const RecordText text = record_text(command);
+    if (std::holds_alternative<EndCommand>(command)) {
+        return std::string(text.line_word);
     }
-    if (const auto* c = std::get_if<LineToCommand>(&command)) {
-        return "lineto(" + joined({c->x, c->y}, ",") + ")";
-    }
-    if (const auto* c = std::get_if<BezierToCommand>(&command)) {
-        return "bezierto(" + joined({c->x1, c->y1, c->x2, c->y2, c->x, c->y}, ",") + ")";
-    }
-    if (const auto* c = std::get_if<QuadraticToCommand>(&command)) {
-        return "quadto(" + joined({c->x1, c->y1, c->x, c->y}, ",") + ")";
-    }
-    if (const auto* c = std::get_if<CubicToCommand>(&command)) {
-        return "cubicto(" + joined({c->x1, c->y1, c->x2, c->y2, c->x, c->y}, ",") + ")";
-    }
-    return "end";
+    return std::string(text.line_word) + "(" + joined(text.fields, ",") + ")";
 }
 
 SvgLoadResult load_svg_file(const std::filesystem::path& file) {

@@ -4,64 +4,44 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "glass/errors.h"
+#include "glass/glass_distance_field.h"
 
 namespace glass {
 namespace {
 
-// White space and digits of the command patterns are the ASCII ones.
-constexpr std::string_view ascii_space = " \t\n\v\f\r";
-#define GLASS_WS "[\\t\\n\\v\\f\\r ]*"
-#define GLASS_NUM "([0-9.\\-]+)"
-#define GLASS_SEP GLASS_WS "," GLASS_WS
-
-const RE2& move_pattern() {
-    static const RE2 re("move" GLASS_WS "\\(" GLASS_WS GLASS_NUM GLASS_SEP GLASS_NUM GLASS_WS "\\)",
-                        RE2::Latin1);
-    return re;
+// "word\s*to\s*\(\s*n\s*,\s*n ... \s*\)" with `count` numbers captured by
+// [\d.\-]+; white space and digits are the ASCII ones.
+std::string command_pattern(std::string_view word, bool to, int count) {
+    const std::string ws = "[\\t\\n\\v\\f\\r ]*";
+    std::string pattern(word);
+    if (to) {
+        pattern += ws + "to";
+    }
+    pattern += ws + "\\(" + ws;
+    for (int i = 0; i < count; ++i) {
+        pattern += (i > 0 ? ws + "," + ws : "") + "([0-9.\\-]+)";
+    }
+    return pattern + ws + "\\)";
 }
 
-const RE2& line_pattern() {
-    static const RE2 re("line" GLASS_WS "to" GLASS_WS "\\(" GLASS_WS GLASS_NUM GLASS_SEP GLASS_NUM GLASS_WS
-                        "\\)",
-                        RE2::Latin1);
-    return re;
-}
+struct CommandPatterns {
+    RE2 move{command_pattern("move", false, 2), RE2::Latin1};
+    RE2 line{command_pattern("line", true, 2), RE2::Latin1};
+    RE2 bezier{command_pattern("bezier", true, 6), RE2::Latin1};
+    RE2 quad{command_pattern("quad", true, 4), RE2::Latin1};
+    RE2 cubic{command_pattern("cubic", true, 6), RE2::Latin1};
+};
 
-const RE2& bezier_pattern() {
-    static const RE2 re("bezier" GLASS_WS "to" GLASS_WS "\\(" GLASS_WS GLASS_NUM GLASS_SEP GLASS_NUM GLASS_SEP
-                            GLASS_NUM GLASS_SEP GLASS_NUM GLASS_SEP GLASS_NUM GLASS_SEP GLASS_NUM GLASS_WS
-                        "\\)",
-                        RE2::Latin1);
-    return re;
+const CommandPatterns& patterns() {
+    static const CommandPatterns compiled;
+    return compiled;
 }
-
-const RE2& quad_pattern() {
-    static const RE2 re(
-        "quad" GLASS_WS "to" GLASS_WS
-        "\\(" GLASS_WS GLASS_NUM GLASS_SEP GLASS_NUM GLASS_SEP GLASS_NUM GLASS_SEP GLASS_NUM GLASS_WS "\\)",
-        RE2::Latin1);
-    return re;
-}
-
-const RE2& cubic_pattern() {
-    static const RE2 re("cubic" GLASS_WS "to" GLASS_WS "\\(" GLASS_WS GLASS_NUM GLASS_SEP GLASS_NUM GLASS_SEP
-                            GLASS_NUM GLASS_SEP GLASS_NUM GLASS_SEP GLASS_NUM GLASS_SEP GLASS_NUM GLASS_WS
-                        "\\)",
-                        RE2::Latin1);
-    return re;
-}
-
-#undef GLASS_WS
-#undef GLASS_NUM
-#undef GLASS_SEP
 
 // Matches `re` at the start of `text` (not at its end) and converts its
 // groups to reals; false when the pattern does not fit.
@@ -82,79 +62,6 @@ bool match_numbers(const RE2& re, std::string_view text, std::array<double, N>& 
     return true;
 }
 
-std::string_view trim_ascii(std::string_view text) {
-    const auto first = text.find_first_not_of(ascii_space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(ascii_space);
-    return text.substr(first, last - first + 1);
-}
-
-// Shortest round-trip form with the layout described in the header.
-std::string format_shortest_real(double value) {
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    if (std::isinf(value)) {
-        return value < 0 ? "-inf" : "inf";
-    }
-    std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
-    const std::string_view sci(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
-
-    std::string out;
-    std::size_t pos = 0;
-    if (sci[pos] == '-') {
-        out += '-';
-        ++pos;
-    }
-    const auto e_pos = sci.find('e');
-    std::string digits;
-    for (std::size_t i = pos; i < e_pos; ++i) {
-        if (sci[i] != '.') {
-            digits += sci[i];
-        }
-    }
-    int exponent = 0;
-    const auto exp_text = sci.substr(e_pos + 1);
-    std::from_chars(exp_text.data() + (exp_text[0] == '+' ? 1 : 0), exp_text.data() + exp_text.size(),
-                    exponent);
-
-    if (exponent < -4 || exponent >= 16) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out.append(digits, 1);
-        }
-        out += 'e';
-        out += exponent < 0 ? '-' : '+';
-        const int magnitude = std::abs(exponent);
-        if (magnitude < 10) {
-            out += '0';
-        }
-        out += std::to_string(magnitude);
-        return out;
-    }
-    if (exponent < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += digits;
-        return out;
-    }
-    const auto int_len = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= int_len) {
-        out += digits;
-        out.append(int_len - digits.size(), '0');
-        out += ".0";
-    } else {
-        out.append(digits, 0, int_len);
-        out += '.';
-        out.append(digits, int_len);
-    }
-    return out;
-}
-
 template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
@@ -170,7 +77,7 @@ std::string fields(std::initializer_list<std::pair<const char*, double>> values)
         }
         out += name;
         out += '=';
-        out += format_shortest_real(value);
+        out += format_path_number(PathNumber{value});
     }
     return out;
 }
@@ -231,6 +138,15 @@ void for_each_point(const std::vector<VectorCommand>& commands, Visit&& visit) {
 }
 
 }  // namespace
+
+std::string_view trim_ascii_space(std::string_view text) {
+    constexpr std::string_view space = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
 
 std::optional<double> parse_plain_decimal(std::string_view text) {
     std::size_t pos = 0;
@@ -328,7 +244,7 @@ void VectorPath::add_command(const VectorCommand& command) {
 }
 
 VectorCommand VectorPath::parse_command_string(std::string_view command_str) {
-    std::string s(trim_ascii(command_str));
+    std::string s(trim_ascii_space(command_str));
     for (char& c : s) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
@@ -342,19 +258,19 @@ VectorCommand VectorPath::parse_command_string(std::string_view command_str) {
         }
     }
 
-    if (std::array<double, 2> v{}; match_numbers(move_pattern(), s, v)) {
+    if (std::array<double, 2> v{}; match_numbers(patterns().move, s, v)) {
         return MoveCommand{v[0], v[1]};
     }
-    if (std::array<double, 2> v{}; match_numbers(line_pattern(), compact, v)) {
+    if (std::array<double, 2> v{}; match_numbers(patterns().line, compact, v)) {
         return LineToCommand{v[0], v[1]};
     }
-    if (std::array<double, 6> v{}; match_numbers(bezier_pattern(), compact, v)) {
+    if (std::array<double, 6> v{}; match_numbers(patterns().bezier, compact, v)) {
         return BezierToCommand{v[0], v[1], v[2], v[3], v[4], v[5]};
     }
-    if (std::array<double, 4> v{}; match_numbers(quad_pattern(), compact, v)) {
+    if (std::array<double, 4> v{}; match_numbers(patterns().quad, compact, v)) {
         return QuadraticToCommand{v[0], v[1], v[2], v[3]};
     }
-    if (std::array<double, 6> v{}; match_numbers(cubic_pattern(), compact, v)) {
+    if (std::array<double, 6> v{}; match_numbers(patterns().cubic, compact, v)) {
         return CubicToCommand{v[0], v[1], v[2], v[3], v[4], v[5]};
     }
     if (s == "end") {

@@ -305,14 +305,14 @@ CloseShapeGrid close_shape_grid(const VectorPath& path, long long padding) {
                          std::to_string(max_close_shape_points) + " are allowed");
     }
     const std::vector<Point> points = path.get_all_points();
+    CloseShapeGrid grid;
+    if (points.size() < 3) {
+        return grid;
+    }
     for (const Point& p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
             throw GlassError("the outline has a coordinate that is not a finite number");
         }
-    }
-    CloseShapeGrid grid;
-    if (points.size() < 3) {
-        return grid;
     }
     double min_x = points[0].x;
     double min_y = points[0].y;

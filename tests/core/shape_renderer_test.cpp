@@ -144,12 +144,13 @@ TEST(CloseShapeField, OutlinesWithoutAreaGiveAnEmptyField) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"move(5,5)", "end"},
-        {"move(0,0)", "lineto(10,10)", "end"},                   // two points
-        {"move(0,0)", "lineto(10,0)", "lineto(20,0)", "end"},    // along one line
-        {"move(0,0)", "lineto(0,10)", "lineto(0,20)", "end"},    // vertical line
-        {"move(0,0)", "lineto(0.5,10)", "lineto(0,20)", "end"},  // half a pixel wide
-        {"move(0,0)", "lineto(10,0.9)", "lineto(20,0)", "end"},  // under a pixel high
-        {"lineto(1,1)", "lineto(5,9)", "lineto(9,1)", "end"},    // no move: no outline
+        {"move(0,0)", "lineto(10,10)", "end"},                             // two points
+        {"move(0,0)", "lineto(10,0)", "lineto(20,0)", "end"},              // along one line
+        {"move(0,0)", "lineto(0,10)", "lineto(0,20)", "end"},              // vertical line
+        {"move(0,0)", "lineto(0.5,10)", "lineto(0,20)", "end"},            // half a pixel wide
+        {"move(0,0)", "lineto(10,0.9)", "lineto(20,0)", "end"},            // under a pixel high
+        {"lineto(1,1)", "lineto(5,9)", "lineto(9,1)", "end"},              // no move: no outline
+        {"move(0,0)", "lineto(1" + std::string(400, '0') + ",5)", "end"},  // two points, one infinite
     };
     for (const auto& lines : cases) {
         const VectorPath path = parse_lines(lines);

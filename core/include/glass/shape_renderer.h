@@ -64,7 +64,8 @@ public:
     // Inside test over the whole grid, row by row: 1 for a cell on an edge of
     // the polygon or inside it by the even-odd rule on the ray to its right,
     // else 0. Cells [y * width + x]. A polygon of fewer than 3 points has no
-    // inside.
+    // inside. The points must be whole numbers within +-2^24, as
+    // close_shape_grid makes them; GlassError otherwise.
     static std::vector<std::uint8_t> _point_in_polygon_mask(std::span<const Point> polygon, int width,
                                                             int height);
 

@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -29,24 +30,59 @@ const RE2& path_tag_pattern() {
     return re;
 }
 
-const RE2& segment_pattern() {
-    static const RE2 re("([MLHVCSQTAZ])[\\t\\n\\v\\f\\r ]*([^MLHVCSQTAZ]*)", latin1_options(true));
-    return re;
+// Path data is read with two scanners that match exactly what the patterns
+// "([MLHVCSQTAZ])\s*([^MLHVCSQTAZ]*)" (segments) and "-?\d+\.?\d*" (numbers)
+// find, left to right, but without a regular-expression call per number: an
+// SVG of a million curves is read in a fraction of a second.
+
+bool is_command_letter(char c) {
+    switch (c) {
+        case 'M':
+        case 'L':
+        case 'H':
+        case 'V':
+        case 'C':
+        case 'S':
+        case 'Q':
+        case 'T':
+        case 'A':
+        case 'Z':
+            return true;
+        default:
+            return false;
+    }
 }
 
-const RE2& number_pattern() {
-    static const RE2 re("(-?[0-9]+\\.?[0-9]*)", latin1_options(true));
-    return re;
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-// The numbers of one segment, up to `wanted` of them (the rest are never used).
+// The numbers of one segment's parameter text, up to `wanted` of them (the
+// rest are never used). A number starts at the first digit, or at a minus
+// right before one, and runs over digits, one optional point and more digits.
 std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, std::size_t wanted) {
-    re2::StringPiece input(params);
-    re2::StringPiece match;
     std::size_t count = 0;
-    while (count < wanted && RE2::FindAndConsume(&input, number_pattern(), &match)) {
-        // The pattern only matches plain decimals, which always read.
-        out[count++] = parse_plain_decimal(std::string_view(match.data(), match.size())).value_or(0.0);
+    std::size_t i = 0;
+    const std::size_t n = params.size();
+    while (count < wanted && i < n) {
+        const bool starts = is_digit(params[i]) || (params[i] == '-' && i + 1 < n && is_digit(params[i + 1]));
+        if (!starts) {
+            ++i;
+            continue;
+        }
+        const std::size_t begin = i;
+        i += params[i] == '-' ? 1 : 0;
+        while (i < n && is_digit(params[i])) {
+            ++i;
+        }
+        if (i < n && params[i] == '.') {
+            ++i;
+            while (i < n && is_digit(params[i])) {
+                ++i;
+            }
+        }
+        // A run of this shape is always a plain decimal.
+        out[count++] = parse_plain_decimal(params.substr(begin, i - begin)).value_or(0.0);
     }
     return count;
 }
@@ -210,30 +246,46 @@ VectorPath svg_path_to_vector_path(std::string_view d) {
         }
     }
     VectorPath path;
-    re2::StringPiece input(upper);
-    re2::StringPiece letter;
-    re2::StringPiece params;
     std::array<double, 6> n{};
-    while (RE2::FindAndConsume(&input, segment_pattern(), &letter, &params)) {
-        const std::string_view text(params.data(), params.size());
-        switch (letter[0]) {
+    const std::string_view text(upper);
+    // One allocation: at most one command per M, L, C, Q or Z, and every
+    // command but an end takes at least four characters ("M1-1").
+    std::size_t makers = 0;
+    std::size_t ends = 0;
+    for (const char c : text) {
+        makers += c == 'M' || c == 'L' || c == 'C' || c == 'Q' || c == 'Z' ? 1 : 0;
+        ends += c == 'Z' ? 1 : 0;
+    }
+    path.commands.reserve(std::min(makers, ends + text.size() / 4) + 1);
+    std::size_t pos = 0;
+    while (pos < text.size() && !is_command_letter(text[pos])) {
+        ++pos;
+    }
+    while (pos < text.size()) {
+        const char letter = text[pos];
+        const std::size_t begin = ++pos;
+        while (pos < text.size() && !is_command_letter(text[pos])) {
+            ++pos;
+        }
+        const std::string_view params = text.substr(begin, pos - begin);
+        switch (letter) {
             case 'M':
-                if (read_numbers(text, n, 2) == 2) {
+                if (read_numbers(params, n, 2) == 2) {
                     path.add_command(MoveCommand{n[0], n[1]});
                 }
                 break;
             case 'L':
-                if (read_numbers(text, n, 2) == 2) {
+                if (read_numbers(params, n, 2) == 2) {
                     path.add_command(LineToCommand{n[0], n[1]});
                 }
                 break;
             case 'C':
-                if (read_numbers(text, n, 6) == 6) {
+                if (read_numbers(params, n, 6) == 6) {
                     path.add_command(BezierToCommand{n[0], n[1], n[2], n[3], n[4], n[5]});
                 }
                 break;
             case 'Q':
-                if (read_numbers(text, n, 4) == 4) {
+                if (read_numbers(params, n, 4) == 4) {
                     path.add_command(QuadraticToCommand{n[0], n[1], n[2], n[3]});
                 }
                 break;

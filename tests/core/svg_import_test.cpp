@@ -1,11 +1,13 @@
 #include "glass/svg_import.h"
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,60 @@ TEST(SvgPathData, MakesCommandsFromSegments) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lines_of(svg_path_to_vector_path(c.d)), c.expected) << c.d;
+    }
+}
+
+// The path data reading written with the patterns themselves, the reference
+// the scanners of svg_path_to_vector_path are checked against.
+std::string reference_commands(const std::string& d) {
+    std::string upper = d;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    static const RE2 segment("([MLHVCSQTAZ])[\\t\\n\\v\\f\\r ]*([^MLHVCSQTAZ]*)", RE2::Latin1);
+    static const RE2 number("(-?[0-9]+\\.?[0-9]*)", RE2::Latin1);
+    VectorPath path;
+    re2::StringPiece input(upper);
+    re2::StringPiece letter;
+    re2::StringPiece params;
+    while (RE2::FindAndConsume(&input, segment, &letter, &params)) {
+        std::vector<double> v;
+        re2::StringPiece rest(params);
+        re2::StringPiece match;
+        while (RE2::FindAndConsume(&rest, number, &match)) {
+            v.push_back(*parse_plain_decimal(std::string_view(match.data(), match.size())));
+        }
+        const char c = letter[0];
+        if (c == 'M' && v.size() >= 2) {
+            path.add_command(MoveCommand{v[0], v[1]});
+        } else if (c == 'L' && v.size() >= 2) {
+            path.add_command(LineToCommand{v[0], v[1]});
+        } else if (c == 'C' && v.size() >= 6) {
+            path.add_command(BezierToCommand{v[0], v[1], v[2], v[3], v[4], v[5]});
+        } else if (c == 'Q' && v.size() >= 4) {
+            path.add_command(QuadraticToCommand{v[0], v[1], v[2], v[3]});
+        } else if (c == 'Z') {
+            path.add_command(EndCommand{});
+        }
+    }
+    if (path.commands.empty() || !std::holds_alternative<EndCommand>(path.commands.back())) {
+        path.add_command(EndCommand{});
+    }
+    return to_string(path.commands);
+}
+
+TEST(SvgPathData, ScannersFindWhatThePatternsFind) {
+    const std::string alphabet = "0123456789012345.-.-+eE ,\t\nMLHVCSQTAZmlcqzx\xC3\xA9";
+    std::mt19937 rng(7);
+    for (int i = 0; i < 3000; ++i) {
+        std::string d;
+        const auto length = rng() % 48;
+        for (std::uint32_t k = 0; k < length; ++k) {
+            d += alphabet[rng() % alphabet.size()];
+        }
+        ASSERT_EQ(to_string(svg_path_to_vector_path(d).commands), reference_commands(d)) << d;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "glass/console.h"
+#include "glass/text_file.h"
 
 #ifndef GLASS_INSTALL_DATADIR
 #define GLASS_INSTALL_DATADIR "share/velmora-glass"
@@ -43,90 +44,6 @@ class LoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-std::string read_whole_file(const fs::path& path) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    errno = 0;
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        const int code = errno;
-        throw LoadError("cannot open '" + path.string() + "': " + std::strerror(code));
-    }
-    // Read straight into the text, growing it when the file is longer than
-    // its size said (or its size is unknown).
-    std::error_code ec;
-    const std::uintmax_t expected = fs::file_size(path, ec);
-    std::string text(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1, '\0');
-    std::size_t length = 0;
-    for (;;) {
-        const std::size_t got = std::fread(text.data() + length, 1, text.size() - length, file.get());
-        length += got;
-        if (length < text.size()) {
-            break;
-        }
-        text.resize(text.size() * 2);
-    }
-    text.resize(length);
-    if (std::ferror(file.get())) {
-        const int code = errno;
-        throw LoadError("cannot read '" + path.string() + "': " + std::strerror(code));
-    }
-    return text;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-void check_utf8(std::string_view text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Plain ASCII, eight bytes at a time.
-        std::uint64_t word;
-        if (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ULL) == 0)) {
-            i += 8;
-            continue;
-        }
-        if (s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const unsigned char c = s[i];
-        std::size_t len = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) {
-                lo = 0xA0;
-            } else if (c == 0xED) {
-                hi = 0x9F;
-            }
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) {
-                lo = 0x90;
-            } else if (c == 0xF4) {
-                hi = 0x8F;
-            }
-        }
-        bool ok = len != 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const unsigned char b = s[i + k];
-            ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
-        }
-        if (!ok) {
-            char where[80];
-            std::snprintf(where, sizeof where, "the file is not UTF-8 text (byte 0x%02x at offset %zu)", c,
-                          i);
-            throw LoadError(where);
-        }
-        i += len;
-    }
-}
 
 // Digit values of the hexadecimal digits, -1 for every other byte.
 constexpr std::array<std::int8_t, 256> hex_digits = [] {
@@ -216,8 +133,7 @@ std::filesystem::path get_c_file_path() {
 
 std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path) {
     try {
-        const std::string text = read_whole_file(path);
-        check_utf8(text);
+        const std::string text = read_utf8_file(path);
 
         const std::size_t marker = text.find(array_marker);
         if (marker == std::string::npos) {

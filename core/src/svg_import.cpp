@@ -13,6 +13,7 @@
 
 #include "glass/console.h"
 #include "glass/errors.h"
+#include "glass/text_file.h"
 
 namespace glass {
 namespace {
@@ -85,84 +86,6 @@ std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, st
         out[count++] = parse_plain_decimal(params.substr(begin, i - begin)).value_or(0.0);
     }
     return count;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-// Returns the offset of the first bad byte, or npos.
-std::size_t invalid_utf8_offset(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        unsigned lo = 0x80;
-        unsigned hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) {
-                lo = 0xA0;
-            } else if (c == 0xED) {
-                hi = 0x9F;
-            }
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) {
-                lo = 0x90;
-            } else if (c == 0xF4) {
-                hi = 0x8F;
-            }
-        } else {
-            return i;
-        }
-        if (i + 1 >= n || p[i + 1] < lo || p[i + 1] > hi) {
-            return i;
-        }
-        for (std::size_t k = 2; k < len; ++k) {
-            if (i + k >= n || p[i + k] < 0x80 || p[i + k] > 0xBF) {
-                return i;
-            }
-        }
-        i += len;
-    }
-    return std::string_view::npos;
-}
-
-std::string read_text_file(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        throw GlassError("No such file or directory: '" + name + "'");
-    }
-    if (std::filesystem::is_directory(status)) {
-        throw GlassError("Is a directory: '" + name + "'");
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw GlassError("Cannot open file: '" + name + "'");
-    }
-    std::string text;
-    std::array<char, 1 << 16> chunk{};
-    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        throw GlassError("Cannot read file: '" + name + "'");
-    }
-    if (const auto bad = invalid_utf8_offset(text); bad != std::string_view::npos) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[bad]));
-        throw GlassError("'" + name + "' is not valid UTF-8: byte " + byte + " at position " +
-                         std::to_string(bad));
-    }
-    return text;
 }
 
 // How a record is written: its fields in order, the word of its command line
@@ -321,7 +244,7 @@ std::string svg_command_line(const VectorCommand& command) {
 }
 
 SvgLoadResult load_svg_file(const std::filesystem::path& file) {
-    const std::string text = read_text_file(file);
+    const std::string text = read_utf8_file(file);
     SvgLoadResult result;
     for (const std::string& d : parse_svg_paths(text)) {
         result.paths.push_back(svg_path_to_vector_path(d));

@@ -178,9 +178,11 @@ TEST(PatternLoadTest, TextThatIsNotUtf8FailsTheLoad) {
         EXPECT_EQ(loaded.values, std::nullopt);
         char expected[128];
         std::snprintf(expected, sizeof expected,
-                      "加载文件时出错: the file is not UTF-8 text (byte 0x%02x at offset %zu)",
+                      "pattern_rgba.c' is not UTF-8 text (byte 0x%02x at offset %zu)",
                       static_cast<unsigned char>(bytes[0]), head.size());
-        EXPECT_EQ(loaded.lines, Lines{expected});
+        ASSERT_EQ(loaded.lines.size(), 1u);
+        EXPECT_EQ(loaded.lines[0].rfind("加载文件时出错: '", 0), 0u) << loaded.lines[0];
+        EXPECT_TRUE(loaded.lines[0].ends_with(expected)) << loaded.lines[0];
     }
 }
 

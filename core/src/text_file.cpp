@@ -1,0 +1,101 @@
+#include "glass/text_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "glass/errors.h"
+
+namespace glass {
+
+std::size_t invalid_utf8_offset(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Plain ASCII, eight bytes at a time.
+        std::uint64_t word;
+        if (i + 8 <= n && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) {
+                lo = 0xA0;
+            } else if (c == 0xED) {
+                hi = 0x9F;
+            }
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) {
+                lo = 0x90;
+            } else if (c == 0xF4) {
+                hi = 0x8F;
+            }
+        }
+        bool ok = len != 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            const unsigned char b = s[i + k];
+            ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+        }
+        if (!ok) {
+            return i;
+        }
+        i += len;
+    }
+    return std::string_view::npos;
+}
+
+std::string read_utf8_file(const std::filesystem::path& path) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    errno = 0;
+    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        const int code = errno;
+        throw GlassError("cannot open '" + path.string() + "': " + std::strerror(code));
+    }
+    // Read straight into the text, growing it when the file is longer than
+    // its size said (or its size is unknown).
+    std::error_code ec;
+    const std::uintmax_t expected = std::filesystem::file_size(path, ec);
+    std::string text(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1, '\0');
+    std::size_t length = 0;
+    for (;;) {
+        const std::size_t got = std::fread(text.data() + length, 1, text.size() - length, file.get());
+        length += got;
+        if (length < text.size()) {
+            break;
+        }
+        text.resize(text.size() * 2);
+    }
+    text.resize(length);
+    if (std::ferror(file.get())) {
+        const int code = errno;
+        throw GlassError("cannot read '" + path.string() + "': " + std::strerror(code));
+    }
+    if (const std::size_t bad = invalid_utf8_offset(text); bad != std::string_view::npos) {
+        char where[80];
+        std::snprintf(where, sizeof where, " is not UTF-8 text (byte 0x%02x at offset %zu)",
+                      static_cast<unsigned char>(text[bad]), bad);
+        throw GlassError("'" + path.string() + "'" + where);
+    }
+    return text;
+}
+
+}  // namespace glass

@@ -255,7 +255,11 @@ bool write_pattern_c(const std::filesystem::path& path, const std::vector<std::u
 // Foreground emblem: a gold-rimmed badge with a tinted, see-through face, a
 // highlight and a white check mark, over a soft shadow.
 
+// The emblem is drawn on a 256-unit canvas and shipped at 201 x 201 pixels,
+// the size of the default circle (radius 100): there the overlay shows it
+// pixel for pixel, and other radii resample it.
 constexpr int emblem_size = 256;
+constexpr int emblem_pixels = 201;
 constexpr double centre = emblem_size / 2.0;
 constexpr double rim_outer = 112.0;
 constexpr double rim_inner = 98.0;
@@ -329,7 +333,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_data_files: cannot write %s\n", pattern_path.c_str());
         return 1;
     }
-    if (!write_png(emblem_path, render(emblem_size, emblem_sample), emblem_size)) {
+    constexpr double units_per_pixel = static_cast<double>(emblem_size) / emblem_pixels;
+    const auto emblem = render(emblem_pixels, [](double x, double y) {
+        return emblem_sample(x * units_per_pixel, y * units_per_pixel);
+    });
+    if (!write_png(emblem_path, emblem, emblem_pixels)) {
         std::fprintf(stderr, "make_data_files: cannot write %s\n", emblem_path.c_str());
         return 1;
     }

@@ -79,9 +79,10 @@ AxisWeights axis_weights(int in_size, int out_size) {
 }
 
 // Resamples each of `rows` rows of `in` from in_width to out_width texels.
-std::vector<Texel> horizontal_pass(const std::vector<Texel>& in, int in_width, int rows, int out_width) {
+void horizontal_pass(const std::vector<Texel>& in, int in_width, int rows, int out_width,
+                     std::vector<Texel>& out) {
     const AxisWeights axis = axis_weights(in_width, out_width);
-    std::vector<Texel> out(static_cast<std::size_t>(out_width) * rows);
+    out.resize(static_cast<std::size_t>(out_width) * rows);
     for (int y = 0; y < rows; ++y) {
         const Texel* row = in.data() + static_cast<std::size_t>(y) * in_width;
         Texel* dst = out.data() + static_cast<std::size_t>(y) * out_width;
@@ -95,14 +96,14 @@ std::vector<Texel> horizontal_pass(const std::vector<Texel>& in, int in_width, i
             dst[i] = acc;
         }
     }
-    return out;
 }
 
 // Resamples each column of `in` (width x in_height texels) to out_height.
-std::vector<Texel> vertical_pass(const std::vector<Texel>& in, int width, int in_height, int out_height) {
+void vertical_pass(const std::vector<Texel>& in, int width, int in_height, int out_height,
+                   std::vector<Texel>& out) {
     const AxisWeights axis = axis_weights(in_height, out_height);
     const auto row_len = static_cast<std::size_t>(width);
-    std::vector<Texel> out(row_len * out_height, Texel{0.0f, 0.0f, 0.0f, 0.0f});
+    out.assign(row_len * out_height, Texel{0.0f, 0.0f, 0.0f, 0.0f});
     for (int j = 0; j < out_height; ++j) {
         const float* w = axis.weights.data() + static_cast<std::size_t>(j) * axis.stride;
         Texel* dst = out.data() + row_len * j;
@@ -114,7 +115,6 @@ std::vector<Texel> vertical_pass(const std::vector<Texel>& in, int width, int in
             }
         }
     }
-    return out;
 }
 
 // Rounds half away from zero and clamps to 0..255. The sum is taken in
@@ -153,26 +153,36 @@ RgbaImage resize_lanczos(const RgbaImage& source, int width, int height) {
     }
 
     try {
+        // The working texels are kept between calls: the foreground overlay
+        // resizes on every composition, and fresh buffers of this size would
+        // cost page faults each time.
+        thread_local std::vector<Texel> premultiplied;
+        thread_local std::vector<Texel> wide;
+        thread_local std::vector<Texel> tall;
         const std::size_t count = source.pixels.size() / 4;
-        std::vector<Texel> premultiplied(count);
+        premultiplied.resize(count);
         for (std::size_t p = 0; p < count; ++p) {
             const std::uint8_t* s = source.pixels.data() + p * 4;
             const float alpha = s[3] / 255.0f;
             premultiplied[p] = Texel{s[0] * alpha, s[1] * alpha, s[2] * alpha, static_cast<float>(s[3])};
         }
 
-        std::vector<Texel> wide = width == source.width
-                                      ? std::move(premultiplied)
-                                      : horizontal_pass(premultiplied, source.width, source.height, width);
-        std::vector<Texel> done =
-            height == source.height ? std::move(wide) : vertical_pass(wide, width, source.height, height);
+        const std::vector<Texel>* done = &premultiplied;
+        if (width != source.width) {
+            horizontal_pass(*done, source.width, source.height, width, wide);
+            done = &wide;
+        }
+        if (height != source.height) {
+            vertical_pass(*done, width, source.height, height, tall);
+            done = &tall;
+        }
 
         RgbaImage result;
         result.width = width;
         result.height = height;
         result.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-        for (std::size_t p = 0; p < done.size(); ++p) {
-            const Texel t = done[p];
+        for (std::size_t p = 0; p < done->size(); ++p) {
+            const Texel t = (*done)[p];
             std::uint8_t* d = result.pixels.data() + p * 4;
             const std::uint8_t alpha = to_byte(t[3]);
             if (alpha == 0) {

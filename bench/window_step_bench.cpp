@@ -45,11 +45,11 @@ Window& shared_window() {
 void BM_Window_CircleSliderStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     w.reset_values();
-    w.circle_params.show_fg.set(state.range(0) != 0);
-    w.circle_params.region.set(100);
+    w.circle.circle_params.show_fg.set(state.range(0) != 0);
+    w.circle.circle_params.region.set(100);
     int value = 0;
     for (auto _ : state) {
-        w.circle_params.distortion.set(51 + (value++ % 50));
+        w.circle.circle_params.distortion.set(51 + (value++ % 50));
     }
 }
 BENCHMARK(BM_Window_CircleSliderStep)->ArgName("fg")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -57,10 +57,10 @@ BENCHMARK(BM_Window_CircleSliderStep)->ArgName("fg")->Arg(0)->Arg(1)->Unit(bench
 void BM_Window_RoundedRectSliderStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     w.reset_values();
-    w.rounded_rect_params.region.set(100);
+    w.rounded_rect.rounded_rect_params.region.set(100);
     int value = 0;
     for (auto _ : state) {
-        w.rounded_rect_params.distortion.set(51 + (value++ % 50));
+        w.rounded_rect.rounded_rect_params.distortion.set(51 + (value++ % 50));
     }
 }
 BENCHMARK(BM_Window_RoundedRectSliderStep)->Unit(benchmark::kMillisecond);
@@ -68,10 +68,10 @@ BENCHMARK(BM_Window_RoundedRectSliderStep)->Unit(benchmark::kMillisecond);
 void BM_Window_RingSliderStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     w.reset_values();
-    w.ring_params.region.set(100);
+    w.ring.ring_params.region.set(100);
     int value = 0;
     for (auto _ : state) {
-        w.ring_params.distortion.set(51 + (value++ % 50));
+        w.ring.ring_params.distortion.set(51 + (value++ % 50));
     }
 }
 BENCHMARK(BM_Window_RingSliderStep)->Unit(benchmark::kMillisecond);
@@ -81,9 +81,9 @@ void BM_Window_CircleDragStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     w.reset_values();
     w.current_shape.set("Circle");
-    w.circle_params.show_fg.set(state.range(0) != 0);
-    w.circle_params.distortion.set(100);
-    w.circle_params.region.set(100);
+    w.circle.circle_params.show_fg.set(state.range(0) != 0);
+    w.circle.circle_params.distortion.set(100);
+    w.circle.circle_params.region.set(100);
     w.on_image_click(200, 200);
     int x = 200;
     int direction = 1;
@@ -94,7 +94,7 @@ void BM_Window_CircleDragStep(benchmark::State& state) {
         x += direction;
         w.on_mouse_drag(x, 200);
     }
-    if (w.shape_centerX == 200) {
+    if (w.preview.shape_centerX == 200) {
         state.SkipWithError("the drag did not move the glass");
     }
 }

@@ -1,11 +1,18 @@
 #include <cxxabi.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWidget>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -31,6 +38,35 @@ void wait_seconds(int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
+// Qt ends the process when its window system cannot start (no display, a
+// missing platform plugin). A throwaway child process tries first, so that
+// the program can report the failure the way it reports any other.
+void check_window_system(int argc, char** argv) {
+    const pid_t child = fork();
+    if (child < 0) {
+        return;  // Cannot tell; let Qt try.
+    }
+    if (child == 0) {
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            std::fputs(qPrintable(message + QLatin1Char('\n')), stderr);
+            if (type == QtFatalMsg) {
+                std::_Exit(3);
+            }
+        });
+        QGuiApplication probe(argc, argv);
+        std::_Exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return;
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("the window system could not be started (no display?)");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,8 +83,9 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        QApplication application(argc, argv);
         console::line("创建主窗口...");
+        check_window_system(argc, argv);
+        QApplication application(argc, argv);
         QWidget root;
         console::line("初始化应用程序...");
         glass::ui::QtDialogs dialogs;

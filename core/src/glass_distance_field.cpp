@@ -8,16 +8,14 @@
 #include <new>
 #include <system_error>
 
+#include "bezier.h"
 #include "glass/errors.h"
+#include "glass/text_number.h"
 
 namespace glass {
 namespace {
 
 constexpr std::string_view parse_failure_prefix = "解析命令失败: ";
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -30,18 +28,6 @@ std::size_t skip_digits(std::string_view text, std::size_t& i) {
         ++i;
     }
     return i - start;
-}
-
-std::string_view trim(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_space(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && is_space(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
 }
 
 [[noreturn]] void parse_failure(std::string_view detail) {
@@ -183,7 +169,7 @@ bool read_number(std::string_view item, PathNumber& out) {
 // how many items it held. A malformed list fails before the count is looked
 // at, whatever the count.
 std::size_t read_params(std::string_view list, std::size_t wanted, std::vector<PathNumber>& params) {
-    if (trim(list).empty()) {
+    if (trim_ascii_space(list).empty()) {
         parse_failure("参数列表为空");
     }
     std::size_t count = 0;
@@ -191,7 +177,7 @@ std::size_t read_params(std::string_view list, std::size_t wanted, std::vector<P
     while (true) {
         const std::size_t comma = list.find(',', start);
         const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
-        const std::string_view item = trim(list.substr(start, end - start));
+        const std::string_view item = trim_ascii_space(list.substr(start, end - start));
         if (item.empty()) {
             parse_failure("参数列表中有空项");
         }
@@ -314,11 +300,16 @@ inline double stroke_ratio(double d, double h) {
     return 0.0;
 }
 
-// Room for num_points + 1 samples; refuses fewer than one interval.
-std::vector<Point> sample_storage(int num_points) {
+// Refuses fewer than one interval.
+void check_steps(int num_points) {
     if (num_points < 1) {
         throw GlassError("采样段数必须至少为1: " + std::to_string(num_points));
     }
+}
+
+// Room for num_points + 1 samples; refuses fewer than one interval.
+std::vector<Point> sample_storage(int num_points) {
+    check_steps(num_points);
     std::vector<Point> points;
     points.reserve(static_cast<std::size_t>(num_points) + 1);
     return points;
@@ -368,7 +359,7 @@ std::string PathCommand::text() const {
 }
 
 PathCommand PathParser::parse_command(std::string_view text) {
-    const std::string_view line = trim(text);
+    const std::string_view line = trim_ascii_space(text);
     if (line.empty()) {
         throw GlassError("命令不能为空");
     }
@@ -401,30 +392,14 @@ std::vector<Point> VectorRenderer::_line_points(Point p1, Point p2, int num_poin
 }
 
 std::vector<Point> VectorRenderer::_quadratic_bezier_points(Point p0, Point p1, Point p2, int num_points) {
-    auto points = sample_storage(num_points);
-    const double n = num_points;
-    for (int i = 0; i <= num_points; ++i) {
-        const double t = i / n;
-        const double mt = 1 - t;
-        points.push_back({(mt * mt) * p0.x + 2 * mt * t * p1.x + (t * t) * p2.x,
-                          (mt * mt) * p0.y + 2 * mt * t * p1.y + (t * t) * p2.y});
-    }
-    return points;
+    check_steps(num_points);
+    return bezier::quadratic_points(p0, p1, p2, num_points);
 }
 
 std::vector<Point> VectorRenderer::_cubic_bezier_points(Point p0, Point p1, Point p2, Point p3,
                                                         int num_points) {
-    auto points = sample_storage(num_points);
-    const double n = num_points;
-    for (int i = 0; i <= num_points; ++i) {
-        const double t = i / n;
-        const double mt = 1 - t;
-        points.push_back(
-            {(mt * mt * mt) * p0.x + 3 * (mt * mt) * t * p1.x + 3 * mt * (t * t) * p2.x + (t * t * t) * p3.x,
-             (mt * mt * mt) * p0.y + 3 * (mt * mt) * t * p1.y + 3 * mt * (t * t) * p2.y +
-                 (t * t * t) * p3.y});
-    }
-    return points;
+    check_steps(num_points);
+    return bezier::cubic_points(p0, p1, p2, p3, num_points);
 }
 
 const std::vector<Point>& DistanceFieldRenderer::calculate_center_path(

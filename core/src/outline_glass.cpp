@@ -6,26 +6,14 @@
 #include "glass/errors.h"
 #include "glass/glass_generator.h"
 #include "glass/shape_renderer.h"
+#include "glass/text_number.h"
 #include "glass/vector_path.h"
 
 namespace glass {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool is_end_line(std::string_view line) {
-    const std::string_view t = trim(line);
+    const std::string_view t = trim_ascii_space(line);
     if (t.size() != 3) {
         return false;
     }
@@ -69,7 +57,7 @@ std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string>
 std::vector<PathCommand> path_commands_from_lines(std::span<const std::string> lines) {
     std::vector<PathCommand> commands;
     for (const std::string& line : lines) {
-        if (trim(line).empty()) {
+        if (trim_ascii_space(line).empty()) {
             continue;
         }
         try {

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "bezier.h"
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
 
@@ -138,15 +139,6 @@ void for_each_point(const std::vector<VectorCommand>& commands, Visit&& visit) {
 }
 
 }  // namespace
-
-std::string_view trim_ascii_space(std::string_view text) {
-    constexpr std::string_view space = " \t\n\v\f\r";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 std::optional<double> parse_plain_decimal(std::string_view text) {
     std::size_t pos = 0;
@@ -351,34 +343,12 @@ Point VectorPath::get_center_point() const {
 
 std::vector<Point> VectorPath::_sample_bezier_curve(Point p0, Point p1, Point p2, Point p3, int num_samples) {
     check_samples(num_samples);
-    std::vector<Point> points;
-    points.reserve(static_cast<std::size_t>(num_samples) + 1);
-    for (int i = 0; i <= num_samples; ++i) {
-        const double t = static_cast<double>(i) / num_samples;
-        const double mt = 1 - t;
-        const double a = mt * mt * mt;
-        const double b = 3 * (mt * mt) * t;
-        const double c = 3 * mt * (t * t);
-        const double d = t * t * t;
-        points.push_back(
-            {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
-    }
-    return points;
+    return bezier::cubic_points(p0, p1, p2, p3, num_samples);
 }
 
 std::vector<Point> VectorPath::_sample_quadratic_curve(Point p0, Point p1, Point p2, int num_samples) {
     check_samples(num_samples);
-    std::vector<Point> points;
-    points.reserve(static_cast<std::size_t>(num_samples) + 1);
-    for (int i = 0; i <= num_samples; ++i) {
-        const double t = static_cast<double>(i) / num_samples;
-        const double mt = 1 - t;
-        const double a = mt * mt;
-        const double b = 2 * mt * t;
-        const double c = t * t;
-        points.push_back({a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y});
-    }
-    return points;
+    return bezier::quadratic_points(p0, p1, p2, num_samples);
 }
 
 std::vector<Point> VectorPath::_sample_cubic_curve(Point p0, Point p1, Point p2, Point p3, int num_samples) {

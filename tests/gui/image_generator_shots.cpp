@@ -22,32 +22,32 @@ int main(int argc, char** argv) {
             QTest::qWait(60);
         }
         root.grab().save(folder + "/" + name + ".png");
-        window.image_label->grab().save(folder + "/" + name + "_preview.png");
+        window.preview.image_label->grab().save(folder + "/" + name + "_preview.png");
     };
 
     shot("start");
-    window.circle_params.distortion.set(100);
-    window.circle_params.region.set(60);
+    window.circle.circle_params.distortion.set(100);
+    window.circle.circle_params.region.set(60);
     shot("circle");
     QTest::mouseClick(window.dynamic_frame->findChild<QCheckBox*>("show_fg_check"), Qt::LeftButton);
     shot("circle_fg");
-    const QPoint inset = window.image_label->contentsRect().topLeft();
-    QTest::mousePress(window.image_label, Qt::LeftButton, {}, QPoint(200, 200) + inset);
-    QTest::mouseMove(window.image_label, QPoint(160, 170) + inset);
-    QTest::mouseMove(window.image_label, QPoint(130, 140) + inset);
-    QTest::mouseRelease(window.image_label, Qt::LeftButton, {}, QPoint(130, 140) + inset);
+    const QPoint inset = window.preview.image_label->contentsRect().topLeft();
+    QTest::mousePress(window.preview.image_label, Qt::LeftButton, {}, QPoint(200, 200) + inset);
+    QTest::mouseMove(window.preview.image_label, QPoint(160, 170) + inset);
+    QTest::mouseMove(window.preview.image_label, QPoint(130, 140) + inset);
+    QTest::mouseRelease(window.preview.image_label, Qt::LeftButton, {}, QPoint(130, 140) + inset);
     shot("circle_dragged");
 
     window.current_shape.set("Rounded Rectangle");
     window.on_shape_change();
-    window.rounded_rect_params.distortion.set(100);
-    window.rounded_rect_params.region.set(50);
+    window.rounded_rect.rounded_rect_params.distortion.set(100);
+    window.rounded_rect.rounded_rect_params.region.set(50);
     shot("rounded_rect");
 
     window.current_shape.set("Ring");
     window.on_shape_change();
-    window.ring_params.distortion.set(100);
-    window.ring_params.region.set(100);
+    window.ring.ring_params.distortion.set(100);
+    window.ring.ring_params.region.set(100);
     shot("ring");
     return 0;
 }

@@ -122,8 +122,8 @@ private:
     void choose_shape(const QString& shape);
     void click(const char* button_name);
     QImage preview() const;
-    qint64 preview_key() const { return app_->image_label->pixmap().cacheKey(); }
-    QPoint on_label(QPoint picture) const { return picture + app_->image_label->contentsRect().topLeft(); }
+    qint64 preview_key() const { return app_->preview.image_label->pixmap().cacheKey(); }
+    QPoint on_label(QPoint picture) const { return picture + app_->preview.image_label->contentsRect().topLeft(); }
     void drag(QPoint from, const QList<QPoint>& moves);
 
     std::unique_ptr<QTemporaryDir> tmp_;
@@ -213,15 +213,15 @@ void ImageGeneratorTest::click(const char* button_name) {
 }
 
 QImage ImageGeneratorTest::preview() const {
-    return app_->image_label->pixmap().toImage().convertToFormat(QImage::Format_RGBA8888);
+    return app_->preview.image_label->pixmap().toImage().convertToFormat(QImage::Format_RGBA8888);
 }
 
 void ImageGeneratorTest::drag(QPoint from, const QList<QPoint>& moves) {
-    QTest::mousePress(app_->image_label, Qt::LeftButton, {}, on_label(from));
+    QTest::mousePress(app_->preview.image_label, Qt::LeftButton, {}, on_label(from));
     for (const QPoint& p : moves) {
-        QTest::mouseMove(app_->image_label, on_label(p));
+        QTest::mouseMove(app_->preview.image_label, on_label(p));
     }
-    QTest::mouseRelease(app_->image_label, Qt::LeftButton, {},
+    QTest::mouseRelease(app_->preview.image_label, Qt::LeftButton, {},
                         on_label(moves.isEmpty() ? from : moves.back()));
 }
 
@@ -235,7 +235,7 @@ void ImageGeneratorTest::start_state() {
     for (int i = 0; i < combo->count(); ++i) {
         items << combo->itemText(i);
     }
-    QCOMPARE(items, (QStringList{"Circle", "Rounded Rectangle", "Ring"}));
+    QCOMPARE(items, (QStringList{"Circle", "Rounded Rectangle", "Ring", "Custom Path", "Close Shape", "Load SVG"}));
     QCOMPARE(combo->currentText(), QString("Circle"));
     QCOMPARE(window_widget<QLineEdit>("save_path_entry")->text(), QString("glass_data.bin"));
 
@@ -255,13 +255,13 @@ void ImageGeneratorTest::start_state() {
     QCOMPARE(slider("distortion_slider")->width(), 120);
     QVERIFY(!app_->dynamic_frame->findChild<QCheckBox*>("show_fg_check")->isChecked());
 
-    QVERIFY(!app_->circle_glass && !app_->rounded_rect_glass && !app_->ring_glass && !app_->custom_glass &&
-            !app_->close_shape_glass && !app_->load_svg_glass);
-    QCOMPARE(app_->shape_centerX, 200);
-    QCOMPARE(app_->shape_centerY, 200);
+    QVERIFY(!app_->circle.circle_glass && !app_->rounded_rect.rounded_rect_glass && !app_->ring.ring_glass && !app_->custom_path.custom_glass &&
+            !app_->close_shape.close_shape_glass && !app_->load_svg.load_svg_glass);
+    QCOMPARE(app_->preview.shape_centerX, 200);
+    QCOMPARE(app_->preview.shape_centerY, 200);
     QVERIFY(calls_.isEmpty());
     QCOMPARE(preview(), as_shown(pattern_picture()));
-    QCOMPARE(app_->photo->size(), QSize(400, 400));
+    QCOMPARE(app_->preview.photo->size(), QSize(400, 400));
     QCOMPARE(to_qt(lines_->out()),
              (QStringList{QString::fromUtf8("自动显示BG图像: 400×400 像素"),
                           QString::fromUtf8("BG图像自动显示成功: 400×400 -> (400, 400)")}));
@@ -270,8 +270,8 @@ void ImageGeneratorTest::start_state() {
 void ImageGeneratorTest::typing_radius_regenerates_per_keystroke() {
     retype(field("radius_entry"), "150");
     QCOMPARE(calls_, (QStringList{"circle 1 0 0", "circle 15 0 0", "circle 150 0 0"}));
-    QVERIFY(app_->circle_glass);
-    QCOMPARE(app_->circle_glass->width(), 301);
+    QVERIFY(app_->circle.circle_glass);
+    QCOMPARE(app_->circle.circle_glass->width(), 301);
 }
 
 void ImageGeneratorTest::text_not_whole_number_changes_nothing_data() {
@@ -307,9 +307,9 @@ void ImageGeneratorTest::text_not_whole_number_changes_nothing() {
     } else {
         slider("distortion_slider")->setValue(40);  // leaves a stored circle
     }
-    const auto circle = app_->circle_glass;
-    const auto rect = app_->rounded_rect_glass;
-    const auto ring = app_->ring_glass;
+    const auto circle = app_->circle.circle_glass;
+    const auto rect = app_->rounded_rect.rounded_rect_glass;
+    const auto ring = app_->ring.ring_glass;
     const qint64 key = preview_key();
     calls_.clear();
     lines_->clear();
@@ -320,7 +320,7 @@ void ImageGeneratorTest::text_not_whole_number_changes_nothing() {
 
     QVERIFY(calls_.isEmpty());
     QCOMPARE(preview_key(), key);
-    QVERIFY(app_->circle_glass == circle && app_->rounded_rect_glass == rect && app_->ring_glass == ring);
+    QVERIFY(app_->circle.circle_glass == circle && app_->rounded_rect.rounded_rect_glass == rect && app_->ring.ring_glass == ring);
     QVERIFY(lines_->out().empty());
     QVERIFY(lines_->err().empty());
     QVERIFY(dialogs_->asked.empty());
@@ -435,15 +435,15 @@ void ImageGeneratorTest::generator_error_ends_the_write_only() {
     lines_->clear();
 
     QTest::keyClicks(radius, typed.right(1));
-    QVERIFY(!app_->circle_glass);
+    QVERIFY(!app_->circle.circle_glass);
     QCOMPARE(preview_key(), key);
     QCOMPARE(lines_->err().size(), std::size_t{1});
     QVERIFY(lines_->out().empty());
     QVERIFY(dialogs_->asked.empty());
 
     retype(radius, working);
-    QVERIFY(app_->circle_glass);
-    QCOMPARE(app_->circle_glass->width(), 2 * working.toInt() + 1);
+    QVERIFY(app_->circle.circle_glass);
+    QCOMPARE(app_->circle.circle_glass->width(), 2 * working.toInt() + 1);
     QVERIFY(preview_key() != key);
 }
 
@@ -452,7 +452,7 @@ void ImageGeneratorTest::reset_restores_defaults() {
     slider("distortion_slider")->setValue(30);
     slider("region_slider")->setValue(40);
     drag({200, 200}, {{150, 160}});
-    QCOMPARE(QPoint(app_->shape_centerX, app_->shape_centerY), QPoint(150, 160));
+    QCOMPARE(QPoint(app_->preview.shape_centerX, app_->preview.shape_centerY), QPoint(150, 160));
     calls_.clear();
 
     click("reset_button");
@@ -462,10 +462,10 @@ void ImageGeneratorTest::reset_restores_defaults() {
     QCOMPARE(calls_, (QStringList{"circle 100 0.06 0.4", "circle 100 0 0.4", "circle 100 0 0", rect, rect,
                                   rect, rect, rect, ring, ring, ring, ring}));
     QVERIFY(app_->dynamic_frame->findChild<QCheckBox*>("show_fg_check")->isChecked());
-    QVERIFY(app_->circle_params.show_fg.get());
-    QVERIFY(!app_->circle_glass && !app_->rounded_rect_glass && !app_->ring_glass && !app_->custom_glass &&
-            !app_->close_shape_glass);
-    QCOMPARE(QPoint(app_->shape_centerX, app_->shape_centerY), QPoint(200, 200));
+    QVERIFY(app_->circle.circle_params.show_fg.get());
+    QVERIFY(!app_->circle.circle_glass && !app_->rounded_rect.rounded_rect_glass && !app_->ring.ring_glass && !app_->custom_path.custom_glass &&
+            !app_->close_shape.close_shape_glass);
+    QCOMPARE(QPoint(app_->preview.shape_centerX, app_->preview.shape_centerY), QPoint(200, 200));
     QCOMPARE(preview(), as_shown(pattern_picture()));
     QCOMPARE(field("radius_entry")->text(), QString("100"));
     QCOMPARE(slider("distortion_slider")->value(), 0);
@@ -476,7 +476,7 @@ void ImageGeneratorTest::reset_restores_defaults() {
     // With no stored buffer dragging does nothing.
     const qint64 key = preview_key();
     drag({200, 200}, {{180, 180}});
-    QCOMPARE(QPoint(app_->shape_centerX, app_->shape_centerY), QPoint(200, 200));
+    QCOMPARE(QPoint(app_->preview.shape_centerX, app_->preview.shape_centerY), QPoint(200, 200));
     QCOMPARE(preview_key(), key);
 }
 
@@ -516,8 +516,8 @@ void ImageGeneratorTest::shape_change() {
     }
     QVERIFY2(texts.contains(heading), qPrintable(texts.join('|')));
 
-    const std::optional<GlassBuffer>* fields[] = {&app_->circle_glass, &app_->rounded_rect_glass,
-                                                  &app_->ring_glass};
+    const std::optional<GlassBuffer>* fields[] = {&app_->circle.circle_glass, &app_->rounded_rect.rounded_rect_glass,
+                                                  &app_->ring.ring_glass};
     int stored_count = 0;
     for (const auto* f : fields) {
         if (f->has_value()) {
@@ -573,7 +573,7 @@ void ImageGeneratorTest::fg_picture_problems() {
 
     QCOMPARE(lines_->out().size(), std::size_t{1});
     QVERIFY2(QString::fromStdString(lines_->out()[0]).startsWith(line), lines_->out()[0].c_str());
-    QVERIFY(app_->circle_glass);
+    QVERIFY(app_->circle.circle_glass);
     QCOMPARE(preview(), as_shown(pattern_picture()));
 }
 
@@ -698,7 +698,7 @@ void ImageGeneratorTest::save_with_empty_path_writes_nothing() {
     click("save_button");
 
     QCOMPARE(calls_, QStringList{"circle 100 0 0"});
-    QVERIFY(app_->circle_glass);
+    QVERIFY(app_->circle.circle_glass);
     QVERIFY(preview_key() != key);
     QVERIFY(lines_->out().empty() && lines_->err().empty());
     QVERIFY(dialogs_->asked.empty());
@@ -765,7 +765,7 @@ void ImageGeneratorTest::browse() {
     QVERIFY(asked.kind == ScriptedDialogs::Kind::save_file);
     QCOMPARE(asked.request.title, QString("Select Save Path"));
     QCOMPARE(asked.request.default_suffix, QString(".bin"));
-    QCOMPARE(asked.request.filters, (QStringList{"Binary files (*.bin)", "All files (*.*)"}));
+    QCOMPARE(asked.request.filters, (QStringList{"Binary files (*.bin)", "All files (*)"}));
     QCOMPARE(window_widget<QLineEdit>("save_path_entry")->text(), chosen ? path : QString("glass_data.bin"));
     if (chosen) {
         QCOMPARE(read_file(path), bytes_of(GlassGenerator::generate_round_glass(100, 0, 0)));
@@ -821,14 +821,14 @@ void ImageGeneratorTest::drag_clamps() {
     if (!radius.isEmpty()) {
         retype(field("radius_entry"), radius);
     }
-    const auto stored = app_->circle_glass;
+    const auto stored = app_->circle.circle_glass;
     calls_.clear();
 
     drag({200, 200}, moves);
 
-    QCOMPARE(QPoint(app_->shape_centerX, app_->shape_centerY), centre);
+    QCOMPARE(QPoint(app_->preview.shape_centerX, app_->preview.shape_centerY), centre);
     QVERIFY(calls_.isEmpty());
-    QVERIFY(app_->circle_glass == stored);
+    QVERIFY(app_->circle.circle_glass == stored);
 }
 
 void ImageGeneratorTest::drag_recomposes_stored_buffer() {
@@ -840,10 +840,10 @@ void ImageGeneratorTest::drag_recomposes_stored_buffer() {
 
     drag({200, 200}, {{170, 190}, {150, 160}});
 
-    QCOMPARE(QPoint(app_->shape_centerX, app_->shape_centerY), QPoint(150, 160));
+    QCOMPARE(QPoint(app_->preview.shape_centerX, app_->preview.shape_centerY), QPoint(150, 160));
     QVERIFY(calls_.isEmpty());
     const glass::RgbaImage expected =
-        glass::compose(pattern_picture(), *app_->circle_glass, 101, 101, 150, 160);
+        glass::compose(pattern_picture(), *app_->circle.circle_glass, 101, 101, 150, 160);
     QCOMPARE(preview(), as_shown(expected));
     QCOMPARE(to_qt(lines_->out()), QStringList{QString::fromUtf8("点击位置: x=200, y=200 (相对于显示区域)")});
 }
@@ -857,7 +857,7 @@ void ImageGeneratorTest::zero_move_does_not_recompose() {
 
     drag({200, 200}, {{201, 200}});
     QVERIFY(preview_key() != key);
-    QCOMPARE(app_->shape_centerX, 201);
+    QCOMPARE(app_->preview.shape_centerX, 201);
 }
 
 QTEST_MAIN(ImageGeneratorTest)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "glass/point.h"
+#include "glass/text_number.h"
 
 namespace glass {
 
@@ -75,10 +76,6 @@ std::string to_string(const VectorCommand& command);
 
 // The text forms of a list of records, "[A, B, ...]".
 std::string to_string(std::span<const VectorCommand> commands);
-
-// The text without leading and trailing ASCII white space (space, \t, \n,
-// \v, \f, \r), the white space of the command and path syntaxes.
-std::string_view trim_ascii_space(std::string_view text);
 
 // Reads a plain decimal: an optional minus, digits, an optional point and
 // fraction (".5" and "5." included); nothing for any other text (a plus sign,

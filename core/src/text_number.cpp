@@ -1,27 +1,20 @@
-#include "glass_ui/whole_number.h"
+#include "glass/text_number.h"
 
 #include <charconv>
 
-namespace glass::ui {
-namespace {
+namespace glass {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+std::string_view trim_ascii_space(std::string_view text) {
+    constexpr std::string_view space = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-}  // namespace
 
 std::optional<long long> read_whole_number(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
+    text = trim_ascii_space(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -31,11 +24,11 @@ std::optional<long long> read_whole_number(std::string_view text) {
         return std::nullopt;
     }
     for (char c : text) {
-        if (!is_digit(c)) {
+        if (c < '0' || c > '9') {
             return std::nullopt;
         }
     }
-    // Parse the magnitude as unsigned so that -9223372036854775808 still reads.
+    // The magnitude is read unsigned so that -9223372036854775808 still reads.
     unsigned long long magnitude = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (ec != std::errc{} || end != text.data() + text.size()) {
@@ -57,4 +50,4 @@ std::optional<long long> read_whole_number(std::string_view text) {
     return -static_cast<long long>(magnitude);
 }
 
-}  // namespace glass::ui
+}  // namespace glass

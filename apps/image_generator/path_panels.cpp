@@ -1,0 +1,350 @@
+#include "path_panels.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "glass/console.h"
+#include "glass/errors.h"
+#include "glass/glass_generator.h"
+#include "glass/outline_glass.h"
+#include "glass/placement.h"
+#include "glass/svg_import.h"
+#include "glass_ui/bindings.h"
+#include "glass_ui/dialogs.h"
+#include "glass_ui/guard.h"
+#include "glass_ui/whole_number.h"
+#include "preview.h"
+#include "widgets.h"
+
+using glass::GlassBuffer;
+using namespace panel_widgets;
+namespace console = glass::console;
+
+namespace {
+
+// A stored path glass is dragged by the size its own header gives.
+std::optional<DragTarget> header_sized_target(const std::optional<GlassBuffer>& glass,
+                                              std::function<void()> recompose) {
+    if (!glass) {
+        return std::nullopt;
+    }
+    return DragTarget{glass->width() / 2, glass->height() / 2, std::move(recompose)};
+}
+
+void connect_guarded(QPushButton* button, const char* context, std::function<void()> action) {
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [context, action = std::move(action)] { glass::ui::run_guarded(context, action); });
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- custom path
+
+CustomPathPanel::CustomPathPanel(PanelContext context, TextWindowSlot& text_window)
+    : editor(context, text_window,
+             {"path_command_entry", "path_listbox", "路径命令列表已清空",
+              QStringLiteral("Show All Path Commands"), QStringLiteral("Custom Path Command Help"), true},
+             &commands),
+      context_(context) {}
+
+void CustomPathPanel::show_custom_path_params(QWidget* panel_area) {
+    QWidget* panel = new_panel(panel_area, "custom_path_panel");
+    editor.build(panel, 0, [this] { update_custom_path_image(30); });
+    panel->show();
+}
+
+void CustomPathPanel::update_custom_path_image(long long stroke_width, const GlassBuffer* glass) {
+    if (stroke_width == 0 && glass == nullptr) {
+        return;
+    }
+    if (glass == nullptr) {
+        custom_glass.reset();
+        glass::DistanceFieldRenderer centre;
+        if (centre.calculate_center_path(commands).empty()) {
+            console::line("路径命令没有生成任何路径点, 未生成自定义路径玻璃");
+            return;
+        }
+        custom_glass =
+            glass::GlassGenerator::generate_custom_glass(commands, static_cast<double>(stroke_width));
+        glass = &*custom_glass;
+    }
+    context_.preview.show(context_.preview.compose_header_sized(*glass));
+}
+
+std::optional<SavePlan> CustomPathPanel::plan_save() {
+    if (commands.empty()) {
+        context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
+                                    QStringLiteral("Please enter path commands"));
+        return std::nullopt;
+    }
+    long long stroke = 30;
+    if (editor.line_width_entry) {
+        stroke = glass::read_whole_number(editor.line_width_entry->text().toStdString()).value_or(30);
+    }
+    return SavePlan{[this, stroke] { update_custom_path_image(stroke); }, &custom_glass,
+                    "自定义路径玻璃数据已保存为二进制文件到: "};
+}
+
+std::optional<DragTarget> CustomPathPanel::drag_target() {
+    return header_sized_target(custom_glass, [this] { update_custom_path_image(0, &*custom_glass); });
+}
+
+// ------------------------------------------------------------- close shape
+
+CloseShapePanel::CloseShapePanel(PanelContext context, TextWindowSlot& text_window)
+    : editor(context, text_window,
+             {"close_shape_path_command_entry", "close_shape_path_listbox", "Close Shape路径命令列表已清空",
+              QStringLiteral("Show All Close Shape Commands"), QStringLiteral("Close Shape Command Help"),
+              false},
+             nullptr),
+      context_(context) {}
+
+void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
+    QWidget* panel = new_panel(panel_area, "close_shape_panel");
+    editor.build(panel, 0, [this] { update_close_shape_image(); });
+    panel->show();
+}
+
+void CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
+    if (glass == nullptr) {
+        close_shape_glass.reset();
+        std::optional<GlassBuffer> made = glass::close_shape_glass_from_lines(
+            get_close_shape_commands(), glass::close_shape_max_ratio, glass::close_shape_region);
+        if (!made) {
+            return;
+        }
+        close_shape_glass = std::move(made);
+        glass = &*close_shape_glass;
+    }
+    context_.preview.show(context_.preview.compose_header_sized(*glass));
+}
+
+std::optional<SavePlan> CloseShapePanel::plan_save() {
+    if (get_close_shape_commands().empty()) {
+        context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
+                                    QStringLiteral("Please enter path commands"));
+        return std::nullopt;
+    }
+    return SavePlan{[this] { update_close_shape_image(); }, &close_shape_glass,
+                    "闭合形状玻璃数据已保存为二进制文件到: "};
+}
+
+std::optional<DragTarget> CloseShapePanel::drag_target() {
+    return header_sized_target(close_shape_glass, [this] { update_close_shape_image(&*close_shape_glass); });
+}
+
+// --------------------------------------------------------------------- SVG
+
+SvgPanel::SvgPanel(PanelContext context) : context_(context) {
+    svg_params.distortion.set_observer([this] { update_svg_display("distortion"); });
+    svg_params.region.set_observer([this] { update_svg_display("region"); });
+}
+
+void SvgPanel::show_load_svg_params(QWidget* panel_area) {
+    QWidget* panel = new_panel(panel_area, "load_svg_panel");
+    auto* grid = static_cast<QGridLayout*>(panel->layout());
+    grid->setContentsMargins(5, 5, 5, 5);
+
+    auto* file_row = new QWidget(panel);
+    auto* file_layout = new QHBoxLayout(file_row);
+    file_layout->setContentsMargins(0, 5, 0, 5);
+    file_layout->addWidget(new QLabel(QStringLiteral("SVG File:"), file_row));
+    svg_file_entry = entry("svg_file_entry", 35, file_row);
+    svg_file_entry->setMinimumWidth(svg_file_entry->width());
+    svg_file_entry->setMaximumWidth(QWIDGETSIZE_MAX);
+    file_layout->addWidget(svg_file_entry, 1);
+    auto* browse = button(QStringLiteral("Browse"), "svg_browse_button", 8, file_row);
+    connect_guarded(browse, "Error in SVG Browse", [this] { browse_svg_file(); });
+    file_layout->addWidget(browse);
+    auto* show_path = button(QStringLiteral("Show Path"), "show_path_button", 10, file_row);
+    connect_guarded(show_path, "Error in Show Path", [this] { show_svg_paths(); });
+    file_layout->addWidget(show_path);
+    grid->addWidget(file_row, 0, 0);
+
+    auto* effects = new QWidget(panel);
+    auto* effect_grid = new QGridLayout(effects);
+    effect_grid->setContentsMargins(0, 10, 0, 10);
+    effect_grid->setColumnStretch(1, 1);
+    auto add_slider = [&](int row, const char* caption, const char* slider_name, const char* label_name,
+                          glass::ui::WholeValue& value, glass::ui::TextValue& display) {
+        effect_grid->addWidget(new QLabel(QString::fromLatin1(caption), effects), row, 0);
+        auto* s = slider(slider_name, 150, effects);
+        glass::ui::bind(s, value);
+        effect_grid->addWidget(s, row, 1, Qt::AlignLeft);
+        auto* shown = value_label(label_name, effects);
+        glass::ui::bind(shown, display);
+        effect_grid->addWidget(shown, row, 2);
+        effect_grid->addWidget(new QLabel(QStringLiteral("%"), effects), row, 3);
+    };
+    add_slider(0, "Effect Strength:", "distortion_slider", "distortion_display", svg_params.distortion,
+               svg_distortion_display);
+    add_slider(1, "Effect Area:", "region_slider", "region_display", svg_params.region, svg_region_display);
+    auto* confirm = button(QStringLiteral("Confirm"), "confirm_button", 15, effects);
+    connect_guarded(confirm, "Error in Confirm", [this] { confirm_svg_settings(); });
+    effect_grid->addWidget(confirm, 2, 0, 1, 4, Qt::AlignLeft);
+    grid->addWidget(effects, 1, 0);
+    panel->show();
+}
+
+void SvgPanel::update_svg_display(std::string_view param_type) {
+    if (param_type == "distortion") {
+        svg_distortion_display.set(std::to_string(svg_params.distortion.whole()));
+    } else if (param_type == "region") {
+        svg_region_display.set(std::to_string(svg_params.region.whole()));
+    }
+}
+
+void SvgPanel::browse_svg_file() {
+    const auto chosen = context_.dialogs.open_file_name(
+        context_.root, {QStringLiteral("Select SVG File"),
+                        QString(),
+                        {QStringLiteral("SVG files (*.svg)"), QStringLiteral("All files (*)")}});
+    if (!chosen) {
+        return;
+    }
+    if (svg_file_entry) {
+        svg_file_entry->setText(*chosen);
+    }
+    load_svg_from_file(chosen->toStdString());
+}
+
+void SvgPanel::load_svg_from_file(const std::string& file) {
+    glass::SvgLoadResult loaded;
+    try {
+        loaded = glass::load_svg_file(file);
+    } catch (const std::exception& e) {
+        console::line(glass::svg_load_error_line(e.what()));
+        context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
+                                    QString::fromStdString(glass::svg_load_error_message(e.what())));
+        return;
+    }
+    parsed_svg_paths = std::move(loaded.paths);
+    if (loaded.commands) {
+        commands = std::move(*loaded.commands);
+    }
+}
+
+void SvgPanel::confirm_svg_settings() {
+    try {
+        const QString file = svg_file_entry ? svg_file_entry->text() : QString();
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),
+                                          QStringLiteral("Please select a valid SVG file first"));
+            return;
+        }
+        const long long strength = svg_params.distortion.whole();
+        const long long area = svg_params.region.whole();
+        console::line("Confirming SVG settings:");
+        console::line("  File: " + file.toStdString());
+        console::line("  Effect Strength: " + std::to_string(strength) + "%");
+        console::line("  Effect Area: " + std::to_string(area) + "%");
+        update_load_svg_image();
+    } catch (const std::exception& e) {
+        console::line(std::string("Error confirming SVG settings: ") + e.what());
+        context_.dialogs.show_error(
+            context_.root, QStringLiteral("Error"),
+            QStringLiteral("Failed to confirm SVG settings: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
+    if (glass == nullptr) {
+        load_svg_glass.reset();
+        const double max_ratio = glass::slider_strength(svg_params.distortion.whole());
+        const double region = glass::slider_area(svg_params.region.whole());
+        std::optional<GlassBuffer> made =
+            glass::close_shape_glass_from_lines(get_svg_commands(), max_ratio, region);
+        if (!made) {
+            return;
+        }
+        load_svg_glass = std::move(made);
+        glass = &*load_svg_glass;
+    }
+    context_.preview.show(context_.preview.compose_header_sized(*glass));
+}
+
+void SvgPanel::show_svg_paths() {
+    if (!parsed_svg_paths || parsed_svg_paths->empty()) {
+        context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),
+                                      QStringLiteral("No SVG file loaded. Please select an SVG file first."));
+        return;
+    }
+    try {
+        const std::vector<glass::VectorPath>& paths = *parsed_svg_paths;
+        auto* window = new QDialog(context_.root);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("svg_paths_window"));
+        window->setWindowTitle(QStringLiteral("SVG Vector Paths"));
+        window->resize(800, 600);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(10, 10, 10, 10);
+        auto* title = heading(QStringLiteral("Found %1 VectorPath(s)").arg(paths.size()), window);
+        title->setObjectName(QStringLiteral("svg_paths_heading"));
+        layout->addWidget(title);
+        layout->addSpacing(10);
+        auto* text = new QPlainTextEdit(window);
+        text->setObjectName(QStringLiteral("svg_paths_text"));
+        QFont mono(QStringLiteral("Courier New"), 9);
+        mono.setStyleHint(QFont::TypeWriter);
+        text->setFont(mono);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        for (const glass::VectorPath& path : paths) {
+            console::line(glass::to_string(path.commands));
+        }
+        text->setPlainText(QString::fromStdString(glass::svg_paths_report(paths)));
+        text->setReadOnly(true);
+        layout->addWidget(text, 1);
+        auto* buttons = new QHBoxLayout();
+        auto* close = new QPushButton(QStringLiteral("Close"), window);
+        close->setObjectName(QStringLiteral("close_button"));
+        QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
+        buttons->addWidget(close);
+        auto* copy = new QPushButton(QStringLiteral("Copy Path Info"), window);
+        copy->setObjectName(QStringLiteral("copy_button"));
+        connect_guarded(copy, "Error in Copy Path Info", [this] { copy_vector_paths(); });
+        buttons->addWidget(copy);
+        buttons->addStretch(1);
+        layout->addLayout(buttons);
+        window->show();
+    } catch (const std::exception& e) {
+        console::line(std::string("Error showing SVG paths: ") + e.what());
+        context_.dialogs.show_error(
+            context_.root, QStringLiteral("Error"),
+            QStringLiteral("Failed to show SVG paths: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void SvgPanel::copy_vector_paths() {
+    const std::vector<glass::VectorPath> none;
+    const auto& paths = parsed_svg_paths ? *parsed_svg_paths : none;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(glass::svg_paths_copy_text(paths)));
+    context_.dialogs.show_info(context_.root, QStringLiteral("Info"),
+                               QStringLiteral("VectorPath information copied to clipboard!"));
+}
+
+std::optional<SavePlan> SvgPanel::plan_save() {
+    if (get_svg_commands().empty()) {
+        context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
+                                    QStringLiteral("Please load or enter SVG path commands"));
+        return std::nullopt;
+    }
+    return SavePlan{[this] { update_load_svg_image(); }, &load_svg_glass,
+                    "SVG玻璃数据已保存为二进制文件到: "};
+}
+
+std::optional<DragTarget> SvgPanel::drag_target() {
+    return header_sized_target(load_svg_glass, [this] { update_load_svg_image(&*load_svg_glass); });
+}

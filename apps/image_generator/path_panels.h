@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QPointer>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_editor.h"
+#include "glass/glass_buffer.h"
+#include "glass/glass_distance_field.h"
+#include "glass/vector_path.h"
+#include "glass_ui/param_value.h"
+#include "panel_context.h"
+#include "shape_panel.h"
+
+class QLineEdit;
+
+// The Custom Path panel: a stroked path written as command lines. It keeps
+// its own list of parsed commands, which its preview and Save read.
+class CustomPathPanel final : public ShapePanel {
+public:
+    CustomPathPanel(PanelContext context, TextWindowSlot& text_window);
+
+    std::vector<glass::PathCommand> commands;
+    std::optional<glass::GlassBuffer> custom_glass;
+    CommandEditor editor;
+
+    std::string_view shape_name() const override { return "Custom Path"; }
+    void show_params(QWidget* panel_area) override { show_custom_path_params(panel_area); }
+    void first_preview() override { update_custom_path_image(0); }
+    void clear_stored_glass() override { custom_glass.reset(); }
+    std::optional<SavePlan> plan_save() override;
+    std::optional<DragTarget> drag_target() override;
+
+    void show_custom_path_params(QWidget* panel_area);
+    void add_path_command() { editor.add(); }
+    void insert_predefined_command(const QString& command) { editor.insert(command); }
+    void delete_selected_path_command() { editor.delete_selected(); }
+    void clear_path_commands() { editor.clear(); }
+    void show_all_path_commands() { editor.show_all(); }
+    void show_custom_path_help() { editor.show_help(); }
+    std::vector<std::string> get_custom_path_commands() const { return editor.lines(); }
+
+    // Stroke width 0 without a glass does nothing. Without a glass: makes the
+    // stroke glass of `commands` and stores it in custom_glass (emptied
+    // first); a path without points makes none and says so on the console.
+    // Then composes the glass, sized by its header, at the shape centre.
+    void update_custom_path_image(long long stroke_width, const glass::GlassBuffer* glass = nullptr);
+
+private:
+    PanelContext context_;
+};
+
+// The Close Shape panel: a closed outline written as command lines, parsed
+// afresh by each preview.
+class CloseShapePanel final : public ShapePanel {
+public:
+    CloseShapePanel(PanelContext context, TextWindowSlot& text_window);
+
+    std::optional<glass::GlassBuffer> close_shape_glass;
+    CommandEditor editor;
+
+    std::string_view shape_name() const override { return "Close Shape"; }
+    void show_params(QWidget* panel_area) override { show_close_shape_params(panel_area); }
+    void first_preview() override { update_close_shape_image(); }
+    void clear_stored_glass() override { close_shape_glass.reset(); }
+    std::optional<SavePlan> plan_save() override;
+    std::optional<DragTarget> drag_target() override;
+
+    void show_close_shape_params(QWidget* panel_area);
+    void add_close_shape_path_command() { editor.add(); }
+    void insert_close_shape_predefined_command(const QString& command) { editor.insert(command); }
+    void delete_selected_close_shape_command() { editor.delete_selected(); }
+    void clear_close_shape_commands() { editor.clear(); }
+    void show_all_close_shape_commands() { editor.show_all(); }
+    void show_close_shape_help() { editor.show_help(); }
+    std::vector<std::string> get_close_shape_commands() const { return editor.lines(); }
+
+    // Without a glass: the closed-shape glass of the command list (maximum
+    // ratio 0.1, region 1.0) into close_shape_glass (emptied first); a stop
+    // says why on the console and leaves the preview. Then composes.
+    void update_close_shape_image(const glass::GlassBuffer* glass = nullptr);
+
+private:
+    PanelContext context_;
+};
+
+// The Load SVG panel: the first path of an SVG file as outline lines, with
+// its own strength and area sliders. Its values survive shape changes and
+// Reset.
+class SvgPanel final : public ShapePanel {
+public:
+    explicit SvgPanel(PanelContext context);
+
+    struct Params {
+        glass::ui::WholeValue distortion;
+        glass::ui::WholeValue region;
+    };
+    Params svg_params;
+    glass::ui::TextValue svg_distortion_display{"0"};
+    glass::ui::TextValue svg_region_display{"0"};
+    QPointer<QLineEdit> svg_file_entry;
+    std::optional<std::vector<glass::VectorPath>> parsed_svg_paths;
+    // The outline lines of the last load that found a path.
+    std::vector<std::string> commands;
+    std::optional<glass::GlassBuffer> load_svg_glass;
+
+    std::string_view shape_name() const override { return "Load SVG"; }
+    void show_params(QWidget* panel_area) override { show_load_svg_params(panel_area); }
+    void first_preview() override { update_load_svg_image(); }
+    std::optional<SavePlan> plan_save() override;
+    std::optional<DragTarget> drag_target() override;
+
+    void show_load_svg_params(QWidget* panel_area);
+    void update_svg_display(std::string_view param_type);
+    void browse_svg_file();
+    void load_svg_from_file(const std::string& file);
+    void confirm_svg_settings();
+    void show_svg_paths();
+    void copy_vector_paths();
+    std::vector<std::string> get_svg_commands() const { return commands; }
+
+    // As the Close Shape preview, with the sliders' strength and area.
+    void update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
+
+private:
+    PanelContext context_;
+};

@@ -1,0 +1,102 @@
+#include "preview.h"
+
+#include <QFile>
+#include <QPixmap>
+#include <filesystem>
+
+#include "glass/compositor.h"
+#include "glass/console.h"
+#include "glass/errors.h"
+#include "glass/pattern_data.h"
+#include "glass/resample.h"
+#include "glass_ui/image_convert.h"
+#include "preview_label.h"
+
+namespace {
+
+namespace console = glass::console;
+using glass::GlassBuffer;
+using glass::RgbaImage;
+
+// A glass side as the compositor takes it; a buffer never has a larger one.
+int checked_side(long long side) {
+    if (side < 0 || side > 65535) {
+        throw glass::RangeError("glass size " + std::to_string(side) + " is outside 0..65535");
+    }
+    return static_cast<int>(side);
+}
+
+}  // namespace
+
+RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height) const {
+    const auto& pattern = glass::PATTERN_RGBA_DATA();
+    if (!pattern) {
+        throw glass::GlassError("the background pattern is not loaded");
+    }
+    const auto [pattern_width, pattern_height] = glass::get_pattern_image_dimensions();
+    if (pattern_width == 0 || pattern_height == 0) {
+        throw glass::GlassError("the background pattern is empty");
+    }
+    const RgbaImage base = glass::prepare_pattern(*pattern, pattern_width, pattern_height);
+    return glass::compose(base, glass, checked_side(width), checked_side(height), shape_centerX,
+                          shape_centerY);
+}
+
+RgbaImage Preview::compose_header_sized(const GlassBuffer& glass) const {
+    return compose(glass, glass.width(), glass.height());
+}
+
+void Preview::apply_fg(RgbaImage& picture, long long radius) const {
+    const std::filesystem::path path = glass::data_folder() / "fg.png";
+    const QString file_name = QFile::decodeName(path.c_str());
+    if (!QFile::exists(file_name)) {
+        console::line("警告: 未找到fg.png文件，跳过fg图片渲染");
+        return;
+    }
+    try {
+        QImage image;
+        if (!image.load(file_name)) {
+            throw glass::GlassError("cannot read '" + path.string() + "' as a picture");
+        }
+        const long long side = 2 * radius + 1;
+        const RgbaImage foreground =
+            glass::resize_lanczos(glass::ui::from_qimage(image), checked_side(side), checked_side(side));
+        glass::apply_foreground(picture, foreground, static_cast<int>(shape_centerX - radius),
+                                static_cast<int>(shape_centerY - radius));
+    } catch (const std::exception& e) {
+        console::line(std::string("渲染fg.png时出错: ") + e.what());
+    }
+}
+
+QSize Preview::show(const RgbaImage& picture) {
+    const QImage shown = glass::ui::to_qimage(glass::shrink_to_fit(picture, box, box));
+    if (shown.isNull()) {
+        throw glass::GlassError("the composed picture is empty");
+    }
+    image_label->setPixmap(QPixmap::fromImage(shown));
+    photo = shown;
+    return shown.size();
+}
+
+void Preview::auto_display_bg_image(std::vector<std::uint8_t> bg_data) {
+    if (bg_data.empty()) {
+        console::line("BG数据为空，跳过自动显示");
+        return;
+    }
+    try {
+        const auto [width, height] = glass::get_pattern_image_dimensions();
+        const std::string size = std::to_string(width) + "×" + std::to_string(height);
+        console::line("自动显示BG图像: " + size + " 像素");
+        const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        if (bg_data.size() != expected) {
+            console::line("调整BG数据长度: " + std::to_string(bg_data.size()) + " -> " +
+                          std::to_string(expected));
+        }
+        const QSize shown = show(glass::prepare_pattern(bg_data, width, height));
+        console::line("BG图像自动显示成功: " + size + " -> (" + std::to_string(shown.width()) + ", " +
+                      std::to_string(shown.height()) + ")");
+    } catch (const std::exception& e) {
+        console::line(std::string("自动显示BG图像失败: ") + e.what());
+        console::error(std::string("Trace: auto_display_bg_image: ") + e.what());
+    }
+}

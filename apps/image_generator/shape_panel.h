@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "glass/glass_buffer.h"
+
+class QWidget;
+
+// What Save does for one shape once its values have been read and checked:
+// regenerate the stored glass, then write it with the console line.
+struct SavePlan {
+    std::function<void()> regenerate;
+    const std::optional<glass::GlassBuffer>* glass;
+    std::string saved_line;
+};
+
+// What a drag step moves: the glass's half extents and its recomposition
+// from the stored buffer at the new shape centre.
+struct DragTarget {
+    long long half_width;
+    long long half_height;
+    std::function<void()> recompose;
+};
+
+// One shape of the selector. The object lives as long as the window; only
+// its widgets are built anew each time the shape is chosen.
+class ShapePanel {
+public:
+    virtual ~ShapePanel() = default;
+
+    // The selector value.
+    virtual std::string_view shape_name() const = 0;
+
+    // Builds the panel's widgets into the (emptied) panel area.
+    virtual void show_params(QWidget* panel_area) = 0;
+
+    // The preview composed right after the panel is built on a shape change.
+    virtual void first_preview() = 0;
+
+    // The shape's writes of Reset, in order; each runs its observer.
+    virtual void reset_values() {}
+
+    // Reset's clearing of the stored glass.
+    virtual void clear_stored_glass() {}
+
+    // Reads and checks the values for Save. Nothing when a check failed (its
+    // message box has been shown) or the shape has nothing to save. Throws
+    // for failures Save reports with its catch-all box.
+    virtual std::optional<SavePlan> plan_save() = 0;
+
+    // What a drag step moves; nothing when there is no stored glass.
+    virtual std::optional<DragTarget> drag_target() = 0;
+};

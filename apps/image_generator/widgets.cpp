@@ -1,0 +1,75 @@
+#include "widgets.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+namespace panel_widgets {
+
+int chars_wide(const QWidget* widget, int chars, int padding) {
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * chars + padding;
+}
+
+void add_with_gaps(QHBoxLayout* row, QWidget* widget, int left, int right) {
+    if (left > 0) {
+        row->addSpacing(left);
+    }
+    row->addWidget(widget);
+    if (right > 0) {
+        row->addSpacing(right);
+    }
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font(QStringLiteral("Arial"), 12);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QLineEdit* entry(const char* name, int chars, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setFixedWidth(chars_wide(edit, chars, 12));
+    return edit;
+}
+
+QSlider* slider(const char* name, int length, QWidget* parent) {
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(0, 100);
+    s->setFixedWidth(length);
+    return s;
+}
+
+QLabel* value_label(const char* name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFixedWidth(chars_wide(label, 3, 2));
+    return label;
+}
+
+QPushButton* button(const QString& text, const char* name, int chars, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumWidth(chars_wide(b, chars, 16));
+    return b;
+}
+
+QWidget* new_panel(QWidget* panel_area, const char* name) {
+    auto* panel = new QWidget(panel_area);
+    panel->setObjectName(QString::fromLatin1(name));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(0);
+    panel_area->layout()->addWidget(panel);
+    return panel;
+}
+
+}  // namespace panel_widgets

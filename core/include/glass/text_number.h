@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace glass {
+
+// The text without the ASCII white space (space, tab, line breaks, vertical
+// tab, form feed) around it.
+std::string_view trim_ascii_space(std::string_view text);
+
+// Reads text as a whole number: an optional sign followed by decimal digits,
+// with ASCII blanks allowed around it. Anything else ("", "12.5", "1e3",
+// "abc", "+ 5") gives nothing, and so does a number that does not fit in 64
+// signed bits: the fields hold pixel sizes, which the glass buffer limits to
+// 65535 anyway, so such text is treated like letters.
+std::optional<long long> read_whole_number(std::string_view text);
+
+}  // namespace glass

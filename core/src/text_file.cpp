@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "glass/errors.h"
 
@@ -60,7 +61,12 @@ std::size_t invalid_utf8_offset(std::string_view text) {
     return std::string_view::npos;
 }
 
-std::string read_utf8_file(const std::filesystem::path& path) {
+namespace {
+
+// The whole file, read straight into the container, growing it when the file
+// is longer than its size said (or its size is unknown).
+template <class Bytes>
+Bytes read_whole_file(const std::filesystem::path& path) {
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
@@ -70,11 +76,9 @@ std::string read_utf8_file(const std::filesystem::path& path) {
         const int code = errno;
         throw GlassError("cannot open '" + path.string() + "': " + std::strerror(code));
     }
-    // Read straight into the text, growing it when the file is longer than
-    // its size said (or its size is unknown).
     std::error_code ec;
     const std::uintmax_t expected = std::filesystem::file_size(path, ec);
-    std::string text(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1, '\0');
+    Bytes text(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1, 0);
     std::size_t length = 0;
     for (;;) {
         const std::size_t got = std::fread(text.data() + length, 1, text.size() - length, file.get());
@@ -89,6 +93,17 @@ std::string read_utf8_file(const std::filesystem::path& path) {
         const int code = errno;
         throw GlassError("cannot read '" + path.string() + "': " + std::strerror(code));
     }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path) {
+    return read_whole_file<std::vector<std::uint8_t>>(path);
+}
+
+std::string read_utf8_file(const std::filesystem::path& path) {
+    std::string text = read_whole_file<std::string>(path);
     if (const std::size_t bad = invalid_utf8_offset(text); bad != std::string_view::npos) {
         char where[80];
         std::snprintf(where, sizeof where, " is not UTF-8 text (byte 0x%02x at offset %zu)",

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "glass/errors.h"
+#include "glass/glass_generator.h"
 #include "image_checks.h"
 
 namespace glass {
@@ -161,6 +163,37 @@ TEST(ComposeTest, MatchesTheDirectRule) {
                      << glass.size() << " bytes over " << pattern.width << " x " << pattern.height);
         const RgbaImage picture = compose(pattern, GlassBuffer::from_bytes(glass), W, H, cx, cy);
         ASSERT_TRUE(same_pixels(compose_oracle(pattern, glass, W, H, cx, cy), picture));
+    }
+}
+
+// Backgrounds of other sizes than the pattern's, a real glass placed in the
+// middle, across each edge and corner, and wholly outside.
+TEST(ComposeTest, OverBackgroundsOfAnySize) {
+    const GlassBuffer circle = GlassGenerator::generate_round_glass(100, 0.2, 1.0);
+    const GlassBuffer rect = GlassGenerator::generate_round_rect_glass(20, 200, 150, 0.2, 0.6);
+    struct Case {
+        int width;
+        int height;
+        std::vector<std::pair<int, int>> centres;
+    };
+    const std::vector<Case> cases = {
+        {1600, 1200, {{800, 600}, {0, 0}, {1599, 1199}, {1650, 40}, {-101, 600}}},
+        {400, 400, {{200, 200}, {30, 390}, {-50, -50}}},
+        {120, 700, {{60, 350}, {119, 0}, {-30, 690}}},
+        {1, 1, {{0, 0}}},
+    };
+    for (const auto& c : cases) {
+        const RgbaImage background = random_picture(c.width, c.height, c.width + c.height);
+        for (const GlassBuffer* glass : {&circle, &rect}) {
+            for (const auto& [cx, cy] : c.centres) {
+                SCOPED_TRACE(::testing::Message()
+                             << glass->width() << " x " << glass->height() << " at (" << cx << ", " << cy
+                             << ") over " << c.width << " x " << c.height);
+                ASSERT_TRUE(same_pixels(
+                    compose_oracle(background, glass->vector(), glass->width(), glass->height(), cx, cy),
+                    compose(background, *glass, glass->width(), glass->height(), cx, cy)));
+            }
+        }
     }
 }
 

@@ -123,7 +123,9 @@ private:
     void click(const char* button_name);
     QImage preview() const;
     qint64 preview_key() const { return app_->preview.image_label->pixmap().cacheKey(); }
-    QPoint on_label(QPoint picture) const { return picture + app_->preview.image_label->contentsRect().topLeft(); }
+    QPoint on_label(QPoint picture) const {
+        return picture + app_->preview.image_label->contentsRect().topLeft();
+    }
     void drag(QPoint from, const QList<QPoint>& moves);
 
     std::unique_ptr<QTemporaryDir> tmp_;
@@ -235,7 +237,8 @@ void ImageGeneratorTest::start_state() {
     for (int i = 0; i < combo->count(); ++i) {
         items << combo->itemText(i);
     }
-    QCOMPARE(items, (QStringList{"Circle", "Rounded Rectangle", "Ring", "Custom Path", "Close Shape", "Load SVG"}));
+    QCOMPARE(items,
+             (QStringList{"Circle", "Rounded Rectangle", "Ring", "Custom Path", "Close Shape", "Load SVG"}));
     QCOMPARE(combo->currentText(), QString("Circle"));
     QCOMPARE(window_widget<QLineEdit>("save_path_entry")->text(), QString("glass_data.bin"));
 
@@ -255,8 +258,9 @@ void ImageGeneratorTest::start_state() {
     QCOMPARE(slider("distortion_slider")->width(), 120);
     QVERIFY(!app_->dynamic_frame->findChild<QCheckBox*>("show_fg_check")->isChecked());
 
-    QVERIFY(!app_->circle.circle_glass && !app_->rounded_rect.rounded_rect_glass && !app_->ring.ring_glass && !app_->custom_path.custom_glass &&
-            !app_->close_shape.close_shape_glass && !app_->load_svg.load_svg_glass);
+    QVERIFY(!app_->circle.circle_glass && !app_->rounded_rect.rounded_rect_glass && !app_->ring.ring_glass &&
+            !app_->custom_path.custom_glass && !app_->close_shape.close_shape_glass &&
+            !app_->load_svg.load_svg_glass);
     QCOMPARE(app_->preview.shape_centerX, 200);
     QCOMPARE(app_->preview.shape_centerY, 200);
     QVERIFY(calls_.isEmpty());
@@ -320,7 +324,8 @@ void ImageGeneratorTest::text_not_whole_number_changes_nothing() {
 
     QVERIFY(calls_.isEmpty());
     QCOMPARE(preview_key(), key);
-    QVERIFY(app_->circle.circle_glass == circle && app_->rounded_rect.rounded_rect_glass == rect && app_->ring.ring_glass == ring);
+    QVERIFY(app_->circle.circle_glass == circle && app_->rounded_rect.rounded_rect_glass == rect &&
+            app_->ring.ring_glass == ring);
     QVERIFY(lines_->out().empty());
     QVERIFY(lines_->err().empty());
     QVERIFY(dialogs_->asked.empty());
@@ -463,8 +468,8 @@ void ImageGeneratorTest::reset_restores_defaults() {
                                   rect, rect, rect, ring, ring, ring, ring}));
     QVERIFY(app_->dynamic_frame->findChild<QCheckBox*>("show_fg_check")->isChecked());
     QVERIFY(app_->circle.circle_params.show_fg.get());
-    QVERIFY(!app_->circle.circle_glass && !app_->rounded_rect.rounded_rect_glass && !app_->ring.ring_glass && !app_->custom_path.custom_glass &&
-            !app_->close_shape.close_shape_glass);
+    QVERIFY(!app_->circle.circle_glass && !app_->rounded_rect.rounded_rect_glass && !app_->ring.ring_glass &&
+            !app_->custom_path.custom_glass && !app_->close_shape.close_shape_glass);
     QCOMPARE(QPoint(app_->preview.shape_centerX, app_->preview.shape_centerY), QPoint(200, 200));
     QCOMPARE(preview(), as_shown(pattern_picture()));
     QCOMPARE(field("radius_entry")->text(), QString("100"));
@@ -516,8 +521,8 @@ void ImageGeneratorTest::shape_change() {
     }
     QVERIFY2(texts.contains(heading), qPrintable(texts.join('|')));
 
-    const std::optional<GlassBuffer>* fields[] = {&app_->circle.circle_glass, &app_->rounded_rect.rounded_rect_glass,
-                                                  &app_->ring.ring_glass};
+    const std::optional<GlassBuffer>* fields[] = {
+        &app_->circle.circle_glass, &app_->rounded_rect.rounded_rect_glass, &app_->ring.ring_glass};
     int stored_count = 0;
     for (const auto* f : fields) {
         if (f->has_value()) {

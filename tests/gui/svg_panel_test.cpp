@@ -1,0 +1,175 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QtTest>
+
+#include "glass/outline_glass.h"
+#include "glass/svg_import.h"
+#include "window_fixture.h"
+
+using glass::ui::ScriptedDialogs;
+
+namespace {
+
+const QByteArray three_paths =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+    "  <path d=\"M 50 50 L 250 60 Q 300 200 150 250 Z\"/>\n"
+    "  <path d=\"M 0 0 L 10 0 L 10 10 Z\"/>\n"
+    "  <path d=\"L 5 5 L 9 9\"/>\n"
+    "</svg>\n";
+
+}  // namespace
+
+class SvgPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        w_ = std::make_unique<WindowFixture>();
+        w_->write_text("shape.svg", three_paths);
+        w_->choose_shape("Load SVG");
+    }
+    void cleanup() { w_.reset(); }
+
+    void entering_without_a_load_makes_no_glass();
+    void browse_loads_and_confirm_previews_with_the_sliders();
+    void confirm_needs_an_existing_file_data();
+    void confirm_needs_an_existing_file();
+    void show_path_and_copy();
+    void save_equals_glassgen();
+    void sliders_survive_a_shape_change_and_regenerate();
+    void failed_load_keeps_the_previous_lines();
+
+private:
+    SvgPanel& panel() { return w_->app->load_svg; }
+    void load(const QString& name) {
+        w_->dialogs.queue_file(w_->path(name));
+        w_->click("svg_browse_button");
+    }
+    std::unique_ptr<WindowFixture> w_;
+};
+
+void SvgPanelTest::entering_without_a_load_makes_no_glass() {
+    QVERIFY(w_->out().contains(QString::fromUtf8("没有路径命令")));
+    QVERIFY(!panel().load_svg_glass);
+    QVERIFY(w_->widget<QLineEdit>("svg_file_entry")->text().isEmpty());
+}
+
+void SvgPanelTest::browse_loads_and_confirm_previews_with_the_sliders() {
+    const qint64 key = w_->preview_key();
+    load("shape.svg");
+    const auto& asked = w_->dialogs.asked.back();
+    QVERIFY(asked.kind == ScriptedDialogs::Kind::open_file);
+    QCOMPARE(asked.request.title, QString("Select SVG File"));
+    QCOMPARE(asked.request.filters, (QStringList{"SVG files (*.svg)", "All files (*)"}));
+    QCOMPARE(w_->widget<QLineEdit>("svg_file_entry")->text(), w_->path("shape.svg"));
+    QCOMPARE(w_->preview_key(), key);  // a load alone does not preview
+    QCOMPARE(panel().parsed_svg_paths->size(), std::size_t{3});
+
+    w_->widget<QSlider>("distortion_slider")->setValue(40);
+    w_->widget<QSlider>("region_slider")->setValue(70);
+    QCOMPARE(w_->widget<QLabel>("distortion_display")->text(), QString("40"));
+    QCOMPARE(w_->preview_key(), key);
+    w_->lines.clear();
+    w_->click("confirm_button");
+
+    QCOMPARE(w_->out().mid(0, 4), (QStringList{"Confirming SVG settings:", "  File: " + w_->path("shape.svg"),
+                                               "  Effect Strength: 40%", "  Effect Area: 70%"}));
+    const auto expected = glass::close_shape_glass_from_lines(panel().commands, 40 / 500.0, 70 / 100.0);
+    QVERIFY(expected && panel().load_svg_glass);
+    QVERIFY(*panel().load_svg_glass == *expected);
+    QCOMPARE(w_->preview(), w_->expected_preview(*expected));
+}
+
+void SvgPanelTest::confirm_needs_an_existing_file_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("missing") << "missing.svg" << true;
+    QTest::newRow("a folder passes") << "." << false;
+}
+
+void SvgPanelTest::confirm_needs_an_existing_file() {
+    QFETCH(QString, typed);
+    QFETCH(bool, warned);
+    w_->retype("svg_file_entry", typed);
+    w_->lines.clear();
+    w_->click("confirm_button");
+    if (warned) {
+        QCOMPARE(w_->dialogs.asked.size(), std::size_t{1});
+        QCOMPARE(w_->dialogs.asked[0].title, QString("Warning"));
+        QCOMPARE(w_->dialogs.asked[0].text, QString("Please select a valid SVG file first"));
+        QVERIFY(w_->out().isEmpty());
+    } else {
+        QVERIFY(w_->dialogs.asked.empty());
+        QCOMPARE(w_->out().last(), QString::fromUtf8("没有路径命令"));
+    }
+}
+
+void SvgPanelTest::show_path_and_copy() {
+    w_->click("show_path_button");
+    QCOMPARE(w_->dialogs.asked.back().text, QString("No SVG file loaded. Please select an SVG file first."));
+    load("shape.svg");
+    w_->click("show_path_button");
+    w_->click("show_path_button");
+    const auto windows = w_->root.findChildren<QDialog*>("svg_paths_window");
+    QCOMPARE(windows.size(), 2);  // a new window per press
+    QDialog* window = windows.front();
+    QCOMPARE(window->windowTitle(), QString("SVG Vector Paths"));
+    QCOMPARE(window->findChild<QLabel*>("svg_paths_heading")->text(), QString("Found 3 VectorPath(s)"));
+    auto* text = window->findChild<QPlainTextEdit*>("svg_paths_text");
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(text->toPlainText(), QString::fromStdString(glass::svg_paths_report(*panel().parsed_svg_paths)));
+    QCOMPARE(text->toPlainText().count(QString(60, '-')), 3);
+
+    QTest::mouseClick(window->findChild<QPushButton*>("copy_button"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromStdString(glass::svg_paths_copy_text(*panel().parsed_svg_paths)));
+    QCOMPARE(w_->dialogs.asked.back().title, QString("Info"));
+    QCOMPARE(w_->dialogs.asked.back().text, QString("VectorPath information copied to clipboard!"));
+}
+
+void SvgPanelTest::save_equals_glassgen() {
+    w_->click("save_button");
+    QCOMPARE(w_->dialogs.asked.back().text, QString("Please load or enter SVG path commands"));
+    load("shape.svg");
+    w_->widget<QSlider>("distortion_slider")->setValue(60);
+    w_->widget<QSlider>("region_slider")->setValue(50);
+    w_->lines.clear();
+    w_->click("save_button");
+    QCOMPARE(w_->out().back(), QString::fromUtf8("SVG玻璃数据已保存为二进制文件到: glass_data.bin"));
+    const QByteArray cli = w_->glassgen({"svg", "shape.svg", "--strength", "60", "--area", "50"}, "cli.bin");
+    QVERIFY(!cli.isEmpty());
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), cli);
+}
+
+void SvgPanelTest::sliders_survive_a_shape_change_and_regenerate() {
+    load("shape.svg");
+    w_->widget<QSlider>("distortion_slider")->setValue(25);
+    w_->choose_shape("Ring");
+    w_->app->reset_values();
+    w_->choose_shape("Load SVG");
+    QCOMPARE(w_->widget<QSlider>("distortion_slider")->value(), 25);
+    QCOMPARE(w_->widget<QLabel>("distortion_display")->text(), QString("25"));
+    const auto expected = glass::close_shape_glass_from_lines(panel().commands, 25 / 500.0, 0.0);
+    QVERIFY(panel().load_svg_glass && *panel().load_svg_glass == *expected);
+    QCOMPARE(w_->preview(), w_->expected_preview(*expected));
+}
+
+void SvgPanelTest::failed_load_keeps_the_previous_lines() {
+    load("shape.svg");
+    const auto lines = panel().commands;
+    w_->write_text("utf16.svg", QByteArray("\xff\xfe<\0s\0", 6));
+    w_->lines.clear();
+    load("utf16.svg");
+    QCOMPARE(w_->dialogs.asked.back().title, QString("Error"));
+    QVERIFY(w_->dialogs.asked.back().text.startsWith("Failed to load SVG file: "));
+    QVERIFY(w_->out().last().startsWith("Error loading SVG file: "));
+    QVERIFY(panel().commands == lines);
+    QCOMPARE(panel().parsed_svg_paths->size(), std::size_t{3});
+}
+
+QTEST_MAIN(SvgPanelTest)
+#include "svg_panel_test.moc"

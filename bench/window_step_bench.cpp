@@ -103,3 +103,141 @@ BENCHMARK(BM_Window_CircleDragStep)->ArgName("fg")->Arg(0)->Arg(1)->Unit(benchma
 }  // namespace
 
 #endif  // GLASS_BENCH_HAS_WINDOW
+
+#ifdef GLASS_BENCH_HAS_WINDOW
+#include <QLineEdit>
+#include <QListWidget>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Chooses the shape the way the selector does: panel rebuilt after a Reset.
+void choose(ImageGeneratorApp& w, const char* shape) {
+    w.current_shape.set(shape);
+    w.on_shape_change();
+}
+
+// An outline of `points` points on a wavy ring around the preview's middle.
+std::vector<std::string> outline_lines(int points) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * i / points;
+        const double r = 120 + 20 * std::sin(12 * a);
+        const std::string xy =
+            std::to_string(200 + r * std::cos(a)) + ", " + std::to_string(200 + r * std::sin(a));
+        lines.push_back((i == 0 ? "move(" : "lineto(") + xy + ")");
+    }
+    lines.emplace_back("end");
+    return lines;
+}
+
+void fill_list(QListWidget* list, const std::vector<std::string>& lines) {
+    list->clear();
+    for (const auto& line : lines) {
+        list->addItem(QString::fromStdString(line));
+    }
+}
+
+// "OK" of the Close Shape panel: parse, field, glass, compose and show.
+void BM_Window_CloseShapeOk(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    choose(w, "Close Shape");
+    fill_list(w.close_shape.editor.listbox, outline_lines(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        w.close_shape.update_close_shape_image();
+    }
+    if (!w.close_shape.close_shape_glass) {
+        state.SkipWithError("no glass was made");
+    }
+}
+BENCHMARK(BM_Window_CloseShapeOk)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// "Confirm" of the Load SVG panel on a file whose path has the given points.
+void BM_Window_SvgConfirm(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    const auto file = std::filesystem::temp_directory_path() / "glass_bench_outline.svg";
+    {
+        std::ofstream out(file);
+        out << "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"";
+        const int points = static_cast<int>(state.range(0));
+        for (int i = 0; i < points; ++i) {
+            const double a = 2 * M_PI * i / points;
+            const double r = 120 + 20 * std::sin(12 * a);
+            out << (i == 0 ? "M " : " L ") << 200 + r * std::cos(a) << ' ' << 200 + r * std::sin(a);
+        }
+        out << " Z\"/></svg>\n";
+    }
+    choose(w, "Load SVG");
+    w.load_svg.load_svg_from_file(file.string());
+    w.load_svg.svg_file_entry->setText(QString::fromStdString(file.string()));
+    w.load_svg.svg_params.distortion.set(50);
+    w.load_svg.svg_params.region.set(100);
+    for (auto _ : state) {
+        w.load_svg.confirm_svg_settings();
+    }
+    std::filesystem::remove(file);
+    if (!w.load_svg.load_svg_glass) {
+        state.SkipWithError("no glass was made");
+    }
+}
+BENCHMARK(BM_Window_SvgConfirm)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// "OK" of the Custom Path panel with a zig-zag path of the given commands.
+void BM_Window_CustomPathOk(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    choose(w, "Custom Path");
+    auto& commands = w.custom_path.commands;
+    commands.clear();
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        const double x = 60 + (i % 40) * 7;
+        const double y = 60 + (i / 40) * 11 + (i % 2) * 5;
+        commands.push_back(glass::PathCommand{i == 0 ? "move" : "lineto", {x, y}});
+    }
+    for (auto _ : state) {
+        w.custom_path.update_custom_path_image(30);
+    }
+    if (!w.custom_path.custom_glass) {
+        state.SkipWithError("no glass was made");
+    }
+}
+BENCHMARK(BM_Window_CustomPathOk)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A drag step of each path glass: 0 custom path, 1 close shape, 2 SVG.
+void BM_Window_PathDragStep(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    const char* shapes[] = {"Custom Path", "Close Shape", "Load SVG"};
+    choose(w, shapes[state.range(0)]);
+    switch (state.range(0)) {
+        case 0:
+            w.custom_path.update_custom_path_image(30);
+            break;
+        case 1:
+            break;  // entering the panel made the triangle's glass
+        default: {
+            w.load_svg.commands = outline_lines(400);
+            w.load_svg.svg_params.distortion.set(50);
+            w.load_svg.svg_params.region.set(100);
+            w.load_svg.update_load_svg_image();
+        }
+    }
+    w.on_image_click(200, 200);
+    int x = 200;
+    int direction = 1;
+    for (auto _ : state) {
+        if (x >= 230 || x <= 170) {
+            direction = -direction;
+        }
+        x += direction;
+        w.on_mouse_drag(x, 200);
+    }
+    if (w.preview.shape_centerX == 200) {
+        state.SkipWithError("the drag did not move the glass");
+    }
+}
+BENCHMARK(BM_Window_PathDragStep)->ArgName("shape")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+#endif  // GLASS_BENCH_HAS_WINDOW

@@ -3,7 +3,12 @@
 // folder). Used to look at the layout; not a test.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 #include "glass_ui/dialogs.h"
@@ -49,5 +54,45 @@ int main(int argc, char** argv) {
     window.ring.ring_params.distortion.set(100);
     window.ring.ring_params.region.set(100);
     shot("ring");
+
+    window.current_shape.set("Custom Path");
+    window.on_shape_change();
+    auto* entry = window.dynamic_frame->findChild<QLineEdit*>("path_command_entry");
+    for (const char* line : {"quadto(300, 120, 250, 300)", "cubicto(200, 350, 80, 320, 60, 250)", "end"}) {
+        entry->setText(QString::fromLatin1(line));
+        QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("add_button"), Qt::LeftButton);
+    }
+    QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("ok_button"), Qt::LeftButton);
+    shot("custom_path");
+    QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("help_button"), Qt::LeftButton);
+    QTest::qWait(100);
+    window.text_window.help_window->grab().save(folder + "/help_window.png");
+
+    window.current_shape.set("Close Shape");
+    window.on_shape_change();
+    shot("close_shape");
+
+    const QString svg = folder + "/drop.svg";
+    QFile file(svg);
+    file.open(QIODevice::WriteOnly);
+    file.write(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\">"
+        "<path d=\"M 200 60 C 260 140 320 200 300 260 Q 280 340 200 340 Q 120 340 100 260 C 80 200 140 140 "
+        "200 60 Z\"/>"
+        "<path d=\"M 10 10 L 60 10 L 60 60 Z\"/></svg>");
+    file.close();
+    window.current_shape.set("Load SVG");
+    window.on_shape_change();
+    dialogs.queue_file(svg);
+    QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("svg_browse_button"), Qt::LeftButton);
+    window.load_svg.svg_params.distortion.set(80);
+    window.load_svg.svg_params.region.set(60);
+    QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("confirm_button"), Qt::LeftButton);
+    shot("load_svg");
+    QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("show_path_button"), Qt::LeftButton);
+    QTest::qWait(100);
+    if (auto* report = root.findChild<QDialog*>("svg_paths_window")) {
+        report->grab().save(folder + "/svg_paths_window.png");
+    }
     return 0;
 }

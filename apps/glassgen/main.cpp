@@ -20,6 +20,7 @@
 #include "glass/glass_generator.h"
 #include "glass/outline_glass.h"
 #include "glass/svg_import.h"
+#include "glass_file_commands.h"
 
 namespace {
 
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
         "  glassgen custom-path  --stroke N [--commands FILE] [-o FILE] [--format bin|c]\n"
         "  glassgen close-shape  [--commands FILE] [--strength S] [--area A] [-o FILE] [--format bin|c]\n"
         "  glassgen svg FILE     [--strength S] [--area A] [-o FILE] [--format bin|c]\n"
+        "  glassgen info FILE\n"
+        "  glassgen render FILE  [--view applied|map] [--background PNG] [--at X,Y] [-o OUT.png]\n"
         "\n"
         "custom-path reads stroke-path lines (move(x, y), lineto(x, y), quadto(x1, y1, x, y),\n"
         "cubicto/bezierto(x1, y1, x2, y2, x, y), end) one per line from FILE or standard input;\n"
@@ -263,6 +266,8 @@ int main(int argc, char** argv) {
                              slider_text(strength, area));
         };
     });
+
+    add_glass_file_commands(app, run);
 
     try {
         app.parse(argc, argv);

@@ -11,6 +11,7 @@
 #include "glass/glass_generator.h"
 #include "glass/shape_renderer.h"
 #include "glass/vector_path.h"
+#include "glassgen_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -18,54 +19,9 @@ namespace {
 
 using glass::GlassBuffer;
 using glass::GlassGenerator;
-
-std::vector<std::uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-class Glassgen : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("glassgen_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs glassgen in the test folder; standard output and error go to files.
-    int run(const std::string& args, const std::string& stdin_text = "") {
-        const fs::path in = dir_ / "stdin.txt";
-        std::ofstream(in, std::ios::binary) << stdin_text;
-        const std::string command = "cd '" + dir_.string() + "' && '" GLASSGEN_PATH "' " + args + " < '" +
-                                    in.string() + "' > '" + (dir_ / "stdout.bin").string() + "' 2> '" +
-                                    (dir_ / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::vector<std::uint8_t> stdout_bytes() const { return read_bytes(dir_ / "stdout.bin"); }
-    std::vector<std::string> stderr_lines() const { return lines_of(read_text(dir_ / "stderr.txt")); }
-    fs::path path(const std::string& name) const { return dir_ / name; }
-
-    fs::path dir_;
-};
+using glass::testing::Glassgen;
+using glass::testing::read_bytes;
+using glass::testing::read_text;
 
 TEST_F(Glassgen, WritesTheGeneratorsBytes) {
     struct Case {

@@ -11,9 +11,14 @@
 #include "bezier.h"
 #include "glass/errors.h"
 #include "glass/text_number.h"
+#include "segment_reach.h"
 
 namespace glass {
 namespace {
+
+using detail::make_segment;
+using detail::Segment;
+using detail::squared_distance;
 
 constexpr std::string_view parse_failure_prefix = "解析命令失败: ";
 
@@ -97,17 +102,17 @@ double out_of_range_real(std::string_view body, std::size_t exponent_at) {
     return negative ? -value : value;
 }
 
-// Reads one parameter: [+-] digits [. [digits]] | [+-] . digits, then an
-// optional exponent e|E [+-] digits. Without point and exponent it is a whole
-// number. Returns false when the text is not such a number.
-bool read_number(std::string_view item, PathNumber& out) {
+// Checks the form of a number: [+-] digits [. [digits]] | [+-] . digits, then
+// an optional exponent e|E [+-] digits. `whole` tells whether it has neither
+// point nor exponent; exponent_at is where the exponent starts (or the size).
+bool scan_number(std::string_view item, bool& whole, std::size_t& exponent_at) {
     const std::size_t n = item.size();
     std::size_t i = 0;
     if (i < n && (item[i] == '+' || item[i] == '-')) {
         ++i;
     }
     std::size_t digits = skip_digits(item, i);
-    bool whole = true;
+    whole = true;
     if (i < n && item[i] == '.') {
         whole = false;
         ++i;
@@ -116,7 +121,7 @@ bool read_number(std::string_view item, PathNumber& out) {
     if (digits == 0) {
         return false;
     }
-    std::size_t exponent_at = n;
+    exponent_at = n;
     if (i < n && (item[i] == 'e' || item[i] == 'E')) {
         whole = false;
         exponent_at = i;
@@ -128,37 +133,48 @@ bool read_number(std::string_view item, PathNumber& out) {
             return false;
         }
     }
-    if (i != n) {
-        return false;
-    }
+    return i == n;
+}
 
-    // from_chars takes no leading plus.
+// The double nearest to a scanned number; beyond the range it is an infinity,
+// below it a zero.
+double scanned_real(std::string_view item, std::size_t exponent_at) {
     std::string_view body = item;
     if (body[0] == '+') {
         body.remove_prefix(1);
-        if (exponent_at != n) {
-            --exponent_at;
-        }
-    }
-    const char* first = body.data();
-    const char* last = body.data() + body.size();
-    if (whole) {
-        std::int64_t value = 0;
-        const auto result = std::from_chars(first, last, value);
-        if (result.ec == std::errc::result_out_of_range) {
-            parse_failure("整数超出64位范围: " + excerpt(item));
-        }
-        if (result.ec != std::errc() || result.ptr != last) {
-            return false;
-        }
-        out = value;
-        return true;
+        --exponent_at;
     }
     double value = 0.0;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    const auto result =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        value = out_of_range_real(body, exponent_at == n ? body.size() : exponent_at);
-    } else if (result.ec != std::errc() || result.ptr != last) {
+        return out_of_range_real(body, exponent_at);
+    }
+    return value;
+}
+
+// Reads one parameter (see scan_number). Without point and exponent it is a
+// whole number. Returns false when the text is not such a number.
+bool read_number(std::string_view item, PathNumber& out) {
+    const std::size_t n = item.size();
+    bool whole = true;
+    std::size_t exponent_at = n;
+    if (!scan_number(item, whole, exponent_at)) {
+        return false;
+    }
+    if (!whole) {
+        out = scanned_real(item, exponent_at);
+        return true;
+    }
+    // from_chars takes no leading plus.
+    const std::string_view body = item[0] == '+' ? item.substr(1) : item;
+    const char* last = body.data() + body.size();
+    std::int64_t value = 0;
+    const auto result = std::from_chars(body.data(), last, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        parse_failure("整数超出64位范围: " + excerpt(item));
+    }
+    if (result.ec != std::errc() || result.ptr != last) {
         return false;
     }
     out = value;
@@ -262,35 +278,6 @@ std::string format_real(double value) {
     return text;
 }
 
-// A segment ready for the point-to-segment formula. Both the direct and the
-// fast field evaluate squared_distance below, so their bytes agree.
-struct Segment {
-    double ax;
-    double ay;
-    double abx;
-    double aby;
-    double length_sq;
-};
-
-Segment make_segment(Point a, Point b) {
-    const double abx = b.x - a.x;
-    const double aby = b.y - a.y;
-    return {a.x, a.y, abx, aby, abx * abx + aby * aby};
-}
-
-inline double squared_distance(double px, double py, const Segment& s) {
-    const double wx = px - s.ax;
-    const double wy = py - s.ay;
-    if (s.length_sq == 0.0) {
-        return wx * wx + wy * wy;
-    }
-    double u = (wx * s.abx + wy * s.aby) / s.length_sq;
-    u = u < 0.0 ? 0.0 : (u > 1.0 ? 1.0 : u);
-    const double dx = px - (s.ax + u * s.abx);
-    const double dy = py - (s.ay + u * s.aby);
-    return dx * dx + dy * dy;
-}
-
 // 0.05 times the strength curve of d / h inside the half width, 0 beyond.
 inline double stroke_ratio(double d, double h) {
     if (d <= h) {
@@ -343,6 +330,20 @@ std::string format_path_number(const PathNumber& number) {
         return std::to_string(*whole);
     }
     return format_real(std::get<double>(number));
+}
+
+double read_real(std::string_view text) {
+    const std::string_view item = trim_ascii_space(text);
+    bool whole = true;
+    std::size_t exponent_at = item.size();
+    if (!scan_number(item, whole, exponent_at)) {
+        throw GlassError("不是有效的数字: '" + excerpt(item) + "'");
+    }
+    const double value = scanned_real(item, exponent_at);
+    if (!std::isfinite(value)) {
+        throw GlassError("数字超出范围: '" + excerpt(item) + "'");
+    }
+    return value;
 }
 
 std::string PathCommand::text() const {
@@ -551,23 +552,36 @@ StrokeField stroke_ratio_field_direct(std::span<const Point> center_path, double
 StrokeField stroke_ratio_field(std::span<const Point> center_path, double stroke_width) {
     const StrokeFieldBounds bounds = stroke_field_bounds(center_path, stroke_width);
     const double h = stroke_width / 2;
-    constexpr double unreached = std::numeric_limits<double>::infinity();
-    StrokeField field = zeroed_field(bounds, unreached);
-    double* best = field.cells.data();
+    StrokeField field = zeroed_field(bounds, std::numeric_limits<double>::infinity());
+    const detail::CellGrid grid{static_cast<double>(bounds.x_min), static_cast<double>(bounds.y_min),
+                                bounds.width, bounds.height};
+    detail::lower_to_nearest_segments(center_path, grid, detail::safe_reach(grid, h), field.cells.data());
+    for (double& cell : field.cells) {
+        cell = stroke_ratio(std::sqrt(cell), h);
+    }
+    return field;
+}
 
-    // A cell gets a non-zero ratio only through a segment whose computed
-    // distance is <= h. Rounding moves a computed distance by a few ulps of
-    // the coordinates, so reach = h plus one cell plus far more than those
-    // ulps: every segment that can decide a cell's value visits it.
-    const double scale = static_cast<double>(std::max({std::llabs(bounds.x_min), std::llabs(bounds.y_min),
-                                                       std::llabs(bounds.x_min + bounds.width),
-                                                       std::llabs(bounds.y_min + bounds.height)})) +
-                         h;
-    const double reach = h + 1.0 + scale * 0x1p-40;
-    const double last_column = static_cast<double>(bounds.width - 1);
-    const double last_row = static_cast<double>(bounds.height - 1);
-    const double x0 = static_cast<double>(bounds.x_min);
-    const double y0 = static_cast<double>(bounds.y_min);
+namespace detail {
+
+double safe_reach(const CellGrid& grid, double h) {
+    // A cell gets a value only through a segment whose computed distance is
+    // within h. Rounding moves a computed distance by a few ulps of the
+    // coordinates, so reach = h plus one cell plus far more than those ulps:
+    // every segment that can decide a cell's value visits it.
+    const double scale =
+        std::max({std::abs(grid.x0), std::abs(grid.y0), std::abs(grid.x0 + static_cast<double>(grid.width)),
+                  std::abs(grid.y0 + static_cast<double>(grid.height))}) +
+        h;
+    return h + 1.0 + scale * 0x1p-40;
+}
+
+void lower_to_nearest_segments(std::span<const Point> path, const CellGrid& grid, double reach,
+                               double* best) {
+    const double last_column = static_cast<double>(grid.width - 1);
+    const double last_row = static_cast<double>(grid.height - 1);
+    const double x0 = grid.x0;
+    const double y0 = grid.y0;
 
     const auto visit = [&](Point a, Point b) {
         const Segment segment = make_segment(a, b);
@@ -598,7 +612,7 @@ StrokeField stroke_ratio_field(std::span<const Point> center_path, double stroke
             }
             const auto first = static_cast<long long>(col_lo);
             const auto last = static_cast<long long>(col_hi);
-            double* cells = best + static_cast<long long>(row) * bounds.width;
+            double* cells = best + static_cast<long long>(row) * grid.width;
             double px = x0 + col_lo;
             for (long long column = first; column <= last; ++column, px += 1.0) {
                 const double sq = squared_distance(px, py, segment);
@@ -609,16 +623,14 @@ StrokeField stroke_ratio_field(std::span<const Point> center_path, double stroke
         }
     };
 
-    if (center_path.size() == 1) {
-        visit(center_path[0], center_path[0]);
+    if (path.size() == 1) {
+        visit(path[0], path[0]);
     }
-    for (std::size_t i = 0; i + 1 < center_path.size(); ++i) {
-        visit(center_path[i], center_path[i + 1]);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        visit(path[i], path[i + 1]);
     }
-    for (double& cell : field.cells) {
-        cell = stroke_ratio(std::sqrt(cell), h);
-    }
-    return field;
 }
+
+}  // namespace detail
 
 }  // namespace glass

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "error_kind.h"
 #include "glass/console.h"
 #include "glass/errors.h"
 
@@ -68,19 +69,7 @@ GlassBuffer convert_field(const RatioField<T>& field) {
     return buffer;
 }
 
-// The kind of a caught error, for the trace of a failed stroke field.
-const char* error_kind(const std::exception& e) {
-    if (dynamic_cast<const RangeError*>(&e) != nullptr) {
-        return "glass::RangeError";
-    }
-    if (dynamic_cast<const GlassError*>(&e) != nullptr) {
-        return "glass::GlassError";
-    }
-    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
-        return "std::bad_alloc";
-    }
-    return "std::exception";
-}
+using detail::error_kind;
 
 }  // namespace
 

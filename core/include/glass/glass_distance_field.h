@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "glass/image.h"
 #include "glass/point.h"
 #include "glass/ratio_field.h"
 
@@ -83,6 +85,28 @@ public:
 
     // Distance from `point` to the segment seg_start..seg_end.
     static double _point_to_segment_distance(Point point, Point seg_start, Point seg_end);
+
+    // The stroke as a canvas_width x canvas_height picture: the centre path,
+    // shrunk to fit inside the canvas less its padding (stroke_picture.h),
+    // black with alpha trunc((1 - d / (w / 2)) * 255) at distance d from it,
+    // every other pixel (255, 255, 255, 0). Leaves the scaled path in
+    // center_path. Nothing for an empty centre path; on any failure (a width
+    // that is not a finite number above 0, coordinates that are not finite,
+    // a canvas that cannot be made) prints "距离场渲染失败: {e}" and a trace
+    // and returns nothing. Each segment visits only the pixels within its reach.
+    std::optional<RgbaImage> render_with_distance_field(std::span<const PathCommand> commands,
+                                                        double stroke_width, int canvas_width = 600,
+                                                        int canvas_height = 500);
+
+    // The same picture with the distance to the whole path evaluated at every
+    // pixel of the stroke's box: the reference the fast one is checked against.
+    std::optional<RgbaImage> render_with_distance_field_direct(std::span<const PathCommand> commands,
+                                                               double stroke_width, int canvas_width = 600,
+                                                               int canvas_height = 500);
+
+private:
+    std::optional<RgbaImage> _render_picture(std::span<const PathCommand> commands, double stroke_width,
+                                             int canvas_width, int canvas_height, bool direct);
 };
 
 // Shortest distance from (x, y) to the polyline; +inf for no points, the

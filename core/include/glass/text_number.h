@@ -16,4 +16,11 @@ std::string_view trim_ascii_space(std::string_view text);
 // 65535 anyway, so such text is treated like letters.
 std::optional<long long> read_whole_number(std::string_view text);
 
+// Reads a real typed into a field: an optional sign, digits with an optional
+// point and fraction (.5 and 5. too), an optional exponent, ASCII blanks
+// around it allowed; the same number form as the path command parameters.
+// Throws GlassError describing the text when it is no such number or lies
+// beyond the double range (so infinities and NaN never come out).
+double read_real(std::string_view text);
+
 }  // namespace glass

@@ -133,7 +133,8 @@ std::filesystem::path get_c_file_path() {
 
 std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path) {
     try {
-        const std::string text = read_utf8_file(path);
+        const MappedUtf8File file(path);
+        const std::string_view text = file.text();
 
         const std::size_t marker = text.find(array_marker);
         if (marker == std::string::npos) {
@@ -151,7 +152,7 @@ std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std
             return std::nullopt;
         }
         const std::string_view body =
-            close > open ? std::string_view(text).substr(open + 1, close - open - 1) : std::string_view();
+            close > open ? text.substr(open + 1, close - open - 1) : std::string_view();
 
         ScanResult scan = scan_hex_literals(body);
         console::line("成功加载 " + std::to_string(scan.count) + " 个数据点");

@@ -1,18 +1,24 @@
 // glassgen: makes glass buffers from the command line, for build pipelines.
 // The bytes are the same the main window's Save writes for the same values.
 
+#include <signal.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli_support.h"
 #include "glass/console.h"
 #include "glass/errors.h"
 #include "glass/glass_buffer.h"
@@ -27,57 +33,16 @@ namespace {
 using glass::GlassBuffer;
 using glass::GlassError;
 using glass::GlassGenerator;
+using glassgen::Failure;
+using glassgen::Output;
 
-// A failure that ends the run with one line on standard error.
-struct Failure {
-    std::string message;
-};
-
-struct Output {
-    std::string path = "glass_data.bin";
-    std::string format = "bin";
-};
-
-void add_output_options(CLI::App& cmd, Output& output) {
-    cmd.add_option("-o,--output", output.path, "Output file, '-' for standard output")->capture_default_str();
-    cmd.add_option("--format", output.format, "bin: the glass buffer; c: C source for a device build")
-        ->check(CLI::IsMember({"bin", "c"}))
-        ->capture_default_str();
-}
+constexpr long long no_limit = std::numeric_limits<long long>::max();
 
 void add_slider_options(CLI::App& cmd, int& strength, int& area) {
-    cmd.add_option("--strength", strength, "Effect strength, the slider's whole value 0..100")
-        ->check(CLI::Range(0, 100))
-        ->capture_default_str();
-    cmd.add_option("--area", area, "Effect area, the slider's whole value 0..100")
-        ->check(CLI::Range(0, 100))
-        ->capture_default_str();
-}
-
-void write_output(const Output& output, const GlassBuffer& glass, const std::string& description) {
-    std::string text;
-    std::span<const std::uint8_t> bytes = glass.bytes();
-    if (output.format == "c") {
-        const std::string stem = output.path == "-" ? std::string("glass_data")
-                                                    : std::filesystem::path(output.path).stem().string();
-        text = glass::to_c_source(glass.bytes(), glass::c_identifier_from_stem(stem),
-                                  "Velmora glass: " + description + "; " + std::to_string(glass.width()) +
-                                      " x " + std::to_string(glass.height()) + " pixels");
-        bytes = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-    }
-    if (output.path == "-") {
-        std::cout.write(reinterpret_cast<const char*>(bytes.data()),
-                        static_cast<std::streamsize>(bytes.size()));
-        std::cout.flush();
-        if (!std::cout) {
-            throw Failure{"cannot write to standard output"};
-        }
-        return;
-    }
-    if (output.path.empty()) {
-        throw Failure{"the output path is empty"};
-    }
-    glass::write_file_atomically(output.path, bytes);
+    glassgen::add_whole_number_option(cmd, "--strength", strength,
+                                      "Effect strength, the slider's whole value 0..100", 0, 100);
+    glassgen::add_whole_number_option(cmd, "--area", area, "Effect area, the slider's whole value 0..100", 0,
+                                      100);
 }
 
 // Command lines from the file, or from standard input when no file is named.
@@ -121,18 +86,14 @@ std::string slider_text(int strength, int area) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Console lines of the core are notes on standard error, so that standard
-    // output can carry the glass itself ("-o -"). When a path flow stops, its
-    // last line says why and becomes the error line.
-    std::vector<std::string> notes;
-    glass::console::Capture capture(
-        [&notes](glass::console::Stream, std::string_view text) { notes.emplace_back(text); });
-    auto flush_notes = [&notes] {
-        for (const std::string& note : notes) {
-            std::cerr << note << '\n';
-        }
-        notes.clear();
-    };
+    // A file-size limit makes a write fail with a message instead of killing
+    // the program half-way.
+    ::signal(SIGXFSZ, SIG_IGN);
+    // Console lines of the core are held and shown on standard error only
+    // with --verbose, so that standard output can carry the glass itself
+    // ("-o -"). When a path flow stops, its last line says why and becomes
+    // the error line.
+    glassgen::Console console;
 
     CLI::App app{
         "glassgen - makes Velmora glass buffers (a 14-byte header, then one signed (dx, dy) byte "
@@ -164,6 +125,8 @@ int main(int argc, char** argv) {
         "the output file's stem. On any error one line goes to standard error, the exit status is\n"
         "non-zero and no file is written or changed. 'glassgen SUBCOMMAND --help' shows the details.");
     app.set_help_all_flag("--help-all", "Print help for every subcommand");
+    console.add_verbose_flag(app);
+    app.fallthrough();
 
     std::function<void()> run;
     Output output;
@@ -172,64 +135,81 @@ int main(int argc, char** argv) {
     int strength = 0, area = 0;
 
     auto* circle = app.add_subcommand("circle", "Circle glass of (2R + 1) x (2R + 1) pixels");
-    circle->add_option("--radius", radius, "Radius R in pixels")->required();
+    glassgen::add_whole_number_option(*circle, "--radius", radius, "Radius R in pixels", -no_limit, no_limit)
+        ->required();
     add_slider_options(*circle, strength, area);
-    add_output_options(*circle, output);
+    glassgen::add_output_options(*circle, output);
     circle->callback([&] {
         run = [&] {
             const GlassBuffer g =
                 GlassGenerator::generate_round_glass(radius, strength / 500.0, area / 100.0);
-            write_output(output, g,
-                         "circle radius=" + std::to_string(radius) + " " + slider_text(strength, area));
+            glassgen::write_glass(
+                output, g, "circle radius=" + std::to_string(radius) + " " + slider_text(strength, area));
         };
     });
 
     auto* rect = app.add_subcommand("rounded-rect", "Rounded-rectangle glass of W x H pixels");
-    rect->add_option("--radius", radius, "Corner radius in pixels")->required();
-    rect->add_option("--width", width, "Width W in pixels")->required();
-    rect->add_option("--height", height, "Height H in pixels")->required();
+    glassgen::add_whole_number_option(*rect, "--radius", radius, "Corner radius in pixels", -no_limit,
+                                      no_limit)
+        ->required();
+    glassgen::add_whole_number_option(*rect, "--width", width, "Width W in pixels", -no_limit, no_limit)
+        ->required();
+    glassgen::add_whole_number_option(*rect, "--height", height, "Height H in pixels", -no_limit, no_limit)
+        ->required();
     add_slider_options(*rect, strength, area);
-    add_output_options(*rect, output);
+    glassgen::add_output_options(*rect, output);
     rect->callback([&] {
         run = [&] {
             const GlassBuffer g = GlassGenerator::generate_round_rect_glass(radius, width, height,
                                                                             strength / 500.0, area / 100.0);
-            write_output(output, g,
-                         "rounded-rect radius=" + std::to_string(radius) + " width=" + std::to_string(width) +
-                             " height=" + std::to_string(height) + " " + slider_text(strength, area));
+            glassgen::write_glass(
+                output, g,
+                "rounded-rect radius=" + std::to_string(radius) + " width=" + std::to_string(width) +
+                    " height=" + std::to_string(height) + " " + slider_text(strength, area));
         };
     });
 
     auto* ring = app.add_subcommand("ring", "Ring glass of middle radius R and width W");
-    ring->add_option("--radius", radius, "Radius R in pixels (the panel's Outer Radius)")->required();
-    ring->add_option("--ring-width", ring_width, "Ring width W in pixels")->required();
+    glassgen::add_whole_number_option(*ring, "--radius", radius,
+                                      "Radius R in pixels (the panel's Outer Radius)", -no_limit, no_limit)
+        ->required();
+    glassgen::add_whole_number_option(*ring, "--ring-width", ring_width, "Ring width W in pixels", -no_limit,
+                                      no_limit)
+        ->required();
     add_slider_options(*ring, strength, area);
-    add_output_options(*ring, output);
+    glassgen::add_output_options(*ring, output);
     ring->callback([&] {
         run = [&] {
             const GlassBuffer g =
                 GlassGenerator::generate_ring_glass(radius, ring_width, strength / 500.0, area / 100.0);
-            write_output(output, g,
-                         "ring radius=" + std::to_string(radius) +
-                             " ring-width=" + std::to_string(ring_width) + " " + slider_text(strength, area));
+            glassgen::write_glass(output, g,
+                                  "ring radius=" + std::to_string(radius) + " ring-width=" +
+                                      std::to_string(ring_width) + " " + slider_text(strength, area));
         };
     });
 
     std::string commands_file;
     long long stroke = 0;
     auto* custom = app.add_subcommand("custom-path", "Glass of a stroked path");
-    custom->add_option("--stroke", stroke, "Stroke width N in pixels")->required();
+    glassgen::add_whole_number_option(*custom, "--stroke", stroke, "Stroke width N in pixels, at least 1", 1,
+                                      no_limit)
+        ->required();
     custom->add_option("--commands", commands_file, "File of command lines (default: standard input)");
-    add_output_options(*custom, output);
+    glassgen::add_output_options(*custom, output);
     custom->callback([&] {
         run = [&] {
-            const std::vector<glass::PathCommand> commands =
-                glass::path_commands_from_lines(read_lines(commands_file));
+            const std::vector<std::string> lines = read_lines(commands_file);
+            const glass::PathCommandLines read = glass::read_path_command_lines(lines);
+            for (const glass::RejectedLine& rejected : read.rejected) {
+                console.warning("line " + std::to_string(rejected.index + 1) +
+                                " left out: " + rejected.message);
+            }
+            const std::vector<glass::PathCommand>& commands = read.commands;
             const GlassBuffer g =
                 GlassGenerator::generate_custom_glass(commands, static_cast<double>(stroke));
-            write_output(output, g,
-                         "custom-path stroke=" + std::to_string(stroke) +
-                             " commands=" + std::to_string(commands.size()));
+            glassgen::write_glass(output, g,
+                                  "custom-path stroke=" + std::to_string(stroke) +
+                                      " commands=" + std::to_string(commands.size()));
         };
     });
 
@@ -237,12 +217,12 @@ int main(int argc, char** argv) {
     auto* shape = app.add_subcommand("close-shape", "Glass of a closed outline");
     shape->add_option("--commands", commands_file, "File of command lines (default: standard input)");
     add_slider_options(*shape, shape_strength, shape_area);
-    add_output_options(*shape, output);
+    glassgen::add_output_options(*shape, output);
     shape->callback([&] {
         run = [&] {
             const GlassBuffer g =
                 outline_glass(read_lines(commands_file), shape_strength / 500.0, shape_area / 100.0);
-            write_output(output, g, "close-shape " + slider_text(shape_strength, shape_area));
+            glassgen::write_glass(output, g, "close-shape " + slider_text(shape_strength, shape_area));
         };
     });
 
@@ -250,7 +230,7 @@ int main(int argc, char** argv) {
     auto* svg = app.add_subcommand("svg", "Glass of the first path of an SVG file");
     svg->add_option("file", svg_file, "The SVG file")->required();
     add_slider_options(*svg, strength, area);
-    add_output_options(*svg, output);
+    glassgen::add_output_options(*svg, output);
     svg->callback([&] {
         run = [&] {
             glass::SvgLoadResult loaded;
@@ -261,14 +241,30 @@ int main(int argc, char** argv) {
             }
             const GlassBuffer g = outline_glass(loaded.commands.value_or(std::vector<std::string>{}),
                                                 strength / 500.0, area / 100.0);
-            write_output(output, g,
-                         "svg " + std::filesystem::path(svg_file).filename().string() + " " +
-                             slider_text(strength, area));
+            glassgen::write_glass(output, g,
+                                  "svg " + std::filesystem::path(svg_file).filename().string() + " " +
+                                      slider_text(strength, area));
         };
     });
 
     add_glass_file_commands(app, run);
 
+    // An unknown first word: say so and list the subcommands.
+    const std::vector<const CLI::App*> subcommands = std::as_const(app).get_subcommands({});
+    std::string names;
+    for (const CLI::App* sub : subcommands) {
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    }
+    if (argc == 1) {
+        std::cerr << "glassgen: error: no subcommand; the subcommands are " << names << '\n';
+        return 2;
+    }
+    if (argv[1][0] != '-' && std::none_of(subcommands.begin(), subcommands.end(),
+                                          [&](const CLI::App* sub) { return sub->check_name(argv[1]); })) {
+        std::cerr << "glassgen: error: unknown subcommand " << glassgen::quoted(argv[1])
+                  << "; the subcommands are " << names << '\n';
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -276,28 +272,18 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "glassgen: error: " << e.what() << " (see glassgen --help)\n";
+        std::cerr << "glassgen: error: " << glassgen::shortened(e.what()) << " (see glassgen --help)\n";
         return 2;
     }
 
-    std::string error;
     try {
         run();
     } catch (const Failure& e) {
-        error = e.message;
-        if (error.empty() && !notes.empty()) {
-            error = notes.back();
-            notes.pop_back();
-        }
+        return console.error(e.message.empty() ? console.take_last_line() : e.message);
     } catch (const glass::RangeError& e) {
-        error = std::string("value out of range: ") + e.what();
+        return console.error(std::string("value out of range: ") + e.what());
     } catch (const std::exception& e) {
-        error = e.what();
-    }
-    flush_notes();
-    if (!error.empty()) {
-        std::cerr << "glassgen: error: " << error << '\n';
-        return 1;
+        return console.error(e.what());
     }
     return 0;
 }

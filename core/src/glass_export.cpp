@@ -1,14 +1,6 @@
 #include "glass/glass_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
-
-#include "glass/errors.h"
 
 namespace glass {
 namespace {
@@ -25,10 +17,6 @@ constexpr std::array<std::string_view, 44> c_keywords = {
 
 bool is_ascii_alnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-std::string system_error_text(const std::string& what, const std::filesystem::path& path, int error) {
-    return what + " '" + path.string() + "': " + std::strerror(error);
 }
 
 }  // namespace
@@ -81,64 +69,6 @@ std::string to_c_source(std::span<const std::uint8_t> bytes, std::string_view na
     out += name;
     out += "_len = " + std::to_string(bytes.size()) + ";\n";
     return out;
-}
-
-void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        throw GlassError(system_error_text("cannot create a file beside", target, errno));
-    }
-    const std::filesystem::path temp = pattern;
-    auto fail = [&](const std::string& what) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw GlassError(system_error_text(what, target, error));
-    };
-
-    // Keep the mode of the file being replaced; a new file gets the usual
-    // 0666 less the umask instead of mkstemp's 0600.
-    struct stat existing {};
-    mode_t mode;
-    if (::stat(target.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0) {
-        fail("cannot set the mode of");
-    }
-
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail("cannot write");
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (::fsync(fd) != 0) {
-        fail("cannot write");
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw GlassError(system_error_text("cannot write", target, error));
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw GlassError(system_error_text("cannot replace", target, error));
-    }
 }
 
 }  // namespace glass

@@ -54,19 +54,27 @@ std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string>
         renderer.get_close_shape_alpha(path, max_ratio, 0, region));
 }
 
-std::vector<PathCommand> path_commands_from_lines(std::span<const std::string> lines) {
-    std::vector<PathCommand> commands;
-    for (const std::string& line : lines) {
-        if (trim_ascii_space(line).empty()) {
+PathCommandLines read_path_command_lines(std::span<const std::string> lines) {
+    PathCommandLines read;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (trim_ascii_space(lines[i]).empty()) {
             continue;
         }
         try {
-            commands.push_back(PathParser::parse_command(line));
+            read.commands.push_back(PathParser::parse_command(lines[i]));
         } catch (const GlassError& e) {
-            console::line(std::string("添加路径命令时出错: ") + e.what());
+            read.rejected.push_back(RejectedLine{i, e.what()});
         }
     }
-    return commands;
+    return read;
+}
+
+std::vector<PathCommand> path_commands_from_lines(std::span<const std::string> lines) {
+    PathCommandLines read = read_path_command_lines(lines);
+    for (const RejectedLine& line : read.rejected) {
+        console::line("添加路径命令时出错: " + line.message);
+    }
+    return std::move(read.commands);
 }
 
 }  // namespace glass

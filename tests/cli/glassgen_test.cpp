@@ -31,6 +31,9 @@ TEST_F(Glassgen, WritesTheGeneratorsBytes) {
     const std::vector<Case> cases = {
         {"circle --radius 100 --strength 50 --area 100", GlassGenerator::generate_round_glass(100, 0.1, 1.0)},
         {"circle --radius 0", GlassGenerator::generate_round_glass(0, 0.0, 0.0)},
+        // Plain decimal: a leading zero is no octal prefix.
+        {"circle --radius 010 --strength 050 --area +08",
+         GlassGenerator::generate_round_glass(10, 0.1, 0.08)},
         {"rounded-rect --radius 20 --width 200 --height 150 --strength 100 --area 37",
          GlassGenerator::generate_round_rect_glass(20, 200, 150, 100 / 500.0, 37 / 100.0)},
         {"ring --radius 80 --ring-width 41 --strength 73 --area 60",
@@ -108,6 +111,36 @@ TEST_F(Glassgen, FailuresWriteNothingAndSayOneLine) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
 }
 
+TEST_F(Glassgen, NumbersAreQuotedAsTyped) {
+    struct Case {
+        std::string args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"circle --radius \"\"", "--radius: an empty value is not a whole number"},
+        {"circle --radius 99999999999999999999", "--radius: '99999999999999999999' is too large"},
+        {"circle --radius -99999999999999999999", "--radius: '-99999999999999999999' is too small"},
+        {"circle --radius 0x10", "--radius: '0x10' is not a whole number"},
+        {"circle --radius 1e3", "--radius: '1e3' is not a whole number"},
+        {"circle --radius 5 --strength 101", "--strength: '101' is outside 0..100"},
+        {"custom-path --stroke 0", "--stroke: '0' is less than 1"},
+        {"", "no subcommand; the subcommands are circle, "},
+        {"circle --radius " + std::string(5000, '7'), "(5000 characters)"},
+        {"triangle --radius 5",
+         "unknown subcommand 'triangle'; the subcommands are circle, rounded-rect, ring, custom-path, "
+         "close-shape, svg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.substr(0, 80));
+        EXPECT_EQ(run(c.args), 2);
+        const auto err = stderr_lines();
+        ASSERT_EQ(err.size(), 1u);
+        EXPECT_NE(err[0].find(c.error), std::string::npos) << err[0];
+        EXPECT_LT(err[0].size(), 300u);
+        EXPECT_FALSE(fs::exists(path("glass_data.bin")));
+    }
+}
+
 TEST_F(Glassgen, UnwritableTargetFailsCleanly) {
     EXPECT_NE(run("circle --radius 5 -o missing/folder/x.bin"), 0);
     ASSERT_EQ(stderr_lines().size(), 1u);
@@ -138,7 +171,8 @@ TEST_F(Glassgen, CustomPathLeavesOutRejectedLines) {
     EXPECT_EQ(read_bytes(path("glass_data.bin")),
               GlassGenerator::generate_custom_glass(commands, 24).vector());
     ASSERT_EQ(stderr_lines().size(), 1u);
-    EXPECT_EQ(stderr_lines()[0], "添加路径命令时出错: 解析命令失败: 未知命令格式: move (1, 2)");
+    EXPECT_EQ(stderr_lines()[0],
+              "glassgen: warning: line 4 left out: 解析命令失败: 未知命令格式: move (1, 2)");
 
     // The same lines from standard input.
     ASSERT_EQ(run("custom-path --stroke 24 -o stdin.bin",
@@ -153,6 +187,10 @@ TEST_F(Glassgen, CloseShapeFollowsThePanelPreview) {
     // Defaults: the panel's fixed 0.1 and 1.0; "end" is appended when missing.
     ASSERT_EQ(run("close-shape", "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\n"), 0);
     EXPECT_EQ(read_bytes(path("glass_data.bin")), outline_glass(triangle, 0.1, 1.0).vector());
+    EXPECT_TRUE(stderr_lines().empty());
+    // The panel's console lines only with --verbose.
+    ASSERT_EQ(run("close-shape --verbose -o v.bin", "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\n"),
+              0);
     EXPECT_EQ(stderr_lines(), std::vector<std::string>{"自动添加end命令以闭合路径"});
 
     ASSERT_EQ(run("close-shape --strength 100 --area 40 -o s.bin",

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "glass/file_write.h"
 
 namespace glass {
 
@@ -19,10 +20,5 @@ std::string c_identifier_from_stem(std::string_view stem);
 //   const unsigned int NAME_len = N;
 // The comment must not contain "*/" (it is replaced).
 std::string to_c_source(std::span<const std::uint8_t> bytes, std::string_view name, std::string_view comment);
-
-// Writes the bytes to a temporary file beside `target` and renames it into
-// place, so a failed write never destroys an earlier file. Throws GlassError
-// with the system's description of the failure.
-void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 }  // namespace glass

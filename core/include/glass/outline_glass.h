@@ -26,6 +26,22 @@ std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string>
 inline constexpr double close_shape_max_ratio = 0.1;
 inline constexpr double close_shape_region = 1.0;
 
+// A line that read_path_command_lines left out: its index among the lines
+// and the parser's message.
+struct RejectedLine {
+    std::size_t index;
+    std::string message;
+};
+
+struct PathCommandLines {
+    std::vector<PathCommand> commands;
+    std::vector<RejectedLine> rejected;
+};
+
+// Stroke-path commands from text lines: blank lines are skipped, a line the
+// parser refuses is left out and returned among `rejected`.
+PathCommandLines read_path_command_lines(std::span<const std::string> lines);
+
 // Stroke-path commands from text lines, as the Custom Path panel adds them:
 // blank lines are skipped, a line the parser refuses is reported with
 // "添加路径命令时出错: {e}" on the console and left out.

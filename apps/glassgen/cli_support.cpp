@@ -1,0 +1,353 @@
+#include "cli_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <system_error>
+
+#include "glass/glass_export.h"
+
+namespace glassgen {
+namespace {
+
+constexpr std::size_t quote_limit = 48;
+constexpr std::size_t message_limit = 200;
+
+bool is_continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Cuts never split a UTF-8 sequence.
+std::size_t head_cut(std::string_view text, std::size_t at) {
+    while (at > 0 && at < text.size() && is_continuation(text[at])) {
+        --at;
+    }
+    return at;
+}
+
+std::size_t tail_cut(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_continuation(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", u);
+            out += code;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::size_t characters(std::string_view text) {
+    std::size_t count = 0;
+    for (char c : text) {
+        count += is_continuation(c) ? 0 : 1;
+    }
+    return count;
+}
+
+std::string elided(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return escaped(text);
+    }
+    const std::size_t head = head_cut(text, limit * 3 / 4);
+    const std::size_t tail = tail_cut(text, text.size() - limit / 4);
+    return escaped(text.substr(0, head)) + "..." + escaped(text.substr(tail));
+}
+
+std::string_view trim_blanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Length of the plain decimal real at the start of `text`: digits with an
+// optional point and fraction (at least one digit), then an optional
+// exponent. 0 when there is none.
+std::size_t decimal_real_length(std::string_view text) {
+    std::size_t i = 0;
+    std::size_t digits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+        ++i, ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && is_digit(text[i])) {
+            ++i, ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            ++j;
+        }
+        if (j < text.size() && is_digit(text[j])) {
+            while (j < text.size() && is_digit(text[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    return i;
+}
+
+std::string outside_text(long long min, long long max) {
+    if (max == std::numeric_limits<long long>::max()) {
+        return " is less than " + std::to_string(min);
+    }
+    if (min == std::numeric_limits<long long>::min()) {
+        return " is more than " + std::to_string(max);
+    }
+    return " is outside " + std::to_string(min) + ".." + std::to_string(max);
+}
+
+std::string range_text(double min, double max) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g..%g", min, max);
+    return text;
+}
+
+template <typename Read>
+CLI::Option* add_converted_option(CLI::App& cmd, const std::string& name, const std::string& description,
+                                  std::string default_text, Read read) {
+    CLI::Option* option = cmd.add_option(
+        name,
+        [read, name](const CLI::results_t& results) {
+            try {
+                read(results.empty() ? std::string_view() : std::string_view(results.back()));
+            } catch (const Failure& failure) {
+                throw CLI::ValidationError(failure.message);
+            }
+            return true;
+        },
+        description);
+    option->type_name("NUMBER");
+    option->default_str(std::move(default_text));
+    return option;
+}
+
+std::string option_label(const std::string& name) {
+    // "-o,--output" -> "--output"
+    const std::size_t comma = name.rfind(',');
+    return comma == std::string::npos ? name : name.substr(comma + 1);
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    std::string out = "'" + elided(text, quote_limit) + "'";
+    if (text.size() > quote_limit) {
+        out += " (" + std::to_string(characters(text)) + " characters)";
+    }
+    return out;
+}
+
+std::string shortened(std::string_view message) {
+    return elided(message, message_limit);
+}
+
+long long whole_number(std::string_view what, std::string_view text, long long min, long long max) {
+    const std::string_view t = trim_blanks(text);
+    const std::string prefix = std::string(what) + ": ";
+    if (t.empty()) {
+        throw Failure{prefix + "an empty value is not a whole number"};
+    }
+    std::string_view digits = t;
+    if (digits.front() == '+' || digits.front() == '-') {
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), is_digit)) {
+        throw Failure{prefix + quoted(text) + " is not a whole number"};
+    }
+    // from_chars takes a minus sign but no plus sign.
+    const std::string_view readable = t.front() == '+' ? digits : t;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(readable.data(), readable.data() + readable.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        throw Failure{prefix + quoted(text) + (readable.front() == '-' ? " is too small" : " is too large")};
+    }
+    if (error != std::errc() || end != readable.data() + readable.size()) {
+        throw Failure{prefix + quoted(text) + " is not a whole number"};
+    }
+    if (value < min || value > max) {
+        throw Failure{prefix + quoted(text) + outside_text(min, max)};
+    }
+    return value;
+}
+
+double real_number(std::string_view what, std::string_view text, double min, double max) {
+    const std::string_view t = trim_blanks(text);
+    const std::string prefix = std::string(what) + ": ";
+    if (t.empty()) {
+        throw Failure{prefix + "an empty value is not a number"};
+    }
+    const bool negative = t.front() == '-';
+    const std::string_view unsigned_part = t.front() == '+' || negative ? t.substr(1) : t;
+    if (decimal_real_length(unsigned_part) != unsigned_part.size()) {
+        throw Failure{prefix + quoted(text) + " is not a decimal number"};
+    }
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(unsigned_part.data(), unsigned_part.data() + unsigned_part.size(), value);
+    if (negative) {
+        value = -value;
+    }
+    if (error == std::errc::result_out_of_range || !std::isfinite(value)) {
+        throw Failure{prefix + quoted(text) + " is beyond the numbers glassgen can hold"};
+    }
+    if (error != std::errc() || end != unsigned_part.data() + unsigned_part.size()) {
+        throw Failure{prefix + quoted(text) + " is not a decimal number"};
+    }
+    if (value < min || value > max) {
+        throw Failure{prefix + quoted(text) + " is outside " + range_text(min, max)};
+    }
+    return value;
+}
+
+CLI::Option* add_whole_number_option(CLI::App& cmd, const std::string& name, long long& value,
+                                     const std::string& description, long long min, long long max) {
+    const std::string label = option_label(name);
+    return add_converted_option(
+        cmd, name, description, std::to_string(value),
+        [&value, label, min, max](std::string_view text) { value = whole_number(label, text, min, max); });
+}
+
+CLI::Option* add_whole_number_option(CLI::App& cmd, const std::string& name, int& value,
+                                     const std::string& description, int min, int max) {
+    const std::string label = option_label(name);
+    return add_converted_option(cmd, name, description, std::to_string(value),
+                                [&value, label, min, max](std::string_view text) {
+                                    value = static_cast<int>(whole_number(label, text, min, max));
+                                });
+}
+
+CLI::Option* add_real_option(CLI::App& cmd, const std::string& name, double& value,
+                             const std::string& description, double min, double max) {
+    const std::string label = option_label(name);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", value);
+    return add_converted_option(
+        cmd, name, description, shown,
+        [&value, label, min, max](std::string_view text) { value = real_number(label, text, min, max); });
+}
+
+void add_output_options(CLI::App& cmd, Output& output) {
+    cmd.add_option("-o,--output", output.path, "Output file, '-' for standard output")->capture_default_str();
+    cmd.add_option("--format", output.format, "bin: the glass buffer; c: C source for a device build")
+        ->check(CLI::IsMember({"bin", "c"}))
+        ->capture_default_str();
+}
+
+void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (path == "-") {
+        std::cout.flush();
+        const std::uint8_t* data = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(STDOUT_FILENO, data, left);
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw Failure{std::string("cannot write to standard output: ") + std::strerror(errno)};
+            }
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        return;
+    }
+    if (path.empty()) {
+        throw Failure{"the output path is empty"};
+    }
+    glass::write_file_atomically(path, bytes);
+}
+
+void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description) {
+    if (output.format != "c") {
+        write_bytes(output.path, glass.bytes());
+        return;
+    }
+    const std::string stem =
+        output.path == "-" ? std::string("glass_data") : std::filesystem::path(output.path).stem().string();
+    const std::string text =
+        glass::to_c_source(glass.bytes(), glass::c_identifier_from_stem(stem),
+                           "Velmora glass: " + description + "; " + std::to_string(glass.width()) + " x " +
+                               std::to_string(glass.height()) + " pixels");
+    write_bytes(output.path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+Console::Console()
+    : capture_([this](glass::console::Stream, std::string_view text) {
+          lines_.push_back(Line{false, std::string(text)});
+      }) {}
+
+Console::~Console() {
+    flush();
+}
+
+void Console::add_verbose_flag(CLI::App& app) {
+    app.add_flag("-v,--verbose", verbose_, "Also print the panels' console lines on standard error");
+}
+
+void Console::warning(std::string_view text) {
+    lines_.push_back(Line{true, "glassgen: warning: " + shortened(text)});
+}
+
+std::string Console::take_last_line() {
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        if (!it->always) {
+            std::string text = std::move(it->text);
+            lines_.erase(std::next(it).base());
+            return text;
+        }
+    }
+    return {};
+}
+
+void Console::flush() {
+    for (const Line& line : lines_) {
+        if (line.always || verbose_) {
+            std::cerr << (line.always ? line.text : shortened(line.text)) << '\n';
+        }
+    }
+    lines_.clear();
+    std::cerr.flush();
+}
+
+int Console::error(std::string_view message) {
+    flush();
+    std::cerr << "glassgen: error: " << shortened(message) << '\n';
+    std::cerr.flush();
+    return 1;
+}
+
+}  // namespace glassgen

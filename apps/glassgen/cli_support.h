@@ -1,0 +1,105 @@
+#pragma once
+
+// What every glassgen subcommand shares: reading numbers as the user typed
+// them, quoting the user's text in messages, and the one-error-line policy.
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "glass/console.h"
+#include "glass/glass_buffer.h"
+
+namespace glassgen {
+
+// A failure that ends the run: glassgen prints "glassgen: error: {message}"
+// as its one error line and exits with status 1.
+struct Failure {
+    std::string message;
+};
+
+// The user's text in single quotes, shortened to a readable length (the
+// middle elided, the full length said) and with control characters escaped:
+// quoted("abc") == "'abc'".
+std::string quoted(std::string_view text);
+
+// A message shortened to one readable line (at most about 200 characters,
+// the middle elided), control characters escaped.
+std::string shortened(std::string_view message);
+
+// A whole number written in plain decimal: an optional sign and digits, with
+// blanks around allowed; a leading zero is no octal prefix. Throws Failure
+// naming `what` (the option) for an empty text, any other text, and a value
+// outside min..max (overflow included), quoting the text as typed.
+long long whole_number(std::string_view what, std::string_view text, long long min, long long max);
+
+// A finite real written in plain decimal (sign, digits, point, exponent; no
+// "inf", "nan" or hexadecimal), within min..max; otherwise as whole_number.
+double real_number(std::string_view what, std::string_view text, double min, double max);
+
+// Options read by whole_number / real_number: a bad value is a parse error
+// of the command line. The default shown in the help is the value's own.
+CLI::Option* add_whole_number_option(CLI::App& cmd, const std::string& name, long long& value,
+                                     const std::string& description, long long min, long long max);
+CLI::Option* add_whole_number_option(CLI::App& cmd, const std::string& name, int& value,
+                                     const std::string& description, int min, int max);
+CLI::Option* add_real_option(CLI::App& cmd, const std::string& name, double& value,
+                             const std::string& description, double min, double max);
+
+// Where and how a subcommand writes its glass: -o/--output and --format.
+struct Output {
+    std::string path = "glass_data.bin";
+    std::string format = "bin";
+};
+
+void add_output_options(CLI::App& cmd, Output& output);
+
+// Writes the bytes to the file (through glass::write_file_atomically), or to
+// standard output for "-". Throws Failure or glass::GlassError.
+void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Writes the glass in the chosen format; `description` goes into the comment
+// of the C source.
+void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description);
+
+// The console lines of the core while glassgen runs. By default only
+// warnings and the one error line reach standard error; with --verbose the
+// panels' console lines are shown too, as they come.
+class Console {
+public:
+    Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    // Prints what is still held.
+    ~Console();
+
+    // Adds --verbose to the program.
+    void add_verbose_flag(CLI::App& app);
+
+    // "glassgen: warning: {text}", always shown.
+    void warning(std::string_view text);
+
+    // The last console line of the core, taken out of the record: the line
+    // by which a path flow says why it stopped.
+    std::string take_last_line();
+
+    // Prints the lines held so far that are to be shown.
+    void flush();
+
+    // Flushes, then prints the error line; returns the exit status 1.
+    int error(std::string_view message);
+
+private:
+    struct Line {
+        bool always;
+        std::string text;
+    };
+    bool verbose_ = false;
+    std::vector<Line> lines_;
+    glass::console::Capture capture_;
+};
+
+}  // namespace glassgen

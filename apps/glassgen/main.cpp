@@ -27,6 +27,7 @@
 #include "glass/outline_glass.h"
 #include "glass/svg_import.h"
 #include "glass_file_commands.h"
+#include "picture_commands.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ int main(int argc, char** argv) {
     });
 
     add_glass_file_commands(app, run);
+    add_picture_commands(app, run, console);
 
     // An unknown first word: say so and list the subcommands.
     const std::vector<const CLI::App*> subcommands = std::as_const(app).get_subcommands({});

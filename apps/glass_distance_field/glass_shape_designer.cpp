@@ -1,0 +1,419 @@
+#include "glass_shape_designer.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <exception>
+#include <span>
+
+#include "glass/console.h"
+#include "glass/errors.h"
+#include "glass/glass_export.h"
+#include "glass/stroke_picture.h"
+#include "glass/text_number.h"
+#include "glass_ui/bindings.h"
+#include "glass_ui/guard.h"
+#include "glass_ui/image_convert.h"
+
+namespace {
+
+namespace console = glass::console;
+
+QString q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+int chars_wide(const QWidget* widget, int chars, int padding) {
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * chars + padding;
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font(QStringLiteral("Arial"), 12);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QFont monospace(int points) {
+    QFont font(QStringLiteral("Courier"), points);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+// A row of buttons centred in its cell.
+QWidget* centred_buttons(QWidget* parent, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    for (QPushButton* b : buttons) {
+        b->setParent(row);
+        layout->addWidget(b);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+const char* const algorithm_text =
+    "距离场渲染：\n"
+    "  透明度 = 到曲线的最短距离 / (线宽/2)\n"
+    "\n"
+    "  distance=0: alpha=0 (不透明)\n"
+    "  distance=width/2: alpha=255 (透明)\n"
+    "\n"
+    "  特点：效果和原始线宽规则更一致";
+
+// The picture encoded in the format its file name's extension names.
+QByteArray encode_picture(const QImage& image, const QString& filename) {
+    const QByteArray format = QFileInfo(filename).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
+        throw glass::GlassError("无法从文件扩展名确定图像格式: " + filename.toStdString());
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image)) {
+        throw glass::GlassError("图像编码失败: " + writer.errorString().toStdString());
+    }
+    return bytes;
+}
+
+}  // namespace
+
+GlassShapeDesignerDistance::GlassShapeDesignerDistance(QWidget* root, glass::ui::Dialogs& dialogs)
+    : root(root), dialogs_(dialogs) {
+    root->setWindowTitle(QStringLiteral("矢量图形绘制工具 - 距离场版"));
+    root->resize(1100, 750);
+    _create_widgets();
+    root->show();
+}
+
+void GlassShapeDesignerDistance::_create_widgets() {
+    auto* outer = new QVBoxLayout(root);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* main_frame = new QWidget(root);
+    outer->addWidget(main_frame);
+    auto* grid = new QGridLayout(main_frame);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 2);
+    grid->setRowStretch(2, 1);
+    grid->addWidget(_create_command_panel(main_frame), 0, 0, 3, 1);
+    grid->addWidget(_create_drawing_panel(main_frame), 0, 1, 3, 1);
+}
+
+QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(5, 5, 5, 5);
+    int row = 0;
+    grid->addWidget(heading(QStringLiteral("路径命令"), panel), row++, 0, Qt::AlignLeft);
+
+    auto* select = new QGroupBox(QStringLiteral("选择命令"), panel);
+    auto* select_row = new QHBoxLayout(select);
+    cmd_combo = new QComboBox(select);
+    cmd_combo->setObjectName(QStringLiteral("cmd_combo"));
+    cmd_combo->setEditable(true);
+    cmd_combo->setInsertPolicy(QComboBox::NoInsert);
+    cmd_combo->addItems({QStringLiteral("move(100, 100)"), QStringLiteral("lineto(200, 200)"),
+                         QStringLiteral("quadto(150, 50, 200, 100)"),
+                         QStringLiteral("cubicto(120, 150, 180, 150, 200, 200)"), QStringLiteral("end")});
+    cmd_combo->setCurrentIndex(-1);
+    cmd_combo->setMinimumWidth(chars_wide(cmd_combo, 30, 24));
+    select_row->addWidget(cmd_combo, 1);
+    auto* add = button(QStringLiteral("添加"), "add_button", select);
+    select_row->addWidget(add);
+    grid->addWidget(select, row++, 0);
+
+    auto* manual_label = new QLabel(QStringLiteral("或手动输入:"), panel);
+    manual_label->setFont(QFont(QStringLiteral("Arial"), 10));
+    grid->addWidget(manual_label, row++, 0, Qt::AlignLeft);
+
+    auto* manual_row = new QWidget(panel);
+    auto* manual_layout = new QHBoxLayout(manual_row);
+    manual_layout->setContentsMargins(0, 0, 0, 0);
+    manual_entry = new QLineEdit(manual_row);
+    manual_entry->setObjectName(QStringLiteral("manual_entry"));
+    manual_entry->setMinimumWidth(chars_wide(manual_entry, 30, 12));
+    glass::ui::bind(manual_entry, command_text);
+    manual_layout->addWidget(manual_entry, 1);
+    auto* add_manual = button(QStringLiteral("添加命令"), "add_manual_button", manual_row);
+    manual_layout->addWidget(add_manual);
+    grid->addWidget(manual_row, row++, 0);
+
+    grid->addWidget(heading(QStringLiteral("命令列表"), panel), row++, 0, Qt::AlignLeft);
+    command_listbox = new QListWidget(panel);
+    command_listbox->setObjectName(QStringLiteral("command_listbox"));
+    command_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    command_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    command_listbox->setMinimumWidth(chars_wide(command_listbox, 34, 24));
+    command_listbox->setFixedHeight(QFontMetrics(command_listbox->font()).lineSpacing() * 8 + 12);
+    grid->addWidget(command_listbox, row++, 0);
+
+    auto* remove = button(QStringLiteral("删除选中"), "delete_button", panel);
+    auto* clear = button(QStringLiteral("清空所有"), "clear_button", panel);
+    grid->addWidget(centred_buttons(panel, {remove, clear}), row++, 0);
+
+    grid->addWidget(heading(QStringLiteral("线宽设置"), panel), row++, 0, Qt::AlignLeft);
+    auto* width_row = new QWidget(panel);
+    auto* width_layout = new QHBoxLayout(width_row);
+    width_layout->setContentsMargins(0, 0, 0, 0);
+    width_layout->addWidget(new QLabel(QStringLiteral("线宽(像素): "), width_row));
+    width_entry = new QLineEdit(width_row);
+    width_entry->setObjectName(QStringLiteral("width_entry"));
+    width_entry->setFixedWidth(chars_wide(width_entry, 10, 12));
+    glass::ui::bind(width_entry, stroke_width);
+    width_layout->addWidget(width_entry);
+    width_layout->addStretch(1);
+    grid->addWidget(width_row, row++, 0);
+
+    auto* algorithm = new QGroupBox(QStringLiteral("渲染算法"), panel);
+    auto* algorithm_layout = new QVBoxLayout(algorithm);
+    auto* algorithm_label = new QLabel(QString::fromUtf8(algorithm_text), algorithm);
+    algorithm_label->setFont(monospace(9));
+    algorithm_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    algorithm_layout->addWidget(algorithm_label);
+    grid->addWidget(algorithm, row++, 0);
+
+    auto* draw = button(QStringLiteral("绘制图形"), "draw_button", panel);
+    grid->addWidget(centred_buttons(panel, {draw}), row++, 0);
+
+    auto* info = new QGroupBox(QStringLiteral("渲染信息"), panel);
+    auto* info_layout = new QVBoxLayout(info);
+    render_info_label = new QLabel(info);
+    render_info_label->setObjectName(QStringLiteral("render_info_label"));
+    render_info_label->setFont(monospace(8));
+    render_info_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    info_layout->addWidget(render_info_label);
+    grid->addWidget(info, row++, 0);
+    grid->setRowStretch(row, 1);
+
+    using glass::ui::run_guarded;
+    QObject::connect(cmd_combo, &QComboBox::activated, root, [this](int index) {
+        run_guarded("Error in 选择命令", [&] { _on_command_select(index); });
+    });
+    QObject::connect(add, &QPushButton::clicked, root,
+                     [this] { run_guarded("Error in 添加", [this] { _add_command(); }); });
+    QObject::connect(add_manual, &QPushButton::clicked, root,
+                     [this] { run_guarded("Error in 添加命令", [this] { _add_manual_command(); }); });
+    QObject::connect(remove, &QPushButton::clicked, root,
+                     [this] { run_guarded("Error in 删除选中", [this] { _delete_command(); }); });
+    QObject::connect(clear, &QPushButton::clicked, root,
+                     [this] { run_guarded("Error in 清空所有", [this] { _clear_commands(); }); });
+    QObject::connect(draw, &QPushButton::clicked, root,
+                     [this] { run_guarded("Error in 绘制图形", [this] { draw_shape(); }); });
+    return panel;
+}
+
+QWidget* GlassShapeDesignerDistance::_create_drawing_panel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->addWidget(heading(QStringLiteral("绘制结果（距离场渲染）"), panel), 0, 0, Qt::AlignLeft);
+
+    auto* frame = new QFrame(panel);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setLineWidth(1);
+    auto* frame_layout = new QVBoxLayout(frame);
+    frame_layout->setContentsMargins(1, 1, 1, 1);
+    canvas_scroll = new QScrollArea(frame);
+    canvas_scroll->setObjectName(QStringLiteral("canvas_scroll"));
+    canvas_scroll->setFrameShape(QFrame::NoFrame);
+    canvas_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    canvas_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    canvas_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette white = canvas_scroll->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    canvas_scroll->setPalette(white);
+    canvas = new QLabel;
+    canvas->setObjectName(QStringLiteral("canvas"));
+    canvas->setFixedSize(canvas_width, canvas_height);
+    canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    canvas->setAutoFillBackground(true);
+    canvas->setPalette(white);
+    canvas_scroll->setWidget(canvas);
+    frame_layout->addWidget(canvas_scroll);
+    grid->addWidget(frame, 1, 0);
+    grid->setRowStretch(1, 1);
+
+    auto* clear = button(QStringLiteral("清空画布"), "clear_canvas_button", panel);
+    auto* save = button(QStringLiteral("保存图像"), "save_button", panel);
+    grid->addWidget(centred_buttons(panel, {clear, save}), 2, 0);
+
+    alpha_info_label = new QLabel(panel);
+    alpha_info_label->setObjectName(QStringLiteral("alpha_info_label"));
+    alpha_info_label->setFont(monospace(9));
+    alpha_info_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(alpha_info_label, 3, 0, Qt::AlignLeft);
+
+    using glass::ui::run_guarded;
+    QObject::connect(clear, &QPushButton::clicked, root,
+                     [this] { run_guarded("Error in 清空画布", [this] { clear_canvas(); }); });
+    QObject::connect(save, &QPushButton::clicked, root,
+                     [this] { run_guarded("Error in 保存图像", [this] { save_image(); }); });
+    return panel;
+}
+
+void GlassShapeDesignerDistance::_on_command_select(int index) {
+    if (index >= 0) {
+        command_text.set(cmd_combo->itemText(index).toStdString());
+    }
+}
+
+void GlassShapeDesignerDistance::_add_command() {
+    _add_command_to_list(cmd_combo->currentText().toStdString());
+}
+
+void GlassShapeDesignerDistance::_add_manual_command() {
+    std::string text = command_text.get();
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!text.empty() && blank(text.back())) {
+        text.pop_back();
+    }
+    std::size_t first = 0;
+    while (first < text.size() && blank(text[first])) {
+        ++first;
+    }
+    text.erase(0, first);
+    if (text.empty()) {
+        return;
+    }
+    _add_command_to_list(text);
+    command_text.set("");
+}
+
+void GlassShapeDesignerDistance::_add_command_to_list(const std::string& cmd_str) {
+    glass::PathCommand command;
+    try {
+        command = glass::PathParser::parse_command(cmd_str);
+    } catch (const glass::GlassError& e) {
+        dialogs_.show_error(root, QStringLiteral("错误"), QStringLiteral("命令格式错误: ") + q(e.what()));
+        return;
+    }
+    command_listbox->addItem(q(command.text()));
+    commands.push_back(std::move(command));
+}
+
+void GlassShapeDesignerDistance::_delete_command() {
+    const int row = command_listbox->currentRow();
+    const auto selected = command_listbox->selectedItems();
+    if (row < 0 || selected.isEmpty() || static_cast<std::size_t>(row) >= commands.size()) {
+        return;
+    }
+    delete command_listbox->takeItem(row);
+    commands.erase(commands.begin() + row);
+}
+
+void GlassShapeDesignerDistance::_clear_commands() {
+    if (dialogs_.ask_yes_no(root, QStringLiteral("确认"), QStringLiteral("确定要清空所有命令吗?"))) {
+        commands.clear();
+        command_listbox->clear();
+    }
+}
+
+void GlassShapeDesignerDistance::draw_shape() {
+    try {
+        _draw();
+    } catch (const std::exception& e) {
+        console::error("Traceback (most recent call last):");
+        console::error(std::string("  GlassShapeDesignerDistance::draw_shape: ") + e.what());
+        dialogs_.show_error(root, QStringLiteral("绘制错误"), QStringLiteral("渲染图形失败: ") + q(e.what()));
+    }
+}
+
+void GlassShapeDesignerDistance::_draw() {
+    double width = 0;
+    try {
+        width = glass::read_real(stroke_width.get());
+    } catch (const glass::GlassError& e) {
+        dialogs_.show_error(root, QStringLiteral("错误"), QStringLiteral("线宽设置错误: ") + q(e.what()));
+        return;
+    }
+    if (width <= 0) {
+        dialogs_.show_error(root, QStringLiteral("错误"), QStringLiteral("线宽设置错误: 线宽必须大于0"));
+        return;
+    }
+    if (commands.empty()) {
+        dialogs_.show_warning(root, QStringLiteral("警告"), QStringLiteral("没有可用的命令"));
+        return;
+    }
+    clear_canvas();
+    glass::DistanceFieldRenderer renderer;
+    std::optional<glass::RgbaImage> picture =
+        renderer.render_with_distance_field(commands, width, canvas_width, canvas_height);
+    if (!picture) {
+        dialogs_.show_warning(root, QStringLiteral("警告"), QStringLiteral("渲染失败"));
+        return;
+    }
+    current_image = std::move(picture);
+    photo_image = glass::ui::to_qimage(*current_image);
+    canvas->setPixmap(QPixmap::fromImage(*photo_image));
+    _show_statistics(*current_image);
+}
+
+void GlassShapeDesignerDistance::_show_statistics(const glass::RgbaImage& image) {
+    try {
+        if (const std::optional<std::string> text = glass::stroke_picture_statistics(image)) {
+            alpha_info_label->setText(q(*text));
+        }
+    } catch (const std::exception& e) {
+        alpha_info_label->setText(QStringLiteral("无法获取统计信息: ") + q(e.what()));
+    }
+}
+
+void GlassShapeDesignerDistance::clear_canvas() {
+    canvas->clear();
+    current_image.reset();
+    photo_image.reset();
+    alpha_info_label->clear();
+}
+
+void GlassShapeDesignerDistance::save_image() {
+    if (!current_image) {
+        dialogs_.show_warning(root, QStringLiteral("提示"), QStringLiteral("没有可保存的图像"));
+        return;
+    }
+    const std::optional<QString> filename =
+        dialogs_.save_file_name(root, {QStringLiteral("保存图像"),
+                                       QStringLiteral(".png"),
+                                       {QStringLiteral("PNG图像 (*.png)"), QStringLiteral("所有文件 (*)")}});
+    if (!filename || filename->isEmpty()) {
+        return;
+    }
+    try {
+        const QByteArray bytes = encode_picture(glass::ui::to_qimage(*current_image), *filename);
+        glass::write_file_atomically(QFile::encodeName(*filename).toStdString(),
+                                     std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                               static_cast<std::size_t>(bytes.size())));
+    } catch (const std::exception& e) {
+        dialogs_.show_error(root, QStringLiteral("错误"), QStringLiteral("保存图像失败: ") + q(e.what()));
+        return;
+    }
+    dialogs_.show_info(root, QStringLiteral("成功"), QStringLiteral("图像已保存到:\n") + *filename);
+}

@@ -1,0 +1,196 @@
+#include "picture_commands.h"
+
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "glass/console.h"
+#include "glass/errors.h"
+#include "glass/glass_distance_field.h"
+#include "glass/glass_path_drawer.h"
+#include "glass/image.h"
+#include "glass/outline_glass.h"
+#include "glass/png_file.h"
+#include "glass/stroke_picture.h"
+#include "glass/text_file.h"
+#include "glass/text_number.h"
+
+namespace {
+
+using glass::GlassError;
+using glass::RgbaImage;
+
+struct Options {
+    std::string width;
+    std::string commands_file;
+    std::string size;
+    std::string output;
+};
+
+// The lines of FILE, or of standard input for none or '-'.
+std::vector<std::string> read_command_lines(const std::string& file) {
+    std::string text;
+    if (file.empty() || file == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) {
+            throw GlassError("cannot read the command lines from standard input");
+        }
+    } else {
+        text = glass::read_utf8_file(file);
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// "WxH" as two whole numbers from 1 up, within the largest picture.
+std::pair<int, int> read_size(const std::string& text) {
+    const std::size_t x = text.find('x');
+    std::optional<long long> w, h;
+    if (x != std::string::npos) {
+        w = glass::read_whole_number(std::string_view(text).substr(0, x));
+        h = glass::read_whole_number(std::string_view(text).substr(x + 1));
+    }
+    constexpr long long side = 1 << 16;
+    if (!w || !h || *w < 1 || *h < 1 || *w > side || *h > side ||
+        *w * *h > glass::max_stroke_picture_pixels) {
+        throw GlassError("--size takes WxH as two whole numbers from 1, at most " +
+                         std::to_string(glass::max_stroke_picture_pixels) +
+                         " pixels, for example 700x550, not '" + text + "'");
+    }
+    return {static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+void write_picture(const std::string& path, const RgbaImage& picture) {
+    if (path.empty()) {
+        throw GlassError("the output path is empty");
+    }
+    if (path != "-") {
+        glass::write_png_file(path, picture);
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = glass::encode_png(picture);
+    std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    if (!std::cout) {
+        throw GlassError("cannot write to standard output");
+    }
+}
+
+// While alive, the core's console lines go straight to standard error, after
+// whatever glassgen held so far.
+class LinesToStandardError {
+public:
+    explicit LinesToStandardError(glassgen::Console& console)
+        : capture_((console.flush(), [](glass::console::Stream, std::string_view text) {
+              std::cerr << text << '\n' << std::flush;
+          })) {}
+
+private:
+    glass::console::Capture capture_;
+};
+
+void stroke_image(const Options& o, glassgen::Console& console) {
+    double width = 0;
+    try {
+        width = glass::read_real(o.width);
+    } catch (const GlassError& e) {
+        throw GlassError(std::string("线宽设置错误: ") + e.what());
+    }
+    if (width <= 0) {
+        throw GlassError("线宽设置错误: 线宽必须大于0");
+    }
+    const auto [w, h] = read_size(o.size);
+    const glass::PathCommandLines read = glass::read_path_command_lines(read_command_lines(o.commands_file));
+    for (const glass::RejectedLine& rejected : read.rejected) {
+        console.warning("line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message);
+    }
+    const std::vector<glass::PathCommand>& commands = read.commands;
+    if (commands.empty()) {
+        throw GlassError("没有可用的命令");
+    }
+    LinesToStandardError lines(console);
+    glass::DistanceFieldRenderer renderer;
+    const std::optional<RgbaImage> picture = renderer.render_with_distance_field(commands, width, w, h);
+    if (!picture) {
+        throw GlassError("渲染失败");
+    }
+    if (const std::optional<std::string> statistics = glass::stroke_picture_statistics(*picture)) {
+        std::cerr << *statistics << std::flush;
+    }
+    write_picture(o.output, *picture);
+}
+
+void path_image(const Options& o, glassgen::Console& console) {
+    const std::optional<long long> width = glass::read_whole_number(o.width);
+    if (!width || *width <= 0) {
+        throw GlassError("Please enter a valid line width (positive integer)");
+    }
+    const auto [w, h] = read_size(o.size);
+    const std::vector<std::string> lines = read_command_lines(o.commands_file);
+    std::vector<std::string> commands;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (glass::trim_ascii_space(lines[i]).empty()) {
+            continue;
+        }
+        try {
+            commands.push_back(glass::canonical_drawer_command(lines[i]));
+        } catch (const GlassError& e) {
+            throw GlassError("line " + std::to_string(i + 1) + ": " + e.what());
+        }
+    }
+    if (commands.empty()) {
+        throw GlassError("No commands to draw");
+    }
+    LinesToStandardError lines(console);
+    write_picture(o.output, glass::paint_glass_path_picture(commands, *width, w, h));
+}
+
+}  // namespace
+
+void add_picture_commands(CLI::App& app, std::function<void()>& run, glassgen::Console& console) {
+    auto stroke = std::make_shared<Options>(Options{{}, {}, "700x550", "stroke.png"});
+    auto* stroke_cmd = app.add_subcommand(
+        "stroke-image", "The distance-field designer's picture of stroke-path lines, as an RGBA PNG");
+    stroke_cmd
+        ->add_option("--stroke", stroke->width, "Stroke width W in canvas pixels, a real number above 0")
+        ->required();
+    stroke_cmd->add_option("--commands", stroke->commands_file,
+                           "File of stroke-path lines as the Custom Path panel takes them "
+                           "(default: standard input); a line that does not parse is reported and left out");
+    stroke_cmd->add_option("--size", stroke->size, "Canvas WxH in pixels")->capture_default_str();
+    stroke_cmd->add_option("-o,--output", stroke->output, "PNG file to write, '-' for standard output")
+        ->capture_default_str();
+    stroke_cmd->callback(
+        [stroke, &run, &console] { run = [stroke, &console] { stroke_image(*stroke, console); }; });
+
+    auto path = std::make_shared<Options>(Options{{}, {}, "600x500", "path.png"});
+    auto* path_cmd = app.add_subcommand(
+        "path-image", "The glass path drawer's picture of its command texts, as an RGBA PNG");
+    path_cmd->add_option("--line-width", path->width, "Line width N in pixels, a whole number above 0")
+        ->required();
+    path_cmd->add_option(
+        "--commands", path->commands_file,
+        "File of drawer command texts, one per line: moveto(x, y), lineto(x, y), "
+        "bezierto(x1, y1, x2, y2, x, y), quadto(x1, y1, x, y), cubicto(x1, y1, x2, y2, x, y), "
+        "end (default: standard input; blank lines are skipped)");
+    path_cmd->add_option("--size", path->size, "Picture WxH in pixels")->capture_default_str();
+    path_cmd->add_option("-o,--output", path->output, "PNG file to write, '-' for standard output")
+        ->capture_default_str();
+    path_cmd->callback([path, &run, &console] { run = [path, &console] { path_image(*path, console); }; });
+}

@@ -124,7 +124,7 @@ void stroke_image(const Options& o, glassgen::Console& console) {
     if (commands.empty()) {
         throw GlassError("没有可用的命令");
     }
-    LinesToStandardError lines(console);
+    const LinesToStandardError to_standard_error(console);
     glass::DistanceFieldRenderer renderer;
     const std::optional<RgbaImage> picture = renderer.render_with_distance_field(commands, width, w, h);
     if (!picture) {
@@ -157,7 +157,7 @@ void path_image(const Options& o, glassgen::Console& console) {
     if (commands.empty()) {
         throw GlassError("No commands to draw");
     }
-    LinesToStandardError lines(console);
+    const LinesToStandardError to_standard_error(console);
     write_picture(o.output, glass::paint_glass_path_picture(commands, *width, w, h));
 }
 

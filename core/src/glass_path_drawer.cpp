@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "glass/console.h"
@@ -124,6 +125,130 @@ bool match_numbers(const Pattern& pattern, std::string_view text, std::array<dou
         }
     }
     return true;
+}
+
+// One segment of the stroke and its sample points P + d * i / samples, as the
+// segment pass paints them.
+struct SampledSegment {
+    double px;
+    double py;
+    double d_x;
+    double d_y;
+    double nx;
+    double ny;
+    long long samples;
+    double half_width;
+    double influence_range;
+};
+
+// What sample i does to pixel (x, y), evaluated exactly as
+// _draw_radial_gradient_around_point does: its normal distance when the
+// sample paints the pixel, else -1; `distance` gets the pixel's distance.
+inline double sample_normal(const SampledSegment& s, long long i, int x, int y, int width, int height,
+                            double& distance) {
+    const double t = static_cast<double>(i) / static_cast<double>(s.samples);
+    const double cx = s.px + s.d_x * t;
+    const double cy = s.py + s.d_y * t;
+    const double r = s.influence_range;
+    const double dx = x - cx;
+    const double dy = y - cy;
+    distance = std::sqrt(dx * dx + dy * dy);
+    const double x0 = std::max(0.0, std::trunc(cx - r));
+    const double x1 = std::min(static_cast<double>(width), std::trunc(cx + r) + 1);
+    const double y0 = std::max(0.0, std::trunc(cy - r));
+    const double y1 = std::min(static_cast<double>(height), std::trunc(cy + r) + 1);
+    if (!(x >= x0 && x < x1 && y >= y0 && y < y1)) {
+        return -1;
+    }
+    const double normal_dist = std::abs(dx * s.nx + dy * s.ny);
+    return normal_dist <= s.half_width && distance <= r ? normal_dist : -1;
+}
+
+// The segment pass of one segment, pixel by pixel instead of sample by
+// sample, with the same result as painting every sample with
+// _draw_radial_gradient_around_point: a pixel keeps the higher of its alpha
+// and profile(n / half_width), n the smallest normal distance among the
+// samples that paint it. The normal distances of all samples differ from the
+// pixel's distance v to the segment's line only by rounding (below eps); so
+// one sample that paints the pixel and a profile that is the same across
+// v +- eps decide it. Otherwise, near the rim, a box edge or a step of the
+// profile, the samples within reach are evaluated one by one.
+void paint_segment_pixels(RgbaImage& pixels, const SampledSegment& s, double length) {
+    const double r = s.influence_range;
+    const double hw = s.half_width;
+    const double qx = s.px + s.d_x;
+    const double qy = s.py + s.d_y;
+    const double magnitude = std::max({std::abs(s.px), std::abs(s.py), std::abs(qx), std::abs(qy)}) +
+                             pixels.width + pixels.height + length + r;
+    const double eps = magnitude * 0x1p-40;
+    const double margin = r + 1 + eps;
+    const auto span = [margin](double a, double b, int size, int& first, int& last) {
+        const double lo = std::max(0.0, std::floor(std::min(a, b) - margin));
+        const double hi = std::min(static_cast<double>(size) - 1, std::ceil(std::max(a, b) + margin));
+        first = static_cast<int>(lo);
+        last = lo <= hi ? static_cast<int>(hi) : first - 1;
+    };
+    int x_first = 0, x_last = -1, y_first = 0, y_last = -1;
+    span(s.px, qx, pixels.width, x_first, x_last);
+    span(s.py, qy, pixels.height, y_first, y_last);
+    const double per_unit = static_cast<double>(s.samples) / length;
+    const double last_sample = static_cast<double>(s.samples);
+    const auto clamp_index = [last_sample](double i) {
+        return static_cast<long long>(std::clamp(i, 0.0, last_sample));
+    };
+
+    for (int y = y_first; y <= y_last; ++y) {
+        const double ry = y - s.py;
+        for (int x = x_first; x <= x_last; ++x) {
+            const double rx = x - s.px;
+            const double v = std::abs(rx * s.nx + ry * s.ny);
+            if (v - eps > hw) {
+                continue;
+            }
+            const double along = (rx * s.d_x + ry * s.d_y) / length;
+            if (along < -margin || along > length + margin) {
+                continue;
+            }
+            const long long nearest = clamp_index(std::round(along * per_unit));
+            double distance = 0;
+            double nearest_distance = std::numeric_limits<double>::infinity();
+            bool painted = false;
+            for (long long i = std::max(0LL, nearest - 1); i <= std::min(s.samples, nearest + 1); ++i) {
+                if (sample_normal(s, i, x, y, pixels.width, pixels.height, distance) >= 0) {
+                    painted = true;
+                    break;
+                }
+                nearest_distance = std::min(nearest_distance, distance);
+            }
+            if (!painted && nearest_distance > r + eps) {
+                continue;
+            }
+            int alpha = -1;
+            if (painted) {
+                const int high = glass_stroke_profile(std::max(v - eps, 0.0) / hw);
+                const int low = glass_stroke_profile(std::min(v + eps, hw) / hw);
+                if (high == low) {
+                    alpha = high;
+                }
+            }
+            if (alpha < 0) {
+                double smallest = -1;
+                const long long first = clamp_index(std::floor((along - margin - 1) * per_unit));
+                const long long last = clamp_index(std::ceil((along + margin + 1) * per_unit));
+                for (long long i = first; i <= last; ++i) {
+                    const double n = sample_normal(s, i, x, y, pixels.width, pixels.height, distance);
+                    if (n >= 0 && (smallest < 0 || n < smallest)) {
+                        smallest = n;
+                    }
+                }
+                if (smallest < 0) {
+                    continue;
+                }
+                alpha = glass_stroke_profile(smallest / hw);
+            }
+            keep_higher(pixels, x, y, alpha);
+        }
+    }
 }
 
 }  // namespace
@@ -374,6 +499,16 @@ void GlassPathPainter::_draw_directional_cap(RgbaImage& pixels, double center_x,
 }
 
 void GlassPathPainter::draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width) {
+    _draw_glass_path(draw, points, stroke_width, false);
+}
+
+void GlassPathPainter::draw_glass_path_direct(RgbaImage& draw, std::span<const Point> points,
+                                              double stroke_width) {
+    _draw_glass_path(draw, points, stroke_width, true);
+}
+
+void GlassPathPainter::_draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width,
+                                        bool direct) {
     if (points.size() < 2) {
         return;
     }
@@ -420,6 +555,11 @@ void GlassPathPainter::draw_glass_path(RgbaImage& draw, std::span<const Point> p
         const double nx = -d_y / length;
         const double ny = d_x / length;
         const auto samples = static_cast<long long>(std::max(std::trunc(2 * length), 80.0));
+        if (!direct) {
+            paint_segment_pixels(temp_img,
+                                 {p.x, p.y, d_x, d_y, nx, ny, samples, half_width, 1.2 * half_width}, length);
+            continue;
+        }
         for (long long s = 0; s <= samples; ++s) {
             const double t = static_cast<double>(s) / static_cast<double>(samples);
             _draw_radial_gradient_around_point(temp_img, p.x + d_x * t, p.y + d_y * t, nx, ny, half_width);

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -337,6 +339,76 @@ TEST(GlassPathDrawingTest, UnpaintableDrawingsFail) {
     const std::vector<std::string> far_away{"moveto(-5000.0, -5000.0)", "lineto(-4000.0, -5000.0)"};
     const auto outside = paint_glass_path_picture(far_away, 40, 60, 50);
     EXPECT_EQ(outside, RgbaImage::filled(60, 50, 0, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace glass
+
+namespace glass {
+namespace {
+
+// Random drawer paths: lines with sharp turns, curves, zero-length steps,
+// axis-aligned runs on whole and half pixels (where the profile's steps and
+// the rim fall exactly on pixels), and stretches outside the picture.
+std::vector<Point> random_drawer_path(std::mt19937& rng, int width, int height) {
+    std::uniform_int_distribution<int> kind(0, 6);
+    std::uniform_real_distribution<double> x(-60, width + 60);
+    std::uniform_real_distribution<double> y(-60, height + 60);
+    std::uniform_int_distribution<int> whole_x(0, width);
+    std::uniform_int_distribution<int> whole_y(0, height);
+    std::vector<std::string> commands{"moveto(" + std::to_string(whole_x(rng)) + ", " +
+                                      std::to_string(whole_y(rng)) + ")"};
+    const int count = std::uniform_int_distribution<int>(1, 8)(rng);
+    const auto real = [](double v) { return std::to_string(v); };
+    for (int i = 0; i < count; ++i) {
+        switch (kind(rng)) {
+            case 0:
+                commands.push_back("lineto(" + real(x(rng)) + ", " + real(y(rng)) + ")");
+                break;
+            case 1:  // a horizontal and a vertical run on whole pixels
+                commands.push_back("lineto(" + std::to_string(whole_x(rng)) + ", 40)");
+                commands.push_back("lineto(" + std::to_string(whole_x(rng)) + ", 40)");
+                commands.push_back("lineto(60, " + std::to_string(whole_y(rng)) + ")");
+                break;
+            case 2:  // a horizontal run on half pixels
+                commands.push_back("lineto(" + std::to_string(whole_x(rng)) + ".5, 70.5)");
+                commands.push_back("lineto(" + std::to_string(whole_x(rng)) + ".5, 70.5)");
+                break;
+            case 3:
+                commands.push_back("quadto(" + real(x(rng)) + ", " + real(y(rng)) + ", " + real(x(rng)) +
+                                   ", " + real(y(rng)) + ")");
+                break;
+            case 4:
+                commands.push_back("cubicto(" + real(x(rng)) + ", " + real(y(rng)) + ", " + real(x(rng)) +
+                                   ", " + real(y(rng)) + ", " + real(x(rng)) + ", " + real(y(rng)) + ")");
+                break;
+            case 5:
+                commands.push_back("bezierto(" + real(x(rng)) + ", " + real(y(rng)) + ", " + real(x(rng)) +
+                                   ", " + real(y(rng)) + ", " + real(x(rng)) + ", " + real(y(rng)) + ")");
+                break;
+            default:  // a zero-length step
+                commands.push_back(commands.back().starts_with("lineto") ? commands.back() : "end");
+        }
+    }
+    return drawer_path_points(commands);
+}
+
+TEST(GlassPathDrawingTest, FastSegmentsEqualTheDirectPainting) {
+    std::mt19937 rng(1215);
+    const std::array<std::pair<int, int>, 3> sizes{{{240, 180}, {97, 131}, {160, 160}}};
+    const std::array<double, 8> widths{1, 2, 3, 7, 10, 20, 40, 61};
+    for (int round = 0; round < 40; ++round) {
+        const auto [w, h] = sizes[round % sizes.size()];
+        const auto points = random_drawer_path(rng, w, h);
+        const double width = widths[round % widths.size()];
+        testing::ConsoleLines console;
+        RgbaImage fast = RgbaImage::filled(w, h, 0, 0, 0, 0);
+        RgbaImage direct = RgbaImage::filled(w, h, 0, 0, 0, 0);
+        GlassPathPainter::draw_glass_path(fast, points, width);
+        GlassPathPainter::draw_glass_path_direct(direct, points, width);
+        ASSERT_EQ(std::memcmp(fast.pixels.data(), direct.pixels.data(), fast.pixels.size()), 0)
+            << "round " << round << ": " << testing::same_pixels(direct, fast).message();
+    }
 }
 
 }  // namespace

@@ -68,7 +68,13 @@ struct GlassPathPainter {
     // same size whose painted pixels are then copied. Prints the caps' DEBUG
     // lines. Throws GlassError when the path is too long to paint or holds
     // coordinates that are not finite.
+    // The segments are painted pixel by pixel; the bytes equal those of
+    // draw_glass_path_direct.
     static void draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width);
+
+    // The same picture with every sample point of every segment painted by
+    // _draw_radial_gradient_around_point: the reference for the fast one.
+    static void draw_glass_path_direct(RgbaImage& draw, std::span<const Point> points, double stroke_width);
 
     // The cross profile around one sample of a segment with unit normal
     // (nx, ny): pixels within 1.2 * half_width and within half_width of the
@@ -87,6 +93,10 @@ struct GlassPathPainter {
     // lines of the cap and of its probe pixels.
     static void _draw_directional_cap(RgbaImage& pixels, double center_x, double center_y, double dx,
                                       double dy, double radius, bool is_start);
+
+private:
+    static void _draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width,
+                                 bool direct);
 };
 
 // The drawer's picture: width x height pixels of (0, 0, 0, 0) with the glass

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <exception>
@@ -143,7 +144,7 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
                          QStringLiteral("quadto(150, 50, 200, 100)"),
                          QStringLiteral("cubicto(120, 150, 180, 150, 200, 200)"), QStringLiteral("end")});
     cmd_combo->setCurrentIndex(-1);
-    cmd_combo->setMinimumWidth(chars_wide(cmd_combo, 30, 24));
+    cmd_combo->setMinimumWidth(chars_wide(cmd_combo, 22, 24));
     select_row->addWidget(cmd_combo, 1);
     auto* add = button(QStringLiteral("添加"), "add_button", select);
     select_row->addWidget(add);
@@ -158,7 +159,7 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
     manual_layout->setContentsMargins(0, 0, 0, 0);
     manual_entry = new QLineEdit(manual_row);
     manual_entry->setObjectName(QStringLiteral("manual_entry"));
-    manual_entry->setMinimumWidth(chars_wide(manual_entry, 30, 12));
+    manual_entry->setMinimumWidth(chars_wide(manual_entry, 22, 12));
     glass::ui::bind(manual_entry, command_text);
     manual_layout->addWidget(manual_entry, 1);
     auto* add_manual = button(QStringLiteral("添加命令"), "add_manual_button", manual_row);
@@ -170,7 +171,7 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
     command_listbox->setObjectName(QStringLiteral("command_listbox"));
     command_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
     command_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    command_listbox->setMinimumWidth(chars_wide(command_listbox, 34, 24));
+    command_listbox->setMinimumWidth(chars_wide(command_listbox, 28, 24));
     command_listbox->setFixedHeight(QFontMetrics(command_listbox->font()).lineSpacing() * 8 + 12);
     grid->addWidget(command_listbox, row++, 0);
 
@@ -256,6 +257,8 @@ QWidget* GlassShapeDesignerDistance::_create_drawing_panel(QWidget* parent) {
     canvas->setAutoFillBackground(true);
     canvas->setPalette(white);
     canvas_scroll->setWidget(canvas);
+    // Wide enough to show the whole canvas beside its scroll bar.
+    canvas_scroll->setMinimumWidth(canvas_width + canvas_scroll->verticalScrollBar()->sizeHint().width() + 2);
     frame_layout->addWidget(canvas_scroll);
     grid->addWidget(frame, 1, 0);
     grid->setRowStretch(1, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "cli_support.h"
 #include "glass/compositor.h"
 #include "glass/errors.h"
 #include "glass/glass_file.h"
@@ -19,14 +20,14 @@
 namespace {
 
 using glass::GlassBuffer;
-using glass::GlassError;
 using glass::RgbaImage;
+using glassgen::Failure;
 
 // The largest background render takes; a 4K screen fits.
 constexpr int max_background_side = 4096;
 
 std::string file_label(const std::string& file) {
-    return file == "-" ? "standard input" : file;
+    return file == "-" ? "standard input" : glassgen::quoted(file);
 }
 
 // The glass in FILE ('-' for standard input), checked; the error names the file.
@@ -34,7 +35,7 @@ GlassBuffer read_glass(const std::string& file) {
     glass::GlassFileResult result =
         file == "-" ? glass::read_glass_stream(stdin) : glass::read_glass_file(file);
     if (auto* error = std::get_if<glass::GlassFileError>(&result)) {
-        throw GlassError(file_label(file) + ": " + error->message);
+        throw Failure{file_label(file) + ": " + error->message};
     }
     return std::get<GlassBuffer>(std::move(result));
 }
@@ -62,22 +63,19 @@ void print_info(const GlassBuffer& glass) {
     }
     std::cout << text << std::flush;
     if (!std::cout) {
-        throw GlassError("cannot write to standard output");
+        throw Failure{"cannot write to standard output"};
     }
 }
 
 // "X,Y" as two whole numbers.
 std::pair<int, int> read_position(const std::string& text) {
     const std::size_t comma = text.find(',');
-    std::optional<long long> x, y;
-    if (comma != std::string::npos) {
-        x = glass::read_whole_number(std::string_view(text).substr(0, comma));
-        y = glass::read_whole_number(std::string_view(text).substr(comma + 1));
+    if (comma == std::string::npos) {
+        throw Failure{"--at: " + glassgen::quoted(text) + " is not X,Y (for example 200,200)"};
     }
-    if (!x || !y || *x < INT_MIN || *x > INT_MAX || *y < INT_MIN || *y > INT_MAX) {
-        throw GlassError("--at takes X,Y as two whole numbers, for example 200,200, not '" + text + "'");
-    }
-    return {static_cast<int>(*x), static_cast<int>(*y)};
+    const std::string_view all(text);
+    return {static_cast<int>(glassgen::whole_number("--at X", all.substr(0, comma), INT_MIN, INT_MAX)),
+            static_cast<int>(glassgen::whole_number("--at Y", all.substr(comma + 1), INT_MIN, INT_MAX))};
 }
 
 // The shipped pattern, prepared as every preview composition prepares it.
@@ -85,26 +83,10 @@ RgbaImage pattern_background() {
     const auto& pattern = glass::PATTERN_RGBA_DATA();
     const auto [width, height] = glass::get_pattern_image_dimensions();
     if (!pattern || width == 0 || height == 0) {
-        throw GlassError("the background pattern '" + glass::get_c_file_path().string() +
-                         "' is missing or empty; give a picture with --background");
+        throw Failure{"the background pattern '" + glass::get_c_file_path().string() +
+                      "' is missing or empty; give a picture with --background"};
     }
     return glass::prepare_pattern(*pattern, width, height);
-}
-
-void write_picture(const std::string& path, const RgbaImage& picture) {
-    if (path.empty()) {
-        throw GlassError("the output path is empty");
-    }
-    if (path != "-") {
-        glass::write_png_file(path, picture);
-        return;
-    }
-    const std::vector<std::uint8_t> bytes = glass::encode_png(picture);
-    std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::cout.flush();
-    if (!std::cout) {
-        throw GlassError("cannot write to standard output");
-    }
 }
 
 struct Options {
@@ -117,7 +99,7 @@ struct Options {
 
 void render(const Options& o, bool background_given, bool at_given) {
     if (o.view == "map" && (background_given || at_given)) {
-        throw GlassError("--background and --at only apply to --view applied");
+        throw Failure{"--background and --at only apply to --view applied"};
     }
     // The position is checked before anything is read or drawn.
     const std::optional<std::pair<int, int>> at =
@@ -125,17 +107,18 @@ void render(const Options& o, bool background_given, bool at_given) {
     const GlassBuffer glass = read_glass(o.file);
     if (o.view == "map") {
         if (glass.width() == 0 || glass.height() == 0) {
-            throw GlassError("a " + std::to_string(glass.width()) + " x " + std::to_string(glass.height()) +
-                             " glass has no pixels to draw");
+            throw Failure{"a " + std::to_string(glass.width()) + " x " + std::to_string(glass.height()) +
+                          " glass has no pixels to draw"};
         }
-        write_picture(o.output, glass::displacement_map(glass));
+        glassgen::write_bytes(o.output, glass::encode_png(glass::displacement_map(glass)));
         return;
     }
     const RgbaImage background =
         background_given ? glass::read_png_file(o.background, max_background_side, max_background_side)
                          : pattern_background();
     const auto [cx, cy] = at.value_or(std::pair{background.width / 2, background.height / 2});
-    write_picture(o.output, glass::compose(background, glass, glass.width(), glass.height(), cx, cy));
+    glassgen::write_bytes(o.output, glass::encode_png(glass::compose(background, glass, glass.width(),
+                                                                     glass.height(), cx, cy)));
 }
 
 }  // namespace

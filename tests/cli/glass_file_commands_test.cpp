@@ -100,7 +100,7 @@ TEST_F(GlassFileCommands, InfoNamesWhatIsWrongAndWhere) {
         SCOPED_TRACE(c.name);
         write_bytes(path("broken.bin"), c.bytes);
         EXPECT_EQ(run("info broken.bin"), 1);
-        EXPECT_EQ(stderr_lines(), std::vector<std::string>{"glassgen: error: broken.bin: " + c.error});
+        EXPECT_EQ(stderr_lines(), std::vector<std::string>{"glassgen: error: 'broken.bin': " + c.error});
         EXPECT_TRUE(stdout_bytes().empty());
 
         EXPECT_EQ(run("info -", std::string(c.bytes.begin(), c.bytes.end())), 1);
@@ -108,7 +108,7 @@ TEST_F(GlassFileCommands, InfoNamesWhatIsWrongAndWhere) {
     }
     EXPECT_EQ(run("info missing.bin"), 1);
     EXPECT_EQ(stderr_lines(), std::vector<std::string>{
-                                  "glassgen: error: missing.bin: cannot open: No such file or directory"});
+                                  "glassgen: error: 'missing.bin': cannot open: No such file or directory"});
     EXPECT_EQ(run("info"), 2);
 }
 
@@ -176,12 +176,11 @@ TEST_F(GlassFileCommands, RenderFailuresLeaveTheOutputAlone) {
     };
     const std::vector<Case> cases = {
         {"render short.bin", 1,
-         "glassgen: error: short.bin: length 80,815 bytes, expected 80,816 for 201 x 201"},
-        {"render lens.bin --at 3x4", 1,
-         "glassgen: error: --at takes X,Y as two whole numbers, for example 200,200, not '3x4'"},
-        {"render lens.bin --at 3,", 1, "glassgen: error: --at takes X,Y"},
-        {"render lens.bin --at 1,2,3", 1, "glassgen: error: --at takes X,Y"},
-        {"render lens.bin --at 2147483648,0", 1, "glassgen: error: --at takes X,Y"},
+         "glassgen: error: 'short.bin': length 80,815 bytes, expected 80,816 for 201 x 201"},
+        {"render lens.bin --at 3x4", 1, "glassgen: error: --at: '3x4' is not X,Y (for example 200,200)"},
+        {"render lens.bin --at 3,", 1, "glassgen: error: --at Y: an empty value is not a whole number"},
+        {"render lens.bin --at 1,2,3", 1, "glassgen: error: --at Y: '2,3' is not a whole number"},
+        {"render lens.bin --at 2147483648,0", 1, "glassgen: error: --at X: '2147483648' is "},
         {"render lens.bin --view map --at 1,1", 1,
          "glassgen: error: --background and --at only apply to --view applied"},
         {"render lens.bin --view map --background text.png", 1,

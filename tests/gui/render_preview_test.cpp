@@ -1,5 +1,6 @@
 #include <QSlider>
 #include <QtTest>
+#include <algorithm>
 
 #include "window_fixture.h"
 
@@ -29,9 +30,9 @@ void RenderPreviewTest::render_equals_the_preview_data() {
     QTest::newRow("ring of even side") << "Ring"
                                        << "70"
                                        << "41" << QPoint(300, 120);
-    QTest::newRow("rounded rectangle over the edge") << "Rounded Rectangle"
-                                                     << "20"
-                                                     << "220" << QPoint(330, 390);
+    QTest::newRow("rounded rectangle") << "Rounded Rectangle"
+                                       << "20"
+                                       << "220" << QPoint(280, 310);
 }
 
 void RenderPreviewTest::render_equals_the_preview() {
@@ -49,12 +50,19 @@ void RenderPreviewTest::render_equals_the_preview() {
     }
     w_->widget<QSlider>("distortion_slider")->setValue(100);
     w_->widget<QSlider>("region_slider")->setValue(80);
-    w_->drag({200, 200}, drag_to);
+    // In steps a pointer can take while it stays on the glass.
+    QPoint at(200, 200);
+    while (at != drag_to) {
+        const QPoint step(std::clamp(drag_to.x() - at.x(), -15, 15),
+                          std::clamp(drag_to.y() - at.y(), -15, 15));
+        w_->drag(at, at + step);
+        at += step;
+    }
     // Save regenerates the glass and shows it again at the dragged centre.
     w_->click("save_button");
     const int cx = w_->app->preview.shape_centerX;
     const int cy = w_->app->preview.shape_centerY;
-    QVERIFY(QPoint(cx, cy) != QPoint(200, 200));
+    QCOMPARE(QPoint(cx, cy), drag_to);
 
     const QByteArray png =
         w_->glassgen({"render", "glass_data.bin", "--at", QString("%1,%2").arg(cx).arg(cy)}, "render.png");

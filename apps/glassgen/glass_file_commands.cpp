@@ -10,12 +10,10 @@
 
 #include "cli_support.h"
 #include "glass/compositor.h"
-#include "glass/errors.h"
 #include "glass/glass_file.h"
 #include "glass/image.h"
 #include "glass/pattern_data.h"
 #include "glass/png_file.h"
-#include "glass/text_number.h"
 
 namespace {
 

@@ -296,12 +296,8 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
         write_bytes(output.path, glass.bytes());
         return;
     }
-    const std::string stem =
-        output.path == "-" ? std::string("glass_data") : std::filesystem::path(output.path).stem().string();
-    const std::string text =
-        glass::to_c_source(glass.bytes(), glass::c_identifier_from_stem(stem),
-                           "Velmora glass: " + description + "; " + std::to_string(glass.width()) + " x " +
-                               std::to_string(glass.height()) + " pixels");
+    const std::string text = glass::glass_c_source(glass.bytes(), glass.width(), glass.height(),
+                                                   output.path == "-" ? std::string() : output.path, description);
     write_bytes(output.path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 

@@ -1,10 +1,15 @@
 #include "image_generator.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -29,12 +34,12 @@ const std::vector<std::string>& ImageGeneratorApp::shape_names() {
 ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& dialogs,
                                      GlassGenerators generators)
     : root(root_window),
-      circle({root_window, dialogs, preview}, std::move(generators.round)),
-      rounded_rect({root_window, dialogs, preview}, std::move(generators.round_rect)),
-      ring({root_window, dialogs, preview}, std::move(generators.ring)),
-      custom_path({root_window, dialogs, preview}, text_window),
-      close_shape({root_window, dialogs, preview}, text_window),
-      load_svg({root_window, dialogs, preview}),
+      circle({root_window, dialogs, preview, feedback}, std::move(generators.round)),
+      rounded_rect({root_window, dialogs, preview, feedback}, std::move(generators.round_rect)),
+      ring({root_window, dialogs, preview, feedback}, std::move(generators.ring)),
+      custom_path({root_window, dialogs, preview, feedback}, text_window),
+      close_shape({root_window, dialogs, preview, feedback}, text_window),
+      load_svg({root_window, dialogs, preview, feedback}),
       dialogs_(dialogs),
       panels_{&circle, &rounded_rect, &ring, &custom_path, &close_shape, &load_svg} {
     root->setWindowTitle(QStringLiteral("Velmora Glass Generator"));
@@ -55,14 +60,29 @@ ShapePanel* ImageGeneratorApp::current_panel() {
 void ImageGeneratorApp::setup_ui() {
     auto* outer = new QVBoxLayout(root);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     auto* frame = new QWidget(root);
-    outer->addWidget(frame, 0, Qt::AlignLeft | Qt::AlignTop);
+    outer->addWidget(frame, 1);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(6);
 
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Every row is a line of its own, so a wide panel never shifts the
+    // rows above or below it sideways.
+    auto new_line = [frame, column] {
+        auto* line = new QHBoxLayout();
+        line->setSpacing(6);
+        column->addLayout(line);
+        return line;
+    };
+    auto caption = [frame](const char* text) {
+        auto* label = new QLabel(QString::fromLatin1(text), frame);
+        label->setMinimumWidth(chars_wide(label, 10, 0));
+        return label;
+    };
 
-    grid->addWidget(new QLabel(QStringLiteral("Shape:"), frame), 0, 0, Qt::AlignLeft);
+    QHBoxLayout* shape_line = new_line();
+    shape_line->addWidget(caption("Shape:"));
     auto* selector = new QComboBox(frame);
     selector->setObjectName(QStringLiteral("shape_selector"));
     for (const auto& name : shape_names()) {
@@ -73,47 +93,166 @@ void ImageGeneratorApp::setup_ui() {
     QObject::connect(selector, &QComboBox::activated, root, [this](int) {
         glass::ui::run_guarded("Error in shape change", [this] { on_shape_change(); });
     });
-    grid->addWidget(selector, 0, 1, Qt::AlignLeft);
+    shape_line->addWidget(selector);
+    shape_line->addStretch(1);
 
     dynamic_frame = new QWidget(frame);
     dynamic_frame->setObjectName(QStringLiteral("dynamic_frame"));
     auto* panel_layout = new QVBoxLayout(dynamic_frame);
     panel_layout->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(dynamic_frame, 1, 0, 1, 3, Qt::AlignLeft);
+    panel_layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(dynamic_frame);
 
-    grid->addWidget(new QLabel(QStringLiteral("Save Path:"), frame), 2, 0, Qt::AlignLeft);
+    QHBoxLayout* path_line = new_line();
+    path_line->addWidget(caption("Save Path:"));
     auto* path_entry = entry("save_path_entry", 40, frame);
     glass::ui::bind(path_entry, save_path);
-    grid->addWidget(path_entry, 2, 1, Qt::AlignLeft);
+    path_line->addWidget(path_entry);
     auto* browse = button(QStringLiteral("Browse"), "browse_button", 10, frame);
+    browse->setToolTip(QStringLiteral("Choose a file, .bin or .c, and save the glass to it (Ctrl+Shift+S)"));
     QObject::connect(browse, &QPushButton::clicked, root,
                      [this] { glass::ui::run_guarded("Error in Browse", [this] { browse_path(); }); });
-    grid->addWidget(browse, 2, 2, Qt::AlignLeft);
+    path_line->addWidget(browse);
+    path_line->addStretch(1);
 
+    QHBoxLayout* button_line = new_line();
     auto* save = button(QStringLiteral("Save"), "save_button", 15, frame);
+    save->setToolTip(QStringLiteral("Save the glass to the save path (Ctrl+S)"));
     QObject::connect(save, &QPushButton::clicked, root,
                      [this] { glass::ui::run_guarded("Error in Save", [this] { generate_image(); }); });
-    grid->addWidget(save, 3, 0, Qt::AlignLeft);
+    button_line->addWidget(save);
     auto* reset = button(QStringLiteral("Reset"), "reset_button", 15, frame);
+    reset->setToolTip(QStringLiteral("Put every value back to its default (Ctrl+R)"));
     QObject::connect(reset, &QPushButton::clicked, root,
                      [this] { glass::ui::run_guarded("Error in Reset", [this] { reset_values(); }); });
-    grid->addWidget(reset, 3, 1, Qt::AlignLeft);
+    button_line->addWidget(reset);
+    button_line->addSpacing(30);
+    button_line->addWidget(new QLabel(QStringLiteral("Zoom:"), frame));
+    auto* zoom = new QComboBox(frame);
+    zoom->setObjectName(QStringLiteral("zoom_selector"));
+    zoom->addItems({QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("3x"), QStringLiteral("4x")});
+    zoom->setToolTip(QStringLiteral("Magnify the preview to look at single pixels"));
+    QObject::connect(zoom, &QComboBox::currentIndexChanged, root, [this](int index) { set_zoom(index + 1); });
+    button_line->addWidget(zoom);
+    auto* outline = new QCheckBox(QStringLiteral("Glass Outline"), frame);
+    outline->setObjectName(QStringLiteral("outline_check"));
+    outline->setChecked(true);
+    outline->setToolTip(
+        QStringLiteral("Show a dashed frame around the glass; drag inside it to move the glass"));
+    button_line->addWidget(outline);
+    button_line->addStretch(1);
 
-    auto* image_label = new PreviewLabel(frame);
+    auto* image_label = new PreviewLabel();
     image_label->setObjectName(QStringLiteral("image_label"));
     image_label->setText(QStringLiteral("Generated image will be displayed here"));
     image_label->setFrameStyle(QFrame::Box | QFrame::Plain);
     image_label->setLineWidth(1);
     // The picture sits at the top-left just inside the one-pixel border.
-    image_label->setFixedSize(Preview::box + 2, Preview::box + 2);
+    image_label->set_zoom(1, Preview::box);
     image_label->on_press = [this](int x, int y) { on_image_click(x, y); };
     image_label->on_drag = [this](int x, int y) { on_mouse_drag(x, y); };
     image_label->on_release = [this](int x, int y) { on_mouse_release(x, y); };
-    grid->addWidget(image_label, 4, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
+    image_label->glass_rect = [this] { return glass_extent(); };
+    QObject::connect(outline, &QCheckBox::toggled, image_label, &PreviewLabel::set_show_outline);
+    auto* scroller = new QScrollArea(frame);
+    scroller->setObjectName(QStringLiteral("preview_scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroller->setWidget(image_label);
+    column->addWidget(scroller, 1);
     preview.image_label = image_label;
 
+    auto* status_bar = new QStatusBar(root);
+    status_bar->setObjectName(QStringLiteral("status_bar"));
+    status_bar->setSizeGripEnabled(false);
+    auto* status = new QLabel(status_bar);
+    status->setObjectName(QStringLiteral("status_label"));
+    status_bar->addWidget(status, 1);
+    auto* hint = new QLabel(QStringLiteral("Drag the glass to move it · Ctrl+S Save · Ctrl+Shift+S Save as · "
+                                           "Ctrl+R Reset · Ctrl+Q Quit"),
+                            status_bar);
+    hint->setObjectName(QStringLiteral("shortcut_hint"));
+    status_bar->addPermanentWidget(hint);
+    outer->addWidget(status_bar);
+    feedback.attach(status, dynamic_frame);
+
+    const auto shortcut = [this](const char* keys, const char* context, std::function<void()> action) {
+        auto* s = new QShortcut(QKeySequence(QString::fromLatin1(keys)), root);
+        QObject::connect(s, &QShortcut::activated, root,
+                         [context, action = std::move(action)] { glass::ui::run_guarded(context, action); });
+    };
+    shortcut("Ctrl+S", "Error in Save", [this] { generate_image(); });
+    shortcut("Ctrl+Shift+S", "Error in Browse", [this] { browse_path(); });
+    shortcut("Ctrl+R", "Error in Reset", [this] { reset_values(); });
+    shortcut("Ctrl+Q", "Error in Quit", [this] { root->close(); });
+
+    below_panel_ = {path_entry, browse, save, reset, zoom, outline};
+    dynamic_frame->setFixedHeight(_tallest_panel());
     circle.show_params(dynamic_frame);
+    QWidget::setTabOrder(selector, selector);
+    _chain_tab_order();
     preview.auto_display_bg_image(glass::get_pattern_rgba_data());
+}
+
+int ImageGeneratorApp::_tallest_panel() {
+    int tallest = 0;
+    for (ShapePanel* panel : panels_) {
+        QWidget scratch;
+        auto* layout = new QVBoxLayout(&scratch);
+        layout->setContentsMargins(0, 0, 0, 0);
+        panel->show_params(&scratch);
+        tallest = std::max(tallest, scratch.sizeHint().height());
+    }
+    // Building the Custom Path panel fills its list; the window starts with
+    // none until the panel is chosen.
+    custom_path.commands.clear();
+    return tallest;
+}
+
+void ImageGeneratorApp::_chain_tab_order() {
+    std::vector<QWidget*> order{root->findChild<QComboBox*>(QStringLiteral("shape_selector"))};
+    QWidget* last = nullptr;
+    for (QWidget* widget : dynamic_frame->findChildren<QWidget*>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() != nullptr) {
+            continue;
+        }
+        if (widget->objectName() == QLatin1String("show_fg_check")) {
+            last = widget;
+            continue;
+        }
+        order.push_back(widget);
+    }
+    if (last != nullptr) {
+        order.push_back(last);
+    }
+    order.insert(order.end(), below_panel_.begin(), below_panel_.end());
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void ImageGeneratorApp::set_zoom(int zoom) {
+    preview.image_label->set_zoom(zoom, Preview::box);
+}
+
+std::optional<QRect> ImageGeneratorApp::glass_extent() {
+    ShapePanel* panel = current_panel();
+    if (panel == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<DragTarget> target;
+    try {
+        target = panel->drag_target();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!target || target->half_width > 65535 || target->half_height > 65535) {
+        return std::nullopt;
+    }
+    const long long hx = target->half_width;
+    const long long hy = target->half_height;
+    return QRect(static_cast<int>(preview.shape_centerX - hx), static_cast<int>(preview.shape_centerY - hy),
+                 static_cast<int>(2 * hx + 1), static_cast<int>(2 * hy + 1));
 }
 
 // ------------------------------------------------------------- dragging
@@ -169,8 +308,10 @@ void ImageGeneratorApp::on_shape_change() {
         delete child;
     }
     reset_values();
+    feedback.regenerated();
     if (ShapePanel* panel = current_panel()) {
         panel->show_params(dynamic_frame);
+        _chain_tab_order();
         panel->first_preview();
     }
 }
@@ -188,10 +329,13 @@ void ImageGeneratorApp::reset_values() {
 // ----------------------------------------------------------- Save, Browse
 
 void ImageGeneratorApp::browse_path() {
+    const QString current = QString::fromStdString(save_path.get());
     const auto chosen = dialogs_.save_file_name(
         root, {QStringLiteral("Select Save Path"),
                QStringLiteral(".bin"),
-               {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")}});
+               {QStringLiteral("Binary files (*.bin)"), QStringLiteral("C source (*.c)"),
+                QStringLiteral("All files (*)")},
+               current.isEmpty() ? QString() : QFileInfo(current).absoluteFilePath()});
     if (!chosen) {
         return;
     }
@@ -212,20 +356,37 @@ void ImageGeneratorApp::generate_image() {
         }
         plan->regenerate();
     } catch (const std::exception& e) {
-        dialogs_.show_error(root, QStringLiteral("Error"),
-                            QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        const QString reason = QString::fromStdString(panel->describe_failure(e));
+        feedback.save_failed(reason);
+        dialogs_.show_error(root, QStringLiteral("Error"), QStringLiteral("Error: ") + reason);
         return;
     }
     const std::optional<glass::GlassBuffer>& glass = *plan->glass;
     const std::string path = save_path.get();
-    if (!glass || path.empty()) {
+    if (!glass) {
+        return;  // The regeneration has said why on the console and in the status bar.
+    }
+    if (path.empty()) {
+        feedback.save_failed(QStringLiteral("the save path is empty."));
         return;
     }
+    std::size_t written = glass->size();
     try {
-        glass::write_file_atomically(path, glass->bytes());
+        if (QString::fromStdString(path).endsWith(QLatin1String(".c"), Qt::CaseInsensitive)) {
+            // The same C source glassgen writes for this glass.
+            const std::string source = glass::glass_c_source(glass->bytes(), glass->width(), glass->height(),
+                                                             path, panel->description());
+            written = source.size();
+            glass::write_file_atomically(
+                path, {reinterpret_cast<const std::uint8_t*>(source.data()), source.size()});
+        } else {
+            glass::write_file_atomically(path, glass->bytes());
+        }
     } catch (const std::exception& e) {
         console::line(std::string("保存二进制数据时出错: ") + e.what());
+        feedback.save_failed(QString::fromUtf8(e.what()));
         return;
     }
     console::line(plan->saved_line + path);
+    feedback.saved(written, path);
 }

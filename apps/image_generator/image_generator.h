@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QRect>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command_editor.h"
+#include "feedback.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/param_value.h"
 #include "parametric_panels.h"
@@ -45,6 +47,12 @@ public:
     // The panel of the selected shape; nothing for a value no panel has.
     ShapePanel* current_panel();
 
+    // The preview's magnification, 1 to 4.
+    void set_zoom(int zoom);
+
+    // The glass's extent on the preview picture; nothing without a glass.
+    std::optional<QRect> glass_extent();
+
     QWidget* root;
     glass::ui::TextValue current_shape{"Circle"};
     glass::ui::TextValue save_path{"glass_data.bin"};
@@ -53,6 +61,7 @@ public:
     std::optional<int> drag_start_y;
 
     Preview preview{nullptr};
+    Feedback feedback;
     TextWindowSlot text_window;
 
     CirclePanel circle;
@@ -63,6 +72,14 @@ public:
     SvgPanel load_svg;
 
 private:
+    // The panel area is as tall as the tallest panel, so the rows below it
+    // never move when the shape changes.
+    int _tallest_panel();
+    // Tab order: selector, the panel's fields in reading order (Demo
+    // Foreground last), then the rows below the panel.
+    void _chain_tab_order();
+
+    std::vector<QWidget*> below_panel_;
     glass::ui::Dialogs& dialogs_;
     std::vector<ShapePanel*> panels_;
 };

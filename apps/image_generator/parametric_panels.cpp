@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <cstdio>
 #include <initializer_list>
 
 #include "glass/errors.h"
@@ -122,6 +123,45 @@ void show_slider_value(std::string_view param_type, const WholeValue& distortion
     }
 }
 
+// The widget of a parameter, to mark when its value cannot make a glass.
+const char* field_of(std::string_view param_type) {
+    if (param_type == "distortion") {
+        return "distortion_slider";
+    }
+    if (param_type == "region") {
+        return "region_slider";
+    }
+    if (param_type == "width") {
+        return "width_entry";
+    }
+    if (param_type == "height") {
+        return "height_entry";
+    }
+    return "radius_entry";
+}
+
+// A size as glassgen writes it: the whole number, else the text as typed.
+std::string number_of(const TextValue& value) {
+    const auto number = whole(value);
+    return number ? std::to_string(*number) : value.get();
+}
+
+std::string text_of(const TextValue& value) {
+    return "'" + value.get() + "'";
+}
+
+// An offset beyond the format, in the designer's words: what asks for it and
+// what to lower.
+std::string offset_advice(const std::string& what, double offset, const char* lower) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.0f", offset);
+    return what + " needs an offset of " + number + "; the glass format allows -128..127. " + lower;
+}
+
+std::string slider_text(const WholeValue& distortion, const WholeValue& region) {
+    return "strength=" + std::to_string(distortion.whole()) + " area=" + std::to_string(region.whole());
+}
+
 }  // namespace
 
 GlassGenerators GlassGenerators::standard() {
@@ -164,6 +204,7 @@ void CirclePanel::reset_values() {
 }
 
 void CirclePanel::update_circle_display(std::string_view param_type) {
+    last_field_ = field_of(param_type);
     show_slider_value(param_type, circle_params.distortion, circle_distortion_display, circle_params.region,
                       circle_region_display);
     _regenerate();
@@ -172,6 +213,9 @@ void CirclePanel::update_circle_display(std::string_view param_type) {
 void CirclePanel::_regenerate() {
     const auto radius = whole(circle_params.radius);
     if (!radius) {
+        context_.feedback.regeneration_failed(
+            "radius_entry", QStringLiteral("Radius %1 is not a whole number of pixels.")
+                                .arg(QString::fromStdString(text_of(circle_params.radius))));
         return;
     }
     update_circle_image(*radius, strength(circle_params.distortion), area(circle_params.region));
@@ -181,7 +225,9 @@ void CirclePanel::update_circle_image(long long radius, double distortion, doubl
                                       const GlassBuffer* glass) {
     if (glass == nullptr) {
         circle_glass.reset();
-        circle_glass = generate_(radius, distortion, region);
+        reporting_failure(
+            context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
+            [&] { circle_glass = generate_(radius, distortion, region); });
         glass = &*circle_glass;
     }
     glass::RgbaImage picture = context_.preview.compose(*glass, 2 * radius + 1, 2 * radius + 1);
@@ -189,6 +235,27 @@ void CirclePanel::update_circle_image(long long radius, double distortion, doubl
         context_.preview.apply_fg(picture, radius);
     }
     context_.preview.show(picture);
+}
+
+std::string CirclePanel::describe_failure(const std::exception& e) const {
+    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    const std::string radius = circle_params.radius.get();
+    if (range != nullptr && range->offset()) {
+        return offset_advice(
+            "Radius " + radius + " at strength " + std::to_string(circle_params.distortion.whole()),
+            *range->offset(), "Lower Effect Strength or the radius.");
+    }
+    if (range != nullptr) {
+        return "Radius " + radius +
+               " cannot make a glass: its side 2 x radius + 1 must lie in 0..65,535. Enter a radius of 0 to "
+               "32,767.";
+    }
+    return e.what();
+}
+
+std::string CirclePanel::description() const {
+    return "circle radius=" + number_of(circle_params.radius) + " " +
+           slider_text(circle_params.distortion, circle_params.region);
 }
 
 void CirclePanel::on_fg_toggle() {
@@ -248,6 +315,7 @@ void RoundedRectPanel::reset_values() {
 }
 
 void RoundedRectPanel::update_round_rect_display(std::string_view param_type) {
+    last_field_ = field_of(param_type);
     show_slider_value(param_type, rounded_rect_params.distortion, rounded_rect_distortion_display,
                       rounded_rect_params.region, rounded_rect_region_display);
     _regenerate();
@@ -258,6 +326,13 @@ void RoundedRectPanel::_regenerate() {
     const auto width = whole(rounded_rect_params.width);
     const auto height = whole(rounded_rect_params.height);
     if (!radius || !width || !height) {
+        const char* field = !radius ? "radius_entry" : !width ? "width_entry" : "height_entry";
+        const char* name = !radius ? "Corner radius" : !width ? "Width" : "Height";
+        const TextValue& value = !radius  ? rounded_rect_params.radius
+                                 : !width ? rounded_rect_params.width
+                                          : rounded_rect_params.height;
+        context_.feedback.regeneration_failed(field, QStringLiteral("%1 %2 is not a whole number of pixels.")
+                                                         .arg(name, QString::fromStdString(text_of(value))));
         return;
     }
     update_rounded_rect_image(*radius, *width, *height, strength(rounded_rect_params.distortion),
@@ -268,10 +343,32 @@ void RoundedRectPanel::update_rounded_rect_image(long long radius, long long wid
                                                  double distortion, double region, const GlassBuffer* glass) {
     if (glass == nullptr) {
         rounded_rect_glass.reset();
-        rounded_rect_glass = generate_(radius, width, height, distortion, region);
+        reporting_failure(
+            context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
+            [&] { rounded_rect_glass = generate_(radius, width, height, distortion, region); });
         glass = &*rounded_rect_glass;
     }
     context_.preview.show(context_.preview.compose(*glass, width, height));
+}
+
+std::string RoundedRectPanel::describe_failure(const std::exception& e) const {
+    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    const auto& p = rounded_rect_params;
+    const std::string size = "Width " + p.width.get() + " x height " + p.height.get();
+    if (range != nullptr && range->offset()) {
+        return offset_advice(size + " at strength " + std::to_string(p.distortion.whole()), *range->offset(),
+                             "Lower Effect Strength or the size.");
+    }
+    if (range != nullptr) {
+        return size + " cannot make a glass: each side must lie in 1..65,535 pixels.";
+    }
+    return std::string(e.what()) + " (corner radius " + p.radius.get() + ", " + size + ")";
+}
+
+std::string RoundedRectPanel::description() const {
+    const auto& p = rounded_rect_params;
+    return "rounded-rect radius=" + number_of(p.radius) + " width=" + number_of(p.width) +
+           " height=" + number_of(p.height) + " " + slider_text(p.distortion, p.region);
 }
 
 std::optional<SavePlan> RoundedRectPanel::plan_save() {
@@ -327,6 +424,7 @@ void RingPanel::reset_values() {
 }
 
 void RingPanel::update_ring_display(std::string_view param_type) {
+    last_field_ = field_of(param_type);
     show_slider_value(param_type, ring_params.distortion, ring_distortion_display, ring_params.region,
                       ring_region_display);
     _regenerate();
@@ -336,6 +434,11 @@ void RingPanel::_regenerate() {
     const auto radius = whole(ring_params.radius);
     const auto width = whole(ring_params.width);
     if (!radius || !width) {
+        const TextValue& value = !radius ? ring_params.radius : ring_params.width;
+        context_.feedback.regeneration_failed(
+            !radius ? "radius_entry" : "width_entry",
+            QStringLiteral("%1 %2 is not a whole number of pixels.")
+                .arg(!radius ? "Outer radius" : "Ring width", QString::fromStdString(text_of(value))));
         return;
     }
     update_ring_image(*radius, *width, strength(ring_params.distortion), area(ring_params.region));
@@ -345,7 +448,9 @@ void RingPanel::update_ring_image(long long radius, long long ring_width, double
                                   const GlassBuffer* glass) {
     if (glass == nullptr) {
         ring_glass.reset();
-        ring_glass = generate_(radius, ring_width, distortion, region);
+        reporting_failure(
+            context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
+            [&] { ring_glass = generate_(radius, ring_width, distortion, region); });
         glass = &*ring_glass;
     }
     const auto side = glass::ring_extent(radius, ring_width);
@@ -353,6 +458,26 @@ void RingPanel::update_ring_image(long long radius, long long ring_width, double
         throw glass::RangeError("ring extent is outside 0..65535");
     }
     context_.preview.show(context_.preview.compose(*glass, *side, *side));
+}
+
+std::string RingPanel::describe_failure(const std::exception& e) const {
+    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    const std::string ring =
+        "Ring radius " + ring_params.radius.get() + " and width " + ring_params.width.get();
+    if (range != nullptr && range->offset()) {
+        return offset_advice(ring + " at strength " + std::to_string(ring_params.distortion.whole()),
+                             *range->offset(), "Lower Effect Strength or the ring's size.");
+    }
+    if (range != nullptr) {
+        return ring +
+               " cannot make a glass: its side must lie in 0..65,535 pixels. Lower the radius or the width.";
+    }
+    return std::string(e.what()) + " (" + ring + ")";
+}
+
+std::string RingPanel::description() const {
+    return "ring radius=" + number_of(ring_params.radius) + " ring-width=" + number_of(ring_params.width) +
+           " " + slider_text(ring_params.distortion, ring_params.region);
 }
 
 std::optional<SavePlan> RingPanel::plan_save() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "glass/glass_buffer.h"
@@ -49,6 +50,8 @@ public:
     void clear_stored_glass() override { circle_glass.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
+    std::string describe_failure(const std::exception& e) const override;
+    std::string description() const override;
 
     // Write observer: refreshes a slider's value label and regenerates.
     void update_circle_display(std::string_view param_type);
@@ -67,6 +70,7 @@ private:
 
     PanelContext context_;
     decltype(GlassGenerators::round) generate_;
+    const char* last_field_ = "radius_entry";
 };
 
 // The Rounded Rectangle panel: corner radius, width, height, the sliders.
@@ -93,6 +97,8 @@ public:
     void clear_stored_glass() override { rounded_rect_glass.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
+    std::string describe_failure(const std::exception& e) const override;
+    std::string description() const override;
 
     void update_round_rect_display(std::string_view param_type);
     void update_rounded_rect_image(long long radius, long long width, long long height, double distortion,
@@ -103,6 +109,7 @@ private:
 
     PanelContext context_;
     decltype(GlassGenerators::round_rect) generate_;
+    const char* last_field_ = "radius_entry";
 };
 
 // The Ring panel: outer radius, ring width, the sliders.
@@ -128,6 +135,8 @@ public:
     void clear_stored_glass() override { ring_glass.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
+    std::string describe_failure(const std::exception& e) const override;
+    std::string description() const override;
 
     void update_ring_display(std::string_view param_type);
     void update_ring_image(long long radius, long long ring_width, double distortion, double region,
@@ -138,4 +147,5 @@ private:
 
     PanelContext context_;
     decltype(GlassGenerators::ring) generate_;
+    const char* last_field_ = "radius_entry";
 };

@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <filesystem>
 
+#include "feedback.h"
 #include "glass/console.h"
 #include "glass/errors.h"
 #include "glass/glass_generator.h"
@@ -39,6 +42,40 @@ std::optional<DragTarget> header_sized_target(const std::optional<GlassBuffer>& 
         return std::nullopt;
     }
     return DragTarget{glass->width() / 2, glass->height() / 2, std::move(recompose)};
+}
+
+std::string offset_advice(const std::string& what, double offset, const char* lower) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.0f", offset);
+    return what + " needs an offset of " + number + "; the glass format allows -128..127. " + lower;
+}
+
+// The outline flow shared by the Close Shape and SVG previews: its notes and
+// the line that says why it stopped go to the console, the reason to the
+// feedback; a field or glass failure is reported and travels on.
+std::optional<GlassBuffer> outline_glass(Feedback& feedback, const char* field,
+                                         std::vector<std::string> lines, double max_ratio, double region,
+                                         const std::function<std::string(const std::exception&)>& describe) {
+    glass::OutlineOutcome outcome = glass::close_shape_outcome(std::move(lines), max_ratio, region);
+    for (const std::string& note : outcome.notes) {
+        console::line(note);
+    }
+    if (outcome.failure) {
+        try {
+            std::rethrow_exception(outcome.failure);
+        } catch (const std::exception& e) {
+            feedback.regeneration_failed(field, QString::fromStdString(describe(e)));
+            throw;
+        }
+    }
+    if (!outcome.glass) {
+        console::line(outcome.stopped);
+        feedback.regeneration_failed(
+            field, QStringLiteral("The outline made no glass: ") + QString::fromStdString(outcome.stopped));
+        return std::nullopt;
+    }
+    feedback.regenerated();
+    return std::move(outcome.glass);
 }
 
 void connect_guarded(QPushButton* button, const char* context, std::function<void()> action) {
@@ -95,6 +132,20 @@ std::optional<SavePlan> CustomPathPanel::plan_save() {
                     "自定义路径玻璃数据已保存为二进制文件到: "};
 }
 
+std::string CustomPathPanel::describe_failure(const std::exception& e) const {
+    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    if (range != nullptr && range->offset()) {
+        return offset_advice("Stroke " + std::to_string(last_stroke_) + " on this path", *range->offset(),
+                             "Lower the stroke width or make the path smaller.");
+    }
+    return e.what();
+}
+
+std::string CustomPathPanel::description() const {
+    return "custom-path stroke=" + std::to_string(last_stroke_) +
+           " commands=" + std::to_string(commands.size());
+}
+
 std::optional<DragTarget> CustomPathPanel::drag_target() {
     return header_sized_target(custom_glass, [this] { update_custom_path_image(0, &*custom_glass); });
 }
@@ -118,8 +169,10 @@ void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
 void CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
         close_shape_glass.reset();
-        std::optional<GlassBuffer> made = glass::close_shape_glass_from_lines(
-            get_close_shape_commands(), glass::close_shape_max_ratio, glass::close_shape_region);
+        std::optional<GlassBuffer> made =
+            outline_glass(context_.feedback, "close_shape_path_listbox", get_close_shape_commands(),
+                          glass::close_shape_max_ratio, glass::close_shape_region,
+                          [this](const std::exception& e) { return describe_failure(e); });
         if (!made) {
             return;
         }
@@ -137,6 +190,18 @@ std::optional<SavePlan> CloseShapePanel::plan_save() {
     }
     return SavePlan{[this] { update_close_shape_image(); }, &close_shape_glass,
                     "闭合形状玻璃数据已保存为二进制文件到: "};
+}
+
+std::string CloseShapePanel::describe_failure(const std::exception& e) const {
+    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    if (range != nullptr && range->offset()) {
+        return offset_advice("This outline", *range->offset(), "Draw a smaller outline.");
+    }
+    return e.what();
+}
+
+std::string CloseShapePanel::description() const {
+    return "close-shape strength=50 area=100";
 }
 
 std::optional<DragTarget> CloseShapePanel::drag_target() {
@@ -231,6 +296,7 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
     parsed_svg_paths = std::move(loaded.paths);
     if (loaded.commands) {
         commands = std::move(*loaded.commands);
+        loaded_file_ = std::filesystem::path(file).filename().string();
     }
 }
 
@@ -343,6 +409,20 @@ std::optional<SavePlan> SvgPanel::plan_save() {
     }
     return SavePlan{[this] { update_load_svg_image(); }, &load_svg_glass,
                     "SVG玻璃数据已保存为二进制文件到: "};
+}
+
+std::string SvgPanel::describe_failure(const std::exception& e) const {
+    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    if (range != nullptr && range->offset()) {
+        return offset_advice("This outline at strength " + std::to_string(svg_params.distortion.whole()),
+                             *range->offset(), "Lower Effect Strength or use a smaller outline.");
+    }
+    return e.what();
+}
+
+std::string SvgPanel::description() const {
+    return "svg " + loaded_file_ + " strength=" + std::to_string(svg_params.distortion.whole()) +
+           " area=" + std::to_string(svg_params.region.whole());
 }
 
 std::optional<DragTarget> SvgPanel::drag_target() {

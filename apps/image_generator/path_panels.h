@@ -32,6 +32,8 @@ public:
     void clear_stored_glass() override { custom_glass.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
+    std::string describe_failure(const std::exception& e) const override;
+    std::string description() const override;
 
     void show_custom_path_params(QWidget* panel_area);
     void add_path_command() { editor.add(); }
@@ -50,6 +52,7 @@ public:
 
 private:
     PanelContext context_;
+    long long last_stroke_ = 30;
 };
 
 // The Close Shape panel: a closed outline written as command lines, parsed
@@ -67,6 +70,8 @@ public:
     void clear_stored_glass() override { close_shape_glass.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
+    std::string describe_failure(const std::exception& e) const override;
+    std::string description() const override;
 
     void show_close_shape_params(QWidget* panel_area);
     void add_close_shape_path_command() { editor.add(); }
@@ -111,6 +116,8 @@ public:
     void first_preview() override { update_load_svg_image(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
+    std::string describe_failure(const std::exception& e) const override;
+    std::string description() const override;
 
     void show_load_svg_params(QWidget* panel_area);
     void update_svg_display(std::string_view param_type);
@@ -126,4 +133,5 @@ public:
 
 private:
     PanelContext context_;
+    std::string loaded_file_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,4 +54,12 @@ public:
 
     // What a drag step moves; nothing when there is no stored glass.
     virtual std::optional<DragTarget> drag_target() = 0;
+
+    // A failure of this shape's regeneration in the designer's words: what
+    // the values ask for and what to change.
+    virtual std::string describe_failure(const std::exception& e) const { return e.what(); }
+
+    // Save's description of the glass in C source comments, as glassgen
+    // writes it ("circle radius=100 strength=50 area=100").
+    virtual std::string description() const = 0;
 };

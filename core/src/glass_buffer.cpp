@@ -86,7 +86,7 @@ void GlassBuffer::set_pair(int x, int y, int dx, int dy) {
 std::int8_t offset_byte(double value) {
     const double t = std::trunc(value);
     if (!(t >= -128.0 && t <= 127.0)) {
-        throw RangeError("offset " + format_offset(value) + " does not fit a signed byte (-128..127)");
+        throw RangeError("offset " + format_offset(value) + " does not fit a signed byte (-128..127)", t);
     }
     return static_cast<std::int8_t>(t);
 }
@@ -94,7 +94,7 @@ std::int8_t offset_byte(double value) {
 std::int8_t offset_byte(float value) {
     const float t = std::trunc(value);
     if (!(t >= -128.0f && t <= 127.0f)) {
-        throw RangeError("offset " + format_offset(value) + " does not fit a signed byte (-128..127)");
+        throw RangeError("offset " + format_offset(value) + " does not fit a signed byte (-128..127)", t);
     }
     return static_cast<std::int8_t>(t);
 }

@@ -26,32 +26,52 @@ bool is_end_line(std::string_view line) {
 
 }  // namespace
 
-std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,
-                                                        double region) {
+OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ratio, double region) {
+    OutlineOutcome outcome;
     if (lines.empty()) {
-        console::line("没有路径命令");
-        return std::nullopt;
+        outcome.stopped = "没有路径命令";
+        return outcome;
     }
     if (std::none_of(lines.begin(), lines.end(), is_end_line)) {
         lines.emplace_back("end");
-        console::line("自动添加end命令以闭合路径");
+        outcome.notes.emplace_back("自动添加end命令以闭合路径");
     }
     VectorPath path;
     for (const std::string& line : lines) {
         try {
             path.add_command(VectorPath::parse_command_string(line));
         } catch (const GlassError& e) {
-            console::line("解析命令 " + line + " 时出错: " + e.what());
-            return std::nullopt;
+            outcome.stopped = "解析命令 " + line + " 时出错: " + e.what();
+            return outcome;
         }
     }
     if (auto [valid, message] = path.validate(); !valid) {
-        console::line("路径验证失败: " + message);
-        return std::nullopt;
+        outcome.stopped = "路径验证失败: " + message;
+        return outcome;
     }
-    const GlassRenderer renderer(400, 400);
-    return GlassGenerator::generate_close_shape_glass(
-        renderer.get_close_shape_alpha(path, max_ratio, 0, region));
+    try {
+        const GlassRenderer renderer(400, 400);
+        outcome.glass = GlassGenerator::generate_close_shape_glass(
+            renderer.get_close_shape_alpha(path, max_ratio, 0, region));
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,
+                                                        double region) {
+    OutlineOutcome outcome = close_shape_outcome(std::move(lines), max_ratio, region);
+    for (const std::string& note : outcome.notes) {
+        console::line(note);
+    }
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+    if (!outcome.glass) {
+        console::line(outcome.stopped);
+    }
+    return std::move(outcome.glass);
 }
 
 PathCommandLines read_path_command_lines(std::span<const std::string> lines) {

@@ -770,7 +770,7 @@ void ImageGeneratorTest::browse() {
     QVERIFY(asked.kind == ScriptedDialogs::Kind::save_file);
     QCOMPARE(asked.request.title, QString("Select Save Path"));
     QCOMPARE(asked.request.default_suffix, QString(".bin"));
-    QCOMPARE(asked.request.filters, (QStringList{"Binary files (*.bin)", "All files (*)"}));
+    QCOMPARE(asked.request.filters, (QStringList{"Binary files (*.bin)", "C source (*.c)", "All files (*)"}));
     QCOMPARE(window_widget<QLineEdit>("save_path_entry")->text(), chosen ? path : QString("glass_data.bin"));
     if (chosen) {
         QCOMPARE(read_file(path), bytes_of(GlassGenerator::generate_round_glass(100, 0, 0)));

@@ -17,6 +17,9 @@ std::optional<QString> run_file_dialog(QWidget* parent, const FileRequest& reque
     }
     dialog.setDefaultSuffix(suffix);
     dialog.setNameFilters(request.filters);
+    if (!request.initial_path.isEmpty()) {
+        dialog.selectFile(request.initial_path);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

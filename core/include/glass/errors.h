@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,16 @@ public:
 class RangeError : public GlassError {
 public:
     using GlassError::GlassError;
+
+    // A refused offset, truncated toward zero, so a window can say how far
+    // the glass is beyond the format.
+    RangeError(const std::string& message, double offset) : GlassError(message), offset_(offset) {}
+
+    // The refused offset; nothing for a refused size.
+    std::optional<double> offset() const { return offset_; }
+
+private:
+    std::optional<double> offset_;
 };
 
 }  // namespace glass

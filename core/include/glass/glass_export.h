@@ -21,4 +21,10 @@ std::string c_identifier_from_stem(std::string_view stem);
 // The comment must not contain "*/" (it is replaced).
 std::string to_c_source(std::span<const std::uint8_t> bytes, std::string_view name, std::string_view comment);
 
+// The C source glassgen writes for a glass saved to `output`: the array is
+// named after the file's stem ("glass_data" for an empty one) and the comment
+// reads "Velmora glass: {description}; {W} x {H} pixels".
+std::string glass_c_source(std::span<const std::uint8_t> glass, int width, int height,
+                           const std::filesystem::path& output, std::string_view description);
+
 }  // namespace glass

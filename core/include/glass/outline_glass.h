@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,19 @@ namespace glass {
 // then the closed-shape ratio field (padding 0) becomes the glass. An outline
 // without area gives the 14-byte header-only glass. Throws RangeError when an
 // offset leaves -128..127 and GlassError for outlines the field refuses.
+// How the flow below ended: the glass, the line that says why it stopped, or
+// the failure of the field or the glass; with the notes printed on the way
+// ("自动添加end命令以闭合路径").
+struct OutlineOutcome {
+    std::vector<std::string> notes;
+    std::optional<GlassBuffer> glass;
+    std::string stopped;
+    std::exception_ptr failure;
+};
+
+// The flow below without printing anything.
+OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ratio, double region);
+
 std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,
                                                         double region);
 

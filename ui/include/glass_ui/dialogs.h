@@ -12,11 +12,14 @@ namespace glass::ui {
 
 // What a file dialog asks: its title, the extension added to a name typed
 // without one (".bin"), and its file-type filters in Qt's form
-// ("Binary files (*.bin)").
+// ("Binary files (*.bin)"), and where it starts.
 struct FileRequest {
     QString title;
     QString default_suffix;
     QStringList filters;
+    // Where the dialog starts: a file whose folder is opened and whose name
+    // is filled in; empty for the working folder.
+    QString initial_path = {};
 };
 
 // The seam through which a window asks the user: message boxes and file

@@ -1,0 +1,275 @@
+// What the main window adds for the designer: the status bar, marked fields,
+// a steady layout, tab order, shortcuts, zoom, the glass outline and C export.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
+#include <QtTest>
+
+#include "glass/glass_generator.h"
+#include "window_fixture.h"
+
+using glass::GlassGenerator;
+using glass::ui::ScriptedDialogs;
+
+class DesignerWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { w_ = std::make_unique<WindowFixture>(); }
+    void cleanup() { w_.reset(); }
+
+    void save_result_in_the_status_bar();
+    void failed_value_is_marked_until_one_works();
+    void save_box_speaks_the_designers_words();
+    void path_stop_reason_in_the_status_bar();
+    void rows_keep_their_place();
+    void tab_order_follows_the_eye_data();
+    void tab_order_follows_the_eye();
+    void shortcuts();
+    void browse_starts_at_the_save_path();
+    void zoom_maps_drags_to_picture_pixels_data();
+    void zoom_maps_drags_to_picture_pixels();
+    void outline_over_the_preview_not_in_it();
+    void c_export_equals_glassgen();
+
+private:
+    QString status() const { return w_->widget<QLabel>("status_label")->text(); }
+    void activate() {
+        w_->root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w_->root));
+    }
+    std::unique_ptr<WindowFixture> w_;
+};
+
+void DesignerWindowTest::save_result_in_the_status_bar() {
+    w_->click("save_button");
+    QCOMPARE(status(), QString("Saved 80,816 bytes to glass_data.bin"));
+    QCOMPARE(w_->widget<QLabel>("status_label")->toolTip(), w_->path("glass_data.bin"));
+
+    w_->retype("save_path_entry", w_->path("missing/out.bin"));
+    w_->click("save_button");
+    QVERIFY(status().startsWith("Not saved: "));
+    QVERIFY(status().contains("missing"));
+}
+
+void DesignerWindowTest::failed_value_is_marked_until_one_works() {
+    w_->widget<QSlider>("distortion_slider")->setValue(100);
+    w_->widget<QSlider>("region_slider")->setValue(100);
+    const qint64 key = w_->preview_key();
+    w_->retype("radius_entry", "183");
+    const QString reason =
+        "Radius 183 at strength 100 needs an offset of 128; the glass format allows -128..127. Lower Effect "
+        "Strength or the radius.";
+    QCOMPARE(status(), reason + " The preview shows the last valid glass.");
+    auto* radius = w_->widget<QLineEdit>("radius_entry");
+    QVERIFY(radius->styleSheet().contains("border"));
+    QCOMPARE(radius->toolTip(), reason);
+    QVERIFY(!w_->app->circle.circle_glass);
+    QVERIFY(w_->preview_key() != key);  // the radius 18 glass of the keystroke before
+    const qint64 last_valid = w_->preview_key();
+
+    // A slider move that still cannot make the glass marks the slider.
+    w_->widget<QSlider>("region_slider")->setValue(99);
+    QCOMPARE(w_->preview_key(), last_valid);
+    QVERIFY(w_->widget<QSlider>("region_slider")->styleSheet().contains("border"));
+    QVERIFY(radius->styleSheet().isEmpty());
+
+    w_->retype("radius_entry", "150");
+    QVERIFY(status().isEmpty());
+    QVERIFY(radius->styleSheet().isEmpty() && radius->toolTip().isEmpty());
+    QVERIFY(w_->widget<QSlider>("region_slider")->styleSheet().isEmpty());
+
+    w_->retype("radius_entry", "1a");
+    QCOMPARE(status(),
+             QString("Radius '1a' is not a whole number of pixels. The preview shows the last valid glass."));
+}
+
+void DesignerWindowTest::save_box_speaks_the_designers_words() {
+    w_->choose_shape("Ring");
+    w_->widget<QSlider>("distortion_slider")->setValue(100);
+    w_->widget<QSlider>("region_slider")->setValue(100);
+    w_->retype("width_entry", "400");
+    w_->dialogs.asked.clear();
+    w_->click("save_button");
+    QCOMPARE(w_->dialogs.asked.size(), std::size_t{1});
+    QCOMPARE(w_->dialogs.asked[0].title, QString("Error"));
+    QVERIFY(w_->dialogs.asked[0].text.startsWith(
+        "Error: Ring radius 80 and width 400 at strength 100 needs an offset of -"));
+    QVERIFY(w_->dialogs.asked[0].text.endsWith("Lower Effect Strength or the ring's size."));
+    QVERIFY(status().startsWith("Not saved: Ring radius 80 and width 400"));
+}
+
+void DesignerWindowTest::path_stop_reason_in_the_status_bar() {
+    w_->choose_shape("Close Shape");
+    QVERIFY(status().isEmpty());
+    w_->click("clear_button");
+    w_->click("ok_button");
+    QCOMPARE(
+        status(),
+        QString::fromUtf8("The outline made no glass: 没有路径命令 The preview shows the last valid glass."));
+    QVERIFY(w_->widget<QWidget>("close_shape_path_listbox")->styleSheet().contains("border"));
+}
+
+void DesignerWindowTest::rows_keep_their_place() {
+    const char* fixed[] = {"shape_selector", "save_path_entry", "browse_button",
+                           "save_button",    "reset_button",    "image_label"};
+    auto places = [this, &fixed] {
+        QList<QPoint> result;
+        for (const char* name : fixed) {
+            QWidget* widget = w_->widget(name);
+            result << widget->mapTo(&w_->root, QPoint(0, 0));
+        }
+        return result;
+    };
+    QApplication::processEvents();
+    const QList<QPoint> first = places();
+    for (const auto& shape : ImageGeneratorApp::shape_names()) {
+        w_->choose_shape(QString::fromStdString(shape));
+        QApplication::processEvents();
+        QCOMPARE(places(), first);
+    }
+}
+
+void DesignerWindowTest::tab_order_follows_the_eye_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QStringList>("order");
+    const QStringList tail{"save_path_entry", "browse_button", "save_button",
+                           "reset_button",    "zoom_selector", "outline_check"};
+    QTest::newRow("circle") << "Circle"
+                            << QStringList{"shape_selector", "radius_entry", "distortion_slider",
+                                           "region_slider", "show_fg_check"} +
+                                   tail;
+    QTest::newRow("rounded rectangle")
+        << "Rounded Rectangle"
+        << QStringList{"shape_selector", "radius_entry",      "width_entry",
+                       "height_entry",   "distortion_slider", "region_slider"} +
+               tail;
+}
+
+void DesignerWindowTest::tab_order_follows_the_eye() {
+    QFETCH(QString, shape);
+    QFETCH(QStringList, order);
+    if (shape != "Circle") {
+        w_->choose_shape(shape);
+    }
+    activate();
+    w_->widget("shape_selector")->setFocus();
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, order);
+}
+
+void DesignerWindowTest::shortcuts() {
+    activate();
+    QVERIFY(w_->widget<QPushButton>("save_button")->toolTip().contains("Ctrl+S"));
+    QVERIFY(w_->widget<QPushButton>("browse_button")->toolTip().contains("Ctrl+Shift+S"));
+    QVERIFY(w_->widget<QPushButton>("reset_button")->toolTip().contains("Ctrl+R"));
+    QVERIFY(w_->widget<QLabel>("shortcut_hint")->text().contains("Ctrl+Q"));
+
+    QTest::keyClick(&w_->root, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")),
+             WindowFixture::bytes_of(GlassGenerator::generate_round_glass(100, 0, 0)));
+
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    QTest::keyClick(&w_->root, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(w_->widget<QSlider>("distortion_slider")->value(), 0);
+
+    w_->dialogs.queue_file(std::nullopt);
+    QTest::keyClick(&w_->root, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w_->dialogs.asked.size(), std::size_t{1});
+    QVERIFY(w_->dialogs.asked[0].kind == ScriptedDialogs::Kind::save_file);
+
+    QTest::keyClick(&w_->root, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!w_->root.isVisible());
+}
+
+void DesignerWindowTest::browse_starts_at_the_save_path() {
+    QDir(w_->tmp.path()).mkdir("out");
+    w_->retype("save_path_entry", "out/lens.bin");
+    w_->click("browse_button");
+    QCOMPARE(w_->dialogs.asked.back().request.initial_path, w_->path("out/lens.bin"));
+}
+
+void DesignerWindowTest::zoom_maps_drags_to_picture_pixels_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("1x") << 1;
+    QTest::newRow("2x") << 2;
+    QTest::newRow("4x") << 4;
+}
+
+void DesignerWindowTest::zoom_maps_drags_to_picture_pixels() {
+    QFETCH(int, zoom);
+    w_->widget<QSlider>("distortion_slider")->setValue(50);
+    const QImage at_1x = w_->preview();
+    w_->widget<QComboBox>("zoom_selector")->setCurrentIndex(zoom - 1);
+    PreviewLabel* label = w_->app->preview.image_label;
+    QCOMPARE(label->width(), 400 * zoom + 2);
+    QCOMPARE(w_->preview(), at_1x);  // the composed pixels stay at 1x
+
+    const QPoint inside = label->contentsRect().topLeft();
+    QTest::mousePress(label, Qt::LeftButton, {}, inside + QPoint(200, 200) * zoom);
+    QTest::mouseMove(label, inside + QPoint(230, 190) * zoom + QPoint(zoom - 1, zoom - 1));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, inside + QPoint(230, 190) * zoom);
+    QCOMPARE(w_->app->preview.shape_centerX, 230);
+    QCOMPARE(w_->app->preview.shape_centerY, 190);
+
+    // Single pixels are magnified as blocks.
+    const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    const QImage picture = w_->preview();
+    for (const QPoint p : {QPoint(5, 7), QPoint(390, 13)}) {
+        for (int d = 0; d < zoom; ++d) {
+            QCOMPARE(shown.pixel(inside + p * zoom + QPoint(d, zoom - 1 - d)), picture.pixel(p));
+        }
+    }
+}
+
+void DesignerWindowTest::outline_over_the_preview_not_in_it() {
+    w_->widget<QSlider>("distortion_slider")->setValue(50);
+    QCOMPARE(w_->app->glass_extent(), QRect(100, 100, 201, 201));
+    PreviewLabel* label = w_->app->preview.image_label;
+    const QPoint inside = label->contentsRect().topLeft();
+    const QImage picture = w_->preview();
+    QCOMPARE(picture, w_->expected_preview(*w_->app->circle.circle_glass).copy(0, 0, 400, 400));
+    auto edge_differs = [&] {
+        const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+        int differing = 0;
+        for (int y = 100; y <= 300; ++y) {
+            differing += shown.pixel(inside + QPoint(100, y)) != picture.pixel(100, y);
+        }
+        return differing;
+    };
+    QVERIFY(edge_differs() > 150);
+    w_->widget<QCheckBox>("outline_check")->setChecked(false);
+    QCOMPARE(edge_differs(), 0);
+
+    QTest::mouseMove(label, inside + QPoint(200, 200));
+    QCOMPARE(label->cursor().shape(), Qt::OpenHandCursor);
+    QTest::mousePress(label, Qt::LeftButton, {}, inside + QPoint(200, 200));
+    QCOMPARE(label->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, inside + QPoint(200, 200));
+    QTest::mouseMove(label, inside + QPoint(20, 20));
+    QCOMPARE(label->cursor().shape(), Qt::ArrowCursor);
+}
+
+void DesignerWindowTest::c_export_equals_glassgen() {
+    w_->widget<QSlider>("distortion_slider")->setValue(50);
+    w_->widget<QSlider>("region_slider")->setValue(80);
+    w_->dialogs.queue_file(w_->path("lens.c"));
+    w_->lines.clear();
+    w_->click("browse_button");
+    QCOMPARE(w_->out().back(), QString::fromUtf8("圆形玻璃数据已保存为二进制文件到: ") + w_->path("lens.c"));
+    const QByteArray cli = w_->glassgen(
+        {"circle", "--radius", "100", "--strength", "50", "--area", "80", "--format", "c"}, "lens_cli.c");
+    QVERIFY(!cli.isEmpty());
+    // The array is named after the file: the CLI's file has its own stem.
+    QByteArray ours = w_->read_file(w_->path("lens.c"));
+    QCOMPARE(ours.replace("lens", "lens_cli"), cli);
+    QVERIFY(status().startsWith("Saved "));
+}
+
+QTEST_MAIN(DesignerWindowTest)
+#include "designer_window_test.moc"

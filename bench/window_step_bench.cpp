@@ -12,6 +12,7 @@
 #include "glass/console.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
+#include "preview_label.h"
 
 namespace {
 
@@ -41,18 +42,27 @@ Window& shared_window() {
 }
 
 // The circle at the default radius 100 with full strength and area; each
-// iteration moves the strength slider by one step.
+// iteration moves the strength slider by one step and paints the preview at
+// the zoom, outline included.
 void BM_Window_CircleSliderStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     w.reset_values();
+    w.set_zoom(static_cast<int>(state.range(1)));
     w.circle.circle_params.show_fg.set(state.range(0) != 0);
     w.circle.circle_params.region.set(100);
     int value = 0;
     for (auto _ : state) {
         w.circle.circle_params.distortion.set(51 + (value++ % 50));
+        w.preview.image_label->repaint();
     }
+    w.set_zoom(1);
 }
-BENCHMARK(BM_Window_CircleSliderStep)->ArgName("fg")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window_CircleSliderStep)
+    ->ArgNames({"fg", "zoom"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Window_RoundedRectSliderStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
@@ -81,6 +91,7 @@ void BM_Window_CircleDragStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     w.reset_values();
     w.current_shape.set("Circle");
+    w.set_zoom(static_cast<int>(state.range(1)));
     w.circle.circle_params.show_fg.set(state.range(0) != 0);
     w.circle.circle_params.distortion.set(100);
     w.circle.circle_params.region.set(100);
@@ -93,12 +104,19 @@ void BM_Window_CircleDragStep(benchmark::State& state) {
         }
         x += direction;
         w.on_mouse_drag(x, 200);
+        w.preview.image_label->repaint();
     }
+    w.set_zoom(1);
     if (w.preview.shape_centerX == 200) {
         state.SkipWithError("the drag did not move the glass");
     }
 }
-BENCHMARK(BM_Window_CircleDragStep)->ArgName("fg")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window_CircleDragStep)
+    ->ArgNames({"fg", "zoom"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

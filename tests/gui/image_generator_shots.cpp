@@ -43,6 +43,15 @@ int main(int argc, char** argv) {
     QTest::mouseRelease(window.preview.image_label, Qt::LeftButton, {}, QPoint(130, 140) + inset);
     shot("circle_dragged");
 
+    window.set_zoom(2);
+    shot("circle_zoom2");
+    window.set_zoom(1);
+    window.circle.circle_params.distortion.set(100);
+    window.circle.circle_params.region.set(100);
+    window.circle.circle_params.radius.set("183");
+    shot("circle_failed");
+    window.circle.circle_params.radius.set("100");
+
     window.current_shape.set("Rounded Rectangle");
     window.on_shape_change();
     window.rounded_rect.rounded_rect_params.distortion.set(100);

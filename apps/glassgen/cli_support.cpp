@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <system_error>
 
+#include "glass/errors.h"
 #include "glass/glass_export.h"
+#include "glass/text_number.h"
 
 namespace glassgen {
 namespace {
@@ -73,51 +74,8 @@ std::string elided(std::string_view text, std::size_t limit) {
     return escaped(text.substr(0, head)) + "..." + escaped(text.substr(tail));
 }
 
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// Length of the plain decimal real at the start of `text`: digits with an
-// optional point and fraction (at least one digit), then an optional
-// exponent. 0 when there is none.
-std::size_t decimal_real_length(std::string_view text) {
-    std::size_t i = 0;
-    std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) {
-        ++i, ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && is_digit(text[i])) {
-            ++i, ++digits;
-        }
-    }
-    if (digits == 0) {
-        return 0;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            ++j;
-        }
-        if (j < text.size() && is_digit(text[j])) {
-            while (j < text.size() && is_digit(text[j])) {
-                ++j;
-            }
-            i = j;
-        }
-    }
-    return i;
 }
 
 std::string outside_text(long long min, long long max) {
@@ -128,12 +86,6 @@ std::string outside_text(long long min, long long max) {
         return " is more than " + std::to_string(max);
     }
     return " is outside " + std::to_string(min) + ".." + std::to_string(max);
-}
-
-std::string range_text(double min, double max) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g..%g", min, max);
-    return text;
 }
 
 template <typename Read>
@@ -176,59 +128,41 @@ std::string shortened(std::string_view message) {
 }
 
 long long whole_number(std::string_view what, std::string_view text, long long min, long long max) {
-    const std::string_view t = trim_blanks(text);
     const std::string prefix = std::string(what) + ": ";
+    const std::string_view t = glass::trim_ascii_space(text);
     if (t.empty()) {
         throw Failure{prefix + "an empty value is not a whole number"};
     }
-    std::string_view digits = t;
-    if (digits.front() == '+' || digits.front() == '-') {
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), is_digit)) {
+    const std::optional<long long> value = glass::read_whole_number(text);
+    if (!value) {
+        // A sign and digits that still do not read are beyond 64 bits.
+        const std::string_view digits = t.front() == '+' || t.front() == '-' ? t.substr(1) : t;
+        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), is_digit)) {
+            throw Failure{prefix + quoted(text) + (t.front() == '-' ? " is too small" : " is too large")};
+        }
         throw Failure{prefix + quoted(text) + " is not a whole number"};
     }
-    // from_chars takes a minus sign but no plus sign.
-    const std::string_view readable = t.front() == '+' ? digits : t;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(readable.data(), readable.data() + readable.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        throw Failure{prefix + quoted(text) + (readable.front() == '-' ? " is too small" : " is too large")};
-    }
-    if (error != std::errc() || end != readable.data() + readable.size()) {
-        throw Failure{prefix + quoted(text) + " is not a whole number"};
-    }
-    if (value < min || value > max) {
+    if (*value < min || *value > max) {
         throw Failure{prefix + quoted(text) + outside_text(min, max)};
     }
-    return value;
+    return *value;
 }
 
 double real_number(std::string_view what, std::string_view text, double min, double max) {
-    const std::string_view t = trim_blanks(text);
     const std::string prefix = std::string(what) + ": ";
-    if (t.empty()) {
+    if (glass::trim_ascii_space(text).empty()) {
         throw Failure{prefix + "an empty value is not a number"};
     }
-    const bool negative = t.front() == '-';
-    const std::string_view unsigned_part = t.front() == '+' || negative ? t.substr(1) : t;
-    if (decimal_real_length(unsigned_part) != unsigned_part.size()) {
-        throw Failure{prefix + quoted(text) + " is not a decimal number"};
-    }
     double value = 0;
-    const auto [end, error] =
-        std::from_chars(unsigned_part.data(), unsigned_part.data() + unsigned_part.size(), value);
-    if (negative) {
-        value = -value;
-    }
-    if (error == std::errc::result_out_of_range || !std::isfinite(value)) {
-        throw Failure{prefix + quoted(text) + " is beyond the numbers glassgen can hold"};
-    }
-    if (error != std::errc() || end != unsigned_part.data() + unsigned_part.size()) {
-        throw Failure{prefix + quoted(text) + " is not a decimal number"};
+    try {
+        value = glass::read_real(text);
+    } catch (const glass::GlassError&) {
+        throw Failure{prefix + quoted(text) + " is not a finite decimal number"};
     }
     if (value < min || value > max) {
-        throw Failure{prefix + quoted(text) + " is outside " + range_text(min, max)};
+        char range[64];
+        std::snprintf(range, sizeof range, " is outside %g..%g", min, max);
+        throw Failure{prefix + quoted(text) + range};
     }
     return value;
 }
@@ -316,17 +250,6 @@ void Console::add_verbose_flag(CLI::App& app) {
 
 void Console::warning(std::string_view text) {
     lines_.push_back(Line{true, "glassgen: warning: " + shortened(text)});
-}
-
-std::string Console::take_last_line() {
-    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
-        if (!it->always) {
-            std::string text = std::move(it->text);
-            lines_.erase(std::next(it).base());
-            return text;
-        }
-    }
-    return {};
 }
 
 void Console::flush() {

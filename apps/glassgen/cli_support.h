@@ -82,10 +82,6 @@ public:
     // "glassgen: warning: {text}", always shown.
     void warning(std::string_view text);
 
-    // The last console line of the core, taken out of the record: the line
-    // by which a path flow says why it stopped.
-    std::string take_last_line();
-
     // Prints the lines held so far that are to be shown.
     void flush();
 

@@ -7,15 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <limits>
-#include <optional>
-#include <sstream>
+#include <new>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "cli_support.h"
@@ -26,6 +25,8 @@
 #include "glass/glass_generator.h"
 #include "glass/outline_glass.h"
 #include "glass/svg_import.h"
+#include "glass/text_file.h"
+#include "glass/text_number.h"
 #include "glass_file_commands.h"
 #include "picture_commands.h"
 
@@ -46,38 +47,34 @@ void add_slider_options(CLI::App& cmd, int& strength, int& area) {
                                       100);
 }
 
-// Command lines from the file, or from standard input when no file is named.
+// The lines of the command file, or of standard input when no file is named:
+// strict UTF-8, at most glass::max_text_input_bytes, any line ends.
 std::vector<std::string> read_lines(const std::string& file) {
-    std::ifstream in;
-    std::istream* source = &std::cin;
-    if (!file.empty() && file != "-") {
-        in.open(file, std::ios::binary);
-        if (!in) {
-            throw Failure{"cannot read the command file '" + file + "'"};
-        }
-        source = &in;
-    }
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(*source, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
-    }
-    if (source->bad()) {
-        throw Failure{"cannot read the command lines"};
-    }
-    return lines;
+    const std::string text = file.empty() || file == "-" ? glass::read_utf8_stream(stdin, "standard input")
+                                                         : glass::read_utf8_file(file);
+    return glass::text_lines(text);
 }
 
-// The close-shape flow prints why it stopped; that line is the error.
-GlassBuffer outline_glass(std::vector<std::string> lines, double max_ratio, double region) {
-    std::optional<GlassBuffer> glass =
-        glass::close_shape_glass_from_lines(std::move(lines), max_ratio, region);
-    if (!glass) {
-        throw Failure{};
+// The close-shape flow on the lines. Blank lines are skipped; a line that
+// does not parse is named by its number when `numbered`.
+GlassBuffer outline_glass(const std::vector<std::string>& lines, double max_ratio, double region,
+                          bool numbered) {
+    std::vector<std::string> kept;
+    std::vector<std::size_t> numbers;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!glass::trim_ascii_space(lines[i]).empty()) {
+            kept.push_back(lines[i]);
+            numbers.push_back(i + 1);
+        }
     }
-    return *std::move(glass);
+    auto outcome = glass::close_shape_glass_outcome(std::move(kept), max_ratio, region);
+    if (const auto* stop = std::get_if<glass::CloseShapeStop>(&outcome)) {
+        if (numbered && stop->line && *stop->line < numbers.size()) {
+            throw Failure{"line " + std::to_string(numbers[*stop->line]) + ": " + stop->message};
+        }
+        throw Failure{stop->message};
+    }
+    return std::get<GlassBuffer>(std::move(outcome));
 }
 
 std::string slider_text(int strength, int area) {
@@ -222,7 +219,7 @@ int main(int argc, char** argv) {
     shape->callback([&] {
         run = [&] {
             const GlassBuffer g =
-                outline_glass(read_lines(commands_file), shape_strength / 500.0, shape_area / 100.0);
+                outline_glass(read_lines(commands_file), shape_strength / 500.0, shape_area / 100.0, true);
             glassgen::write_glass(output, g, "close-shape " + slider_text(shape_strength, shape_area));
         };
     });
@@ -241,7 +238,7 @@ int main(int argc, char** argv) {
                 throw Failure{glass::svg_load_error_message(e.what())};
             }
             const GlassBuffer g = outline_glass(loaded.commands.value_or(std::vector<std::string>{}),
-                                                strength / 500.0, area / 100.0);
+                                                strength / 500.0, area / 100.0, false);
             glassgen::write_glass(output, g,
                                   "svg " + std::filesystem::path(svg_file).filename().string() + " " +
                                       slider_text(strength, area));
@@ -281,7 +278,9 @@ int main(int argc, char** argv) {
     try {
         run();
     } catch (const Failure& e) {
-        return console.error(e.message.empty() ? console.take_last_line() : e.message);
+        return console.error(e.message);
+    } catch (const std::bad_alloc&) {
+        return console.error("not enough memory");
     } catch (const glass::RangeError& e) {
         return console.error(std::string("value out of range: ") + e.what());
     } catch (const std::exception& e) {

@@ -25,11 +25,20 @@ std::string format_offset(double value) {
 
 }  // namespace
 
+void check_glass_cells(long long width, long long height) {
+    if (width * height > max_glass_cells) {
+        throw GlassError("a " + std::to_string(width) + " x " + std::to_string(height) + " glass has " +
+                         std::to_string(width * height) + " pixels; at most " +
+                         std::to_string(max_glass_cells) + " (4096 x 4096) are made");
+    }
+}
+
 GlassBuffer GlassBuffer::zeroed(long long width, long long height) {
     if (width < 0 || width > max_side || height < 0 || height > max_side) {
         throw RangeError("glass size " + std::to_string(width) + " x " + std::to_string(height) +
                          " is outside 0..65535");
     }
+    check_glass_cells(width, height);
     GlassBuffer buffer;
     const auto pairs = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     try {

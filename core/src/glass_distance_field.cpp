@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <system_error>
@@ -306,6 +307,25 @@ std::string format_real_for_message(double value) {
     return format_path_number(PathNumber{value});
 }
 
+// An upper bound of the cell visits of lower_to_nearest_segments: every
+// segment's box widened by the reach, clipped to the grid.
+double stroke_field_visits(std::span<const Point> path, const detail::CellGrid& grid, double reach) {
+    const auto width = static_cast<double>(grid.width);
+    const auto height = static_cast<double>(grid.height);
+    const auto box = [&](Point a, Point b) {
+        return std::min(height, std::abs(b.y - a.y) + 2 * reach + 1) *
+               std::min(width, std::abs(b.x - a.x) + 2 * reach + 1);
+    };
+    if (path.size() == 1) {
+        return box(path[0], path[0]);
+    }
+    double visits = 0;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        visits += box(path[i - 1], path[i]);
+    }
+    return visits;
+}
+
 StrokeField zeroed_field(const StrokeFieldBounds& bounds, double fill) {
     StrokeField field;
     field.width = static_cast<int>(bounds.width);
@@ -313,8 +333,8 @@ StrokeField zeroed_field(const StrokeFieldBounds& bounds, double fill) {
     try {
         field.cells.assign(static_cast<std::size_t>(bounds.width * bounds.height), fill);
     } catch (const std::bad_alloc&) {
-        throw GlassError("距离场内存不足: " + std::to_string(bounds.width) + " x " +
-                         std::to_string(bounds.height));
+        throw GlassError("not enough memory for a " + std::to_string(bounds.width) + " x " +
+                         std::to_string(bounds.height) + " glass");
     }
     return field;
 }
@@ -423,6 +443,21 @@ const std::vector<Point>& DistanceFieldRenderer::calculate_center_path(
     const auto append_after_first = [&path](const std::vector<Point>& samples) {
         path.insert(path.end(), samples.begin() + 1, samples.end());
     };
+
+    // Counted before anything is sampled, so a huge command list costs nothing.
+    std::size_t points = 0;
+    for (const PathCommand& command : commands) {
+        points += command.name == "move"                                  ? 1
+                  : command.name == "lineto"                              ? 50
+                  : command.name == "quadto" || command.name == "cubicto" ? 60
+                  : command.name == "end"                                 ? 30
+                                                                          : 0;
+    }
+    if (points > max_center_path_points) {
+        throw GlassError("中心路径点过多: " + std::to_string(commands.size()) + " 个命令约 " +
+                         std::to_string(points) + " 个点 (最多" + std::to_string(max_center_path_points) +
+                         "个)");
+    }
 
     for (const PathCommand& command : commands) {
         if (command.name == "move") {
@@ -552,10 +587,19 @@ StrokeField stroke_ratio_field_direct(std::span<const Point> center_path, double
 StrokeField stroke_ratio_field(std::span<const Point> center_path, double stroke_width) {
     const StrokeFieldBounds bounds = stroke_field_bounds(center_path, stroke_width);
     const double h = stroke_width / 2;
-    StrokeField field = zeroed_field(bounds, std::numeric_limits<double>::infinity());
     const detail::CellGrid grid{static_cast<double>(bounds.x_min), static_cast<double>(bounds.y_min),
                                 bounds.width, bounds.height};
-    detail::lower_to_nearest_segments(center_path, grid, detail::safe_reach(grid, h), field.cells.data());
+    const double reach = detail::safe_reach(grid, h);
+    if (const double visits = stroke_field_visits(center_path, grid, reach);
+        visits > max_stroke_field_visits) {
+        char figures[160];
+        std::snprintf(figures, sizeof figures, "%zu 个中心点, 描边宽度 %s, 约 %.3g 次单元计算 (最多 %.3g 次)",
+                      center_path.size(), format_real_for_message(stroke_width).c_str(), visits,
+                      max_stroke_field_visits);
+        throw GlassError(std::string("描边计算量过大: ") + figures);
+    }
+    StrokeField field = zeroed_field(bounds, std::numeric_limits<double>::infinity());
+    detail::lower_to_nearest_segments(center_path, grid, reach, field.cells.data());
     for (double& cell : field.cells) {
         cell = stroke_ratio(std::sqrt(cell), h);
     }

@@ -122,6 +122,7 @@ GlassBuffer GlassGenerator::generate_round_rect_glass(long long radius, long lon
     }
     check_side(width, "width");
     check_side(height, "height");
+    check_glass_cells(width, height);
     if (radius < 0) {
         throw GlassError("corner radius " + std::to_string(radius) + " must not be negative");
     }

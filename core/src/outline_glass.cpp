@@ -59,6 +59,31 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
     return outcome;
 }
 
+std::variant<GlassBuffer, CloseShapeStop> close_shape_glass_outcome(std::vector<std::string> lines,
+                                                                    double max_ratio, double region) {
+    if (lines.empty()) {
+        return CloseShapeStop{"没有路径命令", std::nullopt};
+    }
+    if (std::none_of(lines.begin(), lines.end(), is_end_line)) {
+        lines.emplace_back("end");
+        console::line("自动添加end命令以闭合路径");
+    }
+    VectorPath path;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        try {
+            path.add_command(VectorPath::parse_command_string(lines[i]));
+        } catch (const GlassError& e) {
+            return CloseShapeStop{"解析命令 " + lines[i] + " 时出错: " + e.what(), i};
+        }
+    }
+    if (auto [valid, message] = path.validate(); !valid) {
+        return CloseShapeStop{"路径验证失败: " + message, std::nullopt};
+    }
+    const GlassRenderer renderer(400, 400);
+    return GlassGenerator::generate_close_shape_glass(
+        renderer.get_close_shape_alpha(path, max_ratio, 0, region));
+}
+
 std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,
                                                         double region) {
     OutlineOutcome outcome = close_shape_outcome(std::move(lines), max_ratio, region);

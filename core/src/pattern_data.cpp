@@ -131,35 +131,36 @@ std::filesystem::path get_c_file_path() {
     return data_folder() / pattern_file_name;
 }
 
+std::optional<std::vector<std::uint8_t>> pattern_rgba_from_text(std::string_view text) {
+    const std::size_t marker = text.find(array_marker);
+    if (marker == std::string::npos) {
+        console::line("未找到数组定义");
+        return std::nullopt;
+    }
+    const std::size_t open = text.find('{', marker);
+    if (open == std::string::npos) {
+        console::line("未找到数组开始符号");
+        return std::nullopt;
+    }
+    const std::size_t close = text.rfind('}');
+    if (close == std::string::npos) {
+        console::line("未找到数组结束符号");
+        return std::nullopt;
+    }
+    const std::string_view body = close > open ? text.substr(open + 1, close - open - 1) : std::string_view();
+
+    ScanResult scan = scan_hex_literals(body);
+    console::line("成功加载 " + std::to_string(scan.count) + " 个数据点");
+    if (!scan.first_too_big.empty()) {
+        throw LoadError("byte value out of range 0..255: " + scan.first_too_big);
+    }
+    return std::move(scan.bytes);
+}
+
 std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path) {
     try {
         const MappedUtf8File file(path);
-        const std::string_view text = file.text();
-
-        const std::size_t marker = text.find(array_marker);
-        if (marker == std::string::npos) {
-            console::line("未找到数组定义");
-            return std::nullopt;
-        }
-        const std::size_t open = text.find('{', marker);
-        if (open == std::string::npos) {
-            console::line("未找到数组开始符号");
-            return std::nullopt;
-        }
-        const std::size_t close = text.rfind('}');
-        if (close == std::string::npos) {
-            console::line("未找到数组结束符号");
-            return std::nullopt;
-        }
-        const std::string_view body =
-            close > open ? text.substr(open + 1, close - open - 1) : std::string_view();
-
-        ScanResult scan = scan_hex_literals(body);
-        console::line("成功加载 " + std::to_string(scan.count) + " 个数据点");
-        if (!scan.first_too_big.empty()) {
-            throw LoadError("byte value out of range 0..255: " + scan.first_too_big);
-        }
-        return std::move(scan.bytes);
+        return pattern_rgba_from_text(file.text());
     } catch (const std::exception& e) {
         console::line(std::string("加载文件时出错: ") + e.what());
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "glass/errors.h"
@@ -470,25 +471,31 @@ std::vector<double> GlassRenderer::_ray_polygon_intersection_distance(std::span<
 RatioField<float> GlassRenderer::get_close_shape_alpha(const VectorPath& path, double max_ratio,
                                                        long long padding, double region) const {
     const CloseShapeGrid grid = close_shape_grid(path, padding);
-    RatioField<float> field = zero_field(grid);
-    if (field.cells.empty()) {
-        return field;
-    }
-
-    const std::vector<std::uint8_t> inside = _point_in_polygon_mask(grid.polygon, grid.width, grid.height);
-    const RayIndex index(grid.polygon, grid.centroid);
-    const float ratio = to_float(max_ratio);
-    std::size_t cell = 0;
-    for (int y = 0; y < grid.height; ++y) {
-        for (int x = 0; x < grid.width; ++x, ++cell) {
-            if (!inside[cell]) {
-                continue;
-            }
-            const CellRay ray = cell_ray(x, y, grid.centroid);
-            field.cells[cell] = cell_ratio(true, index.boundary(ray), ray.length, region, ratio);
+    try {
+        RatioField<float> field = zero_field(grid);
+        if (field.cells.empty()) {
+            return field;
         }
+
+        const std::vector<std::uint8_t> inside =
+            _point_in_polygon_mask(grid.polygon, grid.width, grid.height);
+        const RayIndex index(grid.polygon, grid.centroid);
+        const float ratio = to_float(max_ratio);
+        std::size_t cell = 0;
+        for (int y = 0; y < grid.height; ++y) {
+            for (int x = 0; x < grid.width; ++x, ++cell) {
+                if (!inside[cell]) {
+                    continue;
+                }
+                const CellRay ray = cell_ray(x, y, grid.centroid);
+                field.cells[cell] = cell_ratio(true, index.boundary(ray), ray.length, region, ratio);
+            }
+        }
+        return field;
+    } catch (const std::bad_alloc&) {
+        throw GlassError("not enough memory for a " + std::to_string(grid.width) + " x " +
+                         std::to_string(grid.height) + " glass");
     }
-    return field;
 }
 
 RatioField<float> close_shape_field_direct(const VectorPath& path, double max_ratio, long long padding,

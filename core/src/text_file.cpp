@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -76,10 +77,53 @@ std::size_t invalid_utf8_offset(std::string_view text) {
 
 namespace {
 
-// The whole file, read straight into the container, growing it when the file
-// is longer than its size said (or its size is unknown).
+[[noreturn]] void refuse_size(std::string_view name, std::uintmax_t size, std::size_t max_bytes) {
+    throw GlassError("'" + std::string(name) + "' is " + std::to_string(size) + " bytes; at most " +
+                     std::to_string(max_bytes) + " bytes are read");
+}
+
+[[noreturn]] void refuse_stream(std::string_view name, std::size_t max_bytes) {
+    throw GlassError("'" + std::string(name) + "' holds more than " + std::to_string(max_bytes) +
+                     " bytes; at most " + std::to_string(max_bytes) + " bytes are read");
+}
+
+// What the stream holds from its position to its end, read straight into the
+// container. A regular file larger than max_bytes is refused before a byte is
+// read; any other stream once it has given more than max_bytes.
 template <class Bytes>
-Bytes read_whole_file(const std::filesystem::path& path) {
+Bytes read_whole_stream(std::FILE* file, std::string_view name, std::size_t max_bytes) {
+    struct stat info {};
+    std::size_t capacity = std::size_t{1} << 16;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::uintmax_t>(info.st_size);
+        if (size > max_bytes) {
+            refuse_size(name, size, max_bytes);
+        }
+        capacity = static_cast<std::size_t>(size) + 1;
+    }
+    Bytes text(std::min(capacity, max_bytes + 1), 0);
+    std::size_t length = 0;
+    for (;;) {
+        const std::size_t got = std::fread(text.data() + length, 1, text.size() - length, file);
+        length += got;
+        if (length < text.size()) {
+            break;
+        }
+        if (length > max_bytes) {
+            refuse_stream(name, max_bytes);
+        }
+        text.resize(std::min(text.size() * 2, max_bytes + 1));
+    }
+    text.resize(length);
+    if (std::ferror(file)) {
+        const int code = errno;
+        throw GlassError("cannot read '" + std::string(name) + "': " + std::strerror(code));
+    }
+    return text;
+}
+
+template <class Bytes>
+Bytes read_whole_file(const std::filesystem::path& path, std::size_t max_bytes) {
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
@@ -89,59 +133,71 @@ Bytes read_whole_file(const std::filesystem::path& path) {
         const int code = errno;
         throw GlassError("cannot open '" + path.string() + "': " + std::strerror(code));
     }
-    std::error_code ec;
-    const std::uintmax_t expected = std::filesystem::file_size(path, ec);
-    Bytes text(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1, 0);
-    std::size_t length = 0;
-    for (;;) {
-        const std::size_t got = std::fread(text.data() + length, 1, text.size() - length, file.get());
-        length += got;
-        if (length < text.size()) {
-            break;
-        }
-        text.resize(text.size() * 2);
-    }
-    text.resize(length);
-    if (std::ferror(file.get())) {
-        const int code = errno;
-        throw GlassError("cannot read '" + path.string() + "': " + std::strerror(code));
-    }
-    return text;
+    return read_whole_stream<Bytes>(file.get(), path.string(), max_bytes);
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path) {
-    return read_whole_file<std::vector<std::uint8_t>>(path);
+std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path, std::size_t max_bytes) {
+    return read_whole_file<std::vector<std::uint8_t>>(path, max_bytes);
 }
 
 namespace {
 
-void check_utf8(const std::filesystem::path& path, std::string_view text) {
+void check_utf8(std::string_view name, std::string_view text) {
     if (const std::size_t bad = invalid_utf8_offset(text); bad != std::string_view::npos) {
         char where[80];
         std::snprintf(where, sizeof where, " is not UTF-8 text (byte 0x%02x at offset %zu)",
                       static_cast<unsigned char>(text[bad]), bad);
-        throw GlassError("'" + path.string() + "'" + where);
+        throw GlassError("'" + std::string(name) + "'" + where);
     }
 }
 
 }  // namespace
 
-std::string read_utf8_file(const std::filesystem::path& path) {
-    std::string text = read_whole_file<std::string>(path);
-    check_utf8(path, text);
+std::string read_utf8_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    std::string text = read_whole_file<std::string>(path, max_bytes);
+    check_utf8(path.string(), text);
     return text;
 }
 
-MappedUtf8File::MappedUtf8File(const std::filesystem::path& path) {
+std::string read_utf8_stream(std::FILE* stream, std::string_view name, std::size_t max_bytes) {
+    std::string text = read_whole_stream<std::string>(stream, name, max_bytes);
+    check_utf8(name, text);
+    return text;
+}
+
+std::vector<std::string> text_lines(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+MappedUtf8File::MappedUtf8File(const std::filesystem::path& path, std::size_t max_bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int code = errno;
         throw GlassError("cannot open '" + path.string() + "': " + std::strerror(code));
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+        ::close(fd);
+        refuse_size(path.string(), static_cast<std::uintmax_t>(info.st_size), max_bytes);
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
         // Populated at once: one call instead of a page fault per 4 KB.
         void* mapping = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
                                MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -155,10 +211,10 @@ MappedUtf8File::MappedUtf8File(const std::filesystem::path& path) {
         if (mapping_ != nullptr) {
             text_ = std::string_view(static_cast<const char*>(mapping_), mapped_size_);
         } else {
-            copy_ = read_whole_file<std::string>(path);
+            copy_ = read_whole_file<std::string>(path, max_bytes);
             text_ = copy_;
         }
-        check_utf8(path, text_);
+        check_utf8(path.string(), text_);
     } catch (...) {
         if (mapping_ != nullptr) {
             ::munmap(mapping_, mapped_size_);

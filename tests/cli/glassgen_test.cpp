@@ -212,7 +212,10 @@ TEST_F(Glassgen, CloseShapeStopsWithThePanelsMessage) {
     const std::vector<Case> cases = {
         {"", "glassgen: error: 没有路径命令"},
         {"move(1e3, 2)\nlineto(5, 5)\n",
-         "glassgen: error: 解析命令 move(1e3, 2) 时出错: 无法解析命令: move(1e3, 2)"},
+         "glassgen: error: line 1: 解析命令 move(1e3, 2) 时出错: 无法解析命令: move(1e3, 2)"},
+        // Blank lines are skipped but counted; CR and CRLF end lines too.
+        {"\xEF\xBB\xBFmove(0, 0)\r\n\r\nlineto(9, 0)\r\r  \nlineto(x, 9)\nend\n",
+         "glassgen: error: line 6: 解析命令 lineto(x, 9) 时出错: 无法解析命令: lineto(x, 9)"},
         {"lineto(5, 5)\nmove(1, 1)\nend\n", "glassgen: error: 路径验证失败: 路径必须以move命令开始"},
         {"move(0,0)\nlineto(9,0)\nend\nlineto(9,9)\n",
          "glassgen: error: 路径验证失败: 路径必须以end命令结束"},

@@ -44,6 +44,21 @@ TEST(GlassBufferTest, ZeroedWritesTheHeaderAndRefusesBadSides) {
     EXPECT_THROW(GlassBuffer::zeroed(1, -1), RangeError);
 }
 
+TEST(GlassBufferTest, NoGlassBeyondTheCellLimit) {
+    EXPECT_EQ(GlassBuffer::zeroed(4096, 4096).size(), 14u + 2u * (1u << 24));
+    EXPECT_EQ(GlassBuffer::zeroed(65535, 256).width(), 65535);
+    try {
+        GlassBuffer::zeroed(4097, 4096);
+        ADD_FAILURE() << "a glass beyond the limit was made";
+    } catch (const RangeError&) {
+        ADD_FAILURE() << "the cell limit is no range error";
+    } catch (const GlassError& e) {
+        EXPECT_STREQ(e.what(),
+                     "a 4097 x 4096 glass has 16781312 pixels; at most 16777216 (4096 x 4096) are made");
+    }
+    EXPECT_THROW(GlassBuffer::zeroed(65535, 65535), GlassError);
+}
+
 TEST(GlassBufferTest, IncompleteBuffersAreRecognised) {
     GlassBuffer g = GlassBuffer::zeroed(3, 3);
     std::vector<std::uint8_t> bytes = g.vector();

@@ -471,6 +471,34 @@ TEST(StrokeFieldTest, RefusesWhatCannotBeAField) {
     EXPECT_EQ(stroke_field_bounds(center_path_of({"move(0, 0)", "lineto(0, 65531)"}), 2).height, 65535);
 }
 
+// Work is bounded before anything is sampled or allocated: the centre path's
+// points, and the cell visits of the field (points x stroke width squared).
+TEST(StrokeFieldTest, LimitsOfPointsAndWork) {
+    std::vector<PathCommand> commands{{"move", {W{0}, W{0}}}};
+    for (int i = 0; i < 19999; ++i) {
+        commands.push_back({"lineto", {W{i % 2}, W{0}}});
+    }
+    DistanceFieldRenderer renderer;
+    EXPECT_EQ(renderer.calculate_center_path(commands).size(), 999'951u);
+    commands.push_back({"lineto", {W{5}, W{5}}});
+    try {
+        renderer.calculate_center_path(commands);
+        ADD_FAILURE() << "a centre path beyond the limit was built";
+    } catch (const GlassError& e) {
+        EXPECT_NE(std::string(e.what()).find("1000001"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("1000000"), std::string::npos) << e.what();
+    }
+
+    // 100,001 points of a stroke 4000 wide: a field of 16 million cells, but
+    // 1.6e12 visits.
+    std::vector<Point> many;
+    for (int i = 0; i < 100001; ++i) {
+        many.push_back({static_cast<double>(i % 2), 0.0});
+    }
+    EXPECT_THROW(stroke_ratio_field(many, 4000), GlassError);
+    EXPECT_EQ(stroke_ratio_field(center_path_of({"move(0, 0)"}), 4000).width, 4002);
+}
+
 // The fast field against the cell-by-cell one, byte for byte.
 std::vector<PathCommand> random_commands(std::mt19937& random, double span, bool fractional) {
     std::uniform_real_distribution<double> coordinate(-span, span);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -104,6 +105,32 @@ TEST(RoundGlass, LargestRadiusAtFullStrength) {
     // Slider value v fails from the smallest r with 0.007 * v * r >= 128.
     EXPECT_NO_THROW(GlassGenerator::generate_round_glass(365, 0.1, 1.0));
     EXPECT_THROW(GlassGenerator::generate_round_glass(366, 0.1, 1.0), RangeError);
+}
+
+// The cell limit is checked before anything is allocated: radius 30000 at
+// strength 0 would be a valid 7 GB glass otherwise.
+TEST(GlassCellLimit, EveryGeneratorRefusesGlassesBeyondIt) {
+    const std::function<GlassBuffer()> too_big[] = {
+        [] { return GlassGenerator::generate_round_glass(30000, 0.0, 0.0); },
+        [] { return GlassGenerator::generate_round_glass(2048, 0.0, 0.0); },
+        [] { return GlassGenerator::generate_round_rect_glass(0, 60000, 60000, 0.0, 0.0); },
+        [] { return GlassGenerator::generate_round_rect_glass(10, 4097, 4096, 0.0, 0.0); },
+        [] { return GlassGenerator::generate_ring_glass(2048, 2, 0.0, 0.0); },
+    };
+    for (const auto& make : too_big) {
+        try {
+            make();
+            ADD_FAILURE() << "made a glass beyond the limit";
+        } catch (const RangeError& e) {
+            ADD_FAILURE() << e.what();
+        } catch (const GlassError& e) {
+            EXPECT_NE(std::string(e.what()).find("at most 16777216 (4096 x 4096) are made"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(GlassGenerator::generate_round_glass(2047, 0.0, 0.0).width(), 4095);
+    EXPECT_EQ(GlassGenerator::generate_round_rect_glass(10, 4096, 4096, 0.0, 0.0).width(), 4096);
 }
 
 TEST(RoundGlass, SidesOutsideTheHeaderAreRangeErrors) {

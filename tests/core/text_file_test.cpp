@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "glass/errors.h"
 
@@ -69,6 +71,62 @@ TEST(TextFileTest, MappedAndReadFilesAgree) {
         EXPECT_EQ(outcome([&] { return std::string(MappedUtf8File(path).text()); }), c.expected);
     }
     fs::remove_all(dir);
+}
+
+// A file above the limit is refused before it is read; a pipe once it gave
+// more than the limit. The texts stay below a pipe's buffer, so the writer
+// never waits for a reader that has given up.
+TEST(TextFileTest, InputAboveTheLimitIsRefused) {
+    const fs::path dir = fs::temp_directory_path() / ("text_file_limit_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path path = dir / "eleven";
+    std::ofstream(path, std::ios::binary) << "0123456789a";
+    const std::string too_big = "error: '" + path.string() + "' is 11 bytes; at most 10 bytes are read";
+    EXPECT_EQ(outcome([&] { return read_utf8_file(path, 10); }), too_big);
+    EXPECT_EQ(outcome([&] { return std::string(MappedUtf8File(path, 10).text()); }), too_big);
+    EXPECT_EQ(outcome([&] { return read_utf8_file(path, 11); }), "text: 0123456789a");
+    EXPECT_EQ(read_file_bytes(path, 11).size(), 11u);
+    EXPECT_THROW(read_file_bytes(path, 10), GlassError);
+
+    for (const std::size_t size : {std::size_t{10}, std::size_t{11}, std::size_t{5000}}) {
+        SCOPED_TRACE(size);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::FILE* reader = ::fdopen(ends[0], "rb");
+        std::thread writer([&] {
+            const std::string text(size, 'y');
+            (void)!::write(ends[1], text.data(), text.size());
+            ::close(ends[1]);
+        });
+        const std::string got = outcome([&] { return read_utf8_stream(reader, "standard input", 10); });
+        writer.join();
+        std::fclose(reader);
+        EXPECT_EQ(got, size <= 10
+                           ? "text: " + std::string(size, 'y')
+                           : "error: 'standard input' holds more than 10 bytes; at most 10 bytes are read");
+    }
+    fs::remove_all(dir);
+}
+
+TEST(TextLinesTest, AnyLineEndAndAByteOrderMark) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\n\r\n\rb\n\n", {"a", "", "", "", "b", ""}},
+        {"\xEF\xBB\xBFmove(1, 2)\n", {"move(1, 2)"}},
+        {"x\xEF\xBB\xBF", {"x\xEF\xBB\xBF"}},
+        {"\r\n", {""}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_lines(c.text), c.lines) << c.text;
+    }
 }
 
 }  // namespace

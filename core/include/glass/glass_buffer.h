@@ -8,6 +8,17 @@
 
 namespace glass {
 
+// The most pixels any glass, and any ratio field behind one, may have:
+// 16,777,216 (4096 x 4096; a 32 MiB buffer). Far above the screens the glass
+// is made for, and small enough that a keystroke in the window can never
+// allocate gigabytes. Checked before anything is allocated.
+inline constexpr long long max_glass_cells = 1LL << 24;
+
+// Throws GlassError "a W x H glass has N pixels; at most 16777216 (4096 x
+// 4096) are made" when width x height exceeds max_glass_cells. Sides must
+// already lie within 0..65535.
+void check_glass_cells(long long width, long long height);
+
 // A glass buffer: the 14-byte GUI header followed by one (dx, dy) pair of
 // signed bytes per pixel. The bytes held here are exactly the file format.
 //
@@ -27,8 +38,9 @@ public:
     GlassBuffer() = default;
 
     // A zeroed buffer of width x height pixels with its header written.
-    // Throws RangeError when a side lies outside 0..65535 and GlassError when
-    // the bytes cannot be allocated.
+    // Throws RangeError when a side lies outside 0..65535, GlassError beyond
+    // max_glass_cells and "not enough memory for a W x H glass" when the
+    // bytes cannot be allocated.
     static GlassBuffer zeroed(long long width, long long height);
 
     // Wraps bytes read from elsewhere; no check is made.

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "glass/glass_buffer.h"
 #include "glass/image.h"
 #include "glass/point.h"
 #include "glass/ratio_field.h"
@@ -122,12 +123,18 @@ struct StrokeFieldBounds {
     long long height = 0;
 };
 
-// The largest stroke field computed, in cells. Beyond the 65535 a glass
-// buffer header holds per side, a field of more than 2^24 cells (128 MiB of
-// ratios) could become a glass only if nearly all of it were zero: every cell
-// of the band farther than about 731 cells from the centre overflows a
-// signed-byte offset.
-inline constexpr long long max_stroke_field_cells = 1LL << 24;
+// The largest stroke field computed, in cells: the limit of every glass.
+inline constexpr long long max_stroke_field_cells = max_glass_cells;
+
+// The most centre-path points a stroke may have (1,000,000: 20,000 lineto
+// commands of 50 samples each), checked before the path is built.
+inline constexpr std::size_t max_center_path_points = 1'000'000;
+
+// The most cell visits a stroke field may take: each segment of the centre
+// path visits the cells of its box widened by the half width, so the work
+// grows with points x stroke width squared. 10^9 visits take about three
+// seconds on one core of the machine the limits were measured on.
+inline constexpr double max_stroke_field_visits = 1e9;
 
 // Bounds of the field of `center_path` with half width stroke_width / 2.
 // Throws GlassError for an empty path, a width that is not a finite number

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "glass/glass_buffer.h"
@@ -35,6 +36,18 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
 
 std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,
                                                         double region);
+
+// Why the close-shape flow stopped: the line it prints, and for a line that
+// does not parse, that line's index.
+struct CloseShapeStop {
+    std::string message;
+    std::optional<std::size_t> line;
+};
+
+// close_shape_glass_from_lines with the stop returned instead of printed (the
+// "自动添加end命令以闭合路径" line is still printed).
+std::variant<GlassBuffer, CloseShapeStop> close_shape_glass_outcome(std::vector<std::string> lines,
+                                                                    double max_ratio, double region);
 
 // The Close Shape panel's fixed maximum ratio and region.
 inline constexpr double close_shape_max_ratio = 0.1;

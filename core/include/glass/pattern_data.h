@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,11 @@ std::filesystem::path get_c_file_path();
 // Reads the byte values of the pattern's C array. Prints one console line on
 // success or failure; returns nothing on any failure.
 std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path);
+
+// Steps of the load after the file is read: the byte values of the C array
+// in the text. Prints the same console lines; throws std::runtime_error for a
+// value above 255 (the loader reports it as a load error).
+std::optional<std::vector<std::uint8_t>> pattern_rgba_from_text(std::string_view text);
 
 // The pattern bytes, loaded once on first use; nothing when loading failed.
 const std::optional<std::vector<std::uint8_t>>& PATTERN_RGBA_DATA();

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "glass/glass_buffer.h"
 #include "glass/point.h"
 #include "glass/ratio_field.h"
 #include "glass/vector_path.h"
@@ -14,15 +15,14 @@ namespace glass {
 // Limits on what a closed outline may ask for. The field is one float per
 // cell and its glass buffer two bytes per cell, so an outline whose bounding
 // box is enormous (an SVG in micrometres, a stray coordinate of 1e9) would
-// exhaust memory long before the glass buffer refused it. A side beyond
-// 65535 cells cannot be stored in the glass header anyway; 50 million cells
-// (about 200 MB of field and 100 MB of glass) is far beyond any screen the
-// glass is meant for. The outline itself (100 points per curve) is capped so
-// that an SVG of millions of curves is refused before it is flattened, and
-// the padding is kept within one header side so that every coordinate of the
+// exhaust memory long before the glass buffer refused it: the grid keeps to
+// the cells of every glass (max_glass_cells, about 100 MB of field and glass
+// at most). The outline itself (100 points per curve) is capped so that an
+// SVG of millions of curves is refused before it is flattened, and the
+// padding is kept within one header side so that every coordinate of the
 // grid stays small enough for exact whole-number arithmetic in doubles.
 inline constexpr long long max_close_shape_side = 65535;
-inline constexpr long long max_close_shape_cells = 50'000'000;
+inline constexpr long long max_close_shape_cells = max_glass_cells;
 inline constexpr std::size_t max_close_shape_points = 2'000'000;
 inline constexpr long long max_close_shape_padding = 65535;
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,14 +10,29 @@
 
 namespace glass {
 
+// The largest text input any reader takes: command files and standard input
+// of glassgen, SVG files and the pattern file. 16 MiB is four times the
+// shipped pattern and far beyond any outline the field limits let through.
+inline constexpr std::size_t max_text_input_bytes = std::size_t{16} << 20;
+
+// The largest binary input read whole (PNG pictures).
+inline constexpr std::size_t max_binary_input_bytes = std::size_t{256} << 20;
+
 // Offset of the first byte that breaks strict UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF), or std::string_view::npos.
 std::size_t invalid_utf8_offset(std::string_view text);
 
 // The whole file as text, checked to be strict UTF-8. Throws GlassError:
-// "cannot open '{path}': {reason}", "cannot read '{path}': {reason}" or
-// "'{path}' is not UTF-8 text (byte 0x.. at offset N)".
-std::string read_utf8_file(const std::filesystem::path& path);
+// "cannot open '{path}': {reason}", "cannot read '{path}': {reason}",
+// "'{path}' is N bytes; at most M bytes are read" (a regular file, before it
+// is read), "'{path}' holds more than M bytes; ..." (a pipe or device, once
+// it gave more) or "'{path}' is not UTF-8 text (byte 0x.. at offset N)".
+std::string read_utf8_file(const std::filesystem::path& path, std::size_t max_bytes = max_text_input_bytes);
+
+// The same for what an open stream holds (standard input); `name` stands for
+// the path in the messages.
+std::string read_utf8_stream(std::FILE* stream, std::string_view name,
+                             std::size_t max_bytes = max_text_input_bytes);
 
 // A whole file of strict UTF-8 text, mapped read-only for as long as the
 // object lives instead of copied, which makes loading the 4 MB pattern several
@@ -25,7 +41,7 @@ std::string read_utf8_file(const std::filesystem::path& path);
 // nothing rewrites while they are open: a mapped file must not shrink.
 class MappedUtf8File {
 public:
-    explicit MappedUtf8File(const std::filesystem::path& path);
+    explicit MappedUtf8File(const std::filesystem::path& path, std::size_t max_bytes = max_text_input_bytes);
     ~MappedUtf8File();
     MappedUtf8File(const MappedUtf8File&) = delete;
     MappedUtf8File& operator=(const MappedUtf8File&) = delete;
@@ -39,8 +55,15 @@ private:
     std::string_view text_;
 };
 
-// The whole file as bytes. Throws GlassError: "cannot open '{path}': {reason}"
-// or "cannot read '{path}': {reason}".
-std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path);
+// The lines of a command file: a UTF-8 byte-order mark at the start is
+// dropped, and LF, CRLF and CR each end a line; a line end at the very end
+// adds no empty line. Blank lines are kept, so a line's index + 1 is its
+// number in the file.
+std::vector<std::string> text_lines(std::string_view text);
+
+// The whole file as bytes. Throws GlassError: "cannot open '{path}': {reason}",
+// "cannot read '{path}': {reason}" or the size messages of read_utf8_file.
+std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path,
+                                          std::size_t max_bytes = max_binary_input_bytes);
 
 }  // namespace glass

@@ -8,11 +8,11 @@
 #include <limits>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "bezier.h"
 #include "glass/errors.h"
 #include "glass/text_number.h"
-#include "glass/user_text.h"
 #include "segment_reach.h"
 
 namespace glass {
@@ -41,6 +41,20 @@ std::size_t skip_digits(std::string_view text, std::size_t& i) {
     std::string message(parse_failure_prefix);
     message += detail;
     throw GlassError(message);
+}
+
+// A bounded piece of an item for messages, cut on a UTF-8 character boundary,
+// so a 20 MB parameter does not end up in a console line.
+std::string excerpt(std::string_view text) {
+    constexpr std::size_t limit = 40;
+    if (text.size() <= limit) {
+        return std::string(text);
+    }
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 // The value of a real that from_chars reports out of range: an infinity when
@@ -386,7 +400,7 @@ PathCommand PathParser::parse_command(std::string_view text) {
     if (line == "end") {
         return PathCommand{"end", {}};
     }
-    parse_failure("未知命令格式: " + excerpt(line));
+    parse_failure("未知命令格式: " + std::string(line));
 }
 
 std::vector<Point> VectorRenderer::_line_points(Point p1, Point p2, int num_points) {
@@ -445,6 +459,7 @@ const std::vector<Point>& DistanceFieldRenderer::calculate_center_path(
                          std::to_string(points) + " 个点 (最多" + std::to_string(max_center_path_points) +
                          "个)");
     }
+    path.reserve(points);
 
     for (const PathCommand& command : commands) {
         if (command.name == "move") {
@@ -607,58 +622,222 @@ double safe_reach(const CellGrid& grid, double h) {
     return h + 1.0 + scale * 0x1p-40;
 }
 
-void lower_to_nearest_segments(std::span<const Point> path, const CellGrid& grid, double reach,
-                               double* best) {
+namespace {
+
+// Every cell within `reach` of the segment a..b, by rows.
+void lower_to_segment(Point a, Point b, const CellGrid& grid, double reach, double* best) {
     const double last_column = static_cast<double>(grid.width - 1);
     const double last_row = static_cast<double>(grid.height - 1);
     const double x0 = grid.x0;
     const double y0 = grid.y0;
-
-    const auto visit = [&](Point a, Point b) {
-        const Segment segment = make_segment(a, b);
-        const double row_lo = std::max(0.0, std::ceil(std::min(a.y, b.y) - reach - y0));
-        const double row_hi = std::min(last_row, std::floor(std::max(a.y, b.y) + reach - y0));
-        for (double row = row_lo; row <= row_hi; row += 1.0) {
-            const double py = y0 + row;
-            // The part of the segment within `reach` rows of py, widened by
-            // `reach` sideways, holds every cell of this row it can decide.
-            double t0 = 0.0;
-            double t1 = 1.0;
-            if (a.y != b.y) {
-                const double dy = b.y - a.y;
-                const double ta = (py - reach - a.y) / dy;
-                const double tb = (py + reach - a.y) / dy;
-                t0 = std::max(0.0, std::min(ta, tb));
-                t1 = std::min(1.0, std::max(ta, tb));
-                if (t0 > t1) {
-                    continue;
-                }
-            }
-            const double xa = a.x + t0 * (b.x - a.x);
-            const double xb = a.x + t1 * (b.x - a.x);
-            const double col_lo = std::max(0.0, std::ceil(std::min(xa, xb) - reach - x0));
-            const double col_hi = std::min(last_column, std::floor(std::max(xa, xb) + reach - x0));
-            if (col_lo > col_hi) {
+    const Segment segment = make_segment(a, b);
+    const double row_lo = std::max(0.0, std::ceil(std::min(a.y, b.y) - reach - y0));
+    const double row_hi = std::min(last_row, std::floor(std::max(a.y, b.y) + reach - y0));
+    for (double row = row_lo; row <= row_hi; row += 1.0) {
+        const double py = y0 + row;
+        // The part of the segment within `reach` rows of py, widened by
+        // `reach` sideways, holds every cell of this row it can decide.
+        double t0 = 0.0;
+        double t1 = 1.0;
+        if (a.y != b.y) {
+            const double dy = b.y - a.y;
+            const double ta = (py - reach - a.y) / dy;
+            const double tb = (py + reach - a.y) / dy;
+            t0 = std::max(0.0, std::min(ta, tb));
+            t1 = std::min(1.0, std::max(ta, tb));
+            if (t0 > t1) {
                 continue;
             }
-            const auto first = static_cast<long long>(col_lo);
-            const auto last = static_cast<long long>(col_hi);
-            double* cells = best + static_cast<long long>(row) * grid.width;
-            double px = x0 + col_lo;
-            for (long long column = first; column <= last; ++column, px += 1.0) {
-                const double sq = squared_distance(px, py, segment);
-                if (sq < cells[column]) {
-                    cells[column] = sq;
-                }
+        }
+        const double xa = a.x + t0 * (b.x - a.x);
+        const double xb = a.x + t1 * (b.x - a.x);
+        const double col_lo = std::max(0.0, std::ceil(std::min(xa, xb) - reach - x0));
+        const double col_hi = std::min(last_column, std::floor(std::max(xa, xb) + reach - x0));
+        if (col_lo > col_hi) {
+            continue;
+        }
+        const auto first = static_cast<long long>(col_lo);
+        const auto last = static_cast<long long>(col_hi);
+        double* cells = best + static_cast<long long>(row) * grid.width;
+        double px = x0 + col_lo;
+        for (long long column = first; column <= last; ++column, px += 1.0) {
+            const double sq = squared_distance(px, py, segment);
+            if (sq < cells[column]) {
+                cells[column] = sq;
             }
         }
-    };
-
-    if (path.size() == 1) {
-        visit(path[0], path[0]);
     }
+}
+
+struct Box {
+    double x_lo;
+    double y_lo;
+    double x_hi;
+    double y_hi;
+
+    static Box of(Point a, Point b) {
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    Box joined(const Box& o) const {
+        return {std::min(x_lo, o.x_lo), std::min(y_lo, o.y_lo), std::max(x_hi, o.x_hi),
+                std::max(y_hi, o.y_hi)};
+    }
+    double side() const { return std::max(x_hi - x_lo, y_hi - y_lo); }
+    Box grown(double by) const { return {x_lo - by, y_lo - by, x_hi + by, y_hi + by}; }
+
+    // Squared distance from (px, py) to the box, 0 inside it.
+    double squared_distance_to(double px, double py) const {
+        const double dx = std::max({x_lo - px, 0.0, px - x_hi});
+        const double dy = std::max({y_lo - py, 0.0, py - y_hi});
+        return dx * dx + dy * dy;
+    }
+};
+
+// Consecutive items (segments, or runs of segments) and the box around them.
+struct Run {
+    std::size_t first;
+    std::size_t count;
+    Box box;
+};
+
+// Gathers consecutive items into runs of at most `most` items whose box has
+// no side over `side`.
+template <typename BoxOf>
+std::vector<Run> runs_of(std::size_t items, BoxOf box_of, std::size_t most, double side) {
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < items; ++i) {
+        const Box box = box_of(i);
+        if (!runs.empty()) {
+            Run& run = runs.back();
+            const Box joined = run.box.joined(box);
+            if (run.count < most && joined.side() <= side) {
+                run.box = joined;
+                ++run.count;
+                continue;
+            }
+        }
+        runs.push_back({i, 1, box});
+    }
+    return runs;
+}
+
+// Calls cell(px, py, value) for every cell of the grid within `reach` of the
+// box.
+template <typename Cell>
+void for_cells_near(const Box& box, const CellGrid& grid, double reach, double* best, Cell cell) {
+    const double row_lo = std::max(0.0, std::ceil(box.y_lo - reach - grid.y0));
+    const double row_hi =
+        std::min(static_cast<double>(grid.height - 1), std::floor(box.y_hi + reach - grid.y0));
+    const double col_lo = std::max(0.0, std::ceil(box.x_lo - reach - grid.x0));
+    const double col_hi =
+        std::min(static_cast<double>(grid.width - 1), std::floor(box.x_hi + reach - grid.x0));
+    if (col_lo > col_hi) {
+        return;
+    }
+    const auto first = static_cast<long long>(col_lo);
+    const auto last = static_cast<long long>(col_hi);
+    for (double row = row_lo; row <= row_hi; row += 1.0) {
+        const double py = grid.y0 + row;
+        double* cells = best + static_cast<long long>(row) * grid.width;
+        double px = grid.x0 + col_lo;
+        for (long long column = first; column <= last; ++column, px += 1.0) {
+            cell(px, py, cells[column]);
+        }
+    }
+}
+
+}  // namespace
+
+void lower_to_nearest_segments(std::span<const Point> path, const CellGrid& grid, double reach,
+                               double* best) {
+    if (path.size() == 1) {
+        lower_to_segment(path[0], path[0], grid, reach, best);
+    }
+    if (path.size() < 2) {
+        return;
+    }
+
+    // Densely sampled paths put hundreds of short segments within reach of a
+    // cell, of which one or two decide it. Short segments are gathered into
+    // runs and runs of runs; a cell skips a whole run when even the run's box
+    // is no nearer than what the cell already holds. Every distance still
+    // comes from squared_distance, so the minimum is the same bit for bit.
+    //
+    // A computed distance to a segment falls short of the true one by a few
+    // ulps of the coordinates at most, so boxes are grown by far more than
+    // that before they are compared: a skipped segment could not have
+    // lowered the cell.
+    double largest =
+        std::max({std::abs(grid.x0), std::abs(grid.y0), std::abs(grid.x0 + static_cast<double>(grid.width)),
+                  std::abs(grid.y0 + static_cast<double>(grid.height))});
+    for (const Point& p : path) {
+        largest = std::max({largest, std::abs(p.x), std::abs(p.y)});
+    }
+    const double margin = (largest + reach) * 0x1p-40;
+    const double reach_sq = reach * reach;
+    const double short_side = std::max(1.0, reach / 2);
+    const double group_side = std::max(2.0, reach);
+    constexpr std::size_t per_run = 8;
+
+    std::vector<Segment> segments;
+    std::vector<Box> boxes;
+    segments.reserve(path.size() - 1);
+    boxes.reserve(path.size() - 1);
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        visit(path[i], path[i + 1]);
+        const Box box = Box::of(path[i], path[i + 1]);
+        if (!(box.side() <= short_side)) {
+            lower_to_segment(path[i], path[i + 1], grid, reach, best);
+            continue;
+        }
+        segments.push_back(make_segment(path[i], path[i + 1]));
+        boxes.push_back(box);
+    }
+    if (segments.empty()) {
+        return;
+    }
+    const std::vector<Run> runs = runs_of(
+        segments.size(), [&](std::size_t i) { return boxes[i]; }, per_run, short_side);
+    const std::vector<Run> run_groups = runs_of(
+        runs.size(), [&](std::size_t i) { return runs[i].box; }, per_run, group_side);
+    std::vector<Box> grown_runs;
+    grown_runs.reserve(runs.size());
+    for (const Run& run : runs) {
+        grown_runs.push_back(run.box.grown(margin));
+    }
+
+    // A first value for every cell near a group, from its middle segment,
+    // so the skipping below starts close to the answer.
+    for (const Run& group : run_groups) {
+        const Run& middle_run = runs[group.first + group.count / 2];
+        const Segment& middle = segments[middle_run.first + middle_run.count / 2];
+        for_cells_near(group.box, grid, reach, best, [&](double px, double py, double& cell) {
+            const double sq = squared_distance(px, py, middle);
+            if (sq < cell) {
+                cell = sq;
+            }
+        });
+    }
+    for (const Run& group : run_groups) {
+        const Box group_box = group.box.grown(margin);
+        for_cells_near(group.box, grid, reach, best, [&](double px, double py, double& cell) {
+            const double group_sq = group_box.squared_distance_to(px, py);
+            if (group_sq >= cell || group_sq > reach_sq) {
+                return;
+            }
+            for (std::size_t r = group.first; r < group.first + group.count; ++r) {
+                const double run_sq = grown_runs[r].squared_distance_to(px, py);
+                if (run_sq >= cell || run_sq > reach_sq) {
+                    continue;
+                }
+                const Run& run = runs[r];
+                for (std::size_t s = run.first; s < run.first + run.count; ++s) {
+                    const double sq = squared_distance(px, py, segments[s]);
+                    if (sq < cell) {
+                        cell = sq;
+                    }
+                }
+            }
+        });
     }
 }
 

@@ -12,7 +12,6 @@
 
 #include "glass/console.h"
 #include "glass/text_file.h"
-#include "glass/user_text.h"
 
 #ifndef GLASS_INSTALL_DATADIR
 #define GLASS_INSTALL_DATADIR "share/velmora-glass"
@@ -94,7 +93,9 @@ ScanResult scan_hex_literals(std::string_view body) {
         ++result.count;
         if (value > 255) {
             if (result.first_too_big.empty()) {
-                result.first_too_big = excerpt(body.substr(start, j - start));
+                std::string_view literal = body.substr(start, j - start);
+                result.first_too_big =
+                    literal.size() > 20 ? std::string(literal.substr(0, 20)) + "..." : std::string(literal);
             }
         } else {
             result.bytes.push_back(static_cast<std::uint8_t>(value));

@@ -46,12 +46,12 @@ struct CellGrid {
 };
 
 // Lowers best[row * width + column] to the squared distance from the cell to
-// a segment of the path wherever that is smaller, visiting for each segment
-// only the cells within `reach` of it (a one-point path is a segment of
-// length zero). A cell that some segment reaches within `reach` ends with the
-// same minimum the whole path gives, as long as `reach` exceeds the largest
-// distance the caller cares about by more than the rounding of the
-// coordinates.
+// a segment of the path wherever that is smaller, looking at a cell only for
+// segments within `reach` of it, and skipping those that provably cannot
+// lower it (a one-point path is a segment of length zero). A cell that some
+// segment reaches within `reach` ends with the same minimum the whole path
+// gives, as long as `reach` exceeds the largest distance the caller cares
+// about by more than the rounding of the coordinates.
 void lower_to_nearest_segments(std::span<const Point> path, const CellGrid& grid, double reach, double* best);
 
 // The reach for a largest distance of interest h on a grid: h plus one cell

@@ -61,14 +61,10 @@ bool is_digit(char c) {
 // The numbers of one segment's parameter text, up to `wanted` of them (the
 // rest are never used). A number starts at the first digit, or at a minus
 // right before one, and runs over digits, one optional point and more digits.
-// The first number too large for a real (read as an infinity) of a segment
-// that makes its command is kept in `too_large` when that is empty.
-std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, std::size_t wanted,
-                         std::optional<std::string>& too_large) {
+std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, std::size_t wanted) {
     std::size_t count = 0;
     std::size_t i = 0;
     const std::size_t n = params.size();
-    std::string_view infinite;
     while (count < wanted && i < n) {
         const bool starts = is_digit(params[i]) || (params[i] == '-' && i + 1 < n && is_digit(params[i + 1]));
         if (!starts) {
@@ -87,15 +83,7 @@ std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, st
             }
         }
         // A run of this shape is always a plain decimal.
-        const std::string_view number = params.substr(begin, i - begin);
-        out[count] = parse_plain_decimal(number).value_or(0.0);
-        if (infinite.empty() && std::isinf(out[count])) {
-            infinite = number;
-        }
-        ++count;
-    }
-    if (count == wanted && !infinite.empty() && !too_large) {
-        too_large = std::string(infinite);
+        out[count++] = parse_plain_decimal(params.substr(begin, i - begin)).value_or(0.0);
     }
     return count;
 }
@@ -158,8 +146,22 @@ std::string report_command_line(const VectorCommand& command) {
     return out + " - " + std::string(text.description);
 }
 
-// svg_path_to_vector_path, noting the first number too large for a real.
-VectorPath read_path_data(std::string_view d, std::optional<std::string>& too_large) {
+}  // namespace
+
+std::vector<std::string> parse_svg_paths(std::string_view text) {
+    std::vector<std::string> found;
+    re2::StringPiece input(text);
+    re2::StringPiece value;
+    while (RE2::FindAndConsume(&input, path_tag_pattern(), &value)) {
+        const std::string_view trimmed = trim_ascii_space(std::string_view(value.data(), value.size()));
+        if (!trimmed.empty()) {
+            found.emplace_back(trimmed);
+        }
+    }
+    return found;
+}
+
+VectorPath svg_path_to_vector_path(std::string_view d) {
     std::string upper(d);
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') {
@@ -191,22 +193,22 @@ VectorPath read_path_data(std::string_view d, std::optional<std::string>& too_la
         const std::string_view params = text.substr(begin, pos - begin);
         switch (letter) {
             case 'M':
-                if (read_numbers(params, n, 2, too_large) == 2) {
+                if (read_numbers(params, n, 2) == 2) {
                     path.add_command(MoveCommand{n[0], n[1]});
                 }
                 break;
             case 'L':
-                if (read_numbers(params, n, 2, too_large) == 2) {
+                if (read_numbers(params, n, 2) == 2) {
                     path.add_command(LineToCommand{n[0], n[1]});
                 }
                 break;
             case 'C':
-                if (read_numbers(params, n, 6, too_large) == 6) {
+                if (read_numbers(params, n, 6) == 6) {
                     path.add_command(BezierToCommand{n[0], n[1], n[2], n[3], n[4], n[5]});
                 }
                 break;
             case 'Q':
-                if (read_numbers(params, n, 4, too_large) == 4) {
+                if (read_numbers(params, n, 4) == 4) {
                     path.add_command(QuadraticToCommand{n[0], n[1], n[2], n[3]});
                 }
                 break;
@@ -221,32 +223,6 @@ VectorPath read_path_data(std::string_view d, std::optional<std::string>& too_la
         path.add_command(EndCommand{});
     }
     return path;
-}
-
-}  // namespace
-
-std::vector<std::string> parse_svg_paths(std::string_view text) {
-    std::vector<std::string> found;
-    re2::StringPiece input(text);
-    re2::StringPiece value;
-    while (RE2::FindAndConsume(&input, path_tag_pattern(), &value)) {
-        const std::string_view trimmed = trim_ascii_space(std::string_view(value.data(), value.size()));
-        if (!trimmed.empty()) {
-            found.emplace_back(trimmed);
-        }
-    }
-    return found;
-}
-
-VectorPath svg_path_to_vector_path(std::string_view d) {
-    std::optional<std::string> too_large;
-    return read_path_data(d, too_large);
-}
-
-std::optional<std::string> svg_path_number_too_large(std::string_view d) {
-    std::optional<std::string> too_large;
-    read_path_data(d, too_large);
-    return too_large;
 }
 
 std::string format_fixed1(double value) {
@@ -270,10 +246,8 @@ std::string svg_command_line(const VectorCommand& command) {
 SvgLoadResult load_svg_file(const std::filesystem::path& file) {
     const std::string text = read_utf8_file(file);
     SvgLoadResult result;
-    std::optional<std::string> ignored;
     for (const std::string& d : parse_svg_paths(text)) {
-        result.paths.push_back(
-            read_path_data(d, result.paths.empty() ? result.first_path_too_large : ignored));
+        result.paths.push_back(svg_path_to_vector_path(d));
     }
     console::line("Selected SVG file: " + file.string());
     console::line("Found " + std::to_string(result.paths.size()) + " path(s)");

@@ -171,7 +171,7 @@ TEST(PathParserTest, HugeLinesParseOrFailWithoutBlowingUp) {
     EXPECT_TRUE(same_number(PathParser::parse_command(zeros).params[0], W{7}));
 
     const std::string unknown(size, '(');
-    EXPECT_EQ(parse_error(unknown), "解析命令失败: 未知命令格式: " + std::string(40, '(') + "...");
+    EXPECT_EQ(parse_error(unknown), "解析命令失败: 未知命令格式: " + unknown);
 }
 
 // ---------------------------------------------------------------- text form
@@ -569,6 +569,51 @@ TEST(StrokeFieldTest, FastFieldMatchesDirectOnAwkwardPaths) {
     for (const auto& [path, width] : cases) {
         EXPECT_TRUE(same_cells(stroke_ratio_field(path, width), stroke_ratio_field_direct(path, width)))
             << path.front().x;
+    }
+}
+
+// Many short segments within reach of every cell: the fast field skips most
+// of them per cell, which must never change a bit.
+TEST(StrokeFieldTest, FastFieldMatchesDirectOnDensePaths) {
+    const auto zig_zag = [](int count, double x0, double y0, double step) {
+        std::vector<PathCommand> commands;
+        for (int i = 0; i < count; ++i) {
+            const double x = x0 + (i % 12) * step;
+            const double y = y0 + (i / 12) * step * 1.5 + (i % 2) * step * 0.7;
+            commands.push_back({i == 0 ? "move" : "lineto", {x, y}});
+        }
+        return commands;
+    };
+    const auto spiral = [](int turns, double x0, double y0) {
+        std::vector<PathCommand> commands{{"move", {x0, y0}}};
+        for (int i = 1; i <= turns * 8; ++i) {
+            const double r = 2.0 + 0.9 * i;
+            const double a = i * 0.785398;
+            commands.push_back({"quadto",
+                                {x0 + r * std::cos(a - 0.39), y0 + r * std::sin(a - 0.39),
+                                 x0 + r * std::cos(a), y0 + r * std::sin(a)}});
+        }
+        commands.push_back({"end", {}});
+        return commands;
+    };
+    struct Case {
+        const char* what;
+        std::vector<PathCommand> commands;
+        double width;
+    };
+    const std::vector<Case> cases = {
+        {"overlapping zig-zag, wide stroke", zig_zag(120, 40, 40, 6.5), 30},
+        {"overlapping zig-zag, fractional stroke", zig_zag(60, 10.25, 7.5, 3.1), 7.3},
+        {"tight zig-zag, thin stroke", zig_zag(60, 0, 0, 1.3), 1},
+        {"far from the origin", zig_zag(48, 3e6 + 0.37, -1e6 + 0.61, 4.2), 12},
+        {"spiral of curves", spiral(4, 60, 60), 17},
+        {"spiral of curves, thin", spiral(3, -20.5, 33.25), 2.75},
+    };
+    for (const Case& c : cases) {
+        DistanceFieldRenderer renderer;
+        const auto path = renderer.calculate_center_path(c.commands);
+        EXPECT_TRUE(same_cells(stroke_ratio_field(path, c.width), stroke_ratio_field_direct(path, c.width)))
+            << c.what;
     }
 }
 

@@ -15,64 +15,13 @@
 #include "glass/errors.h"
 #include "glass/glass_export.h"
 #include "glass/text_number.h"
+#include "glass/user_text.h"
 
 namespace glassgen {
 namespace {
 
-constexpr std::size_t quote_limit = 48;
-constexpr std::size_t message_limit = 200;
-
-bool is_continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Cuts never split a UTF-8 sequence.
-std::size_t head_cut(std::string_view text, std::size_t at) {
-    while (at > 0 && at < text.size() && is_continuation(text[at])) {
-        --at;
-    }
-    return at;
-}
-
-std::size_t tail_cut(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_continuation(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
-std::string escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02x", u);
-            out += code;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::size_t characters(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text) {
-        count += is_continuation(c) ? 0 : 1;
-    }
-    return count;
-}
-
-std::string elided(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) {
-        return escaped(text);
-    }
-    const std::size_t head = head_cut(text, limit * 3 / 4);
-    const std::size_t tail = tail_cut(text, text.size() - limit / 4);
-    return escaped(text.substr(0, head)) + "..." + escaped(text.substr(tail));
-}
+// A whole error line quotes more than a single value, under the same rule.
+constexpr std::size_t message_characters = 240;
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -116,15 +65,11 @@ std::string option_label(const std::string& name) {
 }  // namespace
 
 std::string quoted(std::string_view text) {
-    std::string out = "'" + elided(text, quote_limit) + "'";
-    if (text.size() > quote_limit) {
-        out += " (" + std::to_string(characters(text)) + " characters)";
-    }
-    return out;
+    return "'" + glass::excerpt(text) + "'";
 }
 
 std::string shortened(std::string_view message) {
-    return elided(message, message_limit);
+    return glass::excerpt(message, message_characters);
 }
 
 long long whole_number(std::string_view what, std::string_view text, long long min, long long max) {
@@ -230,8 +175,9 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
         write_bytes(output.path, glass.bytes());
         return;
     }
-    const std::string text = glass::glass_c_source(glass.bytes(), glass.width(), glass.height(),
-                                                   output.path == "-" ? std::string() : output.path, description);
+    const std::string text =
+        glass::glass_c_source(glass.bytes(), glass.width(), glass.height(),
+                              output.path == "-" ? std::string() : output.path, description);
     write_bytes(output.path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 

@@ -21,13 +21,12 @@ struct Failure {
     std::string message;
 };
 
-// The user's text in single quotes, shortened to a readable length (the
-// middle elided, the full length said) and with control characters escaped:
+// The user's text in single quotes, shortened by glass::excerpt:
 // quoted("abc") == "'abc'".
 std::string quoted(std::string_view text);
 
-// A message shortened to one readable line (at most about 200 characters,
-// the middle elided), control characters escaped.
+// A message as one readable line: glass::excerpt with room for a whole
+// message.
 std::string shortened(std::string_view message);
 
 // A whole number written in plain decimal: an optional sign and digits, with

@@ -13,6 +13,7 @@
 #include "bezier.h"
 #include "glass/errors.h"
 #include "glass/text_number.h"
+#include "glass/user_text.h"
 #include "segment_reach.h"
 
 namespace glass {
@@ -41,20 +42,6 @@ std::size_t skip_digits(std::string_view text, std::size_t& i) {
     std::string message(parse_failure_prefix);
     message += detail;
     throw GlassError(message);
-}
-
-// A bounded piece of an item for messages, cut on a UTF-8 character boundary,
-// so a 20 MB parameter does not end up in a console line.
-std::string excerpt(std::string_view text) {
-    constexpr std::size_t limit = 40;
-    if (text.size() <= limit) {
-        return std::string(text);
-    }
-    std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return std::string(text.substr(0, cut)) + "...";
 }
 
 // The value of a real that from_chars reports out of range: an infinity when
@@ -400,7 +387,7 @@ PathCommand PathParser::parse_command(std::string_view text) {
     if (line == "end") {
         return PathCommand{"end", {}};
     }
-    parse_failure("未知命令格式: " + std::string(line));
+    parse_failure("未知命令格式: " + excerpt(line));
 }
 
 std::vector<Point> VectorRenderer::_line_points(Point p1, Point p2, int num_points) {

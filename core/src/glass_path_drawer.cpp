@@ -14,6 +14,7 @@
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
 #include "glass/text_number.h"
+#include "glass/user_text.h"
 
 namespace glass {
 namespace {
@@ -121,7 +122,7 @@ bool match_numbers(const Pattern& pattern, std::string_view text, std::array<dou
         try {
             values[i] = read_real(std::string_view(group.data(), group.size()));
         } catch (const GlassError& e) {
-            throw GlassError("Cannot read the numbers of '" + std::string(text) + "': " + e.what());
+            throw GlassError("Cannot read the numbers of '" + excerpt(text) + "': " + e.what());
         }
     }
     return true;
@@ -271,7 +272,7 @@ const DrawerCommandKind& drawer_command_kind(std::string_view name) {
             return kind;
         }
     }
-    throw GlassError("Unknown command kind: " + std::string(name));
+    throw GlassError("Unknown command kind: " + excerpt(name));
 }
 
 std::string drawer_command_text(std::string_view kind_name, std::span<const double> values) {
@@ -300,7 +301,7 @@ std::string drawer_command_text(std::string_view kind_name, std::span<const doub
 
 std::string canonical_drawer_command(std::string_view line) {
     const auto refuse = [line]() -> std::string {
-        throw GlassError("not a drawer command: '" + std::string(line) + "'");
+        throw GlassError("not a drawer command: '" + excerpt(line) + "'");
     };
     std::string_view text = line;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {

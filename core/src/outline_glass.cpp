@@ -7,6 +7,7 @@
 #include "glass/glass_generator.h"
 #include "glass/shape_renderer.h"
 #include "glass/text_number.h"
+#include "glass/user_text.h"
 #include "glass/vector_path.h"
 
 namespace glass {
@@ -41,7 +42,7 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
         try {
             path.add_command(VectorPath::parse_command_string(line));
         } catch (const GlassError& e) {
-            outcome.stopped = "解析命令 " + line + " 时出错: " + e.what();
+            outcome.stopped = "解析命令 " + excerpt(line) + " 时出错: " + e.what();
             return outcome;
         }
     }
@@ -73,7 +74,7 @@ std::variant<GlassBuffer, CloseShapeStop> close_shape_glass_outcome(std::vector<
         try {
             path.add_command(VectorPath::parse_command_string(lines[i]));
         } catch (const GlassError& e) {
-            return CloseShapeStop{"解析命令 " + lines[i] + " 时出错: " + e.what(), i};
+            return CloseShapeStop{"解析命令 " + excerpt(lines[i]) + " 时出错: " + e.what(), i};
         }
     }
     if (auto [valid, message] = path.validate(); !valid) {

@@ -12,6 +12,7 @@
 
 #include "glass/console.h"
 #include "glass/text_file.h"
+#include "glass/user_text.h"
 
 #ifndef GLASS_INSTALL_DATADIR
 #define GLASS_INSTALL_DATADIR "share/velmora-glass"
@@ -93,9 +94,7 @@ ScanResult scan_hex_literals(std::string_view body) {
         ++result.count;
         if (value > 255) {
             if (result.first_too_big.empty()) {
-                std::string_view literal = body.substr(start, j - start);
-                result.first_too_big =
-                    literal.size() > 20 ? std::string(literal.substr(0, 20)) + "..." : std::string(literal);
+                result.first_too_big = excerpt(body.substr(start, j - start));
             }
         } else {
             result.bytes.push_back(static_cast<std::uint8_t>(value));

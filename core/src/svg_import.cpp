@@ -61,10 +61,14 @@ bool is_digit(char c) {
 // The numbers of one segment's parameter text, up to `wanted` of them (the
 // rest are never used). A number starts at the first digit, or at a minus
 // right before one, and runs over digits, one optional point and more digits.
-std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, std::size_t wanted) {
+// The first number too large for a real (read as an infinity) of a segment
+// that makes its command is kept in `too_large` when that is empty.
+std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, std::size_t wanted,
+                         std::optional<std::string>& too_large) {
     std::size_t count = 0;
     std::size_t i = 0;
     const std::size_t n = params.size();
+    std::string_view infinite;
     while (count < wanted && i < n) {
         const bool starts = is_digit(params[i]) || (params[i] == '-' && i + 1 < n && is_digit(params[i + 1]));
         if (!starts) {
@@ -83,7 +87,15 @@ std::size_t read_numbers(std::string_view params, std::array<double, 6>& out, st
             }
         }
         // A run of this shape is always a plain decimal.
-        out[count++] = parse_plain_decimal(params.substr(begin, i - begin)).value_or(0.0);
+        const std::string_view number = params.substr(begin, i - begin);
+        out[count] = parse_plain_decimal(number).value_or(0.0);
+        if (infinite.empty() && std::isinf(out[count])) {
+            infinite = number;
+        }
+        ++count;
+    }
+    if (count == wanted && !infinite.empty() && !too_large) {
+        too_large = std::string(infinite);
     }
     return count;
 }
@@ -146,22 +158,8 @@ std::string report_command_line(const VectorCommand& command) {
     return out + " - " + std::string(text.description);
 }
 
-}  // namespace
-
-std::vector<std::string> parse_svg_paths(std::string_view text) {
-    std::vector<std::string> found;
-    re2::StringPiece input(text);
-    re2::StringPiece value;
-    while (RE2::FindAndConsume(&input, path_tag_pattern(), &value)) {
-        const std::string_view trimmed = trim_ascii_space(std::string_view(value.data(), value.size()));
-        if (!trimmed.empty()) {
-            found.emplace_back(trimmed);
-        }
-    }
-    return found;
-}
-
-VectorPath svg_path_to_vector_path(std::string_view d) {
+// svg_path_to_vector_path, noting the first number too large for a real.
+VectorPath read_path_data(std::string_view d, std::optional<std::string>& too_large) {
     std::string upper(d);
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') {
@@ -193,22 +191,22 @@ VectorPath svg_path_to_vector_path(std::string_view d) {
         const std::string_view params = text.substr(begin, pos - begin);
         switch (letter) {
             case 'M':
-                if (read_numbers(params, n, 2) == 2) {
+                if (read_numbers(params, n, 2, too_large) == 2) {
                     path.add_command(MoveCommand{n[0], n[1]});
                 }
                 break;
             case 'L':
-                if (read_numbers(params, n, 2) == 2) {
+                if (read_numbers(params, n, 2, too_large) == 2) {
                     path.add_command(LineToCommand{n[0], n[1]});
                 }
                 break;
             case 'C':
-                if (read_numbers(params, n, 6) == 6) {
+                if (read_numbers(params, n, 6, too_large) == 6) {
                     path.add_command(BezierToCommand{n[0], n[1], n[2], n[3], n[4], n[5]});
                 }
                 break;
             case 'Q':
-                if (read_numbers(params, n, 4) == 4) {
+                if (read_numbers(params, n, 4, too_large) == 4) {
                     path.add_command(QuadraticToCommand{n[0], n[1], n[2], n[3]});
                 }
                 break;
@@ -223,6 +221,32 @@ VectorPath svg_path_to_vector_path(std::string_view d) {
         path.add_command(EndCommand{});
     }
     return path;
+}
+
+}  // namespace
+
+std::vector<std::string> parse_svg_paths(std::string_view text) {
+    std::vector<std::string> found;
+    re2::StringPiece input(text);
+    re2::StringPiece value;
+    while (RE2::FindAndConsume(&input, path_tag_pattern(), &value)) {
+        const std::string_view trimmed = trim_ascii_space(std::string_view(value.data(), value.size()));
+        if (!trimmed.empty()) {
+            found.emplace_back(trimmed);
+        }
+    }
+    return found;
+}
+
+VectorPath svg_path_to_vector_path(std::string_view d) {
+    std::optional<std::string> too_large;
+    return read_path_data(d, too_large);
+}
+
+std::optional<std::string> svg_path_number_too_large(std::string_view d) {
+    std::optional<std::string> too_large;
+    read_path_data(d, too_large);
+    return too_large;
 }
 
 std::string format_fixed1(double value) {
@@ -246,8 +270,10 @@ std::string svg_command_line(const VectorCommand& command) {
 SvgLoadResult load_svg_file(const std::filesystem::path& file) {
     const std::string text = read_utf8_file(file);
     SvgLoadResult result;
+    std::optional<std::string> ignored;
     for (const std::string& d : parse_svg_paths(text)) {
-        result.paths.push_back(svg_path_to_vector_path(d));
+        result.paths.push_back(
+            read_path_data(d, result.paths.empty() ? result.first_path_too_large : ignored));
     }
     console::line("Selected SVG file: " + file.string());
     console::line("Found " + std::to_string(result.paths.size()) + " path(s)");

@@ -12,6 +12,7 @@
 #include "bezier.h"
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
+#include "glass/user_text.h"
 
 namespace glass {
 namespace {
@@ -56,7 +57,7 @@ bool match_numbers(const RE2& re, std::string_view text, std::array<double, N>& 
         const std::string_view number(groups[i + 1].data(), groups[i + 1].size());
         const auto value = parse_plain_decimal(number);
         if (!value) {
-            throw GlassError("无效的数字: " + std::string(number));
+            throw GlassError("无效的数字: " + excerpt(number));
         }
         out[i] = *value;
     }
@@ -268,7 +269,7 @@ VectorCommand VectorPath::parse_command_string(std::string_view command_str) {
     if (s == "end") {
         return EndCommand{};
     }
-    throw GlassError("无法解析命令: " + s);
+    throw GlassError("无法解析命令: " + excerpt(s));
 }
 
 std::pair<bool, std::string> VectorPath::validate() const {

@@ -125,7 +125,8 @@ TEST_F(Glassgen, NumbersAreQuotedAsTyped) {
         {"circle --radius 5 --strength 101", "--strength: '101' is outside 0..100"},
         {"custom-path --stroke 0", "--stroke: '0' is less than 1"},
         {"", "no subcommand; the subcommands are circle, "},
-        {"circle --radius " + std::string(5000, '7'), "(5000 characters)"},
+        {"circle --radius " + std::string(5000, '7'),
+         "--radius: '" + std::string(40, '7') + "...' is too large"},
         {"triangle --radius 5",
          "unknown subcommand 'triangle'; the subcommands are circle, rounded-rect, ring, custom-path, "
          "close-shape, svg"},

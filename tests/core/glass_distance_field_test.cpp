@@ -171,7 +171,7 @@ TEST(PathParserTest, HugeLinesParseOrFailWithoutBlowingUp) {
     EXPECT_TRUE(same_number(PathParser::parse_command(zeros).params[0], W{7}));
 
     const std::string unknown(size, '(');
-    EXPECT_EQ(parse_error(unknown), "解析命令失败: 未知命令格式: " + unknown);
+    EXPECT_EQ(parse_error(unknown), "解析命令失败: 未知命令格式: " + std::string(40, '(') + "...");
 }
 
 // ---------------------------------------------------------------- text form

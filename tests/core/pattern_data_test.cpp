@@ -149,7 +149,7 @@ TEST(PatternLoadTest, AValueAboveAByteFailsTheWholeLoad) {
         {"0x01, 0x100, 0x02", "0x100"},
         {"0xFF, 0x1ff", "0x1ff"},
         // Far beyond any integer type; reported shortened.
-        {"0x" + std::string(5000, 'f'), "0xffffffffffffffffff..."},
+        {"0x" + std::string(5000, 'f'), "0x" + std::string(38, 'f') + "..."},
     }};
     for (const auto& [body, reported] : cases) {
         SCOPED_TRACE(reported);

@@ -354,5 +354,35 @@ TEST_F(SvgLoad, RefusesUnreadableAndNonUtf8Files) {
     EXPECT_EQ(svg_load_error_message("boom"), "Failed to load SVG file: boom");
 }
 
+TEST(SvgPathNumberTooLarge, NamesTheFirstUsedNumberBeyondARealAsWritten) {
+    const std::string huge(10000, '9');
+    const std::string finite(300, '9');
+    struct Case {
+        std::string d;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"M0 0 L" + huge + " 0 Z", huge},
+        {"M0 0 L5 -" + huge + " L" + huge + " 1", "-" + huge},
+        {"m0 0 l" + finite + " 0 z", std::nullopt},
+        // Numbers that make no command do not count.
+        {"M0 0 L" + huge + " Z", std::nullopt},
+        {"M0 0 H" + huge + " L1 1 Z", std::nullopt},
+        {"M0 0 L1 1 2 " + huge + " Z", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d.substr(0, 20));
+        EXPECT_EQ(svg_path_number_too_large(c.d), c.expected);
+    }
+}
+
+TEST_F(SvgLoad, NotesANumberTooLargeInTheFirstPathOnly) {
+    const std::string huge(10000, '9');
+    const auto file = write("huge.svg", "<path d=\"M0 0 L1 1 Z\"/><path d=\"M0 0 L" + huge + " 0\"/>");
+    EXPECT_EQ(load_svg_file(file).first_path_too_large, std::nullopt);
+    const auto first = write("first.svg", "<path d=\"M0 0 L" + huge + " 0\"/>");
+    EXPECT_EQ(load_svg_file(first).first_path_too_large, huge);
+}
+
 }  // namespace
 }  // namespace glass

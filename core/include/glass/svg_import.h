@@ -29,6 +29,11 @@ std::vector<std::string> parse_svg_paths(std::string_view text);
 // A make nothing. An end is appended unless the path already ends with one.
 VectorPath svg_path_to_vector_path(std::string_view d);
 
+// The first number that svg_path_to_vector_path reads as an infinity (too
+// many digits for a real) among those it uses, as written in `d`; nothing
+// when every such number is finite.
+std::optional<std::string> svg_path_number_too_large(std::string_view d);
+
 // A real in fixed-point notation with one decimal, rounded to nearest from
 // its binary value ("12.3", "-0.0" for -0.04); "nan", "inf", "-inf".
 std::string format_fixed1(double value);
@@ -45,6 +50,8 @@ struct SvgLoadResult {
     // The command lines of the first path; nothing when no path was found, so
     // the window keeps the lines it had.
     std::optional<std::vector<std::string>> commands;
+    // svg_path_number_too_large of the first path.
+    std::optional<std::string> first_path_too_large;
 };
 
 // Reads the file as strict UTF-8 and imports its paths, printing

@@ -1,0 +1,110 @@
+#include "glass/user_text.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "glass/errors.h"
+#include "glass/glass_distance_field.h"
+#include "glass/glass_path_drawer.h"
+#include "glass/outline_glass.h"
+#include "glass/text_number.h"
+#include "glass/vector_path.h"
+
+namespace glass {
+namespace {
+
+TEST(Excerpt, KeepsShortTextAndCutsLongTextOnACharacter) {
+    struct Case {
+        std::string text;
+        std::size_t characters;
+        std::string expected;
+    };
+    std::string chinese;
+    for (int i = 0; i < 50; ++i) {
+        chinese += "中";
+    }
+    std::string forty_chinese;
+    for (int i = 0; i < 40; ++i) {
+        forty_chinese += "中";
+    }
+    const std::vector<Case> cases = {
+        {"move(1,2)", excerpt_characters, "move(1,2)"},
+        {"", excerpt_characters, ""},
+        {std::string(40, 'a'), excerpt_characters, std::string(40, 'a')},
+        {std::string(41, 'a'), excerpt_characters, std::string(40, 'a') + "..."},
+        {chinese, excerpt_characters, forty_chinese + "..."},
+        {"abcdef", 3, "abc..."},
+        // Control characters and bytes that are not UTF-8 stay visible and on one line.
+        {"a\nb\tc\x1b\x7f", excerpt_characters, "a\\x0ab\\x09c\\x1b\\x7f"},
+        {"\xff\xfeok", excerpt_characters, "\\xff\\xfeok"},
+        {"ab\xe4\xb8", excerpt_characters, "ab\\xe4\\xb8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(excerpt(c.text, c.characters), c.expected);
+    }
+}
+
+TEST(Excerpt, StrayContinuationBytesStayBounded) {
+    const std::string text(1 << 20, '\x80');
+    const std::string shown = excerpt(text);
+    EXPECT_LE(shown.size(), 4u * 4u * (excerpt_characters + 1) + 3u);
+    EXPECT_EQ(shown.substr(0, 4), "\\x80");
+    EXPECT_TRUE(shown.ends_with("..."));
+}
+
+// What each reader says about a line of several megabytes: a bounded message
+// that still starts the user's text as written.
+TEST(Excerpt, EveryReaderQuotesTheStartOfALongLine) {
+    struct Case {
+        std::string reader;
+        std::function<void()> read;
+        std::string start;
+    };
+    const std::string junk(4 << 20, 'x');
+    const std::string digits(10000, '9');
+    const std::vector<Case> cases = {
+        {"path command, unknown form", [&] { PathParser::parse_command("lineto[" + junk); },
+         "解析命令失败: 未知命令格式: lineto[xxxxxxxx"},
+        {"path command, not a number", [&] { PathParser::parse_command("move(" + junk + ", 1)"); },
+         "解析命令失败: 无效的数字: xxxxxxxx"},
+        {"path command, whole number beyond 64 bits",
+         [&] { PathParser::parse_command("move(" + digits + ", 1)"); }, "整数超出64位范围: 99999999"},
+        {"outline command, unknown form", [&] { VectorPath::parse_command_string("lineto(" + junk + ")"); },
+         "无法解析命令: lineto(xxxxxxxx"},
+        {"outline command, not a number",
+         [&] { VectorPath::parse_command_string("move(1.2.3" + std::string(1 << 20, '4') + ", 1)"); },
+         "无效的数字: 1.2.34444"},
+        {"close-shape flow",
+         [&] {
+             auto outcome = close_shape_glass_outcome({"move(0,0)", "lineto(" + junk + ")"}, 0.1, 1.0);
+             if (const auto* stop = std::get_if<CloseShapeStop>(&outcome)) {
+                 throw GlassError(stop->message);
+             }
+         },
+         "解析命令 lineto(xxxxxxxx"},
+        {"drawer command", [&] { canonical_drawer_command("moveto" + junk); },
+         "not a drawer command: 'movetoxxxxxxxx"},
+        {"real field", [&] { read_real("1" + junk); }, "不是有效的数字: '1xxxxxxxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        std::string message;
+        try {
+            c.read();
+        } catch (const GlassError& e) {
+            message = e.what();
+        }
+        ASSERT_FALSE(message.empty()) << "no error";
+        EXPECT_NE(message.find(c.start), std::string::npos) << message;
+        EXPECT_LT(message.size(), 250u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace glass

@@ -5,15 +5,13 @@
 namespace glass {
 namespace {
 
-constexpr std::array<std::string_view, 44> c_keywords = {
-    "auto",           "break",        "case",     "char",     "const",      "continue",
-    "default",        "do",           "double",   "else",     "enum",       "extern",
-    "float",          "for",          "goto",     "if",       "inline",     "int",
-    "long",           "register",     "restrict", "return",   "short",      "signed",
-    "sizeof",         "static",       "struct",   "switch",   "typedef",    "union",
-    "unsigned",       "void",         "volatile", "while",    "_Alignas",   "_Alignof",
-    "_Atomic",        "_Bool",        "_Complex", "_Generic", "_Imaginary", "_Noreturn",
-    "_Static_assert", "_Thread_local"};
+// Names never begin with an underscore, so the keywords that do (_Bool, ...)
+// cannot come up.
+constexpr std::array<std::string_view, 34> c_keywords = {
+    "auto",   "break",    "case",     "char",     "const", "continue", "default", "do",     "double",
+    "else",   "enum",     "extern",   "float",    "for",   "goto",     "if",      "inline", "int",
+    "long",   "register", "restrict", "return",   "short", "signed",   "sizeof",  "static", "struct",
+    "switch", "typedef",  "union",    "unsigned", "void",  "volatile", "while"};
 
 bool is_ascii_alnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -23,15 +21,18 @@ bool is_ascii_alnum(char c) {
 
 std::string c_identifier_from_stem(std::string_view stem) {
     std::string name;
-    name.reserve(stem.size() + 2);
+    name.reserve(stem.size() + 6);
     for (char c : stem) {
         name.push_back(is_ascii_alnum(c) || c == '_' ? c : '_');
     }
+    // The arrays are declared at file scope, where C reserves every name that
+    // begins with an underscore.
+    name.erase(0, name.find_first_not_of('_'));
     if (name.empty()) {
         return "glass_data";
     }
     if (name[0] >= '0' && name[0] <= '9') {
-        name.insert(name.begin(), '_');
+        name.insert(0, "glass_");
     }
     for (std::string_view keyword : c_keywords) {
         if (name == keyword) {

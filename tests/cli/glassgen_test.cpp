@@ -65,10 +65,11 @@ TEST_F(Glassgen, CSourceHoldsTheSameBytes) {
     const auto expected = GlassGenerator::generate_ring_glass(20, 10, 0.2, 1.0).vector();
 
     EXPECT_NE(text.find("ring"), std::string::npos);
-    EXPECT_NE(text.find("const unsigned char _3d_ring_glass[] = {"), std::string::npos)
+    EXPECT_NE(text.find("const unsigned char glass_3d_ring_glass[] = {"), std::string::npos)
         << text.substr(0, 200);
-    EXPECT_NE(text.find("const unsigned int _3d_ring_glass_len = " + std::to_string(expected.size()) + ";"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("const unsigned int glass_3d_ring_glass_len = " + std::to_string(expected.size()) + ";"),
+        std::string::npos);
 
     std::vector<std::uint8_t> parsed;
     const std::size_t open = text.find('{');

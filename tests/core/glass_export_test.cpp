@@ -3,15 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace glass {
 namespace {
 
 TEST(CIdentifier, MadeFromTheFileStem) {
-    const std::array<std::pair<const char*, const char*>, 8> cases{{
+    const std::vector<std::pair<std::string, std::string>> cases{{
         {"glass_data", "glass_data"},
         {"my-glass.v2", "my_glass_v2"},
-        {"3d", "_3d"},
+        {"glass__v2", "glass__v2"},
+        {"3d", "glass_3d"},
+        // Names beginning with an underscore are reserved at file scope.
+        {"_Glass", "Glass"},
+        {"__init", "init"},
+        {"_glass", "glass"},
+        {"-x", "x"},
+        {"_3d", "glass_3d"},
+        {"_int", "int_"},
+        {"_", "glass_data"},
+        {"\xE7\x8E\xBB\xE7\x92\x83", "glass_data"},
         {"", "glass_data"},
         {"int", "int_"},
         {"static", "static_"},

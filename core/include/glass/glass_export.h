@@ -9,9 +9,11 @@
 
 namespace glass {
 
-// Makes a valid C identifier from a file stem: characters other than letters,
-// digits and '_' become '_', a leading digit gets a '_' in front, a C keyword
-// gets a '_' behind, and an empty stem becomes "glass_data".
+// Makes a valid C identifier from a file stem that C does not reserve:
+// characters other than letters, digits and '_' become '_', leading
+// underscores are dropped, a leading digit gets "glass_" in front, a C
+// keyword gets a '_' behind, and a stem left empty becomes "glass_data".
+// Ordinary names stay as they are.
 std::string c_identifier_from_stem(std::string_view stem);
 
 // C source that a device build compiles as it is:

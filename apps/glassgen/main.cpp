@@ -14,7 +14,6 @@
 #include <new>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "cli_support.h"
@@ -67,14 +66,20 @@ GlassBuffer outline_glass(const std::vector<std::string>& lines, double max_rati
             numbers.push_back(i + 1);
         }
     }
-    auto outcome = glass::close_shape_glass_outcome(std::move(kept), max_ratio, region);
-    if (const auto* stop = std::get_if<glass::CloseShapeStop>(&outcome)) {
-        if (numbered && stop->line && *stop->line < numbers.size()) {
-            throw Failure{"line " + std::to_string(numbers[*stop->line]) + ": " + stop->message};
-        }
-        throw Failure{stop->message};
+    glass::OutlineOutcome outcome = glass::close_shape_outcome(std::move(kept), max_ratio, region);
+    for (const std::string& note : outcome.notes) {
+        glass::console::line(note);
     }
-    return std::get<GlassBuffer>(std::move(outcome));
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+    if (!outcome.glass) {
+        if (numbered && outcome.stopped_line && *outcome.stopped_line < numbers.size()) {
+            throw Failure{"line " + std::to_string(numbers[*outcome.stopped_line]) + ": " + outcome.stopped};
+        }
+        throw Failure{outcome.stopped};
+    }
+    return std::move(*outcome.glass);
 }
 
 std::string slider_text(int strength, int area) {

@@ -38,11 +38,12 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
         outcome.notes.emplace_back("自动添加end命令以闭合路径");
     }
     VectorPath path;
-    for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         try {
-            path.add_command(VectorPath::parse_command_string(line));
+            path.add_command(VectorPath::parse_command_string(lines[i]));
         } catch (const GlassError& e) {
-            outcome.stopped = "解析命令 " + excerpt(line) + " 时出错: " + e.what();
+            outcome.stopped = "解析命令 " + excerpt(lines[i]) + " 时出错: " + e.what();
+            outcome.stopped_line = i;
             return outcome;
         }
     }
@@ -58,31 +59,6 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
         outcome.failure = std::current_exception();
     }
     return outcome;
-}
-
-std::variant<GlassBuffer, CloseShapeStop> close_shape_glass_outcome(std::vector<std::string> lines,
-                                                                    double max_ratio, double region) {
-    if (lines.empty()) {
-        return CloseShapeStop{"没有路径命令", std::nullopt};
-    }
-    if (std::none_of(lines.begin(), lines.end(), is_end_line)) {
-        lines.emplace_back("end");
-        console::line("自动添加end命令以闭合路径");
-    }
-    VectorPath path;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        try {
-            path.add_command(VectorPath::parse_command_string(lines[i]));
-        } catch (const GlassError& e) {
-            return CloseShapeStop{"解析命令 " + excerpt(lines[i]) + " 时出错: " + e.what(), i};
-        }
-    }
-    if (auto [valid, message] = path.validate(); !valid) {
-        return CloseShapeStop{"路径验证失败: " + message, std::nullopt};
-    }
-    const GlassRenderer renderer(400, 400);
-    return GlassGenerator::generate_close_shape_glass(
-        renderer.get_close_shape_alpha(path, max_ratio, 0, region));
 }
 
 std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,

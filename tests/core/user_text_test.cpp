@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "glass/errors.h"
@@ -81,10 +80,9 @@ TEST(Excerpt, EveryReaderQuotesTheStartOfALongLine) {
          "无效的数字: 1.2.34444"},
         {"close-shape flow",
          [&] {
-             auto outcome = close_shape_glass_outcome({"move(0,0)", "lineto(" + junk + ")"}, 0.1, 1.0);
-             if (const auto* stop = std::get_if<CloseShapeStop>(&outcome)) {
-                 throw GlassError(stop->message);
-             }
+             const OutlineOutcome outcome =
+                 close_shape_outcome({"move(0,0)", "lineto(" + junk + ")"}, 0.1, 1.0);
+             throw GlassError(outcome.stopped);
          },
          "解析命令 lineto(xxxxxxxx"},
         {"drawer command", [&] { canonical_drawer_command("moveto" + junk); },

@@ -4,7 +4,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "glass/glass_buffer.h"
@@ -12,42 +11,34 @@
 
 namespace glass {
 
-// The glass of a closed outline written as command lines, made the way the
-// Close Shape and SVG previews make it:
-//   no lines                    -> "没有路径命令", nothing
-//   no line reads "end"         -> "end" appended, "自动添加end命令以闭合路径"
-//   a line that does not parse  -> "解析命令 {line} 时出错: {e}", nothing
-//   a path that does not check  -> "路径验证失败: {message}", nothing
-// then the closed-shape ratio field (padding 0) becomes the glass. An outline
-// without area gives the 14-byte header-only glass. Throws RangeError when an
-// offset leaves -128..127 and GlassError for outlines the field refuses.
-// How the flow below ended: the glass, the line that says why it stopped, or
-// the failure of the field or the glass; with the notes printed on the way
-// ("自动添加end命令以闭合路径").
+// How the close-shape flow below ended: the glass, or the line that says why
+// it stopped (with the index of the line that does not parse, when that was
+// the reason), or the failure of the field or the glass; and the notes to
+// print on the way ("自动添加end命令以闭合路径").
 struct OutlineOutcome {
     std::vector<std::string> notes;
     std::optional<GlassBuffer> glass;
     std::string stopped;
+    std::optional<std::size_t> stopped_line;
     std::exception_ptr failure;
 };
 
-// The flow below without printing anything.
+// The glass of a closed outline written as command lines, made the way the
+// Close Shape and SVG previews make it, without printing anything:
+//   no lines                    -> stopped "没有路径命令"
+//   no line reads "end"         -> "end" appended, note "自动添加end命令以闭合路径"
+//   a line that does not parse  -> stopped "解析命令 {line} 时出错: {e}"
+//   a path that does not check  -> stopped "路径验证失败: {message}"
+// then the closed-shape ratio field (padding 0) becomes the glass. An outline
+// without area gives the 14-byte header-only glass. A RangeError (an offset
+// outside -128..127) or GlassError (an outline the field refuses) is kept in
+// `failure`.
 OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ratio, double region);
 
+// close_shape_outcome with its notes and stop line printed; rethrows the
+// failure.
 std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,
                                                         double region);
-
-// Why the close-shape flow stopped: the line it prints, and for a line that
-// does not parse, that line's index.
-struct CloseShapeStop {
-    std::string message;
-    std::optional<std::size_t> line;
-};
-
-// close_shape_glass_from_lines with the stop returned instead of printed (the
-// "自动添加end命令以闭合路径" line is still printed).
-std::variant<GlassBuffer, CloseShapeStop> close_shape_glass_outcome(std::vector<std::string> lines,
-                                                                    double max_ratio, double region);
 
 // The Close Shape panel's fixed maximum ratio and region.
 inline constexpr double close_shape_max_ratio = 0.1;

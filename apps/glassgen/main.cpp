@@ -242,13 +242,16 @@ int main(int argc, char** argv) {
             } catch (const GlassError& e) {
                 throw Failure{glass::svg_load_error_message(e.what())};
             }
+            if (!loaded.commands) {
+                throw Failure{"没有路径命令 (" + glassgen::quoted(svg_file) +
+                              " holds no <path> with a d=\"...\" value)"};
+            }
             if (loaded.first_path_too_large) {
                 throw Failure{"the first path of " + glassgen::quoted(svg_file) +
                               " holds a number too large for a coordinate: " +
                               glassgen::quoted(*loaded.first_path_too_large)};
             }
-            const GlassBuffer g = outline_glass(loaded.commands.value_or(std::vector<std::string>{}),
-                                                strength / 500.0, area / 100.0, false);
+            const GlassBuffer g = outline_glass(*loaded.commands, strength / 500.0, area / 100.0, false);
             glassgen::write_glass(output, g,
                                   "svg " + std::filesystem::path(svg_file).filename().string() + " " +
                                       slider_text(strength, area));

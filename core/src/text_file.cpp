@@ -145,6 +145,10 @@ std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path, std
 namespace {
 
 void check_utf8(std::string_view name, std::string_view text) {
+    if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff")) {
+        throw GlassError("'" + std::string(name) +
+                         "' is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8");
+    }
     if (const std::size_t bad = invalid_utf8_offset(text); bad != std::string_view::npos) {
         char where[80];
         std::snprintf(where, sizeof where, " is not UTF-8 text (byte 0x%02x at offset %zu)",

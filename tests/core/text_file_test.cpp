@@ -56,6 +56,12 @@ TEST(TextFileTest, MappedAndReadFilesAgree) {
         {"empty", "", "text: "},
         {"latin-1", "ab\xE9z",
          "error: '" + (dir / "latin-1").string() + "' is not UTF-8 text (byte 0xe9 at offset 2)"},
+        {"utf-16le", std::string("\xff\xfem\0o\0", 6),
+         "error: '" + (dir / "utf-16le").string() +
+             "' is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8"},
+        {"utf-16be", std::string("\xfe\xff\0m\0o", 6),
+         "error: '" + (dir / "utf-16be").string() +
+             "' is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8"},
         {"missing", "", "error: cannot open '" + (dir / "missing").string() + "': No such file or directory"},
         {"folder", "", "error: cannot read '" + (dir / "folder").string() + "': Is a directory"},
     };

@@ -26,7 +26,8 @@ std::size_t invalid_utf8_offset(std::string_view text);
 // "cannot open '{path}': {reason}", "cannot read '{path}': {reason}",
 // "'{path}' is N bytes; at most M bytes are read" (a regular file, before it
 // is read), "'{path}' holds more than M bytes; ..." (a pipe or device, once
-// it gave more) or "'{path}' is not UTF-8 text (byte 0x.. at offset N)".
+// it gave more), "'{path}' is UTF-16 text (...); save it as UTF-8" or
+// "'{path}' is not UTF-8 text (byte 0x.. at offset N)".
 std::string read_utf8_file(const std::filesystem::path& path, std::size_t max_bytes = max_text_input_bytes);
 
 // The same for what an open stream holds (standard input); `name` stands for

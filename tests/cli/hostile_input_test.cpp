@@ -1,0 +1,476 @@
+// What a hostile user can throw at glassgen: odd numbers, files that are not
+// what they claim, inputs beyond the limits, special output paths, a file-size
+// limit and signals during a large write. Every case must end with its exit
+// status, one error line with the right words, no new file in the folder and
+// the earlier output file unchanged.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "glass/glass_generator.h"
+#include "glassgen_runner.h"
+
+namespace fs = std::filesystem;
+using glass::testing::lines_of;
+using glass::testing::read_bytes;
+using glass::testing::read_text;
+
+namespace {
+
+const std::string earlier_bytes = "earlier glass";
+
+struct Launch {
+    fs::path stdin_file = "/dev/null";
+    // Standard output goes to a pipe that nobody reads.
+    bool stdout_to_unread_pipe = false;
+    std::optional<rlim_t> file_size_limit;
+    // Sent once glassgen holds a file in the folder open for writing, or
+    // once the unread pipe is full.
+    int signal = 0;
+};
+
+struct Outcome {
+    std::optional<int> exit_status;
+    std::optional<int> killed_by;
+    std::vector<std::string> stderr_lines;
+};
+
+// True when the process holds a descriptor on a file in `dir` other than the
+// standard ones: the temporary file of a write, named or not.
+bool writes_into(pid_t pid, const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const int fd = std::stoi(entry.path().filename().string());
+        std::error_code link_ec;
+        const fs::path target = fs::read_symlink(entry.path(), link_ec);
+        if (fd > 2 && !link_ec && target.string().starts_with(dir.string() + "/")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Outcome run_glassgen(const fs::path& dir, const std::vector<std::string>& args, const Launch& launch) {
+    const fs::path err = dir.parent_path() / (dir.filename().string() + ".stderr");
+    int pipe_fds[2] = {-1, -1};
+    if (launch.stdout_to_unread_pipe) {
+        EXPECT_EQ(::pipe(pipe_fds), 0);
+    }
+    // Everything the child needs is made before fork: another thread of the
+    // test may hold the allocator's lock.
+    static char program[] = GLASSGEN_PATH;
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv;
+    argv.push_back(program);
+    for (std::string& a : copies) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Child: only async-signal-safe calls until exec.
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        const int in = ::open(launch.stdin_file.c_str(), O_RDONLY);
+        const int out = launch.stdout_to_unread_pipe ? pipe_fds[1] : ::open("/dev/null", O_WRONLY);
+        const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || error < 0) {
+            ::_exit(126);
+        }
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(error, 2);
+        if (launch.stdout_to_unread_pipe) {
+            ::close(pipe_fds[0]);
+        }
+        if (launch.file_size_limit) {
+            const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGXFSZ}) {
+            ::sigaction(sig, &defaults, nullptr);
+        }
+        ::execv(program, argv.data());
+        ::_exit(127);
+    }
+    if (launch.stdout_to_unread_pipe) {
+        ::close(pipe_fds[1]);
+    }
+    if (launch.signal != 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool ready = false;
+        while (!ready && std::chrono::steady_clock::now() < deadline) {
+            int waiting = 0;
+            ready = launch.stdout_to_unread_pipe
+                        ? (::ioctl(pipe_fds[0], FIONREAD, &waiting) == 0 && waiting >= 65536)
+                        : writes_into(pid, dir);
+            if (!ready) {
+                if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+                    ADD_FAILURE() << "glassgen ended before the signal could be sent";
+                    return {};
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        EXPECT_TRUE(ready) << "glassgen never started writing";
+        ::kill(pid, launch.signal);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (launch.stdout_to_unread_pipe) {
+        ::close(pipe_fds[0]);
+    }
+    Outcome outcome;
+    if (WIFEXITED(status)) {
+        outcome.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        outcome.killed_by = WTERMSIG(status);
+    }
+    outcome.stderr_lines = lines_of(read_text(err));
+    fs::remove(err);
+    return outcome;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+class HostileInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("glassgen_hostile_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+
+    // Runs a failing case: the exit status, one error line holding every key
+    // word, no new name in the folder and out.bin as it was.
+    void expect_failure(const std::vector<std::string>& args, int status,
+                        const std::vector<std::string>& words, const Launch& launch = {}) const {
+        write("out.bin", earlier_bytes);
+        const std::set<std::string> before = names_in(dir_);
+        const Outcome outcome = run_glassgen(dir_, args, launch);
+        EXPECT_EQ(outcome.exit_status, status);
+        ASSERT_EQ(outcome.stderr_lines.size(), 1u);
+        const std::string& line = outcome.stderr_lines[0];
+        EXPECT_TRUE(line.starts_with("glassgen: error: ")) << line;
+        for (const std::string& word : words) {
+            EXPECT_NE(line.find(word), std::string::npos) << "'" << word << "' missing in " << line;
+        }
+        EXPECT_LT(line.size(), 400u);
+        EXPECT_EQ(names_in(dir_), before);
+        EXPECT_EQ(read_text(dir_ / "out.bin"), earlier_bytes);
+    }
+
+    fs::path dir_;
+};
+
+std::string repeated(const std::string& line, std::size_t times) {
+    std::string out;
+    out.reserve(line.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        out += line;
+    }
+    return out;
+}
+
+struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> words;
+    std::string stdin_file = "/dev/null";
+};
+
+TEST_F(HostileInput, NumbersOptions) {
+    const std::vector<Case> cases = {
+        {"empty", {"circle", "--radius", "", "-o", "out.bin"}, 2, {"--radius", "empty value"}},
+        {"blank", {"circle", "--radius", "  ", "-o", "out.bin"}, 2, {"--radius", "empty value"}},
+        {"beyond 64 bits",
+         {"circle", "--radius", "99999999999999999999", "-o", "out.bin"},
+         2,
+         {"'99999999999999999999' is too large"}},
+        {"below 64 bits",
+         {"circle", "--radius", "-99999999999999999999", "-o", "out.bin"},
+         2,
+         {"'-99999999999999999999' is too small"}},
+        {"negative", {"circle", "--radius", "-5", "-o", "out.bin"}, 1, {"radius -5"}},
+        {"nan", {"circle", "--radius", "nan", "-o", "out.bin"}, 2, {"'nan' is not a whole number"}},
+        {"inf", {"circle", "--radius", "inf", "-o", "out.bin"}, 2, {"'inf' is not a whole number"}},
+        {"exponent beyond a real", {"circle", "--radius", "1e400", "-o", "out.bin"}, 2, {"'1e400'"}},
+        {"hexadecimal", {"circle", "--radius", "0x10", "-o", "out.bin"}, 2, {"'0x10'"}},
+        {"two numbers", {"circle", "--radius", "1 0", "-o", "out.bin"}, 2, {"'1 0'"}},
+        {"fullwidth digit",
+         {"circle", "--radius", "\xef\xbc\x95", "-o", "out.bin"},
+         2,
+         {"not a whole number"}},
+        {"control characters",
+         {"circle", "--radius", "5\n\x1b[2J", "-o", "out.bin"},
+         2,
+         {"'5\\x0a\\x1b[2J'"}},
+        {"a thousand digits",
+         {"circle", "--radius", std::string(1000, '1'), "-o", "out.bin"},
+         2,
+         {"'" + std::string(40, '1') + "...'"}},
+        {"slider below 0",
+         {"circle", "--radius", "5", "--area", "-1", "-o", "out.bin"},
+         2,
+         {"--area", "0..100"}},
+        {"slider nan", {"circle", "--radius", "5", "--strength", "nan", "-o", "out.bin"}, 2, {"--strength"}},
+        {"stroke 0", {"custom-path", "--stroke", "0", "-o", "out.bin"}, 2, {"--stroke", "less than 1"}},
+        {"stroke real", {"custom-path", "--stroke", "2.5", "-o", "out.bin"}, 2, {"'2.5'"}},
+        {"stroke inf", {"custom-path", "--stroke", "inf", "-o", "out.bin"}, 2, {"'inf'"}},
+        {"glass beyond 4096 x 4096",
+         {"circle", "--radius", "3000", "-o", "out.bin"},
+         1,
+         {"6001 x 6001", "4096"}},
+        {"ring beyond 4096 x 4096",
+         {"ring", "--radius", "3000", "--ring-width", "10", "-o", "out.bin"},
+         1,
+         {"6011 x 6011"}},
+        {"side beyond the header",
+         {"rounded-rect", "--radius", "5", "--width", "70000", "--height", "1", "-o", "out.bin"},
+         1,
+         {"70000", "0..65535"}},
+        {"offset beyond a byte",
+         {"circle", "--radius", "183", "--strength", "100", "--area", "1", "-o", "out.bin"},
+         1,
+         {"out of range"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_failure(c.args, c.status, c.words);
+    }
+}
+
+TEST_F(HostileInput, InputFiles) {
+    write("binary.txt", std::string("\x7f"
+                                    "ELF\x02\x01\x01\0\0\0\xff\xfe",
+                                    12));
+    write("utf16.txt", std::string("\xff\xfem\0o\0v\0e\0", 10));
+    write("utf16.svg", std::string("\xfe\xff\0<\0s", 6));
+    write("truncated.txt", "move(0,0)\nlineto(10,0)\nlineto(10,1");
+    write("truncated.svg", "<svg><path d=\"M0 0 L10 0 L10 1");
+    write("huge-number.svg", "<svg><path d=\"M0 0 L" + std::string(10000, '9') + " 0 L5 5 Z\"/></svg>");
+    write("long-line.txt", "move(0,0)\nlineto(" + std::string(4 << 20, 'x') + ")\nend\n");
+    write("nul.txt", std::string(1000, '\0'));
+    fs::create_directory(dir_ / "folder");
+    // Just over the 16 MiB every reader takes, without writing 16 MiB.
+    write("sparse.txt", "");
+    fs::resize_file(dir_ / "sparse.txt", (std::uintmax_t{16} << 20) + 1);
+    write("many-points.txt", "move(0,0)\n" + repeated("cubicto(1,2,3,4,5,6)\n", 20000));
+    write("many-outline-points.txt", "move(0,0)\n" + repeated("bezierto(1,2,3,4,5,6)\n", 20000) + "end\n");
+    write("wide.txt", "move(0,0)\nlineto(100,0)\nlineto(100,100)\n");
+
+    const std::vector<Case> cases = {
+        {"binary",
+         {"custom-path", "--stroke", "5", "--commands", "binary.txt", "-o", "out.bin"},
+         1,
+         {"'binary.txt' is not UTF-8 text", "byte 0xff at offset 10"}},
+        {"utf-16 commands",
+         {"close-shape", "--commands", "utf16.txt", "-o", "out.bin"},
+         1,
+         {"'utf16.txt' is UTF-16 text", "save it as UTF-8"}},
+        {"utf-16 svg", {"svg", "utf16.svg", "-o", "out.bin"}, 1, {"Failed to load SVG file", "UTF-16"}},
+        {"truncated outline",
+         {"close-shape", "--commands", "truncated.txt", "-o", "out.bin"},
+         1,
+         {"line 3: ", "lineto(10,1"}},
+        {"truncated svg", {"svg", "truncated.svg", "-o", "out.bin"}, 1, {"没有路径命令", "'truncated.svg'"}},
+        {"number with 10000 digits",
+         {"svg", "huge-number.svg", "-o", "out.bin"},
+         1,
+         {"too large for a coordinate", "'" + std::string(40, '9') + "...'"}},
+        {"4 MB line",
+         {"close-shape", "--commands", "long-line.txt", "-o", "out.bin"},
+         1,
+         {"line 2: ", "lineto(" + std::string(33, 'x') + "..."}},
+        {"NUL bytes",
+         {"close-shape", "--commands", "nul.txt", "-o", "out.bin"},
+         1,
+         {"line 1: ", "\\x00\\x00"}},
+        {"commands folder",
+         {"custom-path", "--stroke", "5", "--commands", "folder", "-o", "out.bin"},
+         1,
+         {"'folder'", "Is a directory"}},
+        {"svg folder", {"svg", "folder", "-o", "out.bin"}, 1, {"'folder'", "Is a directory"}},
+        {"missing commands",
+         {"close-shape", "--commands", "missing.txt", "-o", "out.bin"},
+         1,
+         {"'missing.txt'", "No such file"}},
+        {"file over 16 MiB",
+         {"close-shape", "--commands", "sparse.txt", "-o", "out.bin"},
+         1,
+         {"'sparse.txt' is 16777217 bytes", "at most 16777216"}},
+        {"svg over 16 MiB", {"svg", "sparse.txt", "-o", "out.bin"}, 1, {"at most 16777216"}},
+        {"endless standard input",
+         {"custom-path", "--stroke", "5", "-o", "out.bin"},
+         1,
+         {"'standard input' holds more than 16777216 bytes"},
+         "/dev/zero"},
+        {"standard input over 16 MiB",
+         {"close-shape", "-o", "out.bin"},
+         1,
+         {"'standard input' is 16777217 bytes"},
+         (dir_ / "sparse.txt").string()},
+        {"stroke path over its point cap",
+         {"custom-path", "--stroke", "5", "--commands", "many-points.txt", "-o", "out.bin"},
+         1,
+         {"中心路径点过多", "1000000"}},
+        {"outline over its point cap",
+         {"close-shape", "--commands", "many-outline-points.txt", "-o", "out.bin"},
+         1,
+         {"2000001 points", "at most 2000000"}},
+        {"stroke field over 4096 x 4096",
+         {"custom-path", "--stroke", "5000", "--commands", "wide.txt", "-o", "out.bin"},
+         1,
+         {"5102 x 5102", "16777216"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.stdin_file = c.stdin_file;
+        expect_failure(c.args, c.status, c.words, launch);
+    }
+}
+
+TEST_F(HostileInput, OutputPaths) {
+    fs::create_directory(dir_ / "folder");
+    fs::create_symlink("folder", dir_ / "folder-link");
+    fs::create_symlink("nowhere/x.bin", dir_ / "dangling");
+    const std::vector<Case> cases = {
+        {"folder", {"circle", "--radius", "5", "-o", "folder"}, 1, {"'folder' is a folder"}},
+        {"ending in /", {"circle", "--radius", "5", "-o", "new/"}, 1, {"'new/'", "names a folder"}},
+        {"file ending in /",
+         {"circle", "--radius", "5", "-o", "out.bin/"},
+         1,
+         {"'out.bin/'", "Not a directory"}},
+        {"link to a folder",
+         {"circle", "--radius", "5", "-o", "folder-link"},
+         1,
+         {"'folder-link' is a folder"}},
+        {"dangling link into no folder", {"circle", "--radius", "5", "-o", "dangling"}, 1, {"'dangling'"}},
+        {"missing folder", {"circle", "--radius", "5", "-o", "missing/x.bin"}, 1, {"missing/x.bin"}},
+        {"empty", {"circle", "--radius", "5", "-o", ""}, 1, {"the output path is empty"}},
+        {"inside a file", {"circle", "--radius", "5", "-o", "out.bin/x.bin"}, 1, {"out.bin/x.bin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_failure(c.args, c.status, c.words);
+    }
+}
+
+TEST_F(HostileInput, ReadOnlyFolderKeepsItsFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    fs::create_directory(dir_ / "locked");
+    write("locked/out.bin", earlier_bytes);
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(dir_ / "locked/out.bin", fs::perms::owner_read);
+    const Outcome outcome = run_glassgen(dir_, {"circle", "--radius", "5", "-o", "locked/out.bin"}, {});
+    EXPECT_EQ(outcome.exit_status, 1);
+    ASSERT_EQ(outcome.stderr_lines.size(), 1u);
+    EXPECT_NE(outcome.stderr_lines[0].find("locked/out.bin"), std::string::npos);
+    EXPECT_EQ(read_text(dir_ / "locked/out.bin"), earlier_bytes);
+    EXPECT_EQ(names_in(dir_ / "locked"), std::set<std::string>{"out.bin"});
+}
+
+// A FIFO is written as it is: the reader gets exactly the bytes of a file.
+TEST_F(HostileInput, FifoGetsTheGlass) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    std::vector<std::uint8_t> received;
+    std::thread reader([&] { received = read_bytes(dir_ / "fifo"); });
+    const Outcome outcome =
+        run_glassgen(dir_, {"circle", "--radius", "20", "--strength", "50", "-o", "fifo"}, {});
+    reader.join();
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(received, glass::GlassGenerator::generate_round_glass(20, 0.1, 0.0).vector());
+    EXPECT_EQ(names_in(dir_), std::set<std::string>{"fifo"});
+}
+
+TEST_F(HostileInput, FileSizeLimitFailsWithOneLine) {
+    Launch launch;
+    launch.file_size_limit = 64 << 10;
+    // 401 x 401 pairs: about 320 KB.
+    expect_failure({"circle", "--radius", "200", "--strength", "0", "-o", "out.bin"}, 1,
+                   {"'out.bin'", "File too large"}, launch);
+    expect_failure({"circle", "--radius", "200", "--strength", "0", "-o", "new.bin", "--format", "c"}, 1,
+                   {"'new.bin'", "File too large"}, launch);
+}
+
+TEST_F(HostileInput, SignalDuringALargeWriteLeavesNothingBehind) {
+    // The largest glass as C source: about 200 MB, long enough to be caught
+    // in the middle of its write.
+    const std::vector<std::string> args = {"circle",   "--radius", "2047", "--strength", "0",
+                                           "--format", "c",        "-o",   "out.c"};
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        write("out.c", earlier_bytes);
+        const std::set<std::string> before = names_in(dir_);
+        Launch launch;
+        launch.signal = sig;
+        const Outcome outcome = run_glassgen(dir_, args, launch);
+        EXPECT_EQ(outcome.killed_by, sig);
+        EXPECT_EQ(names_in(dir_), before);
+        EXPECT_EQ(read_text(dir_ / "out.c"), earlier_bytes);
+    }
+}
+
+TEST_F(HostileInput, SignalWhileStandardOutputIsBlocked) {
+    Launch launch;
+    launch.stdout_to_unread_pipe = true;
+    launch.signal = SIGTERM;
+    const std::set<std::string> before = names_in(dir_);
+    const Outcome outcome = run_glassgen(
+        dir_, {"circle", "--radius", "2047", "--strength", "0", "--format", "c", "-o", "-"}, launch);
+    EXPECT_EQ(outcome.killed_by, SIGTERM);
+    EXPECT_EQ(names_in(dir_), before);
+}
+
+// Text that reads but looks odd is read as plain decimal.
+TEST_F(HostileInput, OddButValidNumbersAreDecimal) {
+    const std::vector<std::uint8_t> ten = glass::GlassGenerator::generate_round_glass(10, 0.0, 0.0).vector();
+    for (const char* radius : {"010", "+10", " 10 ", "0000000000000000000000010"}) {
+        SCOPED_TRACE(radius);
+        const Outcome outcome = run_glassgen(dir_, {"circle", "--radius", radius, "-o", "ten.bin"}, {});
+        EXPECT_EQ(outcome.exit_status, 0);
+        EXPECT_TRUE(outcome.stderr_lines.empty());
+        EXPECT_EQ(read_bytes(dir_ / "ten.bin"), ten);
+    }
+}
+
+}  // namespace

@@ -68,6 +68,10 @@ void Feedback::saved(std::size_t bytes, const std::string& path) {
           QFileInfo(file).absoluteFilePath());
 }
 
+void Feedback::note(const QString& text, const QString& tooltip) {
+    _show(text, tooltip);
+}
+
 void Feedback::save_failed(const QString& reason) {
     _show(QStringLiteral("Not saved: ") + reason);
 }

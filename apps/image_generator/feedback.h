@@ -25,6 +25,9 @@ public:
     void regeneration_failed(const char* field, const QString& reason);
 
     void saved(std::size_t bytes, const std::string& path);
+
+    // A line for the designer that stays until the next one.
+    void note(const QString& text, const QString& tooltip = {});
     void save_failed(const QString& reason);
 
     // The status bar's text.

@@ -2,21 +2,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "glass/console.h"
 #include "glass/glass_export.h"
+#include "glass/glass_file.h"
 #include "glass/pattern_data.h"
 #include "glass/placement.h"
+#include "glass/png_file.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
 #include "preview_label.h"
@@ -33,6 +38,10 @@ const std::vector<std::string>& ImageGeneratorApp::shape_names() {
 
 ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& dialogs,
                                      GlassGenerators generators)
+    : ImageGeneratorApp(root_window, dialogs, nullptr, std::move(generators)) {}
+
+ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& dialogs, QSettings* settings,
+                                     GlassGenerators generators)
     : root(root_window),
       circle({root_window, dialogs, preview, feedback}, std::move(generators.round)),
       rounded_rect({root_window, dialogs, preview, feedback}, std::move(generators.round_rect)),
@@ -41,13 +50,18 @@ ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& d
       close_shape({root_window, dialogs, preview, feedback}, text_window),
       load_svg({root_window, dialogs, preview, feedback}),
       dialogs_(dialogs),
+      settings_(settings),
       panels_{&circle, &rounded_rect, &ring, &custom_path, &close_shape, &load_svg} {
     root->setWindowTitle(QStringLiteral("Velmora Glass Generator"));
     setup_ui();
+    _restore_settings();
     root->showMaximized();
 }
 
 ShapePanel* ImageGeneratorApp::current_panel() {
+    if (preview.opened_glass) {
+        return &opened_;
+    }
     const std::string& shape = current_shape.get();
     for (ShapePanel* panel : panels_) {
         if (panel->shape_name() == shape) {
@@ -126,6 +140,12 @@ void ImageGeneratorApp::setup_ui() {
     QObject::connect(reset, &QPushButton::clicked, root,
                      [this] { glass::ui::run_guarded("Error in Reset", [this] { reset_values(); }); });
     button_line->addWidget(reset);
+    auto* open = button(QStringLiteral("Open Glass..."), "open_glass_button", 15, frame);
+    open->setToolTip(
+        QStringLiteral("Show a saved glass file on the preview, to drag it and save it as it is"));
+    QObject::connect(open, &QPushButton::clicked, root,
+                     [this] { glass::ui::run_guarded("Error in Open Glass", [this] { open_glass(); }); });
+    button_line->addWidget(open);
     button_line->addSpacing(30);
     button_line->addWidget(new QLabel(QStringLiteral("Zoom:"), frame));
     auto* zoom = new QComboBox(frame);
@@ -133,6 +153,7 @@ void ImageGeneratorApp::setup_ui() {
     zoom->addItems({QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("3x"), QStringLiteral("4x")});
     zoom->setToolTip(QStringLiteral("Magnify the preview to look at single pixels"));
     QObject::connect(zoom, &QComboBox::currentIndexChanged, root, [this](int index) { set_zoom(index + 1); });
+    zoom_selector_ = zoom;
     button_line->addWidget(zoom);
     auto* outline = new QCheckBox(QStringLiteral("Glass Outline"), frame);
     outline->setObjectName(QStringLiteral("outline_check"));
@@ -140,6 +161,20 @@ void ImageGeneratorApp::setup_ui() {
     outline->setToolTip(
         QStringLiteral("Show a dashed frame around the glass; drag inside it to move the glass"));
     button_line->addWidget(outline);
+    button_line->addSpacing(30);
+    auto* background = button(QStringLiteral("Background..."), "background_button", 13, frame);
+    background->setToolTip(
+        QStringLiteral("Show the glass over a PNG picture of your screen, up to 1600 x 1200 pixels"));
+    QObject::connect(background, &QPushButton::clicked, root, [this] {
+        glass::ui::run_guarded("Error in Background", [this] { choose_background(); });
+    });
+    button_line->addWidget(background);
+    pattern_button_ = button(QStringLiteral("Pattern"), "pattern_button", 10, frame);
+    pattern_button_->setToolTip(QStringLiteral("Show the glass over the shipped pattern again"));
+    pattern_button_->setEnabled(false);
+    QObject::connect(pattern_button_, &QPushButton::clicked, root,
+                     [this] { glass::ui::run_guarded("Error in Pattern", [this] { use_pattern(); }); });
+    button_line->addWidget(pattern_button_);
     button_line->addStretch(1);
 
     auto* image_label = new PreviewLabel();
@@ -148,7 +183,7 @@ void ImageGeneratorApp::setup_ui() {
     image_label->setFrameStyle(QFrame::Box | QFrame::Plain);
     image_label->setLineWidth(1);
     // The picture sits at the top-left just inside the one-pixel border.
-    image_label->set_zoom(1, Preview::box);
+    image_label->set_zoom(1, preview.box_size());
     image_label->on_press = [this](int x, int y) { on_image_click(x, y); };
     image_label->on_drag = [this](int x, int y) { on_mouse_drag(x, y); };
     image_label->on_release = [this](int x, int y) { on_mouse_release(x, y); };
@@ -186,7 +221,11 @@ void ImageGeneratorApp::setup_ui() {
     shortcut("Ctrl+R", "Error in Reset", [this] { reset_values(); });
     shortcut("Ctrl+Q", "Error in Quit", [this] { root->close(); });
 
-    below_panel_ = {path_entry, browse, save, reset, zoom, outline};
+    below_panel_ = {path_entry, browse, save, reset, open, zoom, outline, background, pattern_button_};
+    preview.opened_glass_ended = [this] {
+        feedback.note(
+            QStringLiteral("The opened glass is closed; the preview and Save follow the panel again."));
+    };
     dynamic_frame->setFixedHeight(_tallest_panel());
     circle.show_params(dynamic_frame);
     QWidget::setTabOrder(selector, selector);
@@ -232,7 +271,168 @@ void ImageGeneratorApp::_chain_tab_order() {
 }
 
 void ImageGeneratorApp::set_zoom(int zoom) {
-    preview.image_label->set_zoom(zoom, Preview::box);
+    zoom = std::clamp(zoom, 1, 4);
+    preview.image_label->set_zoom(zoom, preview.box_size());
+    if (zoom_selector_ != nullptr && zoom_selector_->currentIndex() != zoom - 1) {
+        const QSignalBlocker quiet(zoom_selector_);
+        zoom_selector_->setCurrentIndex(zoom - 1);
+    }
+    _remember("zoom", QString::number(zoom));
+}
+
+void ImageGeneratorApp::_fit_label() {
+    preview.image_label->set_zoom(preview.image_label->zoom(), preview.box_size());
+}
+
+// ------------------------------------------------ background, opened glass
+
+void ImageGeneratorApp::choose_background() {
+    const QString start = QString::fromStdString(preview.background_path);
+    const auto chosen = dialogs_.open_file_name(
+        root, {QStringLiteral("Choose Background"),
+               QStringLiteral(".png"),
+               {QStringLiteral("PNG pictures (*.png)"), QStringLiteral("All files (*)")},
+               start.isEmpty() ? QString() : QFileInfo(start).absoluteFilePath()});
+    if (chosen) {
+        use_background(chosen->toStdString());
+    }
+}
+
+std::optional<std::string> ImageGeneratorApp::_load_background(const std::string& path) {
+    glass::RgbaImage picture;
+    try {
+        picture = glass::read_png_file(path, Preview::max_background_width, Preview::max_background_height);
+    } catch (const std::exception& e) {
+        console::line(std::string("背景图片未更换: ") + e.what());
+        return std::string(e.what());
+    }
+    const QString size = QStringLiteral("%1 x %2").arg(picture.width).arg(picture.height);
+    preview.background = std::move(picture);
+    preview.background_path = path;
+    preview.reset_center();
+    _fit_label();
+    pattern_button_->setEnabled(true);
+    _remember("background", QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    _recompose();
+    console::line("背景图片: " + path + " (" + size.toStdString() + ")");
+    feedback.note(QStringLiteral("Background: %1, %2 pixels").arg(QString::fromStdString(path), size),
+                  QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    return std::nullopt;
+}
+
+bool ImageGeneratorApp::use_background(const std::string& path) {
+    const std::optional<std::string> refused = _load_background(path);
+    if (refused) {
+        feedback.note(QStringLiteral("Background not changed: %1. It must be a PNG picture of at most "
+                                     "%2 x %3 pixels.")
+                          .arg(QString::fromStdString(*refused))
+                          .arg(Preview::max_background_width)
+                          .arg(Preview::max_background_height));
+    }
+    return !refused;
+}
+
+void ImageGeneratorApp::use_pattern() {
+    preview.background.reset();
+    preview.background_path.clear();
+    preview.reset_center();
+    _fit_label();
+    pattern_button_->setEnabled(false);
+    _remember("background", QString());
+    _recompose();
+    feedback.note(QStringLiteral("Background: the pattern, 400 x 400 pixels"));
+}
+
+void ImageGeneratorApp::_recompose() {
+    if (ShapePanel* panel = current_panel()) {
+        if (const std::optional<DragTarget> target = panel->drag_target()) {
+            target->recompose();
+            return;
+        }
+    }
+    preview.show(preview.bare());
+}
+
+void ImageGeneratorApp::open_glass() {
+    const QString start = QString::fromStdString(save_path.get());
+    const auto chosen = dialogs_.open_file_name(
+        root, {QStringLiteral("Open Glass"),
+               QStringLiteral(".bin"),
+               {QStringLiteral("Binary files (*.bin)"), QStringLiteral("All files (*)")},
+               start.isEmpty() ? QString() : QFileInfo(start).absolutePath()});
+    if (chosen) {
+        open_glass_file(chosen->toStdString());
+    }
+}
+
+bool ImageGeneratorApp::open_glass_file(const std::string& path) {
+    glass::GlassFileResult read = glass::read_glass_file(path);
+    if (const auto* failure = std::get_if<glass::GlassFileError>(&read)) {
+        const QString reason = QString::fromStdString(failure->message);
+        console::line("打开玻璃文件出错: " + path + ": " + failure->message);
+        feedback.note(QStringLiteral("Not opened: ") + reason);
+        dialogs_.show_error(
+            root, QStringLiteral("Error"),
+            QStringLiteral("Cannot open '%1' as a glass: %2").arg(QString::fromStdString(path), reason));
+        return false;
+    }
+    std::optional<glass::GlassBuffer> earlier = std::move(preview.opened_glass);
+    std::string earlier_path = std::move(preview.opened_path);
+    preview.opened_glass = std::move(std::get<glass::GlassBuffer>(read));
+    preview.opened_path = path;
+    try {
+        opened_.update_opened_glass_image();
+    } catch (...) {
+        preview.opened_glass = std::move(earlier);
+        preview.opened_path = std::move(earlier_path);
+        throw;
+    }
+    const glass::GlassBuffer& opened = *preview.opened_glass;
+    const std::string size = std::to_string(opened.width()) + " x " + std::to_string(opened.height());
+    console::line("已打开玻璃文件: " + path + " (" + size + ")");
+    feedback.note(
+        QStringLiteral("Opened %1, %2 pixels: drag it, Save writes it unchanged; changing a value or "
+                       "the shape goes back to the panel's glass.")
+            .arg(QString::fromStdString(path), QString::fromStdString(size)),
+        QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    return true;
+}
+
+// ------------------------------------------------------------ settings
+
+void ImageGeneratorApp::_remember(const char* key, const QString& value) {
+    if (settings_ != nullptr) {
+        settings_->setValue(QLatin1String(key), value);
+    }
+}
+
+void ImageGeneratorApp::_restore_settings() {
+    if (settings_ == nullptr) {
+        return;
+    }
+    const QString folder = settings_->value(QStringLiteral("save_folder")).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        save_path.set(QDir(folder).filePath(QStringLiteral("glass_data.bin")).toStdString());
+    }
+    bool zoom_read = false;
+    const int zoom = settings_->value(QStringLiteral("zoom")).toInt(&zoom_read);
+    if (zoom_read && zoom >= 1 && zoom <= 4) {
+        set_zoom(zoom);
+    }
+    const QString background = settings_->value(QStringLiteral("background")).toString();
+    if (background.isEmpty()) {
+        return;
+    }
+    if (!QFileInfo::exists(background)) {
+        console::line("背景图片不存在, 使用默认图案: " + background.toStdString());
+        feedback.note(
+            QStringLiteral("The background %1 is no longer there; the pattern is shown.").arg(background));
+        return;
+    }
+    if (const auto refused = _load_background(background.toStdString())) {
+        feedback.note(QStringLiteral("The background cannot be shown (%1); the pattern is shown.")
+                          .arg(QString::fromStdString(*refused)));
+    }
 }
 
 std::optional<QRect> ImageGeneratorApp::glass_extent() {
@@ -323,6 +523,7 @@ void ImageGeneratorApp::reset_values() {
     for (ShapePanel* panel : panels_) {
         panel->clear_stored_glass();
     }
+    preview.end_opened_glass();
     preview.reset_center();
 }
 
@@ -389,4 +590,5 @@ void ImageGeneratorApp::generate_image() {
     }
     console::line(plan->saved_line + path);
     feedback.saved(written, path);
+    _remember("save_folder", QFileInfo(QString::fromStdString(path)).absolutePath());
 }

@@ -9,18 +9,23 @@
 #include "feedback.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/param_value.h"
+#include "opened_glass.h"
 #include "parametric_panels.h"
 #include "path_panels.h"
 #include "preview.h"
 
+class QComboBox;
+class QPushButton;
+class QSettings;
 class QWidget;
 class PreviewLabel;
 
 // The main window: the shape selector, the panel of the chosen shape, the
 // save path with Save and Reset, and the preview of the glass over the
-// background pattern. Each shape is an object of its own; the window picks
-// one by the selector and routes Save, Reset, shape changes and dragging to
-// it.
+// background pattern or the designer's own picture. Each shape is an object
+// of its own; the window picks one by the selector and routes Save, Reset,
+// shape changes and dragging to it, or to a glass file opened onto the
+// preview while that lasts.
 class ImageGeneratorApp {
 public:
     // The shapes the selector offers, in order.
@@ -28,6 +33,10 @@ public:
 
     // Titles `root`, opens it maximised and builds the window in it.
     ImageGeneratorApp(QWidget* root, glass::ui::Dialogs& dialogs,
+                      GlassGenerators generators = GlassGenerators::standard());
+    // As above, remembering in `settings` (when given) the background, the
+    // save folder and the zoom, and starting from what it holds.
+    ImageGeneratorApp(QWidget* root, glass::ui::Dialogs& dialogs, QSettings* settings,
                       GlassGenerators generators = GlassGenerators::standard());
     ImageGeneratorApp(const ImageGeneratorApp&) = delete;
     ImageGeneratorApp& operator=(const ImageGeneratorApp&) = delete;
@@ -44,11 +53,28 @@ public:
     void browse_path();
     void generate_image();
 
-    // The panel of the selected shape; nothing for a value no panel has.
+    // What dragging and Save act on: the opened glass file while it lasts,
+    // else the panel of the selected shape; nothing for a value no panel has.
     ShapePanel* current_panel();
 
     // The preview's magnification, 1 to 4.
     void set_zoom(int zoom);
+
+    // "Background...": a PNG chosen in a dialog, through use_background.
+    void choose_background();
+    // Composes on the PNG picture from now on, with the glass at its middle.
+    // A picture larger than 1600 x 1200, or one that cannot be read, is
+    // refused with a status line and changes nothing; returns false then.
+    bool use_background(const std::string& path);
+    // "Pattern": back to the pattern, with the glass at its middle.
+    void use_pattern();
+
+    // "Open Glass...": a glass file chosen in a dialog, through open_glass_file.
+    void open_glass();
+    // Shows the glass file at the shape centre, to drag and to save as it
+    // is. A file that is not a glass is refused with a message box and a
+    // status line and changes nothing; returns false then.
+    bool open_glass_file(const std::string& path);
 
     // The glass's extent on the preview picture; nothing without a glass.
     std::optional<QRect> glass_extent();
@@ -79,7 +105,22 @@ private:
     // Foreground last), then the rows below the panel.
     void _chain_tab_order();
 
+    // Shows the current glass again over a new background, or the bare
+    // background when there is none.
+    void _recompose();
+    // The label's size follows the background and the zoom.
+    void _fit_label();
+    // Takes the PNG as the background and says so; the reason when it is
+    // refused, with nothing changed.
+    std::optional<std::string> _load_background(const std::string& path);
+    void _remember(const char* key, const QString& value);
+    void _restore_settings();
+
     std::vector<QWidget*> below_panel_;
     glass::ui::Dialogs& dialogs_;
+    QSettings* settings_ = nullptr;
     std::vector<ShapePanel*> panels_;
+    OpenedGlassPanel opened_{preview};
+    QComboBox* zoom_selector_ = nullptr;
+    QPushButton* pattern_button_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QWidget>
 #include <cerrno>
 #include <chrono>
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
         QWidget root;
         console::line("初始化应用程序...");
         glass::ui::QtDialogs dialogs;
-        ImageGeneratorApp window(&root, dialogs);
+        // The background, the save folder and the zoom of the last run.
+        QSettings settings(QStringLiteral("Velmora"), QStringLiteral("Velmora Glass Generator"));
+        ImageGeneratorApp window(&root, dialogs, &settings);
         console::line("进入主循环...");
         QApplication::exec();
         console::line("主循环结束");

@@ -28,7 +28,31 @@ int checked_side(long long side) {
 
 }  // namespace
 
-RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height) const {
+QSize Preview::box_size() const {
+    return background ? QSize(background->width, background->height) : QSize(box, box);
+}
+
+void Preview::reset_center() {
+    const QSize size = box_size();
+    shape_centerX = size.width() / 2;
+    shape_centerY = size.height() / 2;
+}
+
+void Preview::end_opened_glass() {
+    if (!opened_glass) {
+        return;
+    }
+    opened_glass.reset();
+    opened_path.clear();
+    if (opened_glass_ended) {
+        opened_glass_ended();
+    }
+}
+
+RgbaImage Preview::bare() const {
+    if (background) {
+        return *background;
+    }
     const auto& pattern = glass::PATTERN_RGBA_DATA();
     if (!pattern) {
         throw glass::GlassError("the background pattern is not loaded");
@@ -37,12 +61,22 @@ RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long 
     if (pattern_width == 0 || pattern_height == 0) {
         throw glass::GlassError("the background pattern is empty");
     }
-    const RgbaImage base = glass::prepare_pattern(*pattern, pattern_width, pattern_height);
-    return glass::compose(base, glass, checked_side(width), checked_side(height), shape_centerX,
+    return glass::prepare_pattern(*pattern, pattern_width, pattern_height);
+}
+
+RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height) {
+    if (opened_glass && &glass != &*opened_glass) {
+        end_opened_glass();
+    }
+    if (background) {
+        return glass::compose(*background, glass, checked_side(width), checked_side(height), shape_centerX,
+                              shape_centerY);
+    }
+    return glass::compose(bare(), glass, checked_side(width), checked_side(height), shape_centerX,
                           shape_centerY);
 }
 
-RgbaImage Preview::compose_header_sized(const GlassBuffer& glass) const {
+RgbaImage Preview::compose_header_sized(const GlassBuffer& glass) {
     return compose(glass, glass.width(), glass.height());
 }
 
@@ -69,7 +103,8 @@ void Preview::apply_fg(RgbaImage& picture, long long radius) const {
 }
 
 QSize Preview::show(const RgbaImage& picture) {
-    const QImage shown = glass::ui::to_qimage(glass::shrink_to_fit(picture, box, box));
+    const QSize fit = box_size();
+    const QImage shown = glass::ui::to_qimage(glass::shrink_to_fit(picture, fit.width(), fit.height()));
     if (shown.isNull()) {
         throw glass::GlassError("the composed picture is empty");
     }

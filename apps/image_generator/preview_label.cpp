@@ -11,10 +11,10 @@ PreviewLabel::PreviewLabel(QWidget* parent) : QLabel(parent) {
     setMouseTracking(true);
 }
 
-void PreviewLabel::set_zoom(int zoom, int box) {
+void PreviewLabel::set_zoom(int zoom, QSize box) {
     zoom_ = std::clamp(zoom, 1, 4);
     const int frame = 2 * frameWidth();
-    setFixedSize(box * zoom_ + frame, box * zoom_ + frame);
+    setFixedSize(box.width() * zoom_ + frame, box.height() * zoom_ + frame);
     update();
 }
 
@@ -41,7 +41,17 @@ void PreviewLabel::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect content = contentsRect();
     const QPixmap shown = pixmap();
-    painter.drawPixmap(QRect(content.topLeft(), shown.size() * zoom_), shown);
+    // Only the picture pixels under the exposed part are magnified: a large
+    // background at 4x is far bigger than what the scroll area shows.
+    const QRect exposed = event->rect() & QRect(content.topLeft(), shown.size() * zoom_);
+    if (!exposed.isEmpty()) {
+        const QPoint from = exposed.topLeft() - content.topLeft();
+        const QPoint to = exposed.bottomRight() - content.topLeft();
+        const QRect source(QPoint(from.x() / zoom_, from.y() / zoom_),
+                           QPoint(to.x() / zoom_, to.y() / zoom_));
+        painter.drawPixmap(QRect(content.topLeft() + source.topLeft() * zoom_, source.size() * zoom_), shown,
+                           source);
+    }
     if (!show_outline_ || !glass_rect) {
         return;
     }

@@ -25,7 +25,7 @@ public:
     std::function<std::optional<QRect>()> glass_rect;
 
     // Magnification 1 to 4; the label takes the size of the magnified box.
-    void set_zoom(int zoom, int box);
+    void set_zoom(int zoom, QSize box);
     int zoom() const { return zoom_; }
 
     void set_show_outline(bool show);

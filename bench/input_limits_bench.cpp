@@ -1,0 +1,230 @@
+// The largest inputs each reader accepts, answered the way glassgen answers
+// them: read, parse, and make the glass or refuse it. These figures back the
+// promise in the README that any accepted input is answered within seconds.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "glass/console.h"
+#include "glass/errors.h"
+#include "glass/glass_distance_field.h"
+#include "glass/glass_export.h"
+#include "glass/glass_file.h"
+#include "glass/glass_generator.h"
+#include "glass/outline_glass.h"
+#include "glass/pattern_data.h"
+#include "glass/svg_import.h"
+#include "glass/text_file.h"
+
+namespace {
+
+using namespace glass;
+
+// Lines made by `line(i)` for i = 0, 1, ... while the text stays within the
+// 16 MiB every reader takes.
+template <typename Line>
+std::string text_under_limit(Line line, std::string_view closing = "") {
+    std::string text;
+    text.reserve(max_text_input_bytes);
+    for (std::size_t i = 0;; ++i) {
+        const std::string next = line(i);
+        if (text.size() + next.size() + closing.size() > max_text_input_bytes) {
+            break;
+        }
+        text += next;
+    }
+    return text + std::string(closing);
+}
+
+// A point of a circle of radius 2000 around (2048, 2048), one decimal: the
+// outline spans nearly the largest grid.
+std::string circle_point(std::size_t i, std::size_t count, const char* format) {
+    const double angle =
+        2.0 * 3.141592653589793 * static_cast<double>(i % count) / static_cast<double>(count);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, 2048.0 + 2000.0 * std::cos(angle),
+                  2048.0 + 2000.0 * std::sin(angle));
+    return buf;
+}
+
+std::string failure_text(const OutlineOutcome& outcome) {
+    if (!outcome.failure) {
+        return outcome.stopped;
+    }
+    try {
+        std::rethrow_exception(outcome.failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// --strength 1: an outline 4000 pixels wide needs offsets beyond a signed
+// byte at any higher strength. The strength does not change the work.
+constexpr double outline_ratio = 1 / 500.0;
+
+struct Quiet {
+    console::Capture capture{[](console::Stream, std::string_view) {}};
+};
+
+// custom-path on a command file just under 16 MiB: about 700,000 lines, read
+// and parsed, then refused by the centre-path point cap.
+void BM_Limit_PathCommandFile16MiB(benchmark::State& state) {
+    const std::string text = text_under_limit([](std::size_t i) {
+        return i == 0 ? std::string("move(0, 0)\n") : circle_point(i, 100000, "lineto(%.1f, %.1f)\n");
+    });
+    Quiet quiet;
+    for (auto _ : state) {
+        const PathCommandLines read = read_path_command_lines(text_lines(text));
+        try {
+            benchmark::DoNotOptimize(GlassGenerator::generate_custom_glass(read.commands, 5.0));
+        } catch (const GlassError&) {
+        }
+        state.counters["commands"] = static_cast<double>(read.commands.size());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_Limit_PathCommandFile16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// close-shape --strength 1 on a command file just under 16 MiB: over a
+// million lineto lines around a circle of radius 2000, parsed, validated and
+// made into a glass of about 4000 x 4000 pixels.
+void BM_Limit_OutlineCommandFile16MiB(benchmark::State& state) {
+    const std::string text = text_under_limit(
+        [](std::size_t i) {
+            return i == 0 ? std::string("move(4048.0,2048.0)\n")
+                          : circle_point(i, 1u << 20, "lineto(%.1f,%.1f)\n");
+        },
+        "end\n");
+    Quiet quiet;
+    for (auto _ : state) {
+        OutlineOutcome outcome = close_shape_outcome(text_lines(text), outline_ratio, 1.0);
+        if (!outcome.glass) {
+            state.SkipWithError(failure_text(outcome).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(outcome.glass);
+        state.counters["side"] = outcome.glass->width();
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["lines"] = static_cast<double>(text_lines(text).size());
+}
+BENCHMARK(BM_Limit_OutlineCommandFile16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// svg on a file just under 16 MiB: one path of about a million L segments,
+// loaded, turned into lines and made into a glass like close-shape.
+void BM_Limit_SvgFile16MiB(benchmark::State& state) {
+    const std::string text = text_under_limit(
+        [](std::size_t i) {
+            return i == 0 ? std::string("<svg><path d=\"M4048 2048")
+                          : circle_point(i, 1u << 20, " L%.2f %.2f");
+        },
+        " Z\"/></svg>\n");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_limit.svg";
+    std::ofstream(file, std::ios::binary) << text;
+    Quiet quiet;
+    for (auto _ : state) {
+        const SvgLoadResult loaded = load_svg_file(file);
+        OutlineOutcome outcome = close_shape_outcome(*loaded.commands, outline_ratio, 1.0);
+        if (!outcome.glass) {
+            state.SkipWithError(failure_text(outcome).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(outcome.glass);
+        state.counters["commands"] = static_cast<double>(loaded.paths.front().commands.size());
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_Limit_SvgFile16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The pattern file reader on 16 MiB of byte literals.
+void BM_Limit_PatternFile16MiB(benchmark::State& state) {
+    const std::string text = "static const unsigned char _acpattern_rgba[] = {" +
+                             text_under_limit([](std::size_t) { return std::string("0xff, "); }, "};\n");
+    Quiet quiet;
+    for (auto _ : state) {
+        const auto bytes = pattern_rgba_from_text(text);
+        if (!bytes) {
+            state.SkipWithError("the pattern text was not read");
+            break;
+        }
+        state.counters["values"] = static_cast<double>(bytes->size());
+    }
+}
+BENCHMARK(BM_Limit_PatternFile16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `glassgen info` on the largest glass file, 4096 x 4096 pixels.
+void BM_Limit_GlassFile4096(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes =
+        GlassGenerator::generate_round_rect_glass(100, 4096, 4096, 0.2, 1.0).vector();
+    for (auto _ : state) {
+        GlassFileResult read = read_glass_bytes(bytes);
+        benchmark::DoNotOptimize(glass_statistics(std::get<GlassBuffer>(read)));
+    }
+}
+BENCHMARK(BM_Limit_GlassFile4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A stroke of 16,666 curves of 60 centre points each, just under the cap of
+// 1,000,000 points, zig-zagging over 1400 x 1400 pixels (a stroke glass much
+// wider needs offsets beyond a signed byte), with the widest stroke the
+// cell-visit cap accepts.
+void BM_Limit_StrokeAtPointCap(benchmark::State& state) {
+    std::vector<PathCommand> commands = {PathParser::parse_command("move(50, 50)")};
+    constexpr int curves = 16666;
+    for (int i = 0; i < curves; ++i) {
+        const double y = 50.0 + 1400.0 * i / curves;
+        const double x0 = i % 2 == 0 ? 50.0 : 1450.0;
+        const double x1 = i % 2 == 0 ? 1450.0 : 50.0;
+        char line[160];
+        std::snprintf(line, sizeof line, "cubicto(%.2f, %.2f, %.2f, %.2f, %.2f, %.2f)", x0 + (x1 - x0) / 3, y,
+                      x0 + 2 * (x1 - x0) / 3, y, x1, y + 1400.0 / curves);
+        commands.push_back(PathParser::parse_command(line));
+    }
+    double stroke = 0;
+    std::string refused;
+    for (double s = 64; s >= 2; s -= 2) {
+        try {
+            benchmark::DoNotOptimize(GlassGenerator::generate_custom_glass(commands, s));
+            stroke = s;
+            break;
+        } catch (const GlassError& e) {
+            refused = e.what();
+        }
+    }
+    if (stroke == 0) {
+        state.SkipWithError(refused.c_str());
+        return;
+    }
+    Quiet quiet;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GlassGenerator::generate_custom_glass(commands, stroke));
+    }
+    state.counters["stroke"] = stroke;
+}
+BENCHMARK(BM_Limit_StrokeAtPointCap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The largest circle, 4095 x 4095 pixels, and its C source.
+void BM_Limit_LargestCircleAsC(benchmark::State& state) {
+    for (auto _ : state) {
+        const GlassBuffer glass = GlassGenerator::generate_round_glass(2047, 0.0, 0.0);
+        benchmark::DoNotOptimize(
+            glass_c_source(glass.bytes(), glass.width(), glass.height(), "glass.c", "circle"));
+    }
+}
+BENCHMARK(BM_Limit_LargestCircleAsC)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The largest rounded rectangle, 4096 x 4096 pixels.
+void BM_Limit_LargestRoundedRect(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GlassGenerator::generate_round_rect_glass(100, 4096, 4096, 0.2, 1.0));
+    }
+}
+BENCHMARK(BM_Limit_LargestRoundedRect)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -54,20 +54,30 @@ std::string circle_point(std::size_t i, std::size_t count, const char* format) {
     return buf;
 }
 
-std::string failure_text(const OutlineOutcome& outcome) {
-    if (!outcome.failure) {
-        return outcome.stopped;
-    }
-    try {
-        std::rethrow_exception(outcome.failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
 // --strength 1: an outline 4000 pixels wide needs offsets beyond a signed
 // byte at any higher strength. The strength does not change the work.
 constexpr double outline_ratio = 1 / 500.0;
+
+// The close-shape flow on the lines; false (and the benchmark skipped with
+// the reason) when it made no glass.
+bool outline_answered(benchmark::State& state, std::vector<std::string> lines) {
+    OutlineOutcome outcome = close_shape_outcome(std::move(lines), outline_ratio, 1.0);
+    if (outcome.glass) {
+        benchmark::DoNotOptimize(outcome.glass);
+        state.counters["side"] = outcome.glass->width();
+        return true;
+    }
+    std::string reason = outcome.stopped;
+    if (outcome.failure) {
+        try {
+            std::rethrow_exception(outcome.failure);
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
+    }
+    state.SkipWithError(reason.c_str());
+    return false;
+}
 
 struct Quiet {
     console::Capture capture{[](console::Stream, std::string_view) {}};
@@ -92,8 +102,8 @@ void BM_Limit_PathCommandFile16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Limit_PathCommandFile16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// close-shape --strength 1 on a command file just under 16 MiB: over a
-// million lineto lines around a circle of radius 2000, parsed, validated and
+// close-shape --strength 1 on a command file just under 16 MiB: about
+// 790,000 lineto lines around a circle of radius 2000, parsed, validated and
 // made into a glass of about 4000 x 4000 pixels.
 void BM_Limit_OutlineCommandFile16MiB(benchmark::State& state) {
     const std::string text = text_under_limit(
@@ -104,13 +114,9 @@ void BM_Limit_OutlineCommandFile16MiB(benchmark::State& state) {
         "end\n");
     Quiet quiet;
     for (auto _ : state) {
-        OutlineOutcome outcome = close_shape_outcome(text_lines(text), outline_ratio, 1.0);
-        if (!outcome.glass) {
-            state.SkipWithError(failure_text(outcome).c_str());
+        if (!outline_answered(state, text_lines(text))) {
             break;
         }
-        benchmark::DoNotOptimize(outcome.glass);
-        state.counters["side"] = outcome.glass->width();
     }
     state.counters["bytes"] = static_cast<double>(text.size());
     state.counters["lines"] = static_cast<double>(text_lines(text).size());
@@ -131,12 +137,9 @@ void BM_Limit_SvgFile16MiB(benchmark::State& state) {
     Quiet quiet;
     for (auto _ : state) {
         const SvgLoadResult loaded = load_svg_file(file);
-        OutlineOutcome outcome = close_shape_outcome(*loaded.commands, outline_ratio, 1.0);
-        if (!outcome.glass) {
-            state.SkipWithError(failure_text(outcome).c_str());
+        if (!outline_answered(state, *loaded.commands)) {
             break;
         }
-        benchmark::DoNotOptimize(outcome.glass);
         state.counters["commands"] = static_cast<double>(loaded.paths.front().commands.size());
     }
     std::filesystem::remove(file);

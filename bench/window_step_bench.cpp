@@ -7,11 +7,14 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 
 #include "glass/console.h"
+#include "glass/png_file.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
+#include "preview.h"
 #include "preview_label.h"
 
 namespace {
@@ -36,6 +39,8 @@ struct Window {
 Window& shared_window() {
     static std::unique_ptr<Window> window = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // As the program does before it builds its window.
+        Preview::keep_freed_memory();
         return std::make_unique<Window>();
     }();
     return *window;
@@ -98,6 +103,7 @@ void BM_Window_CircleDragStep(benchmark::State& state) {
     w.on_image_click(200, 200);
     int x = 200;
     int direction = 1;
+    bool moved = false;
     for (auto _ : state) {
         if (x >= 240 || x <= 160) {
             direction = -direction;
@@ -105,9 +111,10 @@ void BM_Window_CircleDragStep(benchmark::State& state) {
         x += direction;
         w.on_mouse_drag(x, 200);
         w.preview.image_label->repaint();
+        moved = moved || w.preview.shape_centerX != 200;
     }
     w.set_zoom(1);
-    if (w.preview.shape_centerX == 200) {
+    if (!moved) {
         state.SkipWithError("the drag did not move the glass");
     }
 }
@@ -117,6 +124,55 @@ BENCHMARK(BM_Window_CircleDragStep)
     ->Args({1, 1})
     ->Args({1, 4})
     ->Unit(benchmark::kMillisecond);
+
+// Dragging the default circle with the Demo Foreground over a designer's
+// 1600 x 1200 screen, painted at the zoom: compose over the whole picture,
+// overlay, show and paint what the scroll area exposes.
+void BM_Window_BackgroundDragStep(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    const auto file = std::filesystem::temp_directory_path() / "glass_bench_screen.png";
+    glass::RgbaImage screen = glass::RgbaImage::filled(1600, 1200, 0, 0, 0, 255);
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            std::uint8_t* p = screen.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x / 7 * 23);
+            p[1] = static_cast<std::uint8_t>(y / 5 * 41);
+            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xF0);
+        }
+    }
+    glass::write_png_file(file, screen);
+    w.reset_values();
+    w.current_shape.set("Circle");
+    if (!w.use_background(file.string())) {
+        state.SkipWithError("the background was refused");
+        return;
+    }
+    w.set_zoom(static_cast<int>(state.range(0)));
+    w.circle.circle_params.distortion.set(100);
+    w.circle.circle_params.region.set(100);
+    const int cx = w.preview.shape_centerX;
+    const int cy = w.preview.shape_centerY;
+    w.on_image_click(cx, cy);
+    int x = cx;
+    int direction = 1;
+    bool moved = false;
+    for (auto _ : state) {
+        if (x >= cx + 40 || x <= cx - 40) {
+            direction = -direction;
+        }
+        x += direction;
+        w.on_mouse_drag(x, cy);
+        w.preview.image_label->repaint();
+        moved = moved || w.preview.shape_centerX != cx;
+    }
+    w.set_zoom(1);
+    w.use_pattern();
+    std::filesystem::remove(file);
+    if (!moved) {
+        state.SkipWithError("the drag did not move the glass");
+    }
+}
+BENCHMARK(BM_Window_BackgroundDragStep)->ArgName("zoom")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -244,14 +300,16 @@ void BM_Window_PathDragStep(benchmark::State& state) {
     w.on_image_click(200, 200);
     int x = 200;
     int direction = 1;
+    bool moved = false;
     for (auto _ : state) {
         if (x >= 230 || x <= 170) {
             direction = -direction;
         }
         x += direction;
         w.on_mouse_drag(x, 200);
+        moved = moved || w.preview.shape_centerX != 200;
     }
-    if (w.preview.shape_centerX == 200) {
+    if (!moved) {
         state.SkipWithError("the drag did not move the glass");
     }
 }

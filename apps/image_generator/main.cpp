@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     // The background pattern is loaded before anything else, so its console
     // lines come first.
     glass::PATTERN_RGBA_DATA();
+    Preview::keep_freed_memory();
 
     console::line("程序开始执行...");
     console::line(std::string("运行环境: GCC ") + __VERSION__ + ", C++ " + std::to_string(__cplusplus) +

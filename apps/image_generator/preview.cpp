@@ -1,5 +1,7 @@
 #include "preview.h"
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QPixmap>
 #include <filesystem>
@@ -27,6 +29,13 @@ int checked_side(long long side) {
 }
 
 }  // namespace
+
+void Preview::keep_freed_memory() {
+    // The largest threshold glibc takes for its own heap, and a trim
+    // threshold above what a session of drags ever frees at once.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
 
 QSize Preview::box_size() const {
     return background ? QSize(background->width, background->height) : QSize(box, box);
@@ -104,11 +113,15 @@ void Preview::apply_fg(RgbaImage& picture, long long radius) const {
 
 QSize Preview::show(const RgbaImage& picture) {
     const QSize fit = box_size();
-    const QImage shown = glass::ui::to_qimage(glass::shrink_to_fit(picture, fit.width(), fit.height()));
+    std::optional<RgbaImage> shrunk;
+    if (picture.width > fit.width() || picture.height > fit.height()) {
+        shrunk = glass::shrink_to_fit(picture, fit.width(), fit.height());
+    }
+    const QPixmap shown = glass::ui::to_qpixmap(shrunk ? *shrunk : picture);
     if (shown.isNull()) {
         throw glass::GlassError("the composed picture is empty");
     }
-    image_label->setPixmap(QPixmap::fromImage(shown));
+    image_label->setPixmap(shown);
     photo = shown;
     return shown.size();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QPixmap>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -27,8 +27,15 @@ public:
 
     explicit Preview(PreviewLabel* label) : image_label(label) {}
 
+    // Every pointer motion of a drag frees and allocates a few pictures of
+    // up to 7.7 MB; this keeps freed memory in the process for the next
+    // step, where handing it back to the system would cost fresh pages each
+    // time. Called once by the program before the window is built.
+    static void keep_freed_memory();
+
     PreviewLabel* image_label;
-    std::optional<QImage> photo;
+    // The picture shown in the label.
+    std::optional<QPixmap> photo;
     int shape_centerX = 200;
     int shape_centerY = 200;
 

@@ -19,6 +19,17 @@ QImage to_qimage(const glass::RgbaImage& picture) {
     return image;
 }
 
+QPixmap to_qpixmap(const glass::RgbaImage& picture) {
+    if (picture.empty() || picture.pixels.size() < picture.offset(0, picture.height)) {
+        return {};
+    }
+    // A view of the picture's bytes; the conversion makes the pixmap's own.
+    const QImage view(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
+                      QImage::Format_RGBA8888);
+    return QPixmap::fromImage(view.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                              Qt::NoOpaqueDetection);
+}
+
 glass::RgbaImage from_qimage(const QImage& image) {
     glass::RgbaImage picture;
     if (image.isNull()) {

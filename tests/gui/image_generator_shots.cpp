@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
+#include "glass/glass_generator.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
 #include "preview_label.h"
@@ -103,5 +106,61 @@ int main(int argc, char** argv) {
     if (auto* report = root.findChild<QDialog*>("svg_paths_window")) {
         report->grab().save(folder + "/svg_paths_window.png");
     }
+
+    // A designer's own screen behind the glass: a status bar, a title, cards.
+    QImage screen(800, 480, QImage::Format_RGBA8888);
+    {
+        QPainter painter(&screen);
+        QLinearGradient sky(0, 0, 0, 480);
+        sky.setColorAt(0, QColor(32, 58, 110));
+        sky.setColorAt(1, QColor(120, 60, 130));
+        painter.fillRect(screen.rect(), sky);
+        painter.fillRect(QRect(0, 0, 800, 36), QColor(0, 0, 0, 140));
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        painter.drawText(QRect(16, 0, 300, 36), Qt::AlignVCenter, QStringLiteral("12:45   Living room"));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 40, QFont::Bold));
+        painter.drawText(QRect(40, 70, 720, 80), Qt::AlignVCenter, QStringLiteral("21.5 °C"));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
+        const char* cards[] = {"Lights", "Heating", "Blinds", "Music"};
+        for (int i = 0; i < 4; ++i) {
+            const QRect card(40 + i * 185, 220, 165, 200);
+            painter.setBrush(QColor(255, 255, 255, 60));
+            painter.setPen(QPen(QColor(255, 255, 255, 160), 2));
+            painter.drawRoundedRect(card, 18, 18);
+            painter.setPen(Qt::white);
+            painter.drawText(card, Qt::AlignCenter, QString::fromLatin1(cards[i]));
+        }
+    }
+    const QString screen_file = folder + "/screen.png";
+    screen.save(screen_file);
+    window.current_shape.set("Circle");
+    window.on_shape_change();
+    dialogs.queue_file(screen_file);
+    QTest::mouseClick(root.findChild<QPushButton*>("background_button"), Qt::LeftButton);
+    window.circle.circle_params.distortion.set(100);
+    window.circle.circle_params.region.set(60);
+    window.on_image_click(400, 240);
+    window.on_mouse_drag(380, 200);
+    window.on_mouse_drag(330, 170);
+    shot("background");
+
+    // A saved glass opened over the same screen and dragged onto the title.
+    const glass::GlassBuffer saved = glass::GlassGenerator::generate_round_rect_glass(24, 180, 120, 0.2, 0.9);
+    const QString glass_file = folder + "/card.bin";
+    QFile out(glass_file);
+    out.open(QIODevice::WriteOnly);
+    out.write(reinterpret_cast<const char*>(saved.bytes().data()), static_cast<qint64>(saved.size()));
+    out.close();
+    dialogs.queue_file(glass_file);
+    QTest::mouseClick(root.findChild<QPushButton*>("open_glass_button"), Qt::LeftButton);
+    window.on_image_click(330, 170);
+    window.on_mouse_drag(300, 150);
+    window.on_mouse_drag(260, 130);
+    window.on_mouse_drag(230, 115);
+    shot("opened_glass");
+    window.set_zoom(3);
+    shot("opened_glass_zoom3");
+    window.set_zoom(1);
     return 0;
 }

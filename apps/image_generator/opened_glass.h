@@ -12,7 +12,7 @@ class Preview;
 // dragging, the outline and Save to it instead of the selected shape's
 // panel: it is dragged by its header's size and saved byte for byte. It has
 // no widgets of its own; the selected panel stays shown, and its next
-// regeneration ends the opened glass (Preview::compose).
+// regeneration ends the opened glass.
 class OpenedGlassPanel final : public ShapePanel {
 public:
     explicit OpenedGlassPanel(Preview& preview) : preview_(preview) {}

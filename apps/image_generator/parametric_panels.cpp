@@ -224,6 +224,7 @@ void CirclePanel::_regenerate() {
 void CirclePanel::update_circle_image(long long radius, double distortion, double region,
                                       const GlassBuffer* glass) {
     if (glass == nullptr) {
+        context_.preview.end_opened_glass();
         circle_glass.reset();
         reporting_failure(
             context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
@@ -342,6 +343,7 @@ void RoundedRectPanel::_regenerate() {
 void RoundedRectPanel::update_rounded_rect_image(long long radius, long long width, long long height,
                                                  double distortion, double region, const GlassBuffer* glass) {
     if (glass == nullptr) {
+        context_.preview.end_opened_glass();
         rounded_rect_glass.reset();
         reporting_failure(
             context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
@@ -447,6 +449,7 @@ void RingPanel::_regenerate() {
 void RingPanel::update_ring_image(long long radius, long long ring_width, double distortion, double region,
                                   const GlassBuffer* glass) {
     if (glass == nullptr) {
+        context_.preview.end_opened_glass();
         ring_glass.reset();
         reporting_failure(
             context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },

@@ -105,6 +105,7 @@ void CustomPathPanel::update_custom_path_image(long long stroke_width, const Gla
         return;
     }
     if (glass == nullptr) {
+        context_.preview.end_opened_glass();
         custom_glass.reset();
         glass::DistanceFieldRenderer centre;
         if (centre.calculate_center_path(commands).empty()) {
@@ -168,6 +169,7 @@ void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
 
 void CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
+        context_.preview.end_opened_glass();
         close_shape_glass.reset();
         std::optional<GlassBuffer> made =
             outline_glass(context_.feedback, "close_shape_path_listbox", get_close_shape_commands(),
@@ -325,6 +327,7 @@ void SvgPanel::confirm_svg_settings() {
 
 void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
+        context_.preview.end_opened_glass();
         load_svg_glass.reset();
         const double max_ratio = glass::slider_strength(svg_params.distortion.whole());
         const double region = glass::slider_area(svg_params.region.whole());

@@ -73,10 +73,7 @@ RgbaImage Preview::bare() const {
     return glass::prepare_pattern(*pattern, pattern_width, pattern_height);
 }
 
-RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height) {
-    if (opened_glass && &glass != &*opened_glass) {
-        end_opened_glass();
-    }
+RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height) const {
     if (background) {
         return glass::compose(*background, glass, checked_side(width), checked_side(height), shape_centerX,
                               shape_centerY);
@@ -85,7 +82,7 @@ RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long 
                           shape_centerY);
 }
 
-RgbaImage Preview::compose_header_sized(const GlassBuffer& glass) {
+RgbaImage Preview::compose_header_sized(const GlassBuffer& glass) const {
     return compose(glass, glass.width(), glass.height());
 }
 

@@ -44,11 +44,12 @@ public:
     std::optional<glass::RgbaImage> background;
     std::string background_path;
 
-    // A glass file opened onto the preview, and its path. Composing any other
-    // glass ends it: the preview then shows, and Save writes, a panel's glass.
+    // A glass file opened onto the preview, and its path. Every regeneration
+    // of a panel's glass ends it: from then on the preview shows, and Save
+    // writes, the panel's glass.
     std::optional<glass::GlassBuffer> opened_glass;
     std::string opened_path;
-    // Told when composing another glass has ended the opened one.
+    // Told when the opened glass has ended.
     std::function<void()> opened_glass_ended;
 
     // Drops the opened glass, if any, telling opened_glass_ended.
@@ -65,10 +66,10 @@ public:
     // The glass of width x height pixels applied at the shape centre to a
     // copy of the background. Throws GlassError when the pattern is needed
     // but missing or empty, RangeError for a side outside 0..65535.
-    glass::RgbaImage compose(const glass::GlassBuffer& glass, long long width, long long height);
+    glass::RgbaImage compose(const glass::GlassBuffer& glass, long long width, long long height) const;
 
     // As compose, with the glass's size taken from its own header.
-    glass::RgbaImage compose_header_sized(const glass::GlassBuffer& glass);
+    glass::RgbaImage compose_header_sized(const glass::GlassBuffer& glass) const;
 
     // Blends fg.png, resampled to the circle's (2r + 1) square, over the
     // picture at the shape centre. A missing or unreadable picture is

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QClipboard>
 #include <QSettings>
 #include <QSlider>
 #include <QtTest>
@@ -74,6 +75,8 @@ private slots:
     void zoom_magnifies_a_large_background();
 
     void opened_glass_saves_unchanged_until_a_value_moves();
+    void what_closes_the_opened_glass_data();
+    void what_closes_the_opened_glass();
     void broken_glass_file_changes_nothing_data();
     void broken_glass_file_changes_nothing();
     void opened_glass_drags();
@@ -273,6 +276,55 @@ void WindowBackgroundTest::opened_glass_saves_unchanged_until_a_value_moves() {
     const GlassBuffer circle = glass::GlassGenerator::generate_round_glass(60, 60 / 500.0, 40 / 100.0);
     QCOMPARE(WindowFixture::read_file(w_->path("glass_data.bin")), WindowFixture::bytes_of(circle));
     QCOMPARE(w_->preview(), w_->expected_preview(circle));
+}
+
+void WindowBackgroundTest::what_closes_the_opened_glass_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("radius typed") << "radius 70" << true;
+    QTest::newRow("radius that cannot make a glass") << "radius 183" << true;
+    QTest::newRow("radius not a number") << "radius 7x" << false;
+    QTest::newRow("Demo Foreground") << "fg" << true;
+    QTest::newRow("Reset") << "reset" << true;
+    QTest::newRow("another shape") << "ring" << true;
+    QTest::newRow("zoom") << "zoom" << false;
+    QTest::newRow("another background") << "background" << false;
+}
+
+void WindowBackgroundTest::what_closes_the_opened_glass() {
+    QFETCH(QString, action);
+    QFETCH(bool, closes);
+    set_circle("60", 100, 100);
+    const GlassBuffer glass = glass::GlassGenerator::generate_ring_glass(30, 10, 0.1, 1.0);
+    const QString file = write_glass("ring.bin", glass);
+    const QString screen = write_png("screen.png", noise(300, 300, 8));
+    open_glass(file);
+
+    if (action.startsWith("radius ")) {
+        // Pasted over the old text: one write of the whole text.
+        QApplication::clipboard()->setText(action.mid(7));
+        auto* radius = w_->widget<QLineEdit>("radius_entry");
+        radius->selectAll();
+        QTest::keyClick(radius, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(radius->text(), action.mid(7));
+    } else if (action == "fg") {
+        QTest::mouseClick(w_->widget<QCheckBox>("show_fg_check"), Qt::LeftButton);
+    } else if (action == "reset") {
+        w_->click("reset_button");
+    } else if (action == "ring") {
+        w_->choose_shape("Ring");
+    } else if (action == "zoom") {
+        w_->widget<QComboBox>("zoom_selector")->setCurrentIndex(1);
+    } else {
+        choose_background(screen);
+    }
+    QCOMPARE(w_->app->preview.opened_glass.has_value(), !closes);
+    w_->click("save_button");
+    const QByteArray saved = WindowFixture::read_file(w_->path("glass_data.bin"));
+    QCOMPARE(saved == WindowFixture::read_file(file), !closes);
+    if (!closes) {
+        QCOMPARE(w_->preview(), applied_by_hand(w_->app->preview.bare(), saved, centre().x(), centre().y()));
+    }
 }
 
 void WindowBackgroundTest::broken_glass_file_changes_nothing_data() {

@@ -323,11 +323,11 @@ std::optional<std::string> ImageGeneratorApp::_load_background(const std::string
 bool ImageGeneratorApp::use_background(const std::string& path) {
     const std::optional<std::string> refused = _load_background(path);
     if (refused) {
-        feedback.note(QStringLiteral("Background not changed: %1. It must be a PNG picture of at most "
-                                     "%2 x %3 pixels.")
-                          .arg(QString::fromStdString(*refused))
-                          .arg(Preview::max_background_width)
-                          .arg(Preview::max_background_height));
+        // One arg() call, so a % in the reason is never taken for a place holder.
+        feedback.note(
+            QStringLiteral("Background not changed: %1. It must be a PNG picture of at most %2 x %3 pixels.")
+                .arg(QString::fromStdString(*refused), QString::number(Preview::max_background_width),
+                     QString::number(Preview::max_background_height)));
     }
     return !refused;
 }

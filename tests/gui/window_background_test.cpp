@@ -185,6 +185,8 @@ void WindowBackgroundTest::refused_background_changes_nothing_data() {
                                << "cannot decode";
     QTest::newRow("missing") << "missing.png"
                              << "missing.png";
+    QTest::newRow("missing, a % in its name") << "50%2.png"
+                                              << "50%2.png";
 }
 
 void WindowBackgroundTest::refused_background_changes_nothing() {

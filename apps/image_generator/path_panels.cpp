@@ -22,6 +22,7 @@
 #include "glass/outline_glass.h"
 #include "glass/placement.h"
 #include "glass/svg_import.h"
+#include "glass/user_text.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/guard.h"
@@ -299,6 +300,7 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
     if (loaded.commands) {
         commands = std::move(*loaded.commands);
         loaded_file_ = std::filesystem::path(file).filename().string();
+        too_large_number_ = std::move(loaded.first_path_too_large);
     }
 }
 
@@ -331,9 +333,23 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         load_svg_glass.reset();
         const double max_ratio = glass::slider_strength(svg_params.distortion.whole());
         const double region = glass::slider_area(svg_params.region.whole());
-        std::optional<GlassBuffer> made =
-            glass::close_shape_glass_from_lines(get_svg_commands(), max_ratio, region);
+        std::vector<std::string> lines = get_svg_commands();
+        std::optional<GlassBuffer> made;
+        if (lines.empty()) {
+            // Nothing loaded yet: the console says so, the designer has done nothing wrong.
+            made = glass::close_shape_glass_from_lines(std::move(lines), max_ratio, region);
+        } else {
+            made = outline_glass(context_.feedback, "svg_file_entry", std::move(lines), max_ratio, region,
+                                 [this](const std::exception& e) { return describe_failure(e); });
+        }
         if (!made) {
+            if (too_large_number_) {
+                context_.feedback.regeneration_failed(
+                    "svg_file_entry",
+                    QString::fromStdString(
+                        "The SVG's first path holds a number too large for a coordinate: '" +
+                        glass::excerpt(*too_large_number_) + "'."));
+            }
             return;
         }
         load_svg_glass = std::move(made);

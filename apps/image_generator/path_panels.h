@@ -134,4 +134,6 @@ public:
 private:
     PanelContext context_;
     std::string loaded_file_;
+    // The first number of the loaded path too large for a coordinate, as written.
+    std::optional<std::string> too_large_number_;
 };

@@ -41,6 +41,8 @@ private slots:
     void save_equals_glassgen();
     void sliders_survive_a_shape_change_and_regenerate();
     void failed_load_keeps_the_previous_lines();
+    void outline_that_makes_no_glass_is_named_in_the_status_bar_data();
+    void outline_that_makes_no_glass_is_named_in_the_status_bar();
 
 private:
     SvgPanel& panel() { return w_->app->load_svg; }
@@ -169,6 +171,33 @@ void SvgPanelTest::failed_load_keeps_the_previous_lines() {
     QVERIFY(w_->out().last().startsWith("Error loading SVG file: "));
     QVERIFY(panel().commands == lines);
     QCOMPARE(panel().parsed_svg_paths->size(), std::size_t{3});
+}
+
+void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar_data() {
+    QTest::addColumn<QByteArray>("d");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("number too large for a coordinate")
+        << "M 0 0 L " + QByteArray(5000, '7') + " 0 L 50 50 Z"
+        << "The SVG's first path holds a number too large for a coordinate: '" + QString(40, '7') + "...'.";
+    QTest::newRow("no starting move") << QByteArray("L 5 5 L 9 9 Z") << "The outline made no glass: ";
+}
+
+void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar() {
+    QFETCH(QByteArray, d);
+    QFETCH(QString, reason);
+    w_->write_text("bad.svg", "<svg><path d=\"" + d + "\"/></svg>");
+    load("bad.svg");
+    w_->click("confirm_button");
+    QVERIFY(!panel().load_svg_glass);
+    const QString status = w_->widget<QLabel>("status_label")->text();
+    QVERIFY2(status.startsWith(reason), qPrintable(status));
+    QVERIFY(status.size() < 300);
+    QVERIFY(w_->widget<QWidget>("svg_file_entry")->styleSheet().contains("border"));
+
+    load("shape.svg");
+    w_->click("confirm_button");
+    QVERIFY(panel().load_svg_glass);
+    QVERIFY(!w_->widget<QWidget>("svg_file_entry")->styleSheet().contains("border"));
 }
 
 QTEST_MAIN(SvgPanelTest)

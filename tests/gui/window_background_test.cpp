@@ -80,6 +80,8 @@ private slots:
     void broken_glass_file_changes_nothing_data();
     void broken_glass_file_changes_nothing();
     void opened_glass_drags();
+    void tiny_glass_opens_drags_and_saves_unchanged_data();
+    void tiny_glass_opens_drags_and_saves_unchanged();
 
     void second_window_starts_where_the_first_left();
     void vanished_background_falls_back_to_the_pattern();
@@ -377,6 +379,36 @@ void WindowBackgroundTest::opened_glass_drags() {
     // Far right: the header's half width (51 of 102) clamps the centre at 400 - 51 - 1.
     drag_to(QPoint(420, 290), 20);
     QCOMPARE(centre(), QPoint(348, 290));
+    w_->click("save_button");
+    QCOMPARE(WindowFixture::read_file(w_->path("glass_data.bin")), WindowFixture::read_file(file));
+}
+
+void WindowBackgroundTest::tiny_glass_opens_drags_and_saves_unchanged_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("0 x 0, the header alone") << 0 << 0;
+    QTest::newRow("1 x 1") << 1 << 1;
+    QTest::newRow("one column taller than the pattern") << 1 << 450;
+}
+
+void WindowBackgroundTest::tiny_glass_opens_drags_and_saves_unchanged() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    GlassBuffer glass = GlassBuffer::zeroed(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            glass.set_pair(x, y, (x + y) % 7 - 3, (x * y) % 5 - 2);
+        }
+    }
+    const QString file = write_glass("tiny.bin", glass);
+    open_glass(file);
+    QVERIFY(w_->app->preview.opened_glass);
+    QCOMPARE(w_->preview(), w_->expected_preview(glass));
+
+    const QPoint before = centre();
+    w_->drag(before, before + QPoint(3, 4));
+    QCOMPARE(w_->preview(), w_->expected_preview(glass));
+
     w_->click("save_button");
     QCOMPARE(WindowFixture::read_file(w_->path("glass_data.bin")), WindowFixture::read_file(file));
 }

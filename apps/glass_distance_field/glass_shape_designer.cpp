@@ -31,25 +31,17 @@
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/image_convert.h"
+#include "glass_ui/widget_sizes.h"
 
 namespace {
+
+using glass::ui::chars_wide;
+using glass::ui::heading;
 
 namespace console = glass::console;
 
 QString q(const std::string& utf8) {
     return QString::fromStdString(utf8);
-}
-
-int chars_wide(const QWidget* widget, int chars, int padding) {
-    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * chars + padding;
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font(QStringLiteral("Arial"), 12);
-    font.setBold(true);
-    label->setFont(font);
-    return label;
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {

@@ -21,12 +21,11 @@
 #include "glass_ui/guard.h"
 #include "glass_ui/image_convert.h"
 #include "glass_ui/whole_number.h"
+#include "glass_ui/widget_sizes.h"
 
 namespace {
 
-int chars_wide(const QWidget* widget, int chars, int padding) {
-    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * chars + padding;
-}
+using glass::ui::chars_wide;
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);

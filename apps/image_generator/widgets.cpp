@@ -11,10 +11,6 @@
 
 namespace panel_widgets {
 
-int chars_wide(const QWidget* widget, int chars, int padding) {
-    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * chars + padding;
-}
-
 void add_with_gaps(QHBoxLayout* row, QWidget* widget, int left, int right) {
     if (left > 0) {
         row->addSpacing(left);
@@ -23,14 +19,6 @@ void add_with_gaps(QHBoxLayout* row, QWidget* widget, int left, int right) {
     if (right > 0) {
         row->addSpacing(right);
     }
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font(QStringLiteral("Arial"), 12);
-    font.setBold(true);
-    label->setFont(font);
-    return label;
 }
 
 QLineEdit* entry(const char* name, int chars, QWidget* parent) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <string>
 
+#include "glass_ui/widget_sizes.h"
+
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -15,13 +17,11 @@ class QWidget;
 // characters follow the width of an average character of the widget's font.
 namespace panel_widgets {
 
-int chars_wide(const QWidget* widget, int chars, int padding);
+using glass::ui::chars_wide;
+using glass::ui::heading;
 
 // Adds `widget` to a row with the given gaps on its left and right.
 void add_with_gaps(QHBoxLayout* row, QWidget* widget, int left, int right);
-
-// A heading in Arial 12 bold.
-QLabel* heading(const QString& text, QWidget* parent);
 
 QLineEdit* entry(const char* name, int chars, QWidget* parent);
 

@@ -804,6 +804,18 @@ void lower_to_nearest_segments(std::span<const Point> path, const CellGrid& grid
             }
         });
     }
+    // Cells close to the path get a second, nearer first value from the
+    // middle segment of each run, where a group's middle is too far along.
+    const double close = std::min(reach, 4.0);
+    for (const Run& run : runs) {
+        const Segment& middle = segments[run.first + run.count / 2];
+        for_cells_near(run.box, grid, close, best, [&](double px, double py, double& cell) {
+            const double sq = squared_distance(px, py, middle);
+            if (sq < cell) {
+                cell = sq;
+            }
+        });
+    }
     for (const Run& group : run_groups) {
         const Box group_box = group.box.grown(margin);
         for_cells_near(group.box, grid, reach, best, [&](double px, double py, double& cell) {

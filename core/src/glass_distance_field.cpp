@@ -516,20 +516,7 @@ StrokeFieldBounds stroke_field_bounds(std::span<const Point> center_path, double
     if (!std::isfinite(stroke_width) || !(h > 0.0)) {
         throw GlassError("描边宽度必须是大于0的有限数: " + format_real_for_message(stroke_width));
     }
-    double min_x = center_path[0].x;
-    double max_x = min_x;
-    double min_y = center_path[0].y;
-    double max_y = min_y;
-    for (const Point& p : center_path) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-            throw GlassError("路径坐标不是有限数值: (" + format_real_for_message(p.x) + ", " +
-                             format_real_for_message(p.y) + ")");
-        }
-        min_x = std::min(min_x, p.x);
-        max_x = std::max(max_x, p.x);
-        min_y = std::min(min_y, p.y);
-        max_y = std::max(max_y, p.y);
-    }
+    const auto [min_x, max_x, min_y, max_y] = detail::finite_path_box(center_path);
 
     // Cell positions are whole numbers held in doubles; keeping them below
     // 2^52 keeps every one of them and its neighbour exact.
@@ -596,6 +583,21 @@ StrokeField stroke_ratio_field(std::span<const Point> center_path, double stroke
 }
 
 namespace detail {
+
+PathBox finite_path_box(std::span<const Point> path) {
+    PathBox box{path[0].x, path[0].x, path[0].y, path[0].y};
+    for (const Point& p : path) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            throw GlassError("路径坐标不是有限数值: (" + format_real_for_message(p.x) + ", " +
+                             format_real_for_message(p.y) + ")");
+        }
+        box.min_x = std::min(box.min_x, p.x);
+        box.max_x = std::max(box.max_x, p.x);
+        box.min_y = std::min(box.min_y, p.y);
+        box.max_y = std::max(box.max_y, p.y);
+    }
+    return box;
+}
 
 double safe_reach(const CellGrid& grid, double h) {
     // A cell gets a value only through a segment whose computed distance is

@@ -54,6 +54,16 @@ struct CellGrid {
 // about by more than the rounding of the coordinates.
 void lower_to_nearest_segments(std::span<const Point> path, const CellGrid& grid, double reach, double* best);
 
+// The box around a path of at least one point. Throws GlassError naming the
+// first point that is not finite.
+struct PathBox {
+    double min_x;
+    double max_x;
+    double min_y;
+    double max_y;
+};
+PathBox finite_path_box(std::span<const Point> path);
+
 // The reach for a largest distance of interest h on a grid: h plus one cell
 // plus far more than the rounding of coordinates of that size.
 double safe_reach(const CellGrid& grid, double h);

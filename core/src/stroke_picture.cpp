@@ -142,20 +142,7 @@ std::optional<RgbaImage> DistanceFieldRenderer::_render_picture(std::span<const 
         if (!std::isfinite(stroke_width) || !(stroke_width > 0)) {
             throw GlassError("线宽必须是大于0的有限数: " + format_path_number(PathNumber{stroke_width}));
         }
-        double min_x = points[0].x;
-        double max_x = min_x;
-        double min_y = points[0].y;
-        double max_y = min_y;
-        for (const Point& p : points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-                throw GlassError("路径坐标不是有限数值: (" + format_path_number(PathNumber{p.x}) + ", " +
-                                 format_path_number(PathNumber{p.y}) + ")");
-            }
-            min_x = std::min(min_x, p.x);
-            max_x = std::max(max_x, p.x);
-            min_y = std::min(min_y, p.y);
-            max_y = std::max(max_y, p.y);
-        }
+        const auto [min_x, max_x, min_y, max_y] = detail::finite_path_box(points);
         if (static_cast<long long>(canvas_width) * canvas_height > max_stroke_picture_pixels) {
             throw GlassError("画布过大: " + std::to_string(canvas_width) + " x " +
                              std::to_string(canvas_height));

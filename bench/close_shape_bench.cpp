@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <iterator>
 #include <string>
 
+#include "glass/console.h"
 #include "glass/shape_renderer.h"
 #include "glass/svg_import.h"
 #include "glass/vector_path.h"
@@ -71,15 +73,38 @@ void BM_SvgPathToVectorPath(benchmark::State& state) {
 }
 BENCHMARK(BM_SvgPathToVectorPath)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 
-void BM_ParseSvgPaths(benchmark::State& state) {
-    const std::string text = "<svg>" + std::string(static_cast<std::size_t>(state.range(0)) << 20, ' ') +
-                             "<path d=\"" + long_path_data(1) + "\"/></svg>";
+// A file the way editors write a large drawing: groups with transforms, and
+// one path of mixed absolute and relative commands, curves and arcs.
+std::string mixed_svg(std::size_t bytes) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "width=\"400\" height=\"400\" viewBox=\"0 0 400 400\">\n<g transform=\"translate(10 20)\">\n"
+        "<path id=\"big\" d=\"M0 0";
+    const std::string pieces[] = {" c1.5,-2.25 3,4.125 -5.5,6", " L7.25 8", " q2 3 4 5", " a5 5 0 0 1 10 0",
+                                  " s1.5.5 2-1", " h3.5v-2", " C10.5 20 30 40 50.25 60", " t4 4",
+                                  " l-3e-1 2.5E1", " A 3 2 30 1 0 60 70"};
+    std::size_t i = 0;
+    const std::string tail = " z\"/>\n</g>\n</svg>\n";
+    while (text.size() + tail.size() + 40 < bytes) {
+        text += pieces[i++ % std::size(pieces)];
+    }
+    return text + tail;
+}
+
+// What "glassgen svg FILE --lines" does with a 16 MB file: the document read,
+// its path data turned into records, and the chosen path's lines joined.
+void BM_SvgLines(benchmark::State& state) {
+    const std::string text = mixed_svg(static_cast<std::size_t>(state.range(0)) << 20);
+    const glass::console::Capture quiet([](glass::console::Stream, std::string_view) {});
     for (auto _ : state) {
-        benchmark::DoNotOptimize(glass::parse_svg_paths(text));
+        const glass::SvgLoadResult loaded = glass::load_svg_text(text, "big.svg", {0, 1.0, false});
+        std::string out;
+        glass::append_svg_command_text(loaded.paths.front(), 1.0, out);
+        benchmark::DoNotOptimize(out);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_ParseSvgPaths)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgLines)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -230,31 +230,66 @@ int main(int argc, char** argv) {
     });
 
     std::string svg_file;
-    auto* svg = app.add_subcommand("svg", "Glass of the first path of an SVG file");
-    svg->add_option("file", svg_file, "The SVG file")->required();
+    long long svg_path_number = 1;
+    double svg_scale = 1.0;
+    bool svg_lines = false;
+    auto* svg = app.add_subcommand("svg", "Glass of one path of an SVG file");
+    svg->add_option("file", svg_file, "The SVG file, or - for standard input")->required();
+    glassgen::add_whole_number_option(*svg, "--path", svg_path_number,
+                                      "The path to use, N counted from 1 in document order", 1, no_limit);
+    glassgen::add_real_option(*svg, "--scale", svg_scale, "Scale factor Z above 0 (2 doubles the glass)",
+                              std::numeric_limits<double>::min(), std::numeric_limits<double>::max());
+    svg->add_flag("--lines", svg_lines,
+                  "Print the chosen path's command lines on standard output instead of making a glass");
     add_slider_options(*svg, strength, area);
     glassgen::add_output_options(*svg, output);
     svg->callback([&] {
         run = [&] {
+            const bool from_stdin = svg_file == "-";
+            const std::string name = from_stdin ? "standard input" : svg_file;
+            const glass::SvgImportOptions options{static_cast<std::size_t>(svg_path_number - 1), svg_scale,
+                                                  !svg_lines};
             glass::SvgLoadResult loaded;
             try {
-                loaded = glass::load_svg_file(svg_file);
+                loaded = from_stdin
+                             ? glass::load_svg_text(glass::read_utf8_stream(stdin, name), name, options)
+                             : glass::load_svg_file(svg_file, options);
             } catch (const GlassError& e) {
                 throw Failure{glass::svg_load_error_message(e.what())};
             }
-            if (!loaded.commands) {
-                throw Failure{"没有路径命令 (" + glassgen::quoted(svg_file) +
-                              " holds no <path> with a d=\"...\" value)"};
+            if (loaded.paths.empty()) {
+                throw Failure{"没有路径命令 (" + glassgen::quoted(name) +
+                              " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)"};
             }
+            const std::size_t index = options.path_index;
+            const std::string which = glassgen::quoted(name) + " path " + std::to_string(index + 1) + " " +
+                                      glass::svg_element_label(loaded.elements[index]);
             if (loaded.first_path_too_large) {
-                throw Failure{"the first path of " + glassgen::quoted(svg_file) +
-                              " holds a number too large for a coordinate: " +
+                throw Failure{which + " holds a number too large for a coordinate: " +
                               glassgen::quoted(*loaded.first_path_too_large)};
             }
-            const GlassBuffer g = outline_glass(*loaded.commands, strength / 500.0, area / 100.0, false);
-            glassgen::write_glass(output, g,
-                                  "svg " + std::filesystem::path(svg_file).filename().string() + " " +
-                                      slider_text(strength, area));
+            if (svg_lines) {
+                std::string text;
+                glass::append_svg_command_text(loaded.paths[index], svg_scale, text);
+                glassgen::write_bytes("-", std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                     text.size()));
+                return;
+            }
+            GlassBuffer g;
+            try {
+                g = outline_glass(*loaded.commands, strength / 500.0, area / 100.0, false);
+            } catch (const Failure& e) {
+                throw Failure{which + ": " + e.message};
+            } catch (const glass::RangeError& e) {
+                throw Failure{which + " is too large for the glass format at strength " +
+                              std::to_string(strength) + ": " + e.what()};
+            }
+            if (g.width() == 0 || g.height() == 0) {
+                throw Failure{which + " encloses no area, so it makes no glass"};
+            }
+            const std::string file_name =
+                from_stdin ? std::string("-") : std::filesystem::path(svg_file).filename().string();
+            glassgen::write_glass(output, g, glass::svg_glass_description(file_name, options, strength, area));
         };
     });
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,8 +11,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,6 +26,7 @@
 #include "glass/outline_glass.h"
 #include "glass/placement.h"
 #include "glass/svg_import.h"
+#include "glass/text_number.h"
 #include "glass/user_text.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
@@ -223,26 +228,56 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     auto* grid = static_cast<QGridLayout*>(panel->layout());
     grid->setContentsMargins(5, 5, 5, 5);
 
+    // Every row keeps its natural width, so labels stay beside their fields
+    // in a maximised window.
     auto* file_row = new QWidget(panel);
     auto* file_layout = new QHBoxLayout(file_row);
     file_layout->setContentsMargins(0, 5, 0, 5);
     file_layout->addWidget(new QLabel(QStringLiteral("SVG File:"), file_row));
     svg_file_entry = entry("svg_file_entry", 35, file_row);
-    svg_file_entry->setMinimumWidth(svg_file_entry->width());
-    svg_file_entry->setMaximumWidth(QWIDGETSIZE_MAX);
-    file_layout->addWidget(svg_file_entry, 1);
+    file_layout->addWidget(svg_file_entry);
     auto* browse = button(QStringLiteral("Browse"), "svg_browse_button", 8, file_row);
     connect_guarded(browse, "Error in SVG Browse", [this] { browse_svg_file(); });
     file_layout->addWidget(browse);
     auto* show_path = button(QStringLiteral("Show Path"), "show_path_button", 10, file_row);
     connect_guarded(show_path, "Error in Show Path", [this] { show_svg_paths(); });
     file_layout->addWidget(show_path);
+    file_layout->addStretch(1);
     grid->addWidget(file_row, 0, 0);
+
+    auto* choice_row = new QWidget(panel);
+    auto* choice_layout = new QHBoxLayout(choice_row);
+    choice_layout->setContentsMargins(0, 0, 0, 0);
+    choice_layout->addWidget(new QLabel(QStringLiteral("Path:"), choice_row));
+    svg_path_combo = new QComboBox(choice_row);
+    svg_path_combo->setObjectName(QStringLiteral("svg_path_combo"));
+    svg_path_combo->setMinimumContentsLength(28);
+    svg_path_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice_layout->addWidget(svg_path_combo);
+    choice_layout->addSpacing(10);
+    choice_layout->addWidget(new QLabel(QStringLiteral("Scale:"), choice_row));
+    auto* scale = entry("svg_scale_entry", 6, choice_row);
+    glass::ui::bind(scale, svg_scale);
+    scale->setToolTip(QStringLiteral("The glass's size as a percentage of the SVG's size at 100 %"));
+    QObject::connect(scale, &QLineEdit::returnPressed, scale,
+                     [this] { glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); }); });
+    choice_layout->addWidget(scale);
+    choice_layout->addWidget(new QLabel(QStringLiteral("%"), choice_row));
+    choice_layout->addStretch(1);
+    grid->addWidget(choice_row, 1, 0);
+    fill_path_combo();
+    QObject::connect(svg_path_combo, &QComboBox::activated, svg_path_combo, [this](int index) {
+        glass::ui::run_guarded("Error in Path", [this, index] {
+            if (index >= 0) {
+                choose_svg_path(static_cast<std::size_t>(index));
+            }
+        });
+    });
 
     auto* effects = new QWidget(panel);
     auto* effect_grid = new QGridLayout(effects);
     effect_grid->setContentsMargins(0, 10, 0, 10);
-    effect_grid->setColumnStretch(1, 1);
+    effect_grid->setColumnStretch(4, 1);
     auto add_slider = [&](int row, const char* caption, const char* slider_name, const char* label_name,
                           glass::ui::WholeValue& value, glass::ui::TextValue& display) {
         effect_grid->addWidget(new QLabel(QString::fromLatin1(caption), effects), row, 0);
@@ -260,8 +295,74 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     auto* confirm = button(QStringLiteral("Confirm"), "confirm_button", 15, effects);
     connect_guarded(confirm, "Error in Confirm", [this] { confirm_svg_settings(); });
     effect_grid->addWidget(confirm, 2, 0, 1, 4, Qt::AlignLeft);
-    grid->addWidget(effects, 1, 0);
+    grid->addWidget(effects, 2, 0);
     panel->show();
+}
+
+void SvgPanel::fill_path_combo() {
+    if (!svg_path_combo) {
+        return;
+    }
+    const QSignalBlocker quiet(svg_path_combo);
+    svg_path_combo->clear();
+    // A selector of a few hundred thousand entries would take the window
+    // minutes to build; glassgen's --path reaches every path.
+    const std::size_t shown = std::min(source_elements_.size(), glass::svg_report_limit);
+    for (std::size_t i = 0; i < shown; ++i) {
+        svg_path_combo->addItem(QString::number(i + 1) + QStringLiteral(": ") +
+                                q(glass::svg_element_label(source_elements_[i])));
+    }
+    if (shown < source_elements_.size()) {
+        svg_path_combo->addItem(QStringLiteral("... and %1 more (glassgen svg --path N)")
+                                    .arg(Feedback::grouped(source_elements_.size() - shown)));
+        if (auto* model = qobject_cast<QStandardItemModel*>(svg_path_combo->model())) {
+            model->item(static_cast<int>(shown))->setEnabled(false);
+        }
+    }
+    svg_path_combo->setCurrentIndex(static_cast<int>(chosen_path_));
+    svg_path_combo->setEnabled(!source_elements_.empty());
+}
+
+std::optional<double> SvgPanel::scale_factor() const {
+    const std::string text(glass::trim_ascii_space(svg_scale.get()));
+    const auto percent = glass::parse_plain_decimal(text);
+    if (!percent || !std::isfinite(*percent) || !(*percent > 0.0)) {
+        return std::nullopt;
+    }
+    return *percent / 100.0;
+}
+
+bool SvgPanel::refresh_commands() {
+    if (source_paths_.empty()) {
+        return true;
+    }
+    const std::optional<double> scale = scale_factor();
+    if (!scale) {
+        context_.feedback.regeneration_failed(
+            "svg_scale_entry", QStringLiteral("Scale must be a percentage above 0, such as 100 or 250."));
+        return false;
+    }
+    glass::SvgChoice choice =
+        glass::choose_svg_path(source_paths_, source_elements_, {chosen_path_, *scale});
+    commands = std::move(choice.lines);
+    too_large_number_ = std::move(choice.too_large);
+    chosen_scale_ = *scale;
+    return true;
+}
+
+void SvgPanel::choose_svg_path(std::size_t index) {
+    if (index >= source_paths_.size()) {
+        return;
+    }
+    chosen_path_ = index;
+    console::line("Chosen path: " + std::to_string(index + 1) + " of " + std::to_string(source_paths_.size()) +
+                  ", " + glass::svg_element_label(source_elements_[index]));
+    if (svg_path_combo && svg_path_combo->currentIndex() != static_cast<int>(index) &&
+        index < glass::svg_report_limit) {
+        const QSignalBlocker quiet(svg_path_combo);
+        svg_path_combo->setCurrentIndex(static_cast<int>(index));
+    }
+    update_load_svg_image();
 }
 
 void SvgPanel::update_svg_display(std::string_view param_type) {
@@ -289,19 +390,29 @@ void SvgPanel::browse_svg_file() {
 void SvgPanel::load_svg_from_file(const std::string& file) {
     glass::SvgLoadResult loaded;
     try {
-        loaded = glass::load_svg_file(file);
+        // The lines are made for the chosen path and scale at each preview.
+        loaded = glass::load_svg_file(file, {0, 1.0, false});
     } catch (const std::exception& e) {
         console::line(glass::svg_load_error_line(e.what()));
         context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
                                     QString::fromStdString(glass::svg_load_error_message(e.what())));
         return;
     }
-    parsed_svg_paths = std::move(loaded.paths);
-    if (loaded.commands) {
-        commands = std::move(*loaded.commands);
-        loaded_file_ = std::filesystem::path(file).filename().string();
-        too_large_number_ = std::move(loaded.first_path_too_large);
+    parsed_svg_paths = loaded.paths;
+    parsed_svg_elements = loaded.elements;
+    if (loaded.paths.empty()) {
+        return;
     }
+    source_paths_ = std::move(loaded.paths);
+    source_elements_ = std::move(loaded.elements);
+    chosen_path_ = 0;
+    loaded_file_ = std::filesystem::path(file).filename().string();
+    fill_path_combo();
+    // The lines at 100 % until a preview reads the Scale field.
+    glass::SvgChoice choice = glass::choose_svg_path(source_paths_, source_elements_, {0, 1.0});
+    commands = std::move(choice.lines);
+    too_large_number_ = std::move(choice.too_large);
+    chosen_scale_ = 1.0;
 }
 
 void SvgPanel::confirm_svg_settings() {
@@ -331,6 +442,9 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         load_svg_glass.reset();
+        if (!refresh_commands()) {
+            return;
+        }
         const double max_ratio = glass::slider_strength(svg_params.distortion.whole());
         const double region = glass::slider_area(svg_params.region.whole());
         std::vector<std::string> lines = get_svg_commands();
@@ -338,24 +452,41 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         if (lines.empty()) {
             // Nothing loaded yet: the console says so, the designer has done nothing wrong.
             made = glass::close_shape_glass_from_lines(std::move(lines), max_ratio, region);
+        } else if (too_large_number_) {
+            context_.feedback.regeneration_failed(
+                "svg_file_entry",
+                QString::fromStdString("The SVG's " + which_path() + " holds a number too large for a coordinate: '" +
+                                       glass::excerpt(*too_large_number_) + "'."));
+            return;
         } else {
             made = outline_glass(context_.feedback, "svg_file_entry", std::move(lines), max_ratio, region,
                                  [this](const std::exception& e) { return describe_failure(e); });
         }
         if (!made) {
-            if (too_large_number_) {
-                context_.feedback.regeneration_failed(
-                    "svg_file_entry",
-                    QString::fromStdString(
-                        "The SVG's first path holds a number too large for a coordinate: '" +
-                        glass::excerpt(*too_large_number_) + "'."));
-            }
+            return;
+        }
+        if (made->width() == 0 || made->height() == 0) {
+            context_.feedback.regeneration_failed(
+                "svg_file_entry", QString::fromStdString("The SVG's " + which_path() +
+                                                         " encloses no area, so it makes no glass. Choose "
+                                                         "another path in Path: or another file."));
             return;
         }
         load_svg_glass = std::move(made);
         glass = &*load_svg_glass;
     }
     context_.preview.show(context_.preview.compose_header_sized(*glass));
+}
+
+std::string SvgPanel::which_path() const {
+    if (chosen_path_ == 0) {
+        return "first path";
+    }
+    std::string text = "path " + std::to_string(chosen_path_ + 1);
+    if (chosen_path_ < source_elements_.size()) {
+        text += " " + glass::svg_element_label(source_elements_[chosen_path_]);
+    }
+    return text;
 }
 
 void SvgPanel::show_svg_paths() {
@@ -384,10 +515,10 @@ void SvgPanel::show_svg_paths() {
         text->setFont(mono);
         text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        for (const glass::VectorPath& path : paths) {
-            console::line(glass::to_string(path.commands));
+        for (std::size_t i = 0; i < paths.size() && i < glass::svg_report_limit; ++i) {
+            console::line(glass::to_string(paths[i].commands));
         }
-        text->setPlainText(QString::fromStdString(glass::svg_paths_report(paths)));
+        text->setPlainText(QString::fromStdString(glass::svg_paths_report(paths, parsed_svg_elements)));
         text->setReadOnly(true);
         layout->addWidget(text, 1);
         auto* buttons = new QHBoxLayout();
@@ -440,8 +571,8 @@ std::string SvgPanel::describe_failure(const std::exception& e) const {
 }
 
 std::string SvgPanel::description() const {
-    return "svg " + loaded_file_ + " strength=" + std::to_string(svg_params.distortion.whole()) +
-           " area=" + std::to_string(svg_params.region.whole());
+    return glass::svg_glass_description(loaded_file_, {chosen_path_, chosen_scale_},
+                                        svg_params.distortion.whole(), svg_params.region.whole());
 }
 
 std::optional<DragTarget> SvgPanel::drag_target() {

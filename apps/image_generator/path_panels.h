@@ -9,11 +9,13 @@
 #include "command_editor.h"
 #include "glass/glass_buffer.h"
 #include "glass/glass_distance_field.h"
+#include "glass/svg_import.h"
 #include "glass/vector_path.h"
 #include "glass_ui/param_value.h"
 #include "panel_context.h"
 #include "shape_panel.h"
 
+class QComboBox;
 class QLineEdit;
 
 // The Custom Path panel: a stroked path written as command lines. It keeps
@@ -91,9 +93,9 @@ private:
     PanelContext context_;
 };
 
-// The Load SVG panel: the first path of an SVG file as outline lines, with
-// its own strength and area sliders. Its values survive shape changes and
-// Reset.
+// The Load SVG panel: one drawable of an SVG file (the first by default,
+// chosen in "Path:") at the "Scale:" percentage as outline lines, with its own
+// strength and area sliders. Its values survive shape changes and Reset.
 class SvgPanel final : public ShapePanel {
 public:
     explicit SvgPanel(PanelContext context);
@@ -105,9 +107,15 @@ public:
     Params svg_params;
     glass::ui::TextValue svg_distortion_display{"0"};
     glass::ui::TextValue svg_region_display{"0"};
+    // The "Scale:" field, a percentage above 0.
+    glass::ui::TextValue svg_scale{"100"};
     QPointer<QLineEdit> svg_file_entry;
+    QPointer<QComboBox> svg_path_combo;
+    // Every drawable of the last load that read its file, with its element.
     std::optional<std::vector<glass::VectorPath>> parsed_svg_paths;
-    // The outline lines of the last load that found a path.
+    std::vector<glass::SvgElement> parsed_svg_elements;
+    // The outline lines of the chosen path of the last load that found one,
+    // at the scale of the last preview.
     std::vector<std::string> commands;
     std::optional<glass::GlassBuffer> load_svg_glass;
 
@@ -126,14 +134,34 @@ public:
     void confirm_svg_settings();
     void show_svg_paths();
     void copy_vector_paths();
+    // Picks the path (0-based) that the preview, Save and the lines use, and
+    // previews it.
+    void choose_svg_path(std::size_t index);
+    std::size_t chosen_svg_path() const { return chosen_path_; }
     std::vector<std::string> get_svg_commands() const { return commands; }
 
-    // As the Close Shape preview, with the sliders' strength and area.
+    // As the Close Shape preview, with the sliders' strength and area, on the
+    // chosen path at the Scale field's value. A path that encloses no area
+    // makes no glass and is named in the status bar.
     void update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
 
 private:
+    void fill_path_combo();
+    // The lines of the chosen path at the Scale field's value; false, with
+    // the field framed and the reason in the status bar, for a scale that is
+    // not a number above 0.
+    bool refresh_commands();
+    std::optional<double> scale_factor() const;
+    // "first path", or "path 3 <rect id=\"frame\">".
+    std::string which_path() const;
+
     PanelContext context_;
     std::string loaded_file_;
-    // The first number of the loaded path too large for a coordinate, as written.
+    // The drawables of the last load that found one; the chosen path is one of them.
+    std::vector<glass::VectorPath> source_paths_;
+    std::vector<glass::SvgElement> source_elements_;
+    std::size_t chosen_path_ = 0;
+    double chosen_scale_ = 1.0;
+    // The first number of the chosen path too large for a coordinate, as written.
     std::optional<std::string> too_large_number_;
 };

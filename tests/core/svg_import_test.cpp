@@ -1,7 +1,6 @@
 #include "glass/svg_import.h"
 
 #include <gtest/gtest.h>
-#include <re2/re2.h>
 
 #include <cmath>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "console_capture.h"
 #include "glass/errors.h"
+#include "svg_geometry_detail.h"
 
 namespace glass {
 namespace {
@@ -27,118 +27,180 @@ std::vector<std::string> lines_of(const VectorPath& path) {
 
 using Lines = std::vector<std::string>;
 
-TEST(SvgParsePaths, FindsDoubleQuotedDataOfPathTags) {
+// The drawables of a document as "element#id" and the left-out line's counts.
+struct Found {
+    std::vector<std::string> drawables;
+    std::vector<std::pair<std::string, std::size_t>> left_out;
+    friend bool operator==(const Found&, const Found&) = default;
+};
+
+Found found(const std::string& text) {
+    const SvgDocument document = read_svg_document(text);
+    Found f;
+    for (const SvgElement& e : document.elements) {
+        f.drawables.push_back(e.id.empty() ? e.element : e.element + "#" + e.id);
+    }
+    f.left_out = document.left_out;
+    return f;
+}
+
+std::ostream& operator<<(std::ostream& os, const Found& f) {
+    for (const auto& d : f.drawables) {
+        os << d << ' ';
+    }
+    for (const auto& [name, count] : f.left_out) {
+        os << count << " <" << name << "> ";
+    }
+    return os;
+}
+
+TEST(SvgDocumentReading, FindsTheDrawablesAViewerDraws) {
     struct Case {
         std::string text;
-        Lines expected;
+        Found expected;
     };
     const std::vector<Case> cases = {
-        {R"(<svg><path d="M0 0 L10 0 Z"/></svg>)", {"M0 0 L10 0 Z"}},
-        {"<PATH fill=\"red\" D=\" \n M1 1\t \">", {"M1 1"}},
-        {R"(<path d='M0 0'/>)", {}},
-        {R"(<path d = "M0 0"/>)", {}},
-        {R"(<path d="M0 0"/ >)", {"M0 0"}},
-        {R"(<path id="a" d="M1 1" d="M2 2"/>)", {"M2 2"}},
-        {R"(<path d="   "/><path d="M3 3"/>)", {"M3 3"}},
-        {"<pathway\nd=\"M4 4\">", {"M4 4"}},
-        {"<path\td=\"M5 5\"\n>", {"M5 5"}},
-        {R"(<path data-d="M0 0"/>)", {}},
-        {R"(<path id="x"> <g d="M1 1">)", {}},
-        {R"(<path d="M1 1"><g/><path d="M2 2" />)", {"M1 1", "M2 2"}},
-        {R"(<path d="M1 1 é 漢"/>)", {"M1 1 é 漢"}},
-        {R"(<path d="M1 1")", {}},
-        {"", {}},
+        {R"(<svg><path d="M0 0 L10 0 Z"/></svg>)", {{"path"}, {}}},
+        {R"(<svg><path id='a' d='M0 0 L1 1'/><path id = "b" d = "M1 1 L2 2" /></svg>)", {{"path#a", "path#b"}, {}}},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><svg><path d=\"M1 1&#x20;L2 2\"/></svg>", {{"path"}, {}}},
+        {R"(<svg><!-- <path d="M0 0 L1 1"/> --><![CDATA[<path d="M0 0 L1 1"/>]]></svg>)", {{}, {}}},
+        {R"(<svg><path d=""/><path d="   "/><rect/><circle r="0"/><rect id="r" width="5" height="5"/></svg>)",
+         {{"rect#r"}, {}}},
+        {R"(<svg:svg xmlns:svg="http://www.w3.org/2000/svg"><svg:g><svg:circle id="c" r="4"/></svg:g></svg:svg>)",
+         {{"circle#c"}, {}}},
+        {R"(<svg><g><g><a><polygon points="0 0 5 0 5 5"/></a></g></g><ellipse rx="3" ry="2"/>)"
+         R"(<line x2="4" y2="4"/><polyline points="0,0 1,1 2,0"/></svg>)",
+         {{"polygon", "ellipse", "line", "polyline"}, {}}},
+        {R"(<svg><defs><path id="p" d="M0 0 L5 5"/></defs><clipPath><rect width="1" height="1"/></clipPath>)"
+         R"(<mask><circle r="1"/></mask><symbol><path d="M0 0 L1 1"/></symbol><marker><path d="M0 0 L1 1"/></marker>)"
+         R"(<pattern><path d="M0 0 L1 1"/></pattern><use href="#p"/><use href="#p"/><text>hi</text>)"
+         R"(<image href="x.png"/><svg><path d="M0 0 L1 1"/></svg><path id="kept" d="M0 0 L2 2"/></svg>)",
+         {{"path#kept"}, {{"use", 2}, {"text", 1}, {"image", 1}, {"svg", 1}}}},
+        {R"(<svg><metadata><rdf:RDF><path d="M0 0 L1 1"/></rdf:RDF></metadata><inkscape:path d="M0 0 L1 1"/></svg>)",
+         {{}, {}}},
+        // Entities a DTD declares are never expanded.
+        {"<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+         "<svg><path d=\"M0 0 L1 1\"/><text>&b;&b;&b;&b;</text></svg>",
+         {{"path"}, {{"text", 1}}}},
+        {"", {{}, {}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(parse_svg_paths(c.text), c.expected) << c.text;
+        EXPECT_EQ(found(c.text), c.expected) << c.text;
     }
 }
 
-TEST(SvgPathData, MakesCommandsFromSegments) {
+TEST(SvgDocumentReading, RefusesTextThatIsNotWellFormedXml) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"<svg>\n<g>\n<path d=\"M0 0\">\n</g>\n</svg>", "not an SVG file: mismatched tag at line 4"},
+        {"<svg><path d=\"M0 0/></svg>", "not an SVG file: "},
+        {"<svg><path d=\"M0 0\"/>", "not an SVG file: "},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_svg_document(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const GlassError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+            EXPECT_NE(std::string(e.what()).find(" at line "), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SvgDocumentReading, HostileDocumentsAreRefusedOrReadQuickly) {
+    std::string deep;
+    for (int i = 0; i < 2000; ++i) {
+        deep += "<g>";
+    }
+    deep += "<path d=\"M0 0 L1 1\"/>";
+    for (int i = 0; i < 2000; ++i) {
+        deep += "</g>";
+    }
+    EXPECT_THROW(read_svg_document("<svg>" + deep + "</svg>"), GlassError);
+
+    // A path of nothing but closes stops at the file's budget of records
+    // instead of taking gigabytes.
+    VectorPath path;
+    std::size_t budget = 3;
+    svg_detail::RecordBuilder out(path, {}, budget);
+    try {
+        svg_detail::read_path_data("M0 0 Z Z Z Z", out);
+        ADD_FAILURE() << "the budget was not kept";
+    } catch (const GlassError& e) {
+        EXPECT_NE(std::string(e.what()).find("4,000,000 path commands"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(path.commands.size(), 3u);
+
+    // Many small paths are all listed.
+    std::string many = "<svg>";
+    for (int i = 0; i < 50'000; ++i) {
+        many += "<path d=\"M0 0h1\"/>";
+    }
+    EXPECT_EQ(read_svg_document(many + "</svg>").paths.size(), 50'000u);
+}
+
+// Every letter, relative commands, implicit repeats, compact numbers, arcs.
+TEST(SvgPathData, ReadsTheWholeGrammar) {
     struct Case {
         std::string d;
         Lines expected;
     };
     const std::vector<Case> cases = {
         {"M10 20 L30 40 Z", {"move(10.0,20.0)", "lineto(30.0,40.0)", "end"}},
-        {"m10 20 l30 40 z", {"move(10.0,20.0)", "lineto(30.0,40.0)", "end"}},
+        {"m 100 100 l 80 0 0 80 -80 0 z",
+         {"move(100.0,100.0)", "lineto(180.0,100.0)", "lineto(180.0,180.0)", "lineto(100.0,180.0)", "end"}},
+        {"M1 2 3 4 5 6", {"move(1.0,2.0)", "lineto(3.0,4.0)", "lineto(5.0,6.0)", "end"}},
+        {"m1 2 3 4", {"move(1.0,2.0)", "lineto(4.0,6.0)", "end"}},
+        {"M0 0 H10 V5 h-2 v-1", {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,5.0)", "lineto(8.0,5.0)",
+                                  "lineto(8.0,4.0)", "end"}},
+        {"M0 0 L10 0 Z l5 5", {"move(0.0,0.0)", "lineto(10.0,0.0)", "end", "lineto(5.0,5.0)", "end"}},
         {"M0 0 L1 0 Z M5 5 L6 5 Z",
          {"move(0.0,0.0)", "lineto(1.0,0.0)", "end", "move(5.0,5.0)", "lineto(6.0,5.0)", "end"}},
-        {"M0 0 L1 1", {"move(0.0,0.0)", "lineto(1.0,1.0)", "end"}},
+        {"M0 0 C1 2 3 4 5 6 c1 1 2 2 3 3",
+         {"move(0.0,0.0)", "bezierto(1.0,2.0,3.0,4.0,5.0,6.0)", "bezierto(6.0,7.0,7.0,8.0,8.0,9.0)", "end"}},
+        // S reflects the last cubic's second control; after anything else it starts at the current point.
+        {"M0 0 C0 10 10 10 10 0 S20 -10 20 0",
+         {"move(0.0,0.0)", "bezierto(0.0,10.0,10.0,10.0,10.0,0.0)", "bezierto(10.0,-10.0,20.0,-10.0,20.0,0.0)",
+          "end"}},
+        {"M0 0 L5 5 s5 5 10 0", {"move(0.0,0.0)", "lineto(5.0,5.0)", "bezierto(5.0,5.0,10.0,10.0,15.0,5.0)", "end"}},
+        {"M0 0 Q5 10 10 0 T20 0 t10 0",
+         {"move(0.0,0.0)", "quadto(5.0,10.0,10.0,0.0)", "quadto(15.0,-10.0,20.0,0.0)", "quadto(25.0,10.0,30.0,0.0)",
+          "end"}},
+        {"M0 0 L4 0 T8 0", {"move(0.0,0.0)", "lineto(4.0,0.0)", "quadto(4.0,0.0,8.0,0.0)", "end"}},
+        {"M0 0 q1 2 3 4", {"move(0.0,0.0)", "quadto(1.0,2.0,3.0,4.0)", "end"}},
+        {"M.5.5 1-2 2e1 1E-5", {"move(0.5,0.5)", "lineto(1.0,-2.0)", "lineto(20.0,0.0)", "end"}},
+        {"M+1,+2L-.5e1-1.", {"move(1.0,2.0)", "lineto(-5.0,-1.0)", "end"}},
+        // A half circle is two quarter turns; packed flags; a zero radius is a line.
+        {"M0 0 A10 10 0 0 1 20 0",
+         {"move(0.0,0.0)", "bezierto(0.0,-5.5,4.5,-10.0,10.0,-10.0)", "bezierto(15.5,-10.0,20.0,-5.5,20.0,0.0)",
+          "end"}},
+        {"M0 0a10,10 0 00 20,0",
+         {"move(0.0,0.0)", "bezierto(0.0,5.5,4.5,10.0,10.0,10.0)", "bezierto(15.5,10.0,20.0,5.5,20.0,0.0)", "end"}},
+        {"M0 0 A0 5 0 0 1 20 0", {"move(0.0,0.0)", "lineto(20.0,0.0)", "end"}},
+        {"M0 0 A5 5 0 0 1 0 0 L1 1", {"move(0.0,0.0)", "lineto(1.0,1.0)", "end"}},
+        // Radii too small to reach the end point grow to a half turn.
+        {"M0 0 A1 1 0 0 1 20 0",
+         {"move(0.0,0.0)", "bezierto(0.0,-5.5,4.5,-10.0,10.0,-10.0)", "bezierto(15.5,-10.0,20.0,-5.5,20.0,0.0)",
+          "end"}},
+        // An error ends the path where a viewer ends it, keeping what came before.
+        {"M0 0 L10 0 L5", {"move(0.0,0.0)", "lineto(10.0,0.0)", "end"}},
+        {"M0 0 L10 0 X L5 5", {"move(0.0,0.0)", "lineto(10.0,0.0)", "end"}},
+        {"M0 0 L10 0 Z 5 5", {"move(0.0,0.0)", "lineto(10.0,0.0)", "end"}},
+        {"M0 0 L10,0, L5 5", {"move(0.0,0.0)", "lineto(10.0,0.0)", "end"}},
+        {"M0 0 A5 5 0 2 1 10 0", {"move(0.0,0.0)", "end"}},
+        {"L1 1 M0 0", {"end"}},
+        {"M,1 2", {"end"}},
         {"", {"end"}},
-        {"H 10 V 20", {"end"}},
         {"hello", {"end"}},
-        {"M1 2 3 4", {"move(1.0,2.0)", "end"}},
-        {"M0 0 H10 V10 L5 5 S1 2 3 4 T1 1 A1 1 0 0 1 3 3 Z", {"move(0.0,0.0)", "lineto(5.0,5.0)", "end"}},
-        {"M0,0 C1 2 3 4 5", {"move(0.0,0.0)", "end"}},
-        {"M0,0C1,2,3,4,5,6,7", {"move(0.0,0.0)", "bezierto(1.0,2.0,3.0,4.0,5.0,6.0)", "end"}},
-        {"M0 0 Q1 2 3 4 Q5", {"move(0.0,0.0)", "quadto(1.0,2.0,3.0,4.0)", "end"}},
-        {"M1E-5 2", {"move(1.0,-5.0)", "end"}},
-        {"m1e-5 2", {"move(1.0,-5.0)", "end"}},
-        {"M+1 .5", {"move(1.0,5.0)", "end"}},
-        {"M1.5.5 2", {"move(1.5,5.0)", "end"}},
-        {"M-1-2L3.-4.", {"move(-1.0,-2.0)", "lineto(3.0,-4.0)", "end"}},
-        {"Z M1 2", {"end", "move(1.0,2.0)", "end"}},
-        {"ZZ", {"end", "end"}},
-        {"  junk M1 2 Zjunk 5", {"move(1.0,2.0)", "end"}},
-        {"M\u0661 2 3", {"move(2.0,3.0)", "end"}},  // ASCII digits only
+        {"ZZ", {"end"}},
+        {"M0 0 Z Z", {"move(0.0,0.0)", "end", "end"}},
+        {"M\u0661 2 3", {"end"}},  // ASCII digits only
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lines_of(svg_path_to_vector_path(c.d)), c.expected) << c.d;
-    }
-}
-
-// The path data reading written with the patterns themselves, the reference
-// the scanners of svg_path_to_vector_path are checked against.
-std::string reference_commands(const std::string& d) {
-    std::string upper = d;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    static const RE2 segment("([MLHVCSQTAZ])[\\t\\n\\v\\f\\r ]*([^MLHVCSQTAZ]*)", RE2::Latin1);
-    static const RE2 number("(-?[0-9]+\\.?[0-9]*)", RE2::Latin1);
-    VectorPath path;
-    re2::StringPiece input(upper);
-    re2::StringPiece letter;
-    re2::StringPiece params;
-    while (RE2::FindAndConsume(&input, segment, &letter, &params)) {
-        std::vector<double> v;
-        re2::StringPiece rest(params);
-        re2::StringPiece match;
-        while (RE2::FindAndConsume(&rest, number, &match)) {
-            v.push_back(*parse_plain_decimal(std::string_view(match.data(), match.size())));
-        }
-        const char c = letter[0];
-        if (c == 'M' && v.size() >= 2) {
-            path.add_command(MoveCommand{v[0], v[1]});
-        } else if (c == 'L' && v.size() >= 2) {
-            path.add_command(LineToCommand{v[0], v[1]});
-        } else if (c == 'C' && v.size() >= 6) {
-            path.add_command(BezierToCommand{v[0], v[1], v[2], v[3], v[4], v[5]});
-        } else if (c == 'Q' && v.size() >= 4) {
-            path.add_command(QuadraticToCommand{v[0], v[1], v[2], v[3]});
-        } else if (c == 'Z') {
-            path.add_command(EndCommand{});
-        }
-    }
-    if (path.commands.empty() || !std::holds_alternative<EndCommand>(path.commands.back())) {
-        path.add_command(EndCommand{});
-    }
-    return to_string(path.commands);
-}
-
-TEST(SvgPathData, ScannersFindWhatThePatternsFind) {
-    const std::string alphabet = "0123456789012345.-.-+eE ,\t\nMLHVCSQTAZmlcqzx\xC3\xA9";
-    std::mt19937 rng(7);
-    for (int i = 0; i < 3000; ++i) {
-        std::string d;
-        const auto length = rng() % 48;
-        for (std::uint32_t k = 0; k < length; ++k) {
-            d += alphabet[rng() % alphabet.size()];
-        }
-        ASSERT_EQ(to_string(svg_path_to_vector_path(d).commands), reference_commands(d)) << d;
     }
 }
 
@@ -189,30 +251,140 @@ TEST(SvgCommandLines, OneDecimalRoundedFromTheBinaryValue) {
     EXPECT_EQ(VectorPath::parse_command_string("move(12.3,-0.0)"), (VectorCommand{MoveCommand{12.3, -0.0}}));
 }
 
-TEST(SvgImport, HugeAndStrangeTextParsesWithoutBacktracking) {
-    // Tags that never close, a 20 MB segment of numbers, and nothing but letters.
-    std::string open_tags;
-    for (int i = 0; i < 200'000; ++i) {
-        open_tags += "<path d=\"";
-    }
-    EXPECT_TRUE(parse_svg_paths(open_tags).empty());
-    EXPECT_TRUE(parse_svg_paths(std::string(5'000'000, '<')).empty());
-
+TEST(SvgPathData, HugeTextIsReadInOnePass) {
     std::string numbers = "M1 2";
-    numbers.reserve(20u << 20);
-    while (numbers.size() < (20u << 20)) {
+    numbers.reserve(2u << 20);
+    while (numbers.size() < (2u << 20)) {
         numbers += " 3.5 -4";
     }
-    EXPECT_EQ(lines_of(svg_path_to_vector_path(numbers)), (Lines{"move(1.0,2.0)", "end"}));
+    EXPECT_EQ(svg_path_to_vector_path(numbers).commands.size(), (numbers.size() - 4) / 7 + 2);
     EXPECT_EQ(svg_path_to_vector_path(std::string(1'000'000, 'H')).commands.size(), 1u);
-
-    std::string many;
-    for (int i = 0; i < 100'000; ++i) {
-        many += "L1 2 ";
-    }
-    EXPECT_EQ(svg_path_to_vector_path("M0 0 " + many).commands.size(), 100'002u);
     EXPECT_EQ(lines_of(svg_path_to_vector_path("M" + std::string(400, '9') + " 1")),
               (Lines{"move(inf,1.0)", "end"}));
+    EXPECT_EQ(lines_of(svg_path_to_vector_path("M1e999 -1e999 1e-999 0")),
+              (Lines{"move(inf,-inf)", "lineto(0.0,0.0)", "end"}));
+}
+
+// Transforms of the element and of every group above it, applied to points.
+TEST(SvgTransforms, MapEveryPointAndKeepCurvesCurves) {
+    struct Case {
+        std::string group;
+        std::string element;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"", "translate(10 20)", {"move(10.0,20.0)", "lineto(20.0,20.0)", "quadto(20.0,30.0,10.0,30.0)", "end"}},
+        {"", "translate(10)", {"move(10.0,0.0)", "lineto(20.0,0.0)", "quadto(20.0,10.0,10.0,10.0)", "end"}},
+        {"", "scale(2)", {"move(0.0,0.0)", "lineto(20.0,0.0)", "quadto(20.0,20.0,0.0,20.0)", "end"}},
+        {"", "scale(2,-1)", {"move(0.0,0.0)", "lineto(20.0,0.0)", "quadto(20.0,-10.0,0.0,-10.0)", "end"}},
+        {"", "rotate(90)", {"move(0.0,0.0)", "lineto(0.0,10.0)", "quadto(-10.0,10.0,-10.0,0.0)", "end"}},
+        {"", "rotate(180, 5, 5)", {"move(10.0,10.0)", "lineto(0.0,10.0)", "quadto(-0.0,0.0,10.0,0.0)", "end"}},
+        {"", "matrix(1 0 0 1 3 4)", {"move(3.0,4.0)", "lineto(13.0,4.0)", "quadto(13.0,14.0,3.0,14.0)", "end"}},
+        {"", "skewX(45)", {"move(0.0,0.0)", "lineto(10.0,0.0)", "quadto(20.0,10.0,10.0,10.0)", "end"}},
+        {"", "skewY(45)", {"move(0.0,0.0)", "lineto(10.0,10.0)", "quadto(10.0,20.0,0.0,10.0)", "end"}},
+        // A list applies right to left: scale first, then translate.
+        {"", "translate(5,5) scale(2)", {"move(5.0,5.0)", "lineto(25.0,5.0)", "quadto(25.0,25.0,5.0,25.0)", "end"}},
+        {"translate(100 0)", "scale(2)",
+         {"move(100.0,0.0)", "lineto(120.0,0.0)", "quadto(120.0,20.0,100.0,20.0)", "end"}},
+        // A transform that does not follow the grammar is ignored as a whole.
+        {"", "translate(5 5) bogus(1)", {"move(0.0,0.0)", "lineto(10.0,0.0)", "quadto(10.0,10.0,0.0,10.0)", "end"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "<svg><g transform=\"" + c.group + "\"><path transform=\"" + c.element +
+                                 "\" d=\"M0 0 L10 0 Q10 10 0 10 Z\"/></g></svg>";
+        const SvgDocument document = read_svg_document(text);
+        ASSERT_EQ(document.paths.size(), 1u);
+        EXPECT_EQ(lines_of(document.paths[0]), c.expected) << c.group << " / " << c.element;
+    }
+}
+
+// The root's size and view box map user units to pixels as a viewer shows
+// the file at 100 %.
+TEST(SvgViewport, MapsUserUnitsToPixels) {
+    struct Case {
+        std::string root;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {R"(width="100" height="100")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
+        {R"(width="100" height="100" viewBox="0 0 100 100")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
+        {R"(width="200px" height="200" viewBox="0 0 100 100")", {"move(20.0,20.0)", "lineto(40.0,40.0)", "end"}},
+        {R"(viewBox="10 10 100 100")", {"move(0.0,0.0)", "lineto(10.0,10.0)", "end"}},
+        {R"(width="100%" height="50%" viewBox="0 0 50 50")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
+        {R"(width="1in" height="1in" viewBox="0 0 96 96")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
+        {R"(width="25.4mm" height="2.54cm" viewBox="0 0 48 48")", {"move(20.0,20.0)", "lineto(40.0,40.0)", "end"}},
+        {R"(width="72pt" height="6pc" viewBox="0 0 48 48")", {"move(20.0,20.0)", "lineto(40.0,40.0)", "end"}},
+        // One side given: the other follows the view box.
+        {R"(width="240" viewBox="0 0 24 24")", {"move(100.0,100.0)", "lineto(200.0,200.0)", "end"}},
+        // meet centres the smaller scale, slice fills with the larger, none stretches.
+        {R"(width="200" height="100" viewBox="0 0 100 100")", {"move(60.0,10.0)", "lineto(70.0,20.0)", "end"}},
+        {R"(width="200" height="100" viewBox="0 0 100 100" preserveAspectRatio="xMinYMin")",
+         {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
+        {R"(width="200" height="100" viewBox="0 0 100 100" preserveAspectRatio="xMaxYMax meet")",
+         {"move(110.0,10.0)", "lineto(120.0,20.0)", "end"}},
+        {R"(width="200" height="100" viewBox="0 0 100 100" preserveAspectRatio="xMidYMid slice")",
+         {"move(20.0,-30.0)", "lineto(40.0,-10.0)", "end"}},
+        {R"(width="200" height="100" viewBox="0 0 100 100" preserveAspectRatio="none")",
+         {"move(20.0,10.0)", "lineto(40.0,20.0)", "end"}},
+        {R"(width="200" height="100" viewBox="0 0 0 100")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
+    };
+    for (const auto& c : cases) {
+        const SvgDocument document =
+            read_svg_document("<svg " + c.root + "><path d=\"M10 10 L20 20\"/></svg>");
+        ASSERT_EQ(document.paths.size(), 1u);
+        EXPECT_EQ(lines_of(document.paths[0]), c.expected) << c.root;
+    }
+}
+
+TEST(SvgShapes, BecomeTheSameRecordsAsPaths) {
+    struct Case {
+        std::string element;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {R"(<rect x="1" y="2" width="10" height="5"/>)",
+         {"move(1.0,2.0)", "lineto(11.0,2.0)", "lineto(11.0,7.0)", "lineto(1.0,7.0)", "end"}},
+        // rx alone sets ry too; both are held to half the sides.
+        {R"(<rect width="20" height="10" rx="2"/>)",
+         {"move(2.0,0.0)", "lineto(18.0,0.0)", "bezierto(19.1,0.0,20.0,0.9,20.0,2.0)", "lineto(20.0,8.0)",
+          "bezierto(20.0,9.1,19.1,10.0,18.0,10.0)", "lineto(2.0,10.0)", "bezierto(0.9,10.0,0.0,9.1,0.0,8.0)",
+          "lineto(0.0,2.0)", "bezierto(0.0,0.9,0.9,0.0,2.0,0.0)", "end"}},
+        {R"(<rect width="20" height="10" rx="50" ry="50"/>)",
+         {"move(10.0,0.0)", "bezierto(15.5,0.0,20.0,2.2,20.0,5.0)", "bezierto(20.0,7.8,15.5,10.0,10.0,10.0)",
+          "bezierto(4.5,10.0,0.0,7.8,0.0,5.0)", "bezierto(0.0,2.2,4.5,0.0,10.0,0.0)", "end"}},
+        {R"(<circle cx="10" cy="10" r="10"/>)",
+         {"move(20.0,10.0)", "bezierto(20.0,15.5,15.5,20.0,10.0,20.0)", "bezierto(4.5,20.0,0.0,15.5,0.0,10.0)",
+          "bezierto(0.0,4.5,4.5,0.0,10.0,0.0)", "bezierto(15.5,0.0,20.0,4.5,20.0,10.0)", "end"}},
+        {R"(<ellipse cx="0" cy="0" rx="4" ry="2"/>)",
+         {"move(4.0,0.0)", "bezierto(4.0,1.1,2.2,2.0,0.0,2.0)", "bezierto(-2.2,2.0,-4.0,1.1,-4.0,0.0)",
+          "bezierto(-4.0,-1.1,-2.2,-2.0,0.0,-2.0)", "bezierto(2.2,-2.0,4.0,-1.1,4.0,0.0)", "end"}},
+        {R"(<line x1="1" y1="2" x2="3" y2="4"/>)", {"move(1.0,2.0)", "lineto(3.0,4.0)", "end"}},
+        {R"(<polyline points="0,0 10,0 10,10 7"/>)", {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,10.0)", "end"}},
+        {R"(<polygon points="0 0, 10 0 10 10"/>)", {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,10.0)", "end"}},
+        {R"(<rect width="10mm" height="1in"/>)",
+         {"move(0.0,0.0)", "lineto(37.8,0.0)", "lineto(37.8,96.0)", "lineto(0.0,96.0)", "end"}},
+    };
+    for (const auto& c : cases) {
+        const SvgDocument document = read_svg_document("<svg>" + c.element + "</svg>");
+        ASSERT_EQ(document.paths.size(), 1u) << c.element;
+        EXPECT_EQ(lines_of(document.paths[0]), c.expected) << c.element;
+    }
+}
+
+TEST(SvgChoice, ScalesTheChosenPathAndNamesCoordinatesBeyondAReal) {
+    const SvgDocument document = read_svg_document(
+        R"(<svg><path d="M0 0 L10 0"/><rect id="r" x="1" y="1" width="2" height="3"/>)"
+        R"(<path d="M0 0 L1e308 0"/></svg>)");
+    const SvgChoice rect = choose_svg_path(document.paths, document.elements, {1, 2.5});
+    EXPECT_EQ(rect.lines, (Lines{"move(2.5,2.5)", "lineto(7.5,2.5)", "lineto(7.5,10.0)", "lineto(2.5,10.0)", "end"}));
+    EXPECT_EQ(rect.too_large, std::nullopt);
+    EXPECT_EQ(choose_svg_path(document.paths, document.elements, {2, 1.0}).too_large, std::nullopt);
+    EXPECT_NE(choose_svg_path(document.paths, document.elements, {2, 10.0}).too_large, std::nullopt);
+    EXPECT_THROW(choose_svg_path(document.paths, document.elements, {3, 1.0}), GlassError);
+    EXPECT_EQ(svg_element_label(document.elements[1]), "<rect id=\"r\">");
+    EXPECT_EQ(svg_element_label(document.elements[0]), "<path>");
+    EXPECT_EQ(svg_glass_description("a.svg", {}, 50, 100), "svg a.svg strength=50 area=100");
+    EXPECT_EQ(svg_glass_description("a.svg", {1, 2.5}, 5, 10), "svg a.svg path=2 scale=2.5 strength=5 area=10");
 }
 
 TEST(SvgReport, DescribesEveryPath) {
@@ -220,7 +392,7 @@ TEST(SvgReport, DescribesEveryPath) {
     // box is exact.
     const std::vector<VectorPath> paths = {
         svg_path_to_vector_path("M0 0 L30 40.25 Q30 0 10 10 C5 5 5 5 0 0 Z"),
-        svg_path_to_vector_path("L1 1")};
+        VectorPath{{LineToCommand{1, 1}, EndCommand{}}}};
     const std::string hyphens(60, '-');
     EXPECT_EQ(svg_paths_report(paths),
               "VectorPath 1:\n"
@@ -258,6 +430,14 @@ TEST(SvgReport, DescribesEveryPath) {
               "  Bounding box: (0.0, 0.0) to (0.0, 0.0)\n"
               "  Center: (0.0, 0.0)\n");
     EXPECT_EQ(svg_paths_report({}), "");
+
+    // With elements, each report names its element; past the limit one line
+    // counts the rest.
+    const std::vector<SvgElement> elements = {{"rect", "frame", {}, {}}, {"path", "", {}, {}}};
+    const std::string named = svg_paths_report(paths, elements, 1);
+    EXPECT_TRUE(named.starts_with("VectorPath 1:\n  Element: <rect id=\"frame\">\n  Validation: Valid\n"));
+    EXPECT_EQ(named.find("VectorPath 2:"), std::string::npos);
+    EXPECT_TRUE(named.ends_with(hyphens + "\n\n... and 1 more path\n"));
 }
 
 class SvgLoad : public ::testing::Test {
@@ -306,10 +486,35 @@ TEST_F(SvgLoad, ReportsAnInvalidFirstPathAndKeepsIt) {
     const auto file = write("bad.svg", "<path d=\"L1 1\"/>");
     testing::ConsoleLines console;
     const SvgLoadResult result = load_svg_file(file);
-    EXPECT_EQ(result.commands, (Lines{"lineto(1.0,1.0)", "end"}));
+    EXPECT_EQ(result.commands, (Lines{"end"}));
     EXPECT_EQ(console.out(), (Lines{"Selected SVG file: " + file.string(), "Found 1 path(s)",
-                                    "Converted 2 commands to string format",
-                                    "First path validation: 路径必须以move命令开始"}));
+                                    "Converted 1 commands to string format",
+                                    "First path validation: 路径必须以move命令开始",
+                                    "First path data stops at character 1 with an error; the commands before it are "
+                                    "kept"}));
+}
+
+TEST_F(SvgLoad, NamesTheChosenPathAndWhatWasLeftOut) {
+    const auto file = write("icon.svg",
+                            "<svg><use href=\"#a\"/><path d=\"M0 0 L1 1\"/><text>t</text>"
+                            "<circle id=\"dot\" cx=\"5\" cy=\"5\" r=\"5\"/></svg>");
+    testing::ConsoleLines console;
+    const SvgLoadResult result = load_svg_file(file, {1, 2.0});
+    ASSERT_TRUE(result.commands);
+    EXPECT_EQ(result.commands->front(), "move(20.0,10.0)");
+    EXPECT_EQ(result.paths[1].commands.front(), (VectorCommand{MoveCommand{10, 5}}));
+    EXPECT_EQ(Lines(console.out().begin(), console.out().begin() + 6),
+              (Lines{"Selected SVG file: " + file.string(), "Found 2 path(s)", "Left out: 1 <use>, 1 <text>",
+                     "Chosen path: 2 of 2, <circle id=\"dot\">", "Converted 6 commands to string format",
+                     "Path 2 validation: Valid"}));
+    EXPECT_THROW(load_svg_file(file, {2, 1.0}), GlassError);
+    try {
+        load_svg_file(write("broken.svg", "<svg>\n<path d=\"M0 0\">\n</svg>"));
+        ADD_FAILURE();
+    } catch (const GlassError& e) {
+        EXPECT_EQ(std::string(e.what()), "'" + (dir_ / "broken.svg").string() +
+                                             "' is not an SVG file: mismatched tag at line 3");
+    }
 }
 
 TEST_F(SvgLoad, FileWithoutPathsLeavesTheLinesAlone) {
@@ -354,31 +559,31 @@ TEST_F(SvgLoad, RefusesUnreadableAndNonUtf8Files) {
     EXPECT_EQ(svg_load_error_message("boom"), "Failed to load SVG file: boom");
 }
 
-TEST(SvgPathNumberTooLarge, NamesTheFirstUsedNumberBeyondARealAsWritten) {
+TEST(SvgNumberTooLarge, NamesTheFirstNumberBeyondARealAsWritten) {
     const std::string huge(10000, '9');
     const std::string finite(300, '9');
     struct Case {
-        std::string d;
+        std::string element;
         std::optional<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"M0 0 L" + huge + " 0 Z", huge},
-        {"M0 0 L5 -" + huge + " L" + huge + " 1", "-" + huge},
-        {"m0 0 l" + finite + " 0 z", std::nullopt},
-        // Numbers that make no command do not count.
-        {"M0 0 L" + huge + " Z", std::nullopt},
-        {"M0 0 H" + huge + " L1 1 Z", std::nullopt},
-        {"M0 0 L1 1 2 " + huge + " Z", std::nullopt},
+        {"<path d=\"M0 0 L" + huge + " 0 Z\"/>", huge},
+        {"<path d=\"M0 0 L5 -" + huge + " L" + huge + " 1\"/>", "-" + huge},
+        {"<path d=\"m0 0 l" + finite + " 0 z\"/>", std::nullopt},
+        {"<path d=\"M0 0 L1e400 0\"/>", "1e400"},
+        {"<rect width=\"" + huge + "\" height=\"5\"/>", huge},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.d.substr(0, 20));
-        EXPECT_EQ(svg_path_number_too_large(c.d), c.expected);
+        SCOPED_TRACE(c.element.substr(0, 30));
+        const SvgDocument document = read_svg_document("<svg>" + c.element + "</svg>");
+        ASSERT_EQ(document.elements.size(), 1u);
+        EXPECT_EQ(document.elements[0].too_large, c.expected);
     }
 }
 
 TEST_F(SvgLoad, NotesANumberTooLargeInTheFirstPathOnly) {
     const std::string huge(10000, '9');
-    const auto file = write("huge.svg", "<path d=\"M0 0 L1 1 Z\"/><path d=\"M0 0 L" + huge + " 0\"/>");
+    const auto file = write("huge.svg", "<svg><path d=\"M0 0 L1 1 Z\"/><path d=\"M0 0 L" + huge + " 0\"/></svg>");
     EXPECT_EQ(load_svg_file(file).first_path_too_large, std::nullopt);
     const auto first = write("first.svg", "<path d=\"M0 0 L" + huge + " 0\"/>");
     EXPECT_EQ(load_svg_file(first).first_path_too_large, huge);

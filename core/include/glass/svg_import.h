@@ -5,34 +5,80 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "glass/vector_path.h"
 
 namespace glass {
 
-// SVG path import: path data only (no transforms, groups, units or styles),
-// the commands M, L, C, Q and Z, every coordinate taken as written. Any text
-// parses in time linear in its length. White space and digits in the path
-// patterns are the ASCII ones, and letters are upper-cased as ASCII only.
+// SVG import: the drawable elements of a file (path, rect, circle, ellipse,
+// line, polyline, polygon, also inside groups, never inside defs, clipPath,
+// mask, symbol, marker or pattern) as outlines in pixels, with their own and
+// their groups' transforms and the root's size and view box applied as a
+// viewer shows the file at 100 %. Path data is read with the whole SVG
+// grammar; an error in it ends the path where a viewer ends it.
 
-// The d values of every <path ...> tag, in file order, without letter case:
-// the tag must hold a white-space character, then d="..." (the last such
-// attribute of the tag counts). Values are trimmed of white space; empty ones
-// are dropped. Single-quoted values and blanks around "=" are not found.
-std::vector<std::string> parse_svg_paths(std::string_view text);
+// One drawable element of a file, as the path list names it.
+struct SvgElement {
+    std::string element;  // "path", "rect", "circle", ...
+    std::string id;       // empty without one
+    // The first number too large for a real, as written.
+    std::optional<std::string> too_large;
+    // Where an error stopped the path data, in characters from its start.
+    std::optional<std::size_t> data_stopped_at;
+};
 
-// One path data text as a VectorPath: the text is upper-cased (so relative
-// commands act as absolute ones), each letter of MLHVCSQTAZ starts a segment,
-// numbers are "-?digits[.digits]" runs. M, L, C and Q take their first 2, 2, 6
-// and 4 numbers (fewer numbers make nothing), Z makes an end, H, V, S, T and
-// A make nothing. An end is appended unless the path already ends with one.
+// "<rect id=\"frame\">", or "<path>" for an element without an id.
+std::string svg_element_label(const SvgElement& element);
+
+// The drawables of a document in document order, with the elements that a
+// viewer draws but that make no outline (use, text, image and nested svg),
+// counted by name.
+struct SvgDocument {
+    std::vector<VectorPath> paths;
+    std::vector<SvgElement> elements;
+    std::vector<std::pair<std::string, std::size_t>> left_out;
+};
+
+// Reads the text as XML (no DTD, no external entity, nothing fetched). Throws
+// GlassError "not an SVG file: {reason} at line {n}" for text that is not
+// well-formed, or when the file is beyond the reader's limits (groups nested
+// over 1,024 deep, more than 4,000,000 path commands in all).
+SvgDocument read_svg_document(std::string_view text);
+
+// One path data text as a VectorPath, in the units it is written in: all
+// twenty command letters, relative commands from the current point, implicit
+// repeats, S and T reflections, arcs as cubic curves of at most a quarter
+// turn. An end is appended unless the path already ends with one.
 VectorPath svg_path_to_vector_path(std::string_view d);
 
-// The first number that svg_path_to_vector_path reads as an infinity (too
-// many digits for a real) among those it uses, as written in `d`; nothing
-// when every such number is finite.
-std::optional<std::string> svg_path_number_too_large(std::string_view d);
+// The command lines of a path with every coordinate multiplied by `scale`,
+// one per record (svg_command_line); at scale 1 the values as they are.
+std::vector<std::string> svg_command_lines(const VectorPath& path, double scale = 1.0);
+
+// The same lines appended to `out`, each ended by a line feed.
+void append_svg_command_text(const VectorPath& path, double scale, std::string& out);
+
+// What a glass is made from: path `index` (0-based) of a load at `scale`.
+struct SvgImportOptions {
+    std::size_t path_index = 0;
+    double scale = 1.0;
+    // Without lines a load leaves `commands` empty; for callers that write
+    // the lines themselves.
+    bool make_lines = true;
+};
+
+// The chosen path's command lines, and the first number too large for a real
+// that it holds (as written), or a note that its coordinates leave the range
+// of a real once transformed and scaled. Throws GlassError when `index` is
+// beyond the paths.
+struct SvgChoice {
+    std::vector<std::string> lines;
+    std::optional<std::string> too_large;
+};
+SvgChoice choose_svg_path(std::span<const VectorPath> paths, std::span<const SvgElement> elements,
+                          const SvgImportOptions& options);
 
 // A real in fixed-point notation with one decimal, rounded to nearest from
 // its binary value ("12.3", "-0.0" for -0.04); "nan", "inf", "-inf".
@@ -43,32 +89,49 @@ std::string format_fixed1(double value);
 // never makes, reads "cubicto(...)".
 std::string svg_command_line(const VectorCommand& command);
 
+// The C-source comment of an SVG glass: "svg logo.svg strength=50 area=100",
+// with " path=N" and " scale=Z" after the file when they are not 1.
+std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options, long long strength,
+                                  long long area);
+
 // What a load of an SVG file gives the main window.
 struct SvgLoadResult {
-    // One VectorPath per path found, in file order.
+    // One VectorPath per drawable, in document order, at 100 %.
     std::vector<VectorPath> paths;
-    // The command lines of the first path; nothing when no path was found, so
-    // the window keeps the lines it had.
+    std::vector<SvgElement> elements;
+    // The command lines of the chosen path at the chosen scale; nothing when
+    // no path was found, so the window keeps the lines it had (empty when
+    // the options ask for no lines).
     std::optional<std::vector<std::string>> commands;
-    // svg_path_number_too_large of the first path.
+    // The chosen path's number too large for a coordinate (choose_svg_path).
     std::optional<std::string> first_path_too_large;
 };
 
-// Reads the file as strict UTF-8 and imports its paths, printing
-// "Selected SVG file: {file}", "Found N path(s)" and, for a file with paths,
-// "Converted N commands to string format" and the validation lines of the
-// first path. Throws GlassError with the description when the file cannot be
-// read or is not valid UTF-8; nothing is printed then.
-SvgLoadResult load_svg_file(const std::filesystem::path& file);
+// Imports an SVG text, printing "Selected SVG file: {name}", "Found N
+// path(s)", "Left out: 3 <use>, 1 <text>" when there are such elements, and
+// for a file with paths "Chosen path: N of M, <element>" (when it is not the
+// first), "Converted N commands to string format", the validation lines of
+// the chosen path and where its path data stopped, if an error stopped it.
+// Throws GlassError "'{name}' {reason}" for text read_svg_document refuses
+// and for a path_index beyond the paths; nothing is printed then.
+SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const SvgImportOptions& options = {});
+
+// Reads the file as strict UTF-8 (at most 16 MiB) and imports it with
+// load_svg_text. Throws GlassError with the description when the file cannot
+// be read or imported.
+SvgLoadResult load_svg_file(const std::filesystem::path& file, const SvgImportOptions& options = {});
 
 // The console line and the message box text for a failed load.
 std::string svg_load_error_line(std::string_view error);     // "Error loading SVG file: {e}"
 std::string svg_load_error_message(std::string_view error);  // "Failed to load SVG file: {e}"
 
-// The text of the path information window: per path its validation, number of
-// commands, bounding box, centre and one described line per command, closed
-// by 60 hyphens and an empty line.
-std::string svg_paths_report(std::span<const VectorPath> paths);
+// The text of the path information window: per path its element (when
+// `elements` names it), validation, number of commands, bounding box, centre
+// and one described line per command, closed by 60 hyphens and an empty
+// line. Past `limit` paths one line says how many more there are.
+inline constexpr std::size_t svg_report_limit = 1000;
+std::string svg_paths_report(std::span<const VectorPath> paths, std::span<const SvgElement> elements = {},
+                             std::size_t limit = svg_report_limit);
 
 // The clipboard text of "Copy Path Info": a five-line block per path, blocks
 // separated by an empty line.

@@ -1,0 +1,106 @@
+#pragma once
+
+// Geometry of SVG import shared by the path-data reader and the document
+// reader: affine maps, number scanning, and the builder that turns drawing
+// steps into outline records.
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "glass/point.h"
+#include "glass/vector_path.h"
+
+namespace glass::svg_detail {
+
+// The most outline records one SVG file may give, over all its paths: twice
+// the points a closed outline may have, so every path the field can take
+// loads, while a file of nothing but "Z" stays a few hundred MB.
+inline constexpr std::size_t max_svg_records = 4'000'000;
+
+// x' = a x + c y + e, y' = b x + d y + f, as SVG writes matrix(a b c d e f).
+struct Affine {
+    double a = 1.0;
+    double b = 0.0;
+    double c = 0.0;
+    double d = 1.0;
+    double e = 0.0;
+    double f = 0.0;
+
+    bool is_identity() const { return a == 1.0 && b == 0.0 && c == 0.0 && d == 1.0 && e == 0.0 && f == 0.0; }
+    Point apply(Point p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+};
+
+// The map that applies `inner` first, then `outer`.
+Affine compose(const Affine& outer, const Affine& inner);
+
+Affine translation(double tx, double ty);
+Affine scaling(double sx, double sy);
+Affine rotation(double degrees);
+
+// A transform list ("translate(10 20) rotate(45, 5, 5)", all six functions);
+// nothing when the text does not follow the grammar, which viewers then
+// ignore as a whole.
+std::optional<Affine> parse_transform(std::string_view text);
+
+// Reads an SVG number (sign, digits, point, exponent) at `pos`, moving past
+// it. A value beyond the range of a real becomes a signed infinity and its
+// text is kept in `too_large` when that is still empty.
+std::optional<double> scan_number(std::string_view text, std::size_t& pos, std::optional<std::string>& too_large);
+
+bool is_svg_space(char c);
+// Skips white space and at most one comma.
+void skip_comma_space(std::string_view text, std::size_t& pos);
+
+// Collects outline records through a map: moves, lines, curves and ends in
+// the element's coordinates become records in pixels. An identity map leaves
+// every value exactly as written.
+class RecordBuilder {
+public:
+    // `budget` counts the records every builder of one file may still add;
+    // past it the file is refused with a GlassError.
+    RecordBuilder(VectorPath& path, const Affine& map, std::size_t& budget)
+        : path_(path), map_(map), identity_(map.is_identity()), budget_(budget) {}
+
+    void move_to(Point p) {
+        const Point q = at(p);
+        add(MoveCommand{q.x, q.y});
+    }
+    void line_to(Point p) {
+        const Point q = at(p);
+        add(LineToCommand{q.x, q.y});
+    }
+    void quad_to(Point c, Point p);
+    void cubic_to(Point c1, Point c2, Point p);
+    void end() { add(EndCommand{}); }
+    // An elliptical arc from `from` to `to` as cubic curves of at most a
+    // quarter turn each; radii too small to reach are scaled up, a zero radius
+    // makes a line, equal end points make nothing.
+    void arc_to(Point from, double rx, double ry, double x_axis_rotation, bool large_arc, bool sweep, Point to);
+
+    void reserve(std::size_t records) { path_.commands.reserve(std::min(records, budget_)); }
+
+private:
+    Point at(Point p) const { return identity_ ? p : map_.apply(p); }
+    void add(const VectorCommand& command);
+
+    VectorPath& path_;
+    Affine map_;
+    bool identity_;
+    std::size_t& budget_;
+};
+
+// How a path data text ended: the characters read when an error stopped it,
+// and the first number too large for a real.
+struct PathDataOutcome {
+    std::optional<std::size_t> stopped_at;
+    std::optional<std::string> too_large;
+};
+
+// Reads path data with the whole SVG grammar into `out`. An error ends the
+// path where a viewer ends it, keeping the segments before it.
+PathDataOutcome read_path_data(std::string_view d, RecordBuilder& out);
+
+}  // namespace glass::svg_detail

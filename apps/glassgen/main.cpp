@@ -268,6 +268,9 @@ int main(int argc, char** argv) {
                 throw Failure{which + " holds a number too large for a coordinate: " +
                               glassgen::quoted(*loaded.first_path_too_large)};
             }
+            if (loaded.beyond_range) {
+                throw Failure{which + " has coordinates beyond the range of a real once transformed and scaled"};
+            }
             if (svg_lines) {
                 std::string text;
                 glass::append_svg_command_text(loaded.paths[index], svg_scale, text);

@@ -346,6 +346,7 @@ bool SvgPanel::refresh_commands() {
         glass::choose_svg_path(source_paths_, source_elements_, {chosen_path_, *scale});
     commands = std::move(choice.lines);
     too_large_number_ = std::move(choice.too_large);
+    beyond_range_ = choice.beyond_range;
     chosen_scale_ = *scale;
     return true;
 }
@@ -412,6 +413,7 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
     glass::SvgChoice choice = glass::choose_svg_path(source_paths_, source_elements_, {0, 1.0});
     commands = std::move(choice.lines);
     too_large_number_ = std::move(choice.too_large);
+    beyond_range_ = choice.beyond_range;
     chosen_scale_ = 1.0;
 }
 
@@ -452,6 +454,11 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         if (lines.empty()) {
             // Nothing loaded yet: the console says so, the designer has done nothing wrong.
             made = glass::close_shape_glass_from_lines(std::move(lines), max_ratio, region);
+        } else if (beyond_range_) {
+            context_.feedback.regeneration_failed(
+                "svg_scale_entry", QString::fromStdString("The SVG's " + which_path() +
+                                                          " leaves the range of a real at this scale. Lower Scale."));
+            return;
         } else if (too_large_number_) {
             context_.feedback.regeneration_failed(
                 "svg_file_entry",

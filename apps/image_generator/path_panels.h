@@ -164,4 +164,5 @@ private:
     double chosen_scale_ = 1.0;
     // The first number of the chosen path too large for a coordinate, as written.
     std::optional<std::string> too_large_number_;
+    bool beyond_range_ = false;
 };

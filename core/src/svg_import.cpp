@@ -218,9 +218,7 @@ SvgChoice choose_svg_path(std::span<const VectorPath> paths, std::span<const Svg
     if (options.path_index < elements.size()) {
         choice.too_large = elements[options.path_index].too_large;
     }
-    if (!choice.too_large && !all_finite(path, options.scale)) {
-        choice.too_large = "a coordinate beyond the range of a real once transformed and scaled";
-    }
+    choice.beyond_range = !choice.too_large && !all_finite(path, options.scale);
     if (options.make_lines) {
         choice.lines = svg_command_lines(path, options.scale);
     }
@@ -299,6 +297,7 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const 
     }
     result.commands = std::move(lines);
     result.first_path_too_large = std::move(choice->too_large);
+    result.beyond_range = choice->beyond_range;
     return result;
 }
 

@@ -21,6 +21,7 @@ using glass::GlassBuffer;
 using glass::GlassGenerator;
 using glass::testing::Glassgen;
 using glass::testing::read_bytes;
+using glass::testing::lines_of;
 using glass::testing::read_text;
 
 TEST_F(Glassgen, WritesTheGeneratorsBytes) {
@@ -232,7 +233,7 @@ TEST_F(Glassgen, CloseShapeStopsWithThePanelsMessage) {
 }
 
 TEST_F(Glassgen, SvgUsesTheFirstPath) {
-    std::ofstream(path("icon.svg")) << "<svg><path fill='red' d=\"m 10 10 l 110 10 Q 110 110 10 110 z\"/>"
+    std::ofstream(path("icon.svg")) << "<svg><path fill='red' d=\"m 10 10 l 100 0 Q 110 110 10 110 z\"/>"
                                        "<path d=\"M0 0 L5 5\"/></svg>";
     ASSERT_EQ(run("svg icon.svg --strength 100 --area 100"), 0);
     EXPECT_EQ(read_bytes(path("glass_data.bin")), outline_glass({"move(10.0,10.0)", "lineto(110.0,10.0)",
@@ -242,18 +243,77 @@ TEST_F(Glassgen, SvgUsesTheFirstPath) {
 
     std::ofstream(path("none.svg")) << "<svg><rect width='5'/></svg>";
     std::ofstream(path("utf16.svg"), std::ios::binary).write("\xff\xfe<\0s\0", 6);
+    std::ofstream(path("line.svg")) << "<svg><path d='M0 0 L5 5'/><polygon id='tri' points='0 0 9 0 9 9'/></svg>";
+    std::ofstream(path("huge.svg")) << "<svg><path d='M0 0 L10 0 L0 10'/><rect x='1' width='1e308' height='5'/></svg>";
     const std::vector<std::pair<std::string, std::string>> failing = {
         {"svg none.svg", "glassgen: error: 没有路径命令"},
         {"svg utf16.svg", "glassgen: error: Failed to load SVG file: "},
         {"svg missing.svg", "glassgen: error: Failed to load SVG file: "},
+        {"svg line.svg", "glassgen: error: 'line.svg' path 1 <path> encloses no area, so it makes no glass"},
+        {"svg line.svg --path 3", "glassgen: error: Failed to load SVG file: 'line.svg' has 2 paths; there is no path 3"},
+        {"svg line.svg --path 2 --strength 100 --scale 100",
+         "glassgen: error: 'line.svg' path 2 <polygon id=\"tri\"> is too large for the glass format at strength 100"},
+        {"svg huge.svg --path 2 --scale 10",
+         "glassgen: error: 'huge.svg' path 2 <rect> has coordinates beyond the range of a real once transformed"},
     };
     for (const auto& [args, error] : failing) {
         SCOPED_TRACE(args);
-        EXPECT_NE(run(args + " -o never.bin"), 0);
+        EXPECT_EQ(run(args + " -o never.bin"), 1);
         ASSERT_FALSE(stderr_lines().empty());
         EXPECT_EQ(stderr_lines().back().rfind(error, 0), 0u) << stderr_lines().back();
         EXPECT_FALSE(fs::exists(path("never.bin")));
     }
+    for (const char* bad : {"--path 0", "--scale 0", "--scale -1", "--scale abc", "--scale inf"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run(std::string("svg line.svg -o never.bin ") + bad), 2);
+        EXPECT_FALSE(fs::exists(path("never.bin")));
+    }
+}
+
+// --lines prints exactly what the window's command list gets, --path and
+// --scale choose them, and the glass is made from those lines.
+TEST_F(Glassgen, SvgChoosesScalesAndListsThePath) {
+    const std::string file =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 50 50'>"
+        "<g transform='translate(5 5)'><path id='p' d='m0 0 h10 v10 z'/></g>"
+        "<rect x='1' y='2' width='20' height='10' rx='0'/></svg>";
+    std::ofstream(path("two.svg")) << file;
+    struct Case {
+        std::string args;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"svg two.svg --lines", {"move(10.0,10.0)", "lineto(30.0,10.0)", "lineto(30.0,30.0)", "end"}},
+        {"svg two.svg --path 2 --scale 0.5 --lines",
+         {"move(1.0,2.0)", "lineto(21.0,2.0)", "lineto(21.0,12.0)", "lineto(1.0,12.0)", "end"}},
+        {"svg - --path 2 --lines", {"move(2.0,4.0)", "lineto(42.0,4.0)", "lineto(42.0,24.0)", "lineto(2.0,24.0)", "end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ASSERT_EQ(run(c.args, file), 0) << stderr_lines().size();
+        EXPECT_EQ(lines_of(stdout_text()), c.lines);
+        EXPECT_FALSE(fs::exists(path("glass_data.bin")));
+    }
+
+    ASSERT_EQ(run("svg two.svg --path 2 --scale 2.5 --strength 50 -o two.bin"), 0);
+    EXPECT_EQ(read_bytes(path("two.bin")),
+              outline_glass({"move(5.0,10.0)", "lineto(105.0,10.0)", "lineto(105.0,60.0)", "lineto(5.0,60.0)", "end"},
+                            0.1, 0.0)
+                  .vector());
+    ASSERT_EQ(run("svg two.svg --path 2 --scale 2.5 --strength 50 -o two.c"
+                  " --format c"),
+              0);
+    EXPECT_NE(read_text(path("two.c")).find("svg two.svg path=2 scale=2.5 strength=50 area=0"), std::string::npos);
+}
+
+// A file the earlier reading already read right gives the same lines, console
+// lines and bytes as it always did.
+TEST_F(Glassgen, SvgFilesOfTheEarlierFormKeepTheirBytes) {
+    const fs::path data = GLASS_CLI_TEST_DATA;
+    fs::copy_file(data / "svg_compat.svg", path("compat.svg"));
+    ASSERT_EQ(run("svg compat.svg --strength 60 --area 80 -o out.bin --verbose"), 0);
+    EXPECT_EQ(read_bytes(path("out.bin")), read_bytes(data / "svg_compat_s60_a80.bin"));
+    EXPECT_EQ(stderr_lines(), lines_of(read_text(data / "svg_compat_console.txt")));
 }
 
 TEST_F(Glassgen, HelpDocumentsEverySubcommand) {

@@ -378,8 +378,9 @@ TEST(SvgChoice, ScalesTheChosenPathAndNamesCoordinatesBeyondAReal) {
     const SvgChoice rect = choose_svg_path(document.paths, document.elements, {1, 2.5});
     EXPECT_EQ(rect.lines, (Lines{"move(2.5,2.5)", "lineto(7.5,2.5)", "lineto(7.5,10.0)", "lineto(2.5,10.0)", "end"}));
     EXPECT_EQ(rect.too_large, std::nullopt);
-    EXPECT_EQ(choose_svg_path(document.paths, document.elements, {2, 1.0}).too_large, std::nullopt);
-    EXPECT_NE(choose_svg_path(document.paths, document.elements, {2, 10.0}).too_large, std::nullopt);
+    EXPECT_FALSE(choose_svg_path(document.paths, document.elements, {2, 1.0}).beyond_range);
+    EXPECT_TRUE(choose_svg_path(document.paths, document.elements, {2, 10.0}).beyond_range);
+    EXPECT_FALSE(rect.beyond_range);
     EXPECT_THROW(choose_svg_path(document.paths, document.elements, {3, 1.0}), GlassError);
     EXPECT_EQ(svg_element_label(document.elements[1]), "<rect id=\"r\">");
     EXPECT_EQ(svg_element_label(document.elements[0]), "<path>");

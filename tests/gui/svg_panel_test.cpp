@@ -1,4 +1,6 @@
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -43,6 +45,10 @@ private slots:
     void failed_load_keeps_the_previous_lines();
     void outline_that_makes_no_glass_is_named_in_the_status_bar_data();
     void outline_that_makes_no_glass_is_named_in_the_status_bar();
+    void path_and_scale_choose_the_glass_that_save_writes();
+    void a_bad_scale_is_named_and_keeps_the_preview();
+    void many_paths_are_listed_up_to_a_bound();
+    void the_row_keeps_its_natural_width();
 
 private:
     SvgPanel& panel() { return w_->app->load_svg; }
@@ -123,7 +129,9 @@ void SvgPanelTest::show_path_and_copy() {
     QCOMPARE(window->findChild<QLabel*>("svg_paths_heading")->text(), QString("Found 3 VectorPath(s)"));
     auto* text = window->findChild<QPlainTextEdit*>("svg_paths_text");
     QVERIFY(text->isReadOnly());
-    QCOMPARE(text->toPlainText(), QString::fromStdString(glass::svg_paths_report(*panel().parsed_svg_paths)));
+    QCOMPARE(text->toPlainText(), QString::fromStdString(glass::svg_paths_report(*panel().parsed_svg_paths,
+                                                                                 panel().parsed_svg_elements)));
+    QVERIFY(text->toPlainText().startsWith("VectorPath 1:\n  Element: <path>\n"));
     QCOMPARE(text->toPlainText().count(QString(60, '-')), 3);
 
     QTest::mouseClick(window->findChild<QPushButton*>("copy_button"), Qt::LeftButton);
@@ -180,6 +188,7 @@ void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar_data()
         << "M 0 0 L " + QByteArray(5000, '7') + " 0 L 50 50 Z"
         << "The SVG's first path holds a number too large for a coordinate: '" + QString(40, '7') + "...'.";
     QTest::newRow("no starting move") << QByteArray("L 5 5 L 9 9 Z") << "The outline made no glass: ";
+    QTest::newRow("no area") << QByteArray("M 5 5 L 90 90") << "The SVG's first path encloses no area";
 }
 
 void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar() {
@@ -198,6 +207,97 @@ void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar() {
     w_->click("confirm_button");
     QVERIFY(panel().load_svg_glass);
     QVERIFY(!w_->widget<QWidget>("svg_file_entry")->styleSheet().contains("border"));
+}
+
+void SvgPanelTest::path_and_scale_choose_the_glass_that_save_writes() {
+    w_->write_text("two.svg",
+                   "<svg><circle cx='50' cy='50' r='40'/><g transform='rotate(30)'>"
+                   "<rect id='frame' x='40' y='10' width='60' height='30' rx='6'/></g></svg>");
+    load("two.svg");
+    auto* combo = w_->widget<QComboBox>("svg_path_combo");
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QString("2: <rect id=\"frame\">"));
+    QCOMPARE(combo->currentIndex(), 0);
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    w_->widget<QSlider>("region_slider")->setValue(90);
+    w_->lines.clear();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(panel().chosen_svg_path(), std::size_t{1});
+    QCOMPARE(w_->out().first(), QString("Chosen path: 2 of 2, <rect id=\"frame\">"));
+    // Choosing a path previews it at once.
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+
+    w_->retype("svg_scale_entry", "250");
+    w_->click("save_button");
+    const QByteArray cli = w_->glassgen(
+        {"svg", "two.svg", "--path", "2", "--scale", "2.5", "--strength", "30", "--area", "90"}, "cli.bin");
+    QVERIFY(!cli.isEmpty());
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), cli);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+
+    // The choice and the scale survive a shape change.
+    w_->choose_shape("Circle");
+    w_->choose_shape("Load SVG");
+    QCOMPARE(w_->widget<QComboBox>("svg_path_combo")->currentIndex(), 1);
+    QCOMPARE(w_->widget<QLineEdit>("svg_scale_entry")->text(), QString("250"));
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(panel().load_svg_glass->bytes().data()),
+                        static_cast<qsizetype>(panel().load_svg_glass->size())),
+             cli);
+}
+
+void SvgPanelTest::a_bad_scale_is_named_and_keeps_the_preview() {
+    load("shape.svg");
+    w_->click("confirm_button");
+    QVERIFY(panel().load_svg_glass);
+    const qint64 key = w_->preview_key();
+    for (const char* scale : {"abc", "0", "-5", ""}) {
+        w_->retype("svg_scale_entry", scale);
+        w_->click("confirm_button");
+        QVERIFY(!panel().load_svg_glass);
+        QCOMPARE(w_->preview_key(), key);
+        QVERIFY(w_->widget<QLabel>("status_label")->text().startsWith("Scale must be a percentage above 0"));
+        QVERIFY(w_->widget<QWidget>("svg_scale_entry")->styleSheet().contains("border"));
+    }
+    w_->retype("svg_scale_entry", "50");
+    w_->click("confirm_button");
+    QVERIFY(panel().load_svg_glass);
+    QVERIFY(!w_->widget<QWidget>("svg_scale_entry")->styleSheet().contains("border"));
+}
+
+void SvgPanelTest::many_paths_are_listed_up_to_a_bound() {
+    QByteArray many = "<svg>";
+    for (int i = 0; i < 1200; ++i) {
+        many += "<path d='M0 0 h" + QByteArray::number(i + 1) + " v5 z'/>";
+    }
+    w_->write_text("many.svg", many + "</svg>");
+    load("many.svg");
+    auto* combo = w_->widget<QComboBox>("svg_path_combo");
+    QCOMPARE(combo->count(), 1001);
+    QVERIFY(combo->itemText(1000).contains("200 more"));
+    w_->click("show_path_button");
+    auto* window = w_->root.findChild<QDialog*>("svg_paths_window");
+    QVERIFY(window);
+    QCOMPARE(window->findChild<QLabel*>("svg_paths_heading")->text(), QString("Found 1200 VectorPath(s)"));
+    const QString text = window->findChild<QPlainTextEdit*>("svg_paths_text")->toPlainText();
+    QVERIFY(text.contains("VectorPath 1000:"));
+    QVERIFY(!text.contains("VectorPath 1001:"));
+    QVERIFY(text.endsWith("... and 200 more paths\n"));
+}
+
+void SvgPanelTest::the_row_keeps_its_natural_width() {
+    w_->root.resize(2400, 900);
+    QCoreApplication::processEvents();
+    auto* entry = w_->widget<QLineEdit>("svg_file_entry");
+    auto* browse = w_->widget<QWidget>("svg_browse_button");
+    // The entry keeps its 35 characters and Browse sits right beside it.
+    QVERIFY(entry->width() < 600);
+    QVERIFY(browse->mapTo(&w_->root, QPoint(0, 0)).x() - entry->mapTo(&w_->root, QPoint(entry->width(), 0)).x() < 40);
+    auto* slider = w_->widget<QWidget>("distortion_slider");
+    auto* shown = w_->widget<QWidget>("distortion_display");
+    QVERIFY(shown->mapTo(&w_->root, QPoint(0, 0)).x() - slider->mapTo(&w_->root, QPoint(slider->width(), 0)).x() < 60);
 }
 
 QTEST_MAIN(SvgPanelTest)

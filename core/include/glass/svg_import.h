@@ -69,13 +69,14 @@ struct SvgImportOptions {
     bool make_lines = true;
 };
 
-// The chosen path's command lines, and the first number too large for a real
-// that it holds (as written), or a note that its coordinates leave the range
-// of a real once transformed and scaled. Throws GlassError when `index` is
-// beyond the paths.
+// The chosen path's command lines, the first number too large for a real
+// that it holds (as written), and whether a coordinate leaves the range of a
+// real once transformed and scaled. Throws GlassError when `index` is beyond
+// the paths.
 struct SvgChoice {
     std::vector<std::string> lines;
     std::optional<std::string> too_large;
+    bool beyond_range = false;
 };
 SvgChoice choose_svg_path(std::span<const VectorPath> paths, std::span<const SvgElement> elements,
                           const SvgImportOptions& options);
@@ -103,8 +104,10 @@ struct SvgLoadResult {
     // no path was found, so the window keeps the lines it had (empty when
     // the options ask for no lines).
     std::optional<std::vector<std::string>> commands;
-    // The chosen path's number too large for a coordinate (choose_svg_path).
+    // The chosen path's number too large for a coordinate, and whether its
+    // coordinates leave the range of a real (choose_svg_path).
     std::optional<std::string> first_path_too_large;
+    bool beyond_range = false;
 };
 
 // Imports an SVG text, printing "Selected SVG file: {name}", "Found N

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -81,28 +82,66 @@ std::string report_command_line(const VectorCommand& command) {
 
 }  // namespace
 
-std::string format_fixed1(double value) {
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    // A double has at most 309 digits before the point.
-    std::array<char, 400> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 1);
-    return std::string(buf.data(), res.ptr);
-}
-
 namespace {
 
-// Appends a real as format_fixed1 writes it.
+// Writes a real in fixed-point notation with one decimal, rounded to nearest
+// from its binary value with ties to even, as std::to_chars does, and "nan".
+// Values below 2^53 are written from their bits with integer arithmetic,
+// several times faster than to_chars, which large SVG files need.
 char* put_fixed1(char* out, char* last, double value) {
     if (std::isnan(value)) {
         std::memcpy(out, "nan", 3);
         return out + 3;
     }
-    return std::to_chars(out, last, value, std::chars_format::fixed, 1).ptr;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p53)) {
+        return std::to_chars(out, last, value, std::chars_format::fixed, 1).ptr;
+    }
+    if (std::signbit(value)) {
+        *out++ = '-';
+    }
+    std::uint64_t whole = 0;
+    unsigned tenths = 0;
+    // Below 2^-8 the value rounds to 0.0.
+    if (magnitude >= 0x1p-8) {
+        int exponent = 0;
+        const double fraction = std::frexp(magnitude, &exponent);
+        // magnitude = mantissa * 2^-shift exactly, with 0 <= shift <= 61.
+        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+        const int shift = 53 - exponent;
+        if (shift == 0) {
+            whole = mantissa;
+        } else {
+            whole = mantissa >> shift;
+            const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
+            // Below 10 * 2^61, so the product fits.
+            const std::uint64_t scaled = (mantissa & mask) * 10;
+            tenths = static_cast<unsigned>(scaled >> shift);
+            const std::uint64_t rest = scaled & mask;
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            if (rest > half || (rest == half && (tenths & 1U) != 0)) {
+                ++tenths;
+            }
+            if (tenths == 10) {
+                tenths = 0;
+                ++whole;
+            }
+        }
+    }
+    out = std::to_chars(out, last, whole).ptr;
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + tenths);
+    return out;
 }
 
 }  // namespace
+
+std::string format_fixed1(double value) {
+    // A double has at most 309 digits before the point.
+    std::array<char, 400> buf{};
+    char* end = put_fixed1(buf.data(), buf.data() + buf.size(), value);
+    return std::string(buf.data(), end);
+}
 
 std::string svg_command_line(const VectorCommand& command) {
     if (std::holds_alternative<EndCommand>(command)) {

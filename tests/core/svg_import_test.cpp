@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +232,35 @@ TEST(SvgCommandLines, OneDecimalRoundedFromTheBinaryValue) {
         EXPECT_EQ(format_fixed1(c.value), c.text) << c.value;
     }
     EXPECT_EQ(format_fixed1(1.7976931348623157e308).size(), 311u);
+
+    // The fast writer against to_chars: every magnitude, values a few units
+    // in the last place around each tie, and whole numbers near 2^53.
+    const auto reference = [](double v) {
+        std::array<char, 400> buf{};
+        return std::string(buf.data(),
+                           std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 1).ptr);
+    };
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-12, 60);
+    for (int i = 0; i < 200'000; ++i) {
+        const double v = std::ldexp(unit(rng), power(rng));
+        ASSERT_EQ(format_fixed1(v), reference(v)) << v;
+    }
+    for (int k = -20000; k <= 20000; ++k) {
+        double v = (k + 0.5) / 10.0;
+        for (int step = 0; step < 3; ++step) {
+            v = std::nextafter(v, -1e300);
+        }
+        for (int step = 0; step < 6; ++step) {
+            ASSERT_EQ(format_fixed1(v), reference(v)) << k;
+            v = std::nextafter(v, 1e300);
+        }
+    }
+    for (const double v : {0x1p53 - 1.0, 0x1p53 - 0.5, 0x1p52 + 0.5, 0x1p-8, 0x1p-8 - 0x1p-60, 0.05, 0.95, 9.95,
+                           -0.95, 0x1p53, -0x1p53, 1e300}) {
+        EXPECT_EQ(format_fixed1(v), reference(v)) << v;
+    }
 
     struct LineCase {
         VectorCommand command;

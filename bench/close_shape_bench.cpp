@@ -91,16 +91,14 @@ std::string mixed_svg(std::size_t bytes) {
     return text + tail;
 }
 
-// What "glassgen svg FILE --lines" does with a 16 MB file: the document read,
-// its path data turned into records, and the chosen path's lines joined.
+// What "glassgen svg FILE --lines" does with a 16 MB file: the document read
+// and the chosen path's path data written as lines.
 void BM_SvgLines(benchmark::State& state) {
     const std::string text = mixed_svg(static_cast<std::size_t>(state.range(0)) << 20);
     const glass::console::Capture quiet([](glass::console::Stream, std::string_view) {});
     for (auto _ : state) {
-        const glass::SvgLoadResult loaded = glass::load_svg_text(text, "big.svg", {0, 1.0, false});
-        std::string out;
-        glass::append_svg_command_text(loaded.paths.front(), 1.0, out);
-        benchmark::DoNotOptimize(out);
+        const glass::SvgLinesResult lines = glass::svg_lines_text(text, "big.svg");
+        benchmark::DoNotOptimize(lines.text.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));

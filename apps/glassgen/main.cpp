@@ -247,48 +247,70 @@ int main(int argc, char** argv) {
         run = [&] {
             const bool from_stdin = svg_file == "-";
             const std::string name = from_stdin ? "standard input" : svg_file;
-            const glass::SvgImportOptions options{static_cast<std::size_t>(svg_path_number - 1), svg_scale,
-                                                  !svg_lines};
+            const glass::SvgImportOptions options{static_cast<std::size_t>(svg_path_number - 1), svg_scale};
+            const std::size_t index = options.path_index;
+            const auto which = [&](const glass::SvgElement& element) {
+                return glassgen::quoted(name) + " path " + std::to_string(index + 1) + " " +
+                       glass::svg_element_label(element);
+            };
+            const auto no_path = [&] {
+                return Failure{"没有路径命令 (" + glassgen::quoted(name) +
+                               " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)"};
+            };
+            if (svg_lines) {
+                // The lines are written as the file is read, never kept as records.
+                glass::SvgLinesResult lines;
+                try {
+                    std::string text = from_stdin ? glass::read_utf8_stream(stdin, name)
+                                                  : glass::read_utf8_file(svg_file);
+                    lines = glass::svg_lines_text(std::move(text), name, options);
+                } catch (const GlassError& e) {
+                    throw Failure{glass::svg_load_error_message(e.what())};
+                }
+                if (lines.paths == 0) {
+                    throw no_path();
+                }
+                if (lines.element.too_large) {
+                    throw Failure{which(lines.element) + " holds a number too large for a coordinate: " +
+                                  glassgen::quoted(*lines.element.too_large)};
+                }
+                if (lines.beyond_range) {
+                    throw Failure{which(lines.element) +
+                                  " has coordinates beyond the range of a real once transformed and scaled"};
+                }
+                glassgen::write_bytes("-", std::span(reinterpret_cast<const std::uint8_t*>(lines.text.data()),
+                                                     lines.text.size()));
+                return;
+            }
             glass::SvgLoadResult loaded;
             try {
-                loaded = from_stdin
-                             ? glass::load_svg_text(glass::read_utf8_stream(stdin, name), name, options)
-                             : glass::load_svg_file(svg_file, options);
+                loaded = from_stdin ? glass::load_svg_text(glass::read_utf8_stream(stdin, name), name, options)
+                                    : glass::load_svg_file(svg_file, options);
             } catch (const GlassError& e) {
                 throw Failure{glass::svg_load_error_message(e.what())};
             }
             if (loaded.paths.empty()) {
-                throw Failure{"没有路径命令 (" + glassgen::quoted(name) +
-                              " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)"};
+                throw no_path();
             }
-            const std::size_t index = options.path_index;
-            const std::string which = glassgen::quoted(name) + " path " + std::to_string(index + 1) + " " +
-                                      glass::svg_element_label(loaded.elements[index]);
+            const std::string which_path = which(loaded.elements[index]);
             if (loaded.first_path_too_large) {
-                throw Failure{which + " holds a number too large for a coordinate: " +
+                throw Failure{which_path + " holds a number too large for a coordinate: " +
                               glassgen::quoted(*loaded.first_path_too_large)};
             }
             if (loaded.beyond_range) {
-                throw Failure{which + " has coordinates beyond the range of a real once transformed and scaled"};
-            }
-            if (svg_lines) {
-                std::string text;
-                glass::append_svg_command_text(loaded.paths[index], svg_scale, text);
-                glassgen::write_bytes("-", std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                                     text.size()));
-                return;
+                throw Failure{which_path + " has coordinates beyond the range of a real once transformed and scaled"};
             }
             GlassBuffer g;
             try {
                 g = outline_glass(*loaded.commands, strength / 500.0, area / 100.0, false);
             } catch (const Failure& e) {
-                throw Failure{which + ": " + e.message};
+                throw Failure{which_path + ": " + e.message};
             } catch (const glass::RangeError& e) {
-                throw Failure{which + " is too large for the glass format at strength " +
+                throw Failure{which_path + " is too large for the glass format at strength " +
                               std::to_string(strength) + ": " + e.what()};
             }
             if (g.width() == 0 || g.height() == 0) {
-                throw Failure{which + " encloses no area, so it makes no glass"};
+                throw Failure{which_path + " encloses no area, so it makes no glass"};
             }
             const std::string file_name =
                 from_stdin ? std::string("-") : std::filesystem::path(svg_file).filename().string();

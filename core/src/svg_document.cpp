@@ -192,7 +192,8 @@ Viewport root_viewport(const pugi::xml_node& svg) {
 
 class DocumentReader {
 public:
-    explicit DocumentReader(SvgDocument& out) : out_(out) {}
+    DocumentReader(SvgDocument& out, std::size_t streamed, svg_detail::LineStream* stream)
+        : out_(out), streamed_(streamed), stream_(stream) {}
 
     void read(const pugi::xml_document& doc) {
         struct Level {
@@ -258,7 +259,7 @@ private:
         element.element = std::string(name);
         element.id = node.attribute("id").as_string();
         VectorPath path;
-        RecordBuilder out(path, map, budget_);
+        RecordBuilder out(path, map, budget_, out_.paths.size() == streamed_ ? stream_ : nullptr);
         const auto length = [&](const char* attribute, double reference) {
             const auto value = parse_length(node.attribute(attribute).as_string(), reference, element.too_large);
             return value.value_or(0.0);
@@ -308,10 +309,10 @@ private:
         }
         // A shape of no size draws nothing and, like a path without data, is
         // not listed.
-        if (path.commands.empty() && name != "path") {
+        if (out.records() == 0 && name != "path") {
             return;
         }
-        if (path.commands.empty() || !std::holds_alternative<EndCommand>(path.commands.back())) {
+        if (!out.ends_with_end()) {
             out.end();
         }
         out_.paths.push_back(std::move(path));
@@ -417,6 +418,8 @@ private:
     }
 
     SvgDocument& out_;
+    std::size_t streamed_;
+    svg_detail::LineStream* stream_;
     std::size_t budget_ = svg_detail::max_svg_records;
     std::array<std::size_t, left_out_names.size()> left_out_counts_{};
 };
@@ -424,11 +427,18 @@ private:
 }  // namespace
 
 SvgDocument read_svg_document(std::string_view text) {
+    std::string copy(text);
+    return svg_detail::read_svg_document(copy, 0, nullptr);
+}
+
+SvgDocument svg_detail::read_svg_document(std::string& text, std::size_t streamed, LineStream* stream) {
     pugi::xml_document doc;
     // No DTD is read: entities it declares stay unexpanded text and nothing is
     // fetched. Several top-level elements are taken, as the earlier reader did.
     const unsigned options = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_doctype;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    // Parsed in place: the text is the document's storage, no second copy.
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
     if (!parsed) {
         std::size_t line = 1;
         const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0));
@@ -446,7 +456,7 @@ SvgDocument read_svg_document(std::string_view text) {
         throw GlassError("not an SVG file: " + reason + " at line " + std::to_string(line));
     }
     SvgDocument document;
-    DocumentReader(document).read(doc);
+    DocumentReader(document, streamed, stream).read(doc);
     return document;
 }
 

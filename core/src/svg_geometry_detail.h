@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "glass/point.h"
 #include "glass/vector_path.h"
@@ -54,6 +55,22 @@ bool is_svg_space(char c);
 // Skips white space and at most one comma.
 void skip_comma_space(std::string_view text, std::size_t& pos);
 
+// Command lines written as the records of one path are made, for a path that
+// is printed and never kept: what it takes to validate and describe it, and
+// the lines themselves, each ended by a line feed.
+struct LineStream {
+    std::string* out = nullptr;
+    double scale = 1.0;
+    std::size_t records = 0;
+    // The first and the last record, which are all validation looks at.
+    std::optional<VectorCommand> first;
+    std::optional<VectorCommand> last;
+    std::vector<std::string> first_lines;
+    bool beyond_range = false;
+
+    void add(const VectorCommand& command);
+};
+
 // Collects outline records through a map: moves, lines, curves and ends in
 // the element's coordinates become records in pixels. An identity map leaves
 // every value exactly as written.
@@ -61,8 +78,8 @@ class RecordBuilder {
 public:
     // `budget` counts the records every builder of one file may still add;
     // past it the file is refused with a GlassError.
-    RecordBuilder(VectorPath& path, const Affine& map, std::size_t& budget)
-        : path_(path), map_(map), identity_(map.is_identity()), budget_(budget) {}
+    RecordBuilder(VectorPath& path, const Affine& map, std::size_t& budget, LineStream* stream = nullptr)
+        : path_(path), map_(map), identity_(map.is_identity()), budget_(budget), stream_(stream) {}
 
     void move_to(Point p) {
         const Point q = at(p);
@@ -80,7 +97,17 @@ public:
     // makes a line, equal end points make nothing.
     void arc_to(Point from, double rx, double ry, double x_axis_rotation, bool large_arc, bool sweep, Point to);
 
-    void reserve(std::size_t records) { path_.commands.reserve(std::min(records, budget_)); }
+    void reserve(std::size_t records) {
+        if (stream_ == nullptr) {
+            path_.commands.reserve(std::min(records, budget_));
+        }
+    }
+    std::size_t records() const { return stream_ != nullptr ? stream_->records : path_.commands.size(); }
+    bool ends_with_end() const {
+        const VectorCommand* last = stream_ != nullptr ? (stream_->last ? &*stream_->last : nullptr)
+                                                       : (path_.commands.empty() ? nullptr : &path_.commands.back());
+        return last != nullptr && std::holds_alternative<EndCommand>(*last);
+    }
 
 private:
     Point at(Point p) const { return identity_ ? p : map_.apply(p); }
@@ -90,6 +117,7 @@ private:
     Affine map_;
     bool identity_;
     std::size_t& budget_;
+    LineStream* stream_;
 };
 
 // How a path data text ended: the characters read when an error stopped it,
@@ -102,5 +130,25 @@ struct PathDataOutcome {
 // Reads path data with the whole SVG grammar into `out`. An error ends the
 // path where a viewer ends it, keeping the segments before it.
 PathDataOutcome read_path_data(std::string_view d, RecordBuilder& out);
+
+// The record with every coordinate multiplied by `scale`.
+VectorCommand scaled_command(VectorCommand command, double scale);
+// Whether every coordinate of the record is finite.
+bool finite_command(const VectorCommand& command);
+// Appends svg_command_line(command) and a line feed.
+void append_command_line(const VectorCommand& command, std::string& out);
+
+}  // namespace glass::svg_detail
+
+namespace glass {
+struct SvgDocument;
+}
+
+namespace glass::svg_detail {
+
+// read_svg_document, with the drawable numbered `streamed` (0-based) written
+// into `stream` instead of kept: its VectorPath stays empty. The XML is read
+// in place, so `text` is changed.
+SvgDocument read_svg_document(std::string& text, std::size_t streamed, LineStream* stream);
 
 }  // namespace glass::svg_detail

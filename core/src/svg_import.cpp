@@ -14,6 +14,7 @@
 #include "glass/console.h"
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
+#include "svg_geometry_detail.h"
 #include "glass/stroke_picture.h"
 #include "glass/text_file.h"
 #include "glass/user_text.h"
@@ -171,9 +172,7 @@ std::string svg_element_label(const SvgElement& element) {
     return "<" + element.element + " id=\"" + excerpt(element.id) + "\">";
 }
 
-namespace {
-
-VectorCommand scaled(VectorCommand command, double scale) {
+VectorCommand svg_detail::scaled_command(VectorCommand command, double scale) {
     std::visit(
         [scale](auto& c) {
             if constexpr (requires { c.x1; }) {
@@ -193,13 +192,65 @@ VectorCommand scaled(VectorCommand command, double scale) {
     return command;
 }
 
-}  // namespace
+bool svg_detail::finite_command(const VectorCommand& command) {
+    return std::visit(
+        [](const auto& c) {
+            bool ok = true;
+            if constexpr (requires { c.x1; }) {
+                ok = ok && std::isfinite(c.x1) && std::isfinite(c.y1);
+            }
+            if constexpr (requires { c.x2; }) {
+                ok = ok && std::isfinite(c.x2) && std::isfinite(c.y2);
+            }
+            if constexpr (requires { c.x; }) {
+                ok = ok && std::isfinite(c.x) && std::isfinite(c.y);
+            }
+            return ok;
+        },
+        command);
+}
+
+void svg_detail::append_command_line(const VectorCommand& command, std::string& out) {
+    if (std::holds_alternative<EndCommand>(command)) {
+        out += "end\n";
+        return;
+    }
+    const RecordText text = record_text(command);
+    std::array<char, 6 * 320 + 16> buf;
+    char* at = buf.data();
+    char* const last = buf.data() + buf.size();
+    at = std::copy(text.line_word.begin(), text.line_word.end(), at);
+    *at++ = '(';
+    for (std::size_t i = 0; i < text.count; ++i) {
+        if (i > 0) {
+            *at++ = ',';
+        }
+        at = put_fixed1(at, last, text.values[i]);
+    }
+    *at++ = ')';
+    *at++ = '\n';
+    out.append(buf.data(), at);
+}
+
+void svg_detail::LineStream::add(const VectorCommand& command) {
+    const VectorCommand shown = scale == 1.0 ? command : scaled_command(command, scale);
+    beyond_range = beyond_range || !finite_command(shown);
+    if (!first) {
+        first = command;
+    }
+    last = command;
+    if (first_lines.size() < 5) {
+        first_lines.push_back(svg_command_line(shown));
+    }
+    ++records;
+    append_command_line(shown, *out);
+}
 
 std::vector<std::string> svg_command_lines(const VectorPath& path, double scale) {
     std::vector<std::string> lines;
     lines.reserve(path.commands.size());
     for (const VectorCommand& command : path.commands) {
-        lines.push_back(svg_command_line(scale == 1.0 ? command : scaled(command, scale)));
+        lines.push_back(svg_command_line(scale == 1.0 ? command : svg_detail::scaled_command(command, scale)));
     }
     return lines;
 }
@@ -208,8 +259,7 @@ void append_svg_command_text(const VectorPath& path, double scale, std::string& 
     // About the length of a curve's line, so the text rarely moves as it grows.
     out.reserve(out.size() + path.commands.size() * 40);
     for (const VectorCommand& command : path.commands) {
-        out += svg_command_line(scale == 1.0 ? command : scaled(command, scale));
-        out += '\n';
+        svg_detail::append_command_line(scale == 1.0 ? command : svg_detail::scaled_command(command, scale), out);
     }
 }
 
@@ -217,23 +267,7 @@ namespace {
 
 bool all_finite(const VectorPath& path, double scale) {
     for (const VectorCommand& plain : path.commands) {
-        const VectorCommand command = scale == 1.0 ? plain : scaled(plain, scale);
-        const bool finite = std::visit(
-            [](const auto& c) {
-                bool ok = true;
-                if constexpr (requires { c.x1; }) {
-                    ok = ok && std::isfinite(c.x1) && std::isfinite(c.y1);
-                }
-                if constexpr (requires { c.x2; }) {
-                    ok = ok && std::isfinite(c.x2) && std::isfinite(c.y2);
-                }
-                if constexpr (requires { c.x; }) {
-                    ok = ok && std::isfinite(c.x) && std::isfinite(c.y);
-                }
-                return ok;
-            },
-            command);
-        if (!finite) {
+        if (!svg_detail::finite_command(scale == 1.0 ? plain : svg_detail::scaled_command(plain, scale))) {
             return false;
         }
     }
@@ -276,27 +310,19 @@ std::string svg_glass_description(std::string_view file_name, const SvgImportOpt
     return text + " strength=" + std::to_string(strength) + " area=" + std::to_string(area);
 }
 
-SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const SvgImportOptions& options) {
-    const std::string quoted = "'" + excerpt(name, 240) + "'";
-    SvgDocument document;
-    try {
-        document = read_svg_document(text);
-    } catch (const GlassError& e) {
-        throw GlassError(quoted + " is " + e.what());
-    }
-    SvgLoadResult result;
-    result.paths = std::move(document.paths);
-    result.elements = std::move(document.elements);
-    std::optional<SvgChoice> choice;
-    if (!result.paths.empty()) {
-        try {
-            choice = choose_svg_path(result.paths, result.elements, options);
-        } catch (const GlassError& e) {
-            throw GlassError(quoted + " " + e.what());
-        }
-    }
+namespace {
+
+// What the console lines of a load say about the chosen path.
+struct ChosenPath {
+    std::size_t records = 0;
+    std::pair<bool, std::string> validation;
+    std::vector<std::string> first_lines;
+};
+
+void print_load(std::string_view name, const SvgDocument& document, const SvgImportOptions& options,
+                const std::optional<ChosenPath>& chosen) {
     console::line("Selected SVG file: " + std::string(name));
-    console::line("Found " + std::to_string(result.paths.size()) + " path(s)");
+    console::line("Found " + std::to_string(document.elements.size()) + " path(s)");
     if (!document.left_out.empty()) {
         std::string line = "Left out:";
         for (std::size_t i = 0; i < document.left_out.size(); ++i) {
@@ -305,38 +331,109 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const 
         }
         console::line(line);
     }
-    if (!choice) {
-        return result;
+    if (!chosen) {
+        return;
     }
     const std::size_t index = options.path_index;
-    const VectorPath& chosen = result.paths[index];
     if (index != 0) {
-        console::line("Chosen path: " + std::to_string(index + 1) + " of " + std::to_string(result.paths.size()) +
-                      ", " + svg_element_label(result.elements[index]));
+        console::line("Chosen path: " + std::to_string(index + 1) + " of " +
+                      std::to_string(document.elements.size()) + ", " +
+                      svg_element_label(document.elements[index]));
     }
-    std::vector<std::string>& lines = choice->lines;
-    console::line("Converted " + std::to_string(chosen.commands.size()) + " commands to string format");
+    console::line("Converted " + std::to_string(chosen->records) + " commands to string format");
     const std::string which = index == 0 ? "First path" : "Path " + std::to_string(index + 1);
-    if (const auto [valid, message] = chosen.validate(); valid) {
+    if (chosen->validation.first) {
         console::line(which + " validation: Valid");
-        console::line(which + " commands: " + std::to_string(chosen.commands.size()));
-        for (std::size_t i = 0; i < chosen.commands.size() && i < 5; ++i) {
-            const std::string line = i < lines.size() ? lines[i]
-                                                      : svg_command_line(options.scale == 1.0
-                                                                             ? chosen.commands[i]
-                                                                             : scaled(chosen.commands[i], options.scale));
-            console::line("  Command " + std::to_string(i) + ": " + line);
+        console::line(which + " commands: " + std::to_string(chosen->records));
+        for (std::size_t i = 0; i < chosen->first_lines.size() && i < 5; ++i) {
+            console::line("  Command " + std::to_string(i) + ": " + chosen->first_lines[i]);
         }
     } else {
-        console::line(which + " validation: " + message);
+        console::line(which + " validation: " + chosen->validation.second);
     }
-    if (const auto& stopped = result.elements[index].data_stopped_at) {
+    if (const auto& stopped = document.elements[index].data_stopped_at) {
         console::line(which + " data stops at character " + std::to_string(*stopped + 1) +
                       " with an error; the commands before it are kept");
     }
-    result.commands = std::move(lines);
-    result.first_path_too_large = std::move(choice->too_large);
-    result.beyond_range = choice->beyond_range;
+}
+
+std::string quoted_name(std::string_view name) {
+    return "'" + excerpt(name, 240) + "'";
+}
+
+void check_path_index(std::string_view name, const SvgDocument& document, const SvgImportOptions& options) {
+    if (!document.elements.empty() && options.path_index >= document.elements.size()) {
+        throw GlassError(quoted_name(name) + " has " + path_count_text(document.elements.size()) +
+                         "; there is no path " + std::to_string(options.path_index + 1));
+    }
+}
+
+}  // namespace
+
+SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const SvgImportOptions& options) {
+    SvgDocument document;
+    try {
+        document = read_svg_document(text);
+    } catch (const GlassError& e) {
+        throw GlassError(quoted_name(name) + " is " + e.what());
+    }
+    check_path_index(name, document, options);
+    std::optional<SvgChoice> choice;
+    std::optional<ChosenPath> chosen;
+    if (!document.paths.empty()) {
+        choice = choose_svg_path(document.paths, document.elements, options);
+        const VectorPath& path = document.paths[options.path_index];
+        chosen = ChosenPath{path.commands.size(), path.validate(), {}};
+        for (std::size_t i = 0; i < path.commands.size() && i < 5; ++i) {
+            chosen->first_lines.push_back(
+                i < choice->lines.size()
+                    ? choice->lines[i]
+                    : svg_command_line(options.scale == 1.0 ? path.commands[i]
+                                                            : svg_detail::scaled_command(path.commands[i],
+                                                                                         options.scale)));
+        }
+    }
+    print_load(name, document, options, chosen);
+    SvgLoadResult result;
+    result.paths = std::move(document.paths);
+    result.elements = std::move(document.elements);
+    if (choice) {
+        result.commands = std::move(choice->lines);
+        result.first_path_too_large = std::move(choice->too_large);
+        result.beyond_range = choice->beyond_range;
+    }
+    return result;
+}
+
+SvgLinesResult svg_lines_text(std::string text, std::string_view name, const SvgImportOptions& options) {
+    SvgLinesResult result;
+    svg_detail::LineStream stream;
+    stream.out = &result.text;
+    stream.scale = options.scale;
+    // Path data makes about three to four bytes of lines per byte of file;
+    // pages of the reserve that are never written are never taken.
+    result.text.reserve(text.size() * 4);
+    SvgDocument document;
+    try {
+        document = svg_detail::read_svg_document(text, options.path_index, &stream);
+    } catch (const GlassError& e) {
+        throw GlassError(quoted_name(name) + " is " + e.what());
+    }
+    check_path_index(name, document, options);
+    std::optional<ChosenPath> chosen;
+    if (!document.elements.empty()) {
+        VectorPath ends;
+        for (const auto& record : {stream.first, stream.last}) {
+            if (record) {
+                ends.commands.push_back(*record);
+            }
+        }
+        chosen = ChosenPath{stream.records, ends.validate(), stream.first_lines};
+        result.element = document.elements[options.path_index];
+        result.beyond_range = !result.element.too_large && stream.beyond_range;
+    }
+    print_load(name, document, options, chosen);
+    result.paths = document.elements.size();
     return result;
 }
 

@@ -192,7 +192,11 @@ void RecordBuilder::add(const VectorCommand& command) {
                          " path commands, the most an SVG file may give");
     }
     --budget_;
-    path_.add_command(command);
+    if (stream_ != nullptr) {
+        stream_->add(command);
+    } else {
+        path_.add_command(command);
+    }
 }
 
 void RecordBuilder::quad_to(Point c, Point p) {

@@ -591,6 +591,39 @@ TEST_F(SvgLoad, RefusesUnreadableAndNonUtf8Files) {
     EXPECT_EQ(svg_load_error_message("boom"), "Failed to load SVG file: boom");
 }
 
+// The lines written as the file is read are the lines a load makes, with the
+// same console lines, for every path and scale.
+TEST(SvgLinesText, WritesWhatALoadMakes) {
+    const std::string files[] = {
+        "<svg><path d='M0 0 L10 0 L10 10 Z'/><g transform='scale(2) rotate(10)'><circle id='c' r='5'/></g>"
+        "<use/><path d='L1 1'/><rect width='4' height='4' rx='1'/><path d='M0 0 h5 v5 x 1'/></svg>",
+        "<svg width='48' height='48' viewBox='0 0 24 24'><path d='M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20z'/>"
+        "<path d='M0 0 L1e300 0 L0 1 Z'/></svg>",
+    };
+    for (const std::string& file : files) {
+        const std::size_t count = read_svg_document(file).paths.size();
+        for (std::size_t index = 0; index < count; ++index) {
+            for (const double scale : {1.0, 0.5, 1e10}) {
+                SCOPED_TRACE(file.substr(0, 40) + " path " + std::to_string(index) + " scale " + std::to_string(scale));
+                testing::ConsoleLines loaded_console;
+                const SvgLoadResult loaded = load_svg_text(file, "f.svg", {index, scale});
+                const auto loaded_lines = loaded_console.out();
+                testing::ConsoleLines streamed_console;
+                const SvgLinesResult streamed = svg_lines_text(file, "f.svg", {index, scale});
+                EXPECT_EQ(streamed_console.out(), loaded_lines);
+                std::string joined;
+                for (const std::string& line : *loaded.commands) {
+                    joined += line + "\n";
+                }
+                EXPECT_EQ(streamed.text, joined);
+                EXPECT_EQ(streamed.paths, count);
+                EXPECT_EQ(streamed.beyond_range, loaded.beyond_range);
+                EXPECT_EQ(streamed.element.too_large, loaded.first_path_too_large);
+            }
+        }
+    }
+}
+
 TEST(SvgNumberTooLarge, NamesTheFirstNumberBeyondARealAsWritten) {
     const std::string huge(10000, '9');
     const std::string finite(300, '9');

@@ -119,6 +119,19 @@ struct SvgLoadResult {
 // and for a path_index beyond the paths; nothing is printed then.
 SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const SvgImportOptions& options = {});
 
+// The chosen path's command lines as one text, each ended by a line feed,
+// written while the file is read and never kept as records: what
+// "glassgen svg --lines" prints, at a fraction of a load's memory. Prints the
+// console lines of load_svg_text and fails as it does.
+struct SvgLinesResult {
+    std::string text;
+    // How many paths the file has; the chosen one's element.
+    std::size_t paths = 0;
+    SvgElement element;
+    bool beyond_range = false;
+};
+SvgLinesResult svg_lines_text(std::string text, std::string_view name, const SvgImportOptions& options = {});
+
 // Reads the file as strict UTF-8 (at most 16 MiB) and imports it with
 // load_svg_text. Throws GlassError with the description when the file cannot
 // be read or imported.

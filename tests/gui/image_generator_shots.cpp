@@ -87,18 +87,22 @@ int main(int argc, char** argv) {
     const QString svg = folder + "/drop.svg";
     QFile file(svg);
     file.open(QIODevice::WriteOnly);
+    // An icon as an editor writes it: a view box, a group with a transform,
+    // arcs in relative commands; the drop is its second drawable.
     file.write(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\">"
-        "<path d=\"M 200 60 C 260 140 320 200 300 260 Q 280 340 200 340 Q 120 340 100 260 C 80 200 140 140 "
-        "200 60 Z\"/>"
-        "<path d=\"M 10 10 L 60 10 L 60 60 Z\"/></svg>");
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<rect id=\"background\" width=\"24\" height=\"24\" fill=\"none\"/>"
+        "<g transform=\"translate(0 0.5)\"><path id=\"drop\" "
+        "d=\"M12 2C12 2 5 10 5 14.5a7 7 0 0 0 14 0C19 10 12 2 12 2z\"/></g><text>drop</text></svg>");
     file.close();
     window.current_shape.set("Load SVG");
     window.on_shape_change();
     dialogs.queue_file(svg);
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("svg_browse_button"), Qt::LeftButton);
-    window.load_svg.svg_params.distortion.set(80);
-    window.load_svg.svg_params.region.set(60);
+    window.load_svg.svg_params.distortion.set(60);
+    window.load_svg.svg_params.region.set(100);
+    window.load_svg.svg_scale.set("1000");
+    window.load_svg.choose_svg_path(1);
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("confirm_button"), Qt::LeftButton);
     shot("load_svg");
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("show_path_button"), Qt::LeftButton);

@@ -307,20 +307,20 @@ void SvgPanel::fill_path_combo() {
     svg_path_combo->clear();
     // A selector of a few hundred thousand entries would take the window
     // minutes to build; glassgen's --path reaches every path.
-    const std::size_t shown = std::min(source_elements_.size(), glass::svg_report_limit);
+    const std::size_t shown = std::min(source_->elements.size(), glass::svg_report_limit);
     for (std::size_t i = 0; i < shown; ++i) {
         svg_path_combo->addItem(QString::number(i + 1) + QStringLiteral(": ") +
-                                q(glass::svg_element_label(source_elements_[i])));
+                                q(glass::svg_element_label(source_->elements[i])));
     }
-    if (shown < source_elements_.size()) {
+    if (shown < source_->elements.size()) {
         svg_path_combo->addItem(QStringLiteral("... and %1 more (glassgen svg --path N)")
-                                    .arg(Feedback::grouped(source_elements_.size() - shown)));
+                                    .arg(Feedback::grouped(source_->elements.size() - shown)));
         if (auto* model = qobject_cast<QStandardItemModel*>(svg_path_combo->model())) {
             model->item(static_cast<int>(shown))->setEnabled(false);
         }
     }
     svg_path_combo->setCurrentIndex(static_cast<int>(chosen_path_));
-    svg_path_combo->setEnabled(!source_elements_.empty());
+    svg_path_combo->setEnabled(!source_->elements.empty());
 }
 
 std::optional<double> SvgPanel::scale_factor() const {
@@ -333,7 +333,7 @@ std::optional<double> SvgPanel::scale_factor() const {
 }
 
 bool SvgPanel::refresh_commands() {
-    if (source_paths_.empty()) {
+    if (source_->paths.empty()) {
         return true;
     }
     const std::optional<double> scale = scale_factor();
@@ -343,7 +343,7 @@ bool SvgPanel::refresh_commands() {
         return false;
     }
     glass::SvgChoice choice =
-        glass::choose_svg_path(source_paths_, source_elements_, {chosen_path_, *scale});
+        glass::choose_svg_path(source_->paths, source_->elements, {chosen_path_, *scale});
     commands = std::move(choice.lines);
     too_large_number_ = std::move(choice.too_large);
     beyond_range_ = choice.beyond_range;
@@ -352,12 +352,12 @@ bool SvgPanel::refresh_commands() {
 }
 
 void SvgPanel::choose_svg_path(std::size_t index) {
-    if (index >= source_paths_.size()) {
+    if (index >= source_->paths.size()) {
         return;
     }
     chosen_path_ = index;
-    console::line("Chosen path: " + std::to_string(index + 1) + " of " + std::to_string(source_paths_.size()) +
-                  ", " + glass::svg_element_label(source_elements_[index]));
+    console::line("Chosen path: " + std::to_string(index + 1) + " of " + std::to_string(source_->paths.size()) +
+                  ", " + glass::svg_element_label(source_->elements[index]));
     if (svg_path_combo && svg_path_combo->currentIndex() != static_cast<int>(index) &&
         index < glass::svg_report_limit) {
         const QSignalBlocker quiet(svg_path_combo);
@@ -399,18 +399,16 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
                                     QString::fromStdString(glass::svg_load_error_message(e.what())));
         return;
     }
-    parsed_svg_paths = loaded.paths;
-    parsed_svg_elements = loaded.elements;
-    if (loaded.paths.empty()) {
+    parsed_svg = std::make_shared<const LoadedSvg>(LoadedSvg{std::move(loaded.paths), std::move(loaded.elements)});
+    if (parsed_svg->paths.empty()) {
         return;
     }
-    source_paths_ = std::move(loaded.paths);
-    source_elements_ = std::move(loaded.elements);
+    source_ = parsed_svg;
     chosen_path_ = 0;
     loaded_file_ = std::filesystem::path(file).filename().string();
     fill_path_combo();
     // The lines at 100 % until a preview reads the Scale field.
-    glass::SvgChoice choice = glass::choose_svg_path(source_paths_, source_elements_, {0, 1.0});
+    glass::SvgChoice choice = glass::choose_svg_path(source_->paths, source_->elements, {0, 1.0});
     commands = std::move(choice.lines);
     too_large_number_ = std::move(choice.too_large);
     beyond_range_ = choice.beyond_range;
@@ -490,20 +488,20 @@ std::string SvgPanel::which_path() const {
         return "first path";
     }
     std::string text = "path " + std::to_string(chosen_path_ + 1);
-    if (chosen_path_ < source_elements_.size()) {
-        text += " " + glass::svg_element_label(source_elements_[chosen_path_]);
+    if (chosen_path_ < source_->elements.size()) {
+        text += " " + glass::svg_element_label(source_->elements[chosen_path_]);
     }
     return text;
 }
 
 void SvgPanel::show_svg_paths() {
-    if (!parsed_svg_paths || parsed_svg_paths->empty()) {
+    if (!parsed_svg || parsed_svg->paths.empty()) {
         context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),
                                       QStringLiteral("No SVG file loaded. Please select an SVG file first."));
         return;
     }
     try {
-        const std::vector<glass::VectorPath>& paths = *parsed_svg_paths;
+        const std::vector<glass::VectorPath>& paths = parsed_svg->paths;
         auto* window = new QDialog(context_.root);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("svg_paths_window"));
@@ -525,7 +523,7 @@ void SvgPanel::show_svg_paths() {
         for (std::size_t i = 0; i < paths.size() && i < glass::svg_report_limit; ++i) {
             console::line(glass::to_string(paths[i].commands));
         }
-        text->setPlainText(QString::fromStdString(glass::svg_paths_report(paths, parsed_svg_elements)));
+        text->setPlainText(QString::fromStdString(glass::svg_paths_report(paths, parsed_svg->elements)));
         text->setReadOnly(true);
         layout->addWidget(text, 1);
         auto* buttons = new QHBoxLayout();
@@ -550,7 +548,7 @@ void SvgPanel::show_svg_paths() {
 
 void SvgPanel::copy_vector_paths() {
     const std::vector<glass::VectorPath> none;
-    const auto& paths = parsed_svg_paths ? *parsed_svg_paths : none;
+    const auto& paths = parsed_svg ? parsed_svg->paths : none;
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(QString::fromStdString(glass::svg_paths_copy_text(paths)));

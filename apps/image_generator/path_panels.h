@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,9 +112,13 @@ public:
     glass::ui::TextValue svg_scale{"100"};
     QPointer<QLineEdit> svg_file_entry;
     QPointer<QComboBox> svg_path_combo;
-    // Every drawable of the last load that read its file, with its element.
-    std::optional<std::vector<glass::VectorPath>> parsed_svg_paths;
-    std::vector<glass::SvgElement> parsed_svg_elements;
+    // Every drawable of a load, with its element.
+    struct LoadedSvg {
+        std::vector<glass::VectorPath> paths;
+        std::vector<glass::SvgElement> elements;
+    };
+    // The last load that read its file; nothing before the first.
+    std::shared_ptr<const LoadedSvg> parsed_svg;
     // The outline lines of the chosen path of the last load that found one,
     // at the scale of the last preview.
     std::vector<std::string> commands;
@@ -157,9 +162,9 @@ private:
 
     PanelContext context_;
     std::string loaded_file_;
-    // The drawables of the last load that found one; the chosen path is one of them.
-    std::vector<glass::VectorPath> source_paths_;
-    std::vector<glass::SvgElement> source_elements_;
+    // The last load that found a drawable, often the same as parsed_svg; the
+    // chosen path is one of its paths.
+    std::shared_ptr<const LoadedSvg> source_ = std::make_shared<const LoadedSvg>();
     std::size_t chosen_path_ = 0;
     double chosen_scale_ = 1.0;
     // The first number of the chosen path too large for a coordinate, as written.

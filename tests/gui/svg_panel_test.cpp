@@ -74,7 +74,7 @@ void SvgPanelTest::browse_loads_and_confirm_previews_with_the_sliders() {
     QCOMPARE(asked.request.filters, (QStringList{"SVG files (*.svg)", "All files (*)"}));
     QCOMPARE(w_->widget<QLineEdit>("svg_file_entry")->text(), w_->path("shape.svg"));
     QCOMPARE(w_->preview_key(), key);  // a load alone does not preview
-    QCOMPARE(panel().parsed_svg_paths->size(), std::size_t{3});
+    QCOMPARE(panel().parsed_svg->paths.size(), std::size_t{3});
 
     w_->widget<QSlider>("distortion_slider")->setValue(40);
     w_->widget<QSlider>("region_slider")->setValue(70);
@@ -129,14 +129,14 @@ void SvgPanelTest::show_path_and_copy() {
     QCOMPARE(window->findChild<QLabel*>("svg_paths_heading")->text(), QString("Found 3 VectorPath(s)"));
     auto* text = window->findChild<QPlainTextEdit*>("svg_paths_text");
     QVERIFY(text->isReadOnly());
-    QCOMPARE(text->toPlainText(), QString::fromStdString(glass::svg_paths_report(*panel().parsed_svg_paths,
-                                                                                 panel().parsed_svg_elements)));
+    QCOMPARE(text->toPlainText(), QString::fromStdString(glass::svg_paths_report(panel().parsed_svg->paths,
+                                                                                 panel().parsed_svg->elements)));
     QVERIFY(text->toPlainText().startsWith("VectorPath 1:\n  Element: <path>\n"));
     QCOMPARE(text->toPlainText().count(QString(60, '-')), 3);
 
     QTest::mouseClick(window->findChild<QPushButton*>("copy_button"), Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QString::fromStdString(glass::svg_paths_copy_text(*panel().parsed_svg_paths)));
+             QString::fromStdString(glass::svg_paths_copy_text(panel().parsed_svg->paths)));
     QCOMPARE(w_->dialogs.asked.back().title, QString("Info"));
     QCOMPARE(w_->dialogs.asked.back().text, QString("VectorPath information copied to clipboard!"));
 }
@@ -178,7 +178,7 @@ void SvgPanelTest::failed_load_keeps_the_previous_lines() {
     QVERIFY(w_->dialogs.asked.back().text.startsWith("Failed to load SVG file: "));
     QVERIFY(w_->out().last().startsWith("Error loading SVG file: "));
     QVERIFY(panel().commands == lines);
-    QCOMPARE(panel().parsed_svg_paths->size(), std::size_t{3});
+    QCOMPARE(panel().parsed_svg->paths.size(), std::size_t{3});
 }
 
 void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar_data() {

@@ -258,6 +258,35 @@ void BM_Window_SvgConfirm(benchmark::State& state) {
 }
 BENCHMARK(BM_Window_SvgConfirm)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// Browse of the Load SVG panel on a file just under 16 MiB: one path of mixed
+// absolute and relative lines, curves and arcs in a transformed group.
+void BM_Window_SvgLoad16MiB(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_load.svg";
+    {
+        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"400\">"
+                           "<g transform=\"translate(10 20)\"><path d=\"M0 0";
+        const char* pieces[] = {" c1.5,-2.25 3,4.125 -5.5,6", " L7.25 8", " q2 3 4 5", " a5 5 0 0 1 10 0", " h3.5v-2"};
+        for (std::size_t i = 0; text.size() < (16u << 20) - 64; ++i) {
+            text += pieces[i % std::size(pieces)];
+        }
+        std::ofstream(file, std::ios::binary) << text << " z\"/></g></svg>\n";
+    }
+    choose(w, "Load SVG");
+    for (auto _ : state) {
+        w.load_svg.load_svg_from_file(file.string());
+    }
+    const bool loaded = w.load_svg.parsed_svg && w.load_svg.parsed_svg->paths.size() == 1;
+    // A small outline again, so later shape changes preview quickly.
+    std::ofstream(file) << "<svg><path d=\"M0 0 h10 v10 z\"/></svg>";
+    w.load_svg.load_svg_from_file(file.string());
+    std::filesystem::remove(file);
+    if (!loaded) {
+        state.SkipWithError("the file was not loaded");
+    }
+}
+BENCHMARK(BM_Window_SvgLoad16MiB)->Unit(benchmark::kMillisecond);
+
 // "OK" of the Custom Path panel with a zig-zag path of the given commands.
 void BM_Window_CustomPathOk(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;

@@ -407,12 +407,11 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
     chosen_path_ = 0;
     loaded_file_ = std::filesystem::path(file).filename().string();
     fill_path_combo();
-    // The lines at 100 % until a preview reads the Scale field.
-    glass::SvgChoice choice = glass::choose_svg_path(source_->paths, source_->elements, {0, 1.0});
-    commands = std::move(choice.lines);
-    too_large_number_ = std::move(choice.too_large);
-    beyond_range_ = choice.beyond_range;
-    chosen_scale_ = 1.0;
+    // The lines are made at the next preview, which reads the Scale field;
+    // a large file loads without making them twice.
+    commands.clear();
+    too_large_number_.reset();
+    beyond_range_ = false;
 }
 
 void SvgPanel::confirm_svg_settings() {
@@ -557,7 +556,7 @@ void SvgPanel::copy_vector_paths() {
 }
 
 std::optional<SavePlan> SvgPanel::plan_save() {
-    if (get_svg_commands().empty()) {
+    if (source_->paths.empty()) {
         context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
                                     QStringLiteral("Please load or enter SVG path commands"));
         return std::nullopt;

@@ -120,7 +120,7 @@ public:
     // The last load that read its file; nothing before the first.
     std::shared_ptr<const LoadedSvg> parsed_svg;
     // The outline lines of the chosen path of the last load that found one,
-    // at the scale of the last preview.
+    // as the last preview made them.
     std::vector<std::string> commands;
     std::optional<glass::GlassBuffer> load_svg_glass;
 

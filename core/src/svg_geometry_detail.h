@@ -21,6 +21,11 @@ namespace glass::svg_detail {
 // loads, while a file of nothing but "Z" stays a few hundred MB.
 inline constexpr std::size_t max_svg_records = 4'000'000;
 
+// Asks for huge pages under a large buffer that is about to be written
+// through: tens of megabytes then take a few dozen page faults instead of
+// thousands. Only a hint; nothing changes where it is refused.
+void advise_huge_pages(void* data, std::size_t size);
+
 // x' = a x + c y + e, y' = b x + d y + f, as SVG writes matrix(a b c d e f).
 struct Affine {
     double a = 1.0;
@@ -100,6 +105,7 @@ public:
     void reserve(std::size_t records) {
         if (stream_ == nullptr) {
             path_.commands.reserve(std::min(records, budget_));
+            advise_huge_pages(path_.commands.data(), path_.commands.capacity() * sizeof(VectorCommand));
         }
     }
     std::size_t records() const { return stream_ != nullptr ? stream_->records : path_.commands.size(); }

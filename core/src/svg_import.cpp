@@ -1,7 +1,5 @@
 #include "glass/svg_import.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -314,18 +312,6 @@ std::string svg_glass_description(std::string_view file_name, const SvgImportOpt
 
 namespace {
 
-// Asks for huge pages under a large buffer that is about to be written
-// through: tens of megabytes of lines then take a few dozen page faults
-// instead of thousands. Only a hint; nothing changes where it is refused.
-void advise_huge_pages(void* data, std::size_t size) {
-    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-}
-
 // What the console lines of a load say about the chosen path.
 struct ChosenPath {
     std::size_t records = 0;
@@ -427,7 +413,7 @@ SvgLinesResult svg_lines_text(std::string text, std::string_view name, const Svg
     // Path data makes about three to four bytes of lines per byte of file;
     // pages of the reserve that are never written are never taken.
     result.text.reserve(text.size() * 4);
-    advise_huge_pages(result.text.data(), result.text.capacity());
+    svg_detail::advise_huge_pages(result.text.data(), result.text.capacity());
     SvgDocument document;
     try {
         document = svg_detail::read_svg_document(text, options.path_index, &stream);

@@ -1,7 +1,10 @@
 // SVG path data and transform lists, read with the whole grammar of the SVG
 // specification, and the drawing steps they make as outline records.
 
+#include <sys/mman.h>
+
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -31,6 +34,15 @@ Affine rotation(double degrees) {
     const double c = std::cos(r);
     const double s = std::sin(r);
     return {c, s, -s, c, 0.0, 0.0};
+}
+
+void advise_huge_pages(void* data, std::size_t size) {
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
 }
 
 bool is_svg_space(char c) {

@@ -170,15 +170,18 @@ void SvgPanelTest::sliders_survive_a_shape_change_and_regenerate() {
 
 void SvgPanelTest::failed_load_keeps_the_previous_lines() {
     load("shape.svg");
+    w_->click("confirm_button");
     const auto lines = panel().commands;
+    QCOMPARE(lines.size(), std::size_t{4});
     w_->write_text("utf16.svg", QByteArray("\xff\xfe<\0s\0", 6));
     w_->lines.clear();
     load("utf16.svg");
     QCOMPARE(w_->dialogs.asked.back().title, QString("Error"));
     QVERIFY(w_->dialogs.asked.back().text.startsWith("Failed to load SVG file: "));
     QVERIFY(w_->out().last().startsWith("Error loading SVG file: "));
-    QVERIFY(panel().commands == lines);
     QCOMPARE(panel().parsed_svg->paths.size(), std::size_t{3});
+    w_->click("confirm_button");
+    QVERIFY(panel().commands == lines);
 }
 
 void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar_data() {

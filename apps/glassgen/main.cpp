@@ -22,6 +22,7 @@
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
 #include "glass/glass_generator.h"
+#include "glass/glass_recipe.h"
 #include "glass/outline_glass.h"
 #include "glass/svg_import.h"
 #include "glass/text_file.h"
@@ -31,9 +32,7 @@
 
 namespace {
 
-using glass::GlassBuffer;
 using glass::GlassError;
-using glass::GlassGenerator;
 using glassgen::Failure;
 using glassgen::Output;
 
@@ -46,44 +45,32 @@ void add_slider_options(CLI::App& cmd, int& strength, int& area) {
                                       100);
 }
 
-// The lines of the command file, or of standard input when no file is named:
-// strict UTF-8, at most glass::max_text_input_bytes, any line ends.
-std::vector<std::string> read_lines(const std::string& file) {
-    const std::string text = file.empty() || file == "-" ? glass::read_utf8_stream(stdin, "standard input")
-                                                         : glass::read_utf8_file(file);
-    return glass::text_lines(text);
-}
-
-// The close-shape flow on the lines. Blank lines are skipped; a line that
-// does not parse is named by its number when `numbered`.
-GlassBuffer outline_glass(const std::vector<std::string>& lines, double max_ratio, double region,
-                          bool numbered) {
-    std::vector<std::string> kept;
-    std::vector<std::size_t> numbers;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!glass::trim_ascii_space(lines[i]).empty()) {
-            kept.push_back(lines[i]);
-            numbers.push_back(i + 1);
-        }
-    }
-    glass::OutlineOutcome outcome = glass::close_shape_outcome(std::move(kept), max_ratio, region);
+// Makes the recipe's glass and writes it, then the recipe when one is asked
+// for. A stop becomes the error line, naming the line that stopped it.
+void make_and_write(const glass::GlassRecipe& recipe, const Output& output, const std::string& save_recipe,
+                    glassgen::Console& console) {
+    const glass::GlassOutcome outcome = glass::make_glass(recipe);
     for (const std::string& note : outcome.notes) {
         glass::console::line(note);
     }
-    if (outcome.failure) {
-        std::rethrow_exception(outcome.failure);
+    for (const glass::RejectedLine& rejected : outcome.left_out) {
+        console.warning("line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message);
     }
-    if (!outcome.glass) {
-        if (numbered && outcome.stopped_line && *outcome.stopped_line < numbers.size()) {
-            throw Failure{"line " + std::to_string(numbers[*outcome.stopped_line]) + ": " + outcome.stopped};
+    if (const glass::Stopped* stopped = outcome.stopped()) {
+        if (stopped->line_index) {
+            throw Failure{"line " + std::to_string(*stopped->line_index + 1) + ": " + stopped->line};
         }
-        throw Failure{outcome.stopped};
+        throw Failure{stopped->line};
     }
-    return std::move(*outcome.glass);
+    glassgen::write_glass(output, *outcome.glass(), glass::describe(recipe));
+    if (!save_recipe.empty()) {
+        glass::write_recipe(save_recipe, recipe);
+    }
 }
 
-std::string slider_text(int strength, int area) {
-    return "strength=" + std::to_string(strength) + " area=" + std::to_string(area);
+CLI::Option* add_save_recipe_option(CLI::App& cmd, std::string& file) {
+    return cmd.add_option("--save-recipe", file,
+                          "Also write the recipe of this glass to FILE (JSON), for glassgen make");
 }
 
 }  // namespace
@@ -112,7 +99,9 @@ int main(int argc, char** argv) {
         "[--format bin|c]\n"
         "  glassgen custom-path  --stroke N [--commands FILE] [-o FILE] [--format bin|c]\n"
         "  glassgen close-shape  [--commands FILE] [--strength S] [--area A] [-o FILE] [--format bin|c]\n"
-        "  glassgen svg FILE     [--strength S] [--area A] [-o FILE] [--format bin|c]\n"
+        "  glassgen svg FILE     [--path N] [--scale Z] [--strength S] [--area A] [-o FILE] [--format "
+        "bin|c]\n"
+        "  glassgen make RECIPE.json [-o FILE] [--format bin|c]\n"
         "  glassgen info FILE\n"
         "  glassgen render FILE  [--view applied|map] [--background PNG] [--at X,Y] [-o OUT.png]\n"
         "\n"
@@ -122,6 +111,7 @@ int main(int argc, char** argv) {
         "same words, any case) and closes them with end; it defaults to --strength 50 --area 100.\n"
         "svg uses the first path of the file. For close-shape and svg, S / 500.0 is the maximum\n"
         "ratio and A / 100.0 the region; an outline without area gives the 14-byte header.\n"
+        "Every shape subcommand takes --save-recipe FILE: the same glass again with 'glassgen make FILE'.\n"
         "\n"
         "-o defaults to glass_data.bin; '-o -' writes to standard output. --format c writes\n"
         "'const unsigned char NAME[] = {...};' and 'const unsigned int NAME_len', NAME made from\n"
@@ -133,6 +123,7 @@ int main(int argc, char** argv) {
 
     std::function<void()> run;
     Output output;
+    std::string save_recipe;
 
     long long radius = 0, width = 0, height = 0, ring_width = 0;
     int strength = 0, area = 0;
@@ -142,12 +133,10 @@ int main(int argc, char** argv) {
         ->required();
     add_slider_options(*circle, strength, area);
     glassgen::add_output_options(*circle, output);
+    add_save_recipe_option(*circle, save_recipe);
     circle->callback([&] {
         run = [&] {
-            const GlassBuffer g =
-                GlassGenerator::generate_round_glass(radius, strength / 500.0, area / 100.0);
-            glassgen::write_glass(
-                output, g, "circle radius=" + std::to_string(radius) + " " + slider_text(strength, area));
+            make_and_write(glass::CircleRecipe{radius, strength, area}, output, save_recipe, console);
         };
     });
 
@@ -161,14 +150,11 @@ int main(int argc, char** argv) {
         ->required();
     add_slider_options(*rect, strength, area);
     glassgen::add_output_options(*rect, output);
+    add_save_recipe_option(*rect, save_recipe);
     rect->callback([&] {
         run = [&] {
-            const GlassBuffer g = GlassGenerator::generate_round_rect_glass(radius, width, height,
-                                                                            strength / 500.0, area / 100.0);
-            glassgen::write_glass(
-                output, g,
-                "rounded-rect radius=" + std::to_string(radius) + " width=" + std::to_string(width) +
-                    " height=" + std::to_string(height) + " " + slider_text(strength, area));
+            make_and_write(glass::RoundedRectRecipe{radius, width, height, strength, area}, output,
+                           save_recipe, console);
         };
     });
 
@@ -181,13 +167,11 @@ int main(int argc, char** argv) {
         ->required();
     add_slider_options(*ring, strength, area);
     glassgen::add_output_options(*ring, output);
+    add_save_recipe_option(*ring, save_recipe);
     ring->callback([&] {
         run = [&] {
-            const GlassBuffer g =
-                GlassGenerator::generate_ring_glass(radius, ring_width, strength / 500.0, area / 100.0);
-            glassgen::write_glass(output, g,
-                                  "ring radius=" + std::to_string(radius) + " ring-width=" +
-                                      std::to_string(ring_width) + " " + slider_text(strength, area));
+            make_and_write(glass::RingRecipe{radius, ring_width, strength, area}, output, save_recipe,
+                           console);
         };
     });
 
@@ -199,20 +183,11 @@ int main(int argc, char** argv) {
         ->required();
     custom->add_option("--commands", commands_file, "File of command lines (default: standard input)");
     glassgen::add_output_options(*custom, output);
+    add_save_recipe_option(*custom, save_recipe);
     custom->callback([&] {
         run = [&] {
-            const std::vector<std::string> lines = read_lines(commands_file);
-            const glass::PathCommandLines read = glass::read_path_command_lines(lines);
-            for (const glass::RejectedLine& rejected : read.rejected) {
-                console.warning("line " + std::to_string(rejected.index + 1) +
-                                " left out: " + rejected.message);
-            }
-            const std::vector<glass::PathCommand>& commands = read.commands;
-            const GlassBuffer g =
-                GlassGenerator::generate_custom_glass(commands, static_cast<double>(stroke));
-            glassgen::write_glass(output, g,
-                                  "custom-path stroke=" + std::to_string(stroke) +
-                                      " commands=" + std::to_string(commands.size()));
+            make_and_write(glass::StrokePathRecipe{stroke, glass::read_command_lines(commands_file)}, output,
+                           save_recipe, console);
         };
     });
 
@@ -221,11 +196,12 @@ int main(int argc, char** argv) {
     shape->add_option("--commands", commands_file, "File of command lines (default: standard input)");
     add_slider_options(*shape, shape_strength, shape_area);
     glassgen::add_output_options(*shape, output);
+    add_save_recipe_option(*shape, save_recipe);
     shape->callback([&] {
         run = [&] {
-            const GlassBuffer g =
-                outline_glass(read_lines(commands_file), shape_strength / 500.0, shape_area / 100.0, true);
-            glassgen::write_glass(output, g, "close-shape " + slider_text(shape_strength, shape_area));
+            make_and_write(
+                glass::OutlineRecipe{glass::read_command_lines(commands_file), shape_strength, shape_area},
+                output, save_recipe, console);
         };
     });
 
@@ -243,6 +219,7 @@ int main(int argc, char** argv) {
                   "Print the chosen path's command lines on standard output instead of making a glass");
     add_slider_options(*svg, strength, area);
     glassgen::add_output_options(*svg, output);
+    add_save_recipe_option(*svg, save_recipe)->excludes("--lines");
     svg->callback([&] {
         run = [&] {
             const bool from_stdin = svg_file == "-";
@@ -261,8 +238,8 @@ int main(int argc, char** argv) {
                 // The lines are written as the file is read, never kept as records.
                 glass::SvgLinesResult lines;
                 try {
-                    std::string text = from_stdin ? glass::read_utf8_stream(stdin, name)
-                                                  : glass::read_utf8_file(svg_file);
+                    std::string text =
+                        from_stdin ? glass::read_utf8_stream(stdin, name) : glass::read_utf8_file(svg_file);
                     lines = glass::svg_lines_text(std::move(text), name, options);
                 } catch (const GlassError& e) {
                     throw Failure{glass::svg_load_error_message(e.what())};
@@ -282,39 +259,26 @@ int main(int argc, char** argv) {
                                                      lines.text.size()));
                 return;
             }
-            glass::SvgLoadResult loaded;
-            try {
-                loaded = from_stdin ? glass::load_svg_text(glass::read_utf8_stream(stdin, name), name, options)
-                                    : glass::load_svg_file(svg_file, options);
-            } catch (const GlassError& e) {
-                throw Failure{glass::svg_load_error_message(e.what())};
+            if (from_stdin && !save_recipe.empty()) {
+                throw Failure{"--save-recipe needs an SVG file; a recipe cannot name standard input"};
             }
-            if (loaded.paths.empty()) {
-                throw no_path();
-            }
-            const std::string which_path = which(loaded.elements[index]);
-            if (loaded.first_path_too_large) {
-                throw Failure{which_path + " holds a number too large for a coordinate: " +
-                              glassgen::quoted(*loaded.first_path_too_large)};
-            }
-            if (loaded.beyond_range) {
-                throw Failure{which_path + " has coordinates beyond the range of a real once transformed and scaled"};
-            }
-            GlassBuffer g;
-            try {
-                g = outline_glass(*loaded.commands, strength / 500.0, area / 100.0, false);
-            } catch (const Failure& e) {
-                throw Failure{which_path + ": " + e.message};
-            } catch (const glass::RangeError& e) {
-                throw Failure{which_path + " is too large for the glass format at strength " +
-                              std::to_string(strength) + ": " + e.what()};
-            }
-            if (g.width() == 0 || g.height() == 0) {
-                throw Failure{which_path + " encloses no area, so it makes no glass"};
-            }
-            const std::string file_name =
-                from_stdin ? std::string("-") : std::filesystem::path(svg_file).filename().string();
-            glassgen::write_glass(output, g, glass::svg_glass_description(file_name, options, strength, area));
+            make_and_write(glass::SvgRecipe{svg_file, svg_path_number, svg_scale, strength, area}, output,
+                           save_recipe, console);
+        };
+    });
+
+    std::string recipe_file;
+    auto* make =
+        app.add_subcommand("make", "Glass of a recipe file (written by --save-recipe or Save Recipe...)");
+    make->add_option("recipe", recipe_file, "The recipe (JSON), or - for standard input")->required();
+    glassgen::add_output_options(*make, output);
+    make->callback([&] {
+        run = [&] {
+            const glass::GlassRecipe recipe =
+                recipe_file == "-"
+                    ? glass::parse_recipe(glass::read_utf8_stream(stdin, "standard input"), "standard input")
+                    : glass::read_recipe(recipe_file);
+            make_and_write(recipe, output, "", console);
         };
     });
 

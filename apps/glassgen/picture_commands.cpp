@@ -30,34 +30,6 @@ struct Options {
     std::string output;
 };
 
-// The lines of FILE, or of standard input for none or '-'.
-std::vector<std::string> read_command_lines(const std::string& file) {
-    std::string text;
-    if (file.empty() || file == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) {
-            throw GlassError("cannot read the command lines from standard input");
-        }
-    } else {
-        text = glass::read_utf8_file(file);
-    }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // "WxH" as two whole numbers from 1 up, within the largest picture.
 std::pair<int, int> read_size(const std::string& text) {
     const std::size_t x = text.find('x');
@@ -116,7 +88,8 @@ void stroke_image(const Options& o, glassgen::Console& console) {
         throw GlassError("线宽设置错误: 线宽必须大于0");
     }
     const auto [w, h] = read_size(o.size);
-    const glass::PathCommandLines read = glass::read_path_command_lines(read_command_lines(o.commands_file));
+    const glass::PathCommandLines read =
+        glass::read_path_command_lines(glass::read_command_lines(o.commands_file));
     for (const glass::RejectedLine& rejected : read.rejected) {
         console.warning("line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message);
     }
@@ -142,7 +115,7 @@ void path_image(const Options& o, glassgen::Console& console) {
         throw GlassError("Please enter a valid line width (positive integer)");
     }
     const auto [w, h] = read_size(o.size);
-    const std::vector<std::string> lines = read_command_lines(o.commands_file);
+    const std::vector<std::string> lines = glass::read_command_lines(o.commands_file);
     std::vector<std::string> commands;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (glass::trim_ascii_space(lines[i]).empty()) {

@@ -189,6 +189,13 @@ std::vector<std::string> text_lines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string> read_command_lines(const std::string& file) {
+    if (file.empty() || file == "-") {
+        return text_lines(read_utf8_stream(stdin, "standard input"));
+    }
+    return text_lines(read_utf8_file(file));
+}
+
 MappedUtf8File::MappedUtf8File(const std::filesystem::path& path, std::size_t max_bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

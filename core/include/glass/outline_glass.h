@@ -8,6 +8,7 @@
 
 #include "glass/glass_buffer.h"
 #include "glass/glass_distance_field.h"
+#include "glass/glass_recipe.h"
 
 namespace glass {
 
@@ -43,13 +44,6 @@ std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string>
 // The Close Shape panel's fixed maximum ratio and region.
 inline constexpr double close_shape_max_ratio = 0.1;
 inline constexpr double close_shape_region = 1.0;
-
-// A line that read_path_command_lines left out: its index among the lines
-// and the parser's message.
-struct RejectedLine {
-    std::size_t index;
-    std::string message;
-};
 
 struct PathCommandLines {
     std::vector<PathCommand> commands;

@@ -62,6 +62,11 @@ private:
 // number in the file.
 std::vector<std::string> text_lines(std::string_view text);
 
+// The lines (text_lines) of a command file, or of standard input when `file`
+// is empty or "-": strict UTF-8, at most max_text_input_bytes. Throws
+// GlassError with the messages of read_utf8_file.
+std::vector<std::string> read_command_lines(const std::string& file);
+
 // The whole file as bytes. Throws GlassError: "cannot open '{path}': {reason}",
 // "cannot read '{path}': {reason}" or the size messages of read_utf8_file.
 std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path,

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "glass/glass_buffer.h"
+
+namespace glass {
+
+// What the designer chose for one glass, as the panel shows it: sizes in
+// pixels, the two sliders as their whole values 0..100, path lines as text.
+// The window fills one from its panel, glassgen from its options or from a
+// recipe file; make_glass turns any of them into the same bytes.
+
+struct CircleRecipe {
+    long long radius = 100;
+    int strength = 0;
+    int area = 0;
+    friend bool operator==(const CircleRecipe&, const CircleRecipe&) = default;
+};
+
+struct RoundedRectRecipe {
+    long long radius = 20;
+    long long width = 200;
+    long long height = 150;
+    int strength = 0;
+    int area = 0;
+    friend bool operator==(const RoundedRectRecipe&, const RoundedRectRecipe&) = default;
+};
+
+struct RingRecipe {
+    long long radius = 80;
+    long long ring_width = 40;
+    int strength = 0;
+    int area = 0;
+    friend bool operator==(const RingRecipe&, const RingRecipe&) = default;
+};
+
+// A stroked path: stroke-path lines (move(x, y), lineto, quadto, cubicto,
+// bezierto, end) and the stroke width in pixels.
+struct StrokePathRecipe {
+    long long stroke = 30;
+    std::vector<std::string> lines;
+    friend bool operator==(const StrokePathRecipe&, const StrokePathRecipe&) = default;
+};
+
+// A closed outline: outline lines, closed with "end" when none reads so.
+// The Close Shape panel's sliders start at 50 and 100 (maximum ratio 0.1,
+// region 1.0).
+struct OutlineRecipe {
+    std::vector<std::string> lines;
+    int strength = 50;
+    int area = 100;
+    friend bool operator==(const OutlineRecipe&, const OutlineRecipe&) = default;
+};
+
+// Path `path` (counted from 1 in document order) of an SVG file, scaled by
+// `scale`; "-" stands for standard input.
+struct SvgRecipe {
+    std::string file;
+    long long path = 1;
+    double scale = 1.0;
+    int strength = 0;
+    int area = 0;
+    friend bool operator==(const SvgRecipe&, const SvgRecipe&) = default;
+};
+
+using GlassRecipe =
+    std::variant<CircleRecipe, RoundedRectRecipe, RingRecipe, StrokePathRecipe, OutlineRecipe, SvgRecipe>;
+
+// The shape's word in recipe files and on glassgen's command line:
+// "circle", "rounded-rect", "ring", "custom-path", "close-shape", "svg".
+std::string_view recipe_shape(const GlassRecipe& recipe);
+
+// The generator arguments of the sliders: strength / 500.0 and area / 100.0.
+inline double strength_ratio(int strength) {
+    return strength / 500.0;
+}
+inline double area_ratio(int area) {
+    return area / 100.0;
+}
+
+// Why a recipe made no glass, as the line the user reads, and the index of
+// the recipe line that stopped it when a line was the reason.
+struct Stopped {
+    std::string line;
+    std::optional<std::size_t> line_index;
+};
+
+// A stroke-path line the parser refused: its index among the lines and the
+// parser's message. The line is left out of the path.
+struct RejectedLine {
+    std::size_t index;
+    std::string message;
+};
+
+// What make_glass gives: the glass or why it stopped, the console lines of
+// the way ("自动添加end命令以闭合路径", SVG load lines are printed as they
+// come) and the stroke-path lines left out.
+struct GlassOutcome {
+    std::variant<GlassBuffer, Stopped> result;
+    std::vector<std::string> notes;
+    std::vector<RejectedLine> left_out;
+
+    const GlassBuffer* glass() const { return std::get_if<GlassBuffer>(&result); }
+    const Stopped* stopped() const { return std::get_if<Stopped>(&result); }
+};
+
+// The glass of a recipe.
+//   circle, rounded-rect, ring: the generator with the scaled sliders.
+//   custom-path: the lines the stroke parser accepts (the others in
+//     left_out); stopped when they give no path point.
+//   close-shape: blank lines skipped; stopped "没有路径命令", "解析命令 {line}
+//     时出错: {e}" (with its line_index) or "路径验证失败: {message}"; an
+//     outline without area gives the 14-byte header-only glass.
+//   svg: the file read and the path chosen (its console lines printed); a
+//     file that cannot be read, a missing path, a number too large, an
+//     outline without area or too large for the glass format stop it with a
+//     line that names the file and the path.
+// Throws RangeError (an offset outside -128..127, a side beyond 65535) and
+// GlassError (values the generators refuse) for the other shapes.
+GlassOutcome make_glass(const GlassRecipe& recipe);
+
+// The C-source comment of the recipe's glass, e.g.
+// "circle radius=100 strength=50 area=100",
+// "custom-path stroke=30 commands=3" (the commands the parser accepts),
+// "svg logo.svg strength=50 area=100" (the file's name without folders).
+std::string describe(const GlassRecipe& recipe);
+
+// Recipe files: a small JSON object, one key a line in a fixed order, e.g.
+//   {
+//     "format": "velmora-glass-recipe",
+//     "version": 1,
+//     "shape": "circle",
+//     "radius": 100,
+//     "strength": 50,
+//     "area": 100
+//   }
+inline constexpr int recipe_format_version = 1;
+
+// The file's text for the recipe. An SVG file in the recipe's folder or
+// below it is written relative to `recipe_file`'s folder.
+std::string recipe_text(const GlassRecipe& recipe, const std::filesystem::path& recipe_file = {});
+
+// Writes the recipe atomically (a failed write keeps the old file). Throws
+// GlassError.
+void write_recipe(const std::filesystem::path& file, const GlassRecipe& recipe);
+
+// Reads a recipe text; `name` names the file in messages and its folder is
+// where a relative SVG file is looked for. Throws GlassError with one line
+// "recipe '{name}': field '{field}': {reason}" (or without the field when
+// the text is no JSON object): a missing or mistyped field, a value out of
+// range, a newer format version, an unknown field.
+GlassRecipe parse_recipe(std::string_view text, const std::filesystem::path& name);
+
+// Reads the file (at most 16 MiB of UTF-8) and parses it.
+GlassRecipe read_recipe(const std::filesystem::path& file);
+
+}  // namespace glass

@@ -1,0 +1,326 @@
+// Recipe files: JSON written with one key a line in a fixed order, so that a
+// recipe reads well and changes by the lines that changed under version
+// control.
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "glass/errors.h"
+#include "glass/file_write.h"
+#include "glass/glass_recipe.h"
+#include "glass/text_file.h"
+#include "glass/user_text.h"
+
+namespace glass {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* format_name = "velmora-glass-recipe";
+
+// Recipes are flat; anything nested deeper than the lines' array is refused
+// before it is built.
+constexpr int max_depth = 4;
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+Json lines_json(const std::vector<std::string>& lines) {
+    Json array = Json::array();
+    for (const std::string& line : lines) {
+        array.push_back(line);
+    }
+    return array;
+}
+
+std::string svg_file_text(const std::string& file, const fs::path& recipe_file) {
+    if (file == "-" || recipe_file.empty()) {
+        return file;
+    }
+    std::error_code error;
+    const fs::path folder = fs::absolute(recipe_file, error).parent_path();
+    const fs::path target = fs::absolute(file, error);
+    if (error) {
+        return file;
+    }
+    const fs::path relative = target.lexically_normal().lexically_relative(folder.lexically_normal());
+    if (relative.empty() || *relative.begin() == "..") {
+        return file;
+    }
+    return relative.generic_string();
+}
+
+// Reading: every failure names the file and, where one is to blame, the
+// field.
+class Reader {
+public:
+    Reader(const Json& object, const fs::path& name) : object_(object), name_(name) {}
+
+    [[noreturn]] void fail(const std::string& field, const std::string& reason) const {
+        throw GlassError("recipe '" + excerpt(name_.string()) + "': field '" + field + "': " + reason);
+    }
+
+    const Json* find(const std::string& field) {
+        used_.insert(field);
+        const auto it = object_.find(field);
+        return it == object_.end() ? nullptr : &*it;
+    }
+
+    const Json& required(const std::string& field) {
+        const Json* value = find(field);
+        if (value == nullptr) {
+            fail(field, "missing");
+        }
+        return *value;
+    }
+
+    long long whole(const std::string& field, std::optional<long long> fallback, long long min,
+                    long long max) {
+        const Json* value = find(field);
+        if (value == nullptr) {
+            if (!fallback) {
+                fail(field, "missing");
+            }
+            return *fallback;
+        }
+        if (value->is_number_unsigned()) {
+            const auto number = value->get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(max) || static_cast<long long>(number) < min) {
+                fail(field, out_of_range(min, max));
+            }
+            return static_cast<long long>(number);
+        }
+        if (!value->is_number_integer()) {
+            fail(field, "not a whole number: " + excerpt(value->dump()));
+        }
+        const auto number = value->get<std::int64_t>();
+        if (number < min || number > max) {
+            fail(field, out_of_range(min, max));
+        }
+        return number;
+    }
+
+    int slider(const std::string& field, int fallback) {
+        return static_cast<int>(whole(field, fallback, 0, 100));
+    }
+
+    std::vector<std::string> lines(const std::string& field) {
+        const Json& value = required(field);
+        if (!value.is_array()) {
+            fail(field, "not a list of lines");
+        }
+        std::vector<std::string> lines;
+        lines.reserve(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_string()) {
+                fail(field + "[" + std::to_string(i) + "]", "not a text");
+            }
+            lines.push_back(value[i].get<std::string>());
+        }
+        return lines;
+    }
+
+    // Names the first field in the file that no read asked for.
+    void refuse_unknown(std::string_view shape) const {
+        for (const auto& [key, value] : object_.items()) {
+            if (!used_.contains(key)) {
+                fail(key, "unknown to a " + std::string(shape) + " recipe of version " +
+                              std::to_string(recipe_format_version) + " (written by a newer program?)");
+            }
+        }
+    }
+
+private:
+    static std::string out_of_range(long long min, long long max) {
+        return "out of range " + std::to_string(min) + ".." + std::to_string(max);
+    }
+
+    const Json& object_;
+    fs::path name_;
+    std::set<std::string> used_;
+};
+
+constexpr long long any_whole = std::numeric_limits<long long>::max();
+
+GlassRecipe read_shape(Reader& r, const std::string& shape, const fs::path& name) {
+    if (shape == "circle") {
+        CircleRecipe c;
+        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
+        c.strength = r.slider("strength", 0);
+        c.area = r.slider("area", 0);
+        return c;
+    }
+    if (shape == "rounded-rect") {
+        RoundedRectRecipe c;
+        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
+        c.width = r.whole("width", std::nullopt, -any_whole, any_whole);
+        c.height = r.whole("height", std::nullopt, -any_whole, any_whole);
+        c.strength = r.slider("strength", 0);
+        c.area = r.slider("area", 0);
+        return c;
+    }
+    if (shape == "ring") {
+        RingRecipe c;
+        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
+        c.ring_width = r.whole("ring-width", std::nullopt, -any_whole, any_whole);
+        c.strength = r.slider("strength", 0);
+        c.area = r.slider("area", 0);
+        return c;
+    }
+    if (shape == "custom-path") {
+        StrokePathRecipe c;
+        c.stroke = r.whole("stroke", std::nullopt, 1, any_whole);
+        c.lines = r.lines("lines");
+        return c;
+    }
+    if (shape == "close-shape") {
+        OutlineRecipe c;
+        c.strength = r.slider("strength", 50);
+        c.area = r.slider("area", 100);
+        c.lines = r.lines("lines");
+        return c;
+    }
+    if (shape == "svg") {
+        SvgRecipe c;
+        const Json& file = r.required("file");
+        if (!file.is_string() || file.get<std::string>().empty()) {
+            r.fail("file", "not the name of an SVG file");
+        }
+        c.file = file.get<std::string>();
+        if (c.file != "-" && fs::path(c.file).is_relative() && !name.parent_path().empty()) {
+            c.file = (name.parent_path() / c.file).string();
+        }
+        c.path = r.whole("path", 1, 1, any_whole);
+        if (const Json* scale = r.find("scale")) {
+            if (!scale->is_number() || !std::isfinite(scale->get<double>()) || scale->get<double>() <= 0) {
+                r.fail("scale", "not a number above 0: " + excerpt(scale->dump()));
+            }
+            c.scale = scale->get<double>();
+        }
+        c.strength = r.slider("strength", 0);
+        c.area = r.slider("area", 0);
+        return c;
+    }
+    r.fail("shape",
+           "'" + excerpt(shape) +
+               "' is no shape; the shapes are circle, rounded-rect, ring, custom-path, close-shape, svg");
+}
+
+}  // namespace
+
+std::string recipe_text(const GlassRecipe& recipe, const fs::path& recipe_file) {
+    Json json;
+    json["format"] = format_name;
+    json["version"] = recipe_format_version;
+    json["shape"] = std::string(recipe_shape(recipe));
+    std::visit(Overloaded{
+                   [&](const CircleRecipe& r) {
+                       json["radius"] = r.radius;
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                   },
+                   [&](const RoundedRectRecipe& r) {
+                       json["radius"] = r.radius;
+                       json["width"] = r.width;
+                       json["height"] = r.height;
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                   },
+                   [&](const RingRecipe& r) {
+                       json["radius"] = r.radius;
+                       json["ring-width"] = r.ring_width;
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                   },
+                   [&](const StrokePathRecipe& r) {
+                       json["stroke"] = r.stroke;
+                       json["lines"] = lines_json(r.lines);
+                   },
+                   [&](const OutlineRecipe& r) {
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                       json["lines"] = lines_json(r.lines);
+                   },
+                   [&](const SvgRecipe& r) {
+                       json["file"] = svg_file_text(r.file, recipe_file);
+                       json["path"] = r.path;
+                       json["scale"] = r.scale;
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                   },
+               },
+               recipe);
+    // Invalid UTF-8 in a line is written as U+FFFD rather than refused, so a
+    // recipe can always be saved.
+    return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+void write_recipe(const fs::path& file, const GlassRecipe& recipe) {
+    const std::string text = recipe_text(recipe, file);
+    write_file_atomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+GlassRecipe parse_recipe(std::string_view text, const fs::path& name) {
+    const std::string file = "recipe '" + excerpt(name.string()) + "': ";
+    Json json;
+    try {
+        json = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
+            if (depth > max_depth) {
+                throw GlassError("nested deeper than a recipe is");
+            }
+            return true;
+        });
+    } catch (const Json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, ..." without its tag.
+        std::string what = e.what();
+        if (const std::size_t tag = what.find("] "); tag != std::string::npos) {
+            what.erase(0, tag + 2);
+        }
+        throw GlassError(file + "not JSON: " + excerpt(what));
+    } catch (const GlassError& e) {
+        throw GlassError(file + e.what());
+    }
+    if (!json.is_object()) {
+        throw GlassError(file + "not a JSON object");
+    }
+    Reader r(json, name);
+    const Json& format = r.required("format");
+    if (!format.is_string() || format.get<std::string>() != format_name) {
+        r.fail("format", excerpt(format.dump()) + ", not \"" + format_name + "\"");
+    }
+    const Json& version = r.required("version");
+    if (!version.is_number_integer()) {
+        r.fail("version", "not a whole number: " + excerpt(version.dump()));
+    }
+    if (version.is_number_unsigned() ? version.get<std::uint64_t>() > recipe_format_version
+                                     : version.get<std::int64_t>() > recipe_format_version) {
+        r.fail("version", excerpt(version.dump()) + " is newer than this program reads (" +
+                              std::to_string(recipe_format_version) + ")");
+    }
+    if (version.get<std::int64_t>() < 1) {
+        r.fail("version", excerpt(version.dump()) + " is no recipe version");
+    }
+    const Json& shape = r.required("shape");
+    if (!shape.is_string()) {
+        r.fail("shape", "not a text: " + excerpt(shape.dump()));
+    }
+    GlassRecipe recipe = read_shape(r, shape.get<std::string>(), name);
+    r.refuse_unknown(shape.get<std::string>());
+    return recipe;
+}
+
+GlassRecipe read_recipe(const fs::path& file) {
+    return parse_recipe(read_utf8_file(file), file);
+}
+
+}  // namespace glass

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -14,10 +15,10 @@
 #include "glass/console.h"
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
-#include "svg_geometry_detail.h"
 #include "glass/stroke_picture.h"
 #include "glass/text_file.h"
 #include "glass/user_text.h"
+#include "svg_geometry_detail.h"
 
 namespace glass {
 namespace {
@@ -105,11 +106,11 @@ char* put_fixed1(char* out, char* last, double value) {
     unsigned tenths = 0;
     // Below 2^-8 the value rounds to 0.0.
     if (magnitude >= 0x1p-8) {
-        int exponent = 0;
-        const double fraction = std::frexp(magnitude, &exponent);
-        // magnitude = mantissa * 2^-shift exactly, with 0 <= shift <= 61.
-        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-        const int shift = 53 - exponent;
+        // magnitude = mantissa * 2^-shift exactly, with 0 <= shift <= 60,
+        // read from the bits: the value is normal here.
+        const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+        const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int shift = 1075 - static_cast<int>(bits >> 52);
         if (shift == 0) {
             whole = mantissa;
         } else {
@@ -250,7 +251,8 @@ std::vector<std::string> svg_command_lines(const VectorPath& path, double scale)
     std::vector<std::string> lines;
     lines.reserve(path.commands.size());
     for (const VectorCommand& command : path.commands) {
-        lines.push_back(svg_command_line(scale == 1.0 ? command : svg_detail::scaled_command(command, scale)));
+        lines.push_back(
+            svg_command_line(scale == 1.0 ? command : svg_detail::scaled_command(command, scale)));
     }
     return lines;
 }
@@ -259,7 +261,8 @@ void append_svg_command_text(const VectorPath& path, double scale, std::string& 
     // About the length of a curve's line, so the text rarely moves as it grows.
     out.reserve(out.size() + path.commands.size() * 40);
     for (const VectorCommand& command : path.commands) {
-        svg_detail::append_command_line(scale == 1.0 ? command : svg_detail::scaled_command(command, scale), out);
+        svg_detail::append_command_line(scale == 1.0 ? command : svg_detail::scaled_command(command, scale),
+                                        out);
     }
 }
 
@@ -298,8 +301,8 @@ SvgChoice choose_svg_path(std::span<const VectorPath> paths, std::span<const Svg
     return choice;
 }
 
-std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options, long long strength,
-                                  long long area) {
+std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options,
+                                  long long strength, long long area) {
     std::string text = "svg " + std::string(file_name);
     if (options.path_index != 0) {
         text += " path=" + std::to_string(options.path_index + 1);
@@ -388,9 +391,9 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const 
             chosen->first_lines.push_back(
                 i < choice->lines.size()
                     ? choice->lines[i]
-                    : svg_command_line(options.scale == 1.0 ? path.commands[i]
-                                                            : svg_detail::scaled_command(path.commands[i],
-                                                                                         options.scale)));
+                    : svg_command_line(options.scale == 1.0
+                                           ? path.commands[i]
+                                           : svg_detail::scaled_command(path.commands[i], options.scale)));
         }
     }
     print_load(name, document, options, chosen);
@@ -474,7 +477,8 @@ std::string svg_paths_report(std::span<const VectorPath> paths, std::span<const 
     }
     if (shown < paths.size()) {
         const std::size_t more = paths.size() - shown;
-        out += "... and " + grouped_thousands(static_cast<long long>(more)) + (more == 1 ? " more path\n" : " more paths\n");
+        out += "... and " + grouped_thousands(static_cast<long long>(more)) +
+               (more == 1 ? " more path\n" : " more paths\n");
     }
     return out;
 }

@@ -3,9 +3,10 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <string>
@@ -17,8 +18,8 @@
 namespace glass::svg_detail {
 
 Affine compose(const Affine& o, const Affine& i) {
-    return {o.a * i.a + o.c * i.b,       o.b * i.a + o.d * i.b,       o.a * i.c + o.c * i.d,
-            o.b * i.c + o.d * i.d,       o.a * i.e + o.c * i.f + o.e, o.b * i.e + o.d * i.f + o.f};
+    return {o.a * i.a + o.c * i.b, o.b * i.a + o.d * i.b,       o.a * i.c + o.c * i.d,
+            o.b * i.c + o.d * i.d, o.a * i.e + o.c * i.f + o.e, o.b * i.e + o.d * i.f + o.f};
 }
 
 Affine translation(double tx, double ty) {
@@ -79,14 +80,33 @@ void skip_space(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-std::optional<double> scan_number(std::string_view text, std::size_t& pos, std::optional<std::string>& too_large) {
+std::optional<double> scan_number(std::string_view text, std::size_t& pos,
+                                  std::optional<std::string>& too_large) {
     std::size_t i = pos;
     const std::size_t n = text.size();
+    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         ++i;
     }
+    // The digits are also gathered as a whole number with a power of ten, for
+    // the fast conversion below.
+    std::uint64_t whole = 0;
+    std::size_t significant = 0;
+    long long power = 0;
     std::size_t digits = 0;
+    const auto gather = [&](char c) {
+        if (significant < 19) {
+            whole = whole * 10 + static_cast<unsigned>(c - '0');
+            if (whole != 0) {
+                ++significant;
+            }
+        } else {
+            ++significant;
+        }
+    };
     while (i < n && is_digit(text[i])) {
+        gather(text[i]);
         ++i;
         ++digits;
     }
@@ -99,6 +119,10 @@ std::optional<double> scan_number(std::string_view text, std::size_t& pos, std::
         }
         // "5." is a number, "." alone is not.
         if (digits + fraction > 0) {
+            for (std::size_t k = i + 1; k < j; ++k) {
+                gather(text[k]);
+            }
+            power = -static_cast<long long>(fraction);
             i = j;
             digits += fraction;
         }
@@ -108,15 +132,35 @@ std::optional<double> scan_number(std::string_view text, std::size_t& pos, std::
     }
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
+        bool exponent_negative = false;
         if (j < n && (text[j] == '+' || text[j] == '-')) {
+            exponent_negative = text[j] == '-';
             ++j;
         }
         if (j < n && is_digit(text[j])) {
+            long long exponent = 0;
             while (j < n && is_digit(text[j])) {
+                if (exponent < 100000) {
+                    exponent = exponent * 10 + (text[j] - '0');
+                }
                 ++j;
             }
+            power += exponent_negative ? -exponent : exponent;
             i = j;
         }
+    }
+    // A whole number below 2^53 and a power of ten up to 10^22 are both exact
+    // doubles, so one multiplication or division rounds once, as from_chars
+    // does; everything else goes to from_chars.
+    static constexpr std::array<double, 23> powers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (significant <= 15 && power >= -22 && power <= 22) {
+        const auto m = static_cast<double>(whole);
+        double value = power < 0 ? m / powers[static_cast<std::size_t>(-power)]
+                                 : m * powers[static_cast<std::size_t>(power)];
+        pos = i;
+        return negative ? -value : value;
     }
     // from_chars takes no plus sign.
     const std::size_t from = text[pos] == '+' ? pos + 1 : pos;
@@ -224,8 +268,8 @@ void RecordBuilder::cubic_to(Point c1, Point c2, Point p) {
     add(BezierToCommand{q1.x, q1.y, q2.x, q2.y, q.x, q.y});
 }
 
-void RecordBuilder::arc_to(Point from, double rx, double ry, double x_axis_rotation, bool large_arc, bool sweep,
-                           Point to) {
+void RecordBuilder::arc_to(Point from, double rx, double ry, double x_axis_rotation, bool large_arc,
+                           bool sweep, Point to) {
     if (from.x == to.x && from.y == to.y) {
         return;
     }
@@ -303,9 +347,26 @@ namespace {
 
 bool is_command(char c) {
     switch (c) {
-        case 'M': case 'm': case 'Z': case 'z': case 'L': case 'l': case 'H': case 'h':
-        case 'V': case 'v': case 'C': case 'c': case 'S': case 's': case 'Q': case 'q':
-        case 'T': case 't': case 'A': case 'a':
+        case 'M':
+        case 'm':
+        case 'Z':
+        case 'z':
+        case 'L':
+        case 'l':
+        case 'H':
+        case 'h':
+        case 'V':
+        case 'v':
+        case 'C':
+        case 'c':
+        case 'S':
+        case 's':
+        case 'Q':
+        case 'q':
+        case 'T':
+        case 't':
+        case 'A':
+        case 'a':
             return true;
         default:
             return false;
@@ -314,13 +375,17 @@ bool is_command(char c) {
 
 std::size_t argument_count(char upper) {
     switch (upper) {
-        case 'M': case 'L': case 'T':
+        case 'M':
+        case 'L':
+        case 'T':
             return 2;
-        case 'H': case 'V':
+        case 'H':
+        case 'V':
             return 1;
         case 'C':
             return 6;
-        case 'S': case 'Q':
+        case 'S':
+        case 'Q':
             return 4;
         case 'A':
             return 7;
@@ -433,9 +498,9 @@ PathDataOutcome read_path_data(std::string_view d, RecordBuilder& out) {
                 break;
             }
             case 'S': {
-                const Point c1 = previous == 'C' || previous == 'S'
-                                     ? Point{2.0 * current.x - cubic_control.x, 2.0 * current.y - cubic_control.y}
-                                     : current;
+                const Point c1 = previous == 'C' || previous == 'S' ? Point{2.0 * current.x - cubic_control.x,
+                                                                            2.0 * current.y - cubic_control.y}
+                                                                    : current;
                 cubic_control = {v[0] + ox, v[1] + oy};
                 current = {v[2] + ox, v[3] + oy};
                 out.cubic_to(c1, cubic_control, current);

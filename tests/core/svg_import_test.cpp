@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -63,7 +65,8 @@ TEST(SvgDocumentReading, FindsTheDrawablesAViewerDraws) {
     };
     const std::vector<Case> cases = {
         {R"(<svg><path d="M0 0 L10 0 Z"/></svg>)", {{"path"}, {}}},
-        {R"(<svg><path id='a' d='M0 0 L1 1'/><path id = "b" d = "M1 1 L2 2" /></svg>)", {{"path#a", "path#b"}, {}}},
+        {R"(<svg><path id='a' d='M0 0 L1 1'/><path id = "b" d = "M1 1 L2 2" /></svg>)",
+         {{"path#a", "path#b"}, {}}},
         {"\xEF\xBB\xBF<?xml version=\"1.0\"?><svg><path d=\"M1 1&#x20;L2 2\"/></svg>", {{"path"}, {}}},
         {R"(<svg><!-- <path d="M0 0 L1 1"/> --><![CDATA[<path d="M0 0 L1 1"/>]]></svg>)", {{}, {}}},
         {R"(<svg><path d=""/><path d="   "/><rect/><circle r="0"/><rect id="r" width="5" height="5"/></svg>)",
@@ -156,8 +159,9 @@ TEST(SvgPathData, ReadsTheWholeGrammar) {
          {"move(100.0,100.0)", "lineto(180.0,100.0)", "lineto(180.0,180.0)", "lineto(100.0,180.0)", "end"}},
         {"M1 2 3 4 5 6", {"move(1.0,2.0)", "lineto(3.0,4.0)", "lineto(5.0,6.0)", "end"}},
         {"m1 2 3 4", {"move(1.0,2.0)", "lineto(4.0,6.0)", "end"}},
-        {"M0 0 H10 V5 h-2 v-1", {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,5.0)", "lineto(8.0,5.0)",
-                                  "lineto(8.0,4.0)", "end"}},
+        {"M0 0 H10 V5 h-2 v-1",
+         {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,5.0)", "lineto(8.0,5.0)", "lineto(8.0,4.0)",
+          "end"}},
         {"M0 0 L10 0 Z l5 5", {"move(0.0,0.0)", "lineto(10.0,0.0)", "end", "lineto(5.0,5.0)", "end"}},
         {"M0 0 L1 0 Z M5 5 L6 5 Z",
          {"move(0.0,0.0)", "lineto(1.0,0.0)", "end", "move(5.0,5.0)", "lineto(6.0,5.0)", "end"}},
@@ -165,28 +169,30 @@ TEST(SvgPathData, ReadsTheWholeGrammar) {
          {"move(0.0,0.0)", "bezierto(1.0,2.0,3.0,4.0,5.0,6.0)", "bezierto(6.0,7.0,7.0,8.0,8.0,9.0)", "end"}},
         // S reflects the last cubic's second control; after anything else it starts at the current point.
         {"M0 0 C0 10 10 10 10 0 S20 -10 20 0",
-         {"move(0.0,0.0)", "bezierto(0.0,10.0,10.0,10.0,10.0,0.0)", "bezierto(10.0,-10.0,20.0,-10.0,20.0,0.0)",
-          "end"}},
-        {"M0 0 L5 5 s5 5 10 0", {"move(0.0,0.0)", "lineto(5.0,5.0)", "bezierto(5.0,5.0,10.0,10.0,15.0,5.0)", "end"}},
+         {"move(0.0,0.0)", "bezierto(0.0,10.0,10.0,10.0,10.0,0.0)",
+          "bezierto(10.0,-10.0,20.0,-10.0,20.0,0.0)", "end"}},
+        {"M0 0 L5 5 s5 5 10 0",
+         {"move(0.0,0.0)", "lineto(5.0,5.0)", "bezierto(5.0,5.0,10.0,10.0,15.0,5.0)", "end"}},
         {"M0 0 Q5 10 10 0 T20 0 t10 0",
-         {"move(0.0,0.0)", "quadto(5.0,10.0,10.0,0.0)", "quadto(15.0,-10.0,20.0,0.0)", "quadto(25.0,10.0,30.0,0.0)",
-          "end"}},
+         {"move(0.0,0.0)", "quadto(5.0,10.0,10.0,0.0)", "quadto(15.0,-10.0,20.0,0.0)",
+          "quadto(25.0,10.0,30.0,0.0)", "end"}},
         {"M0 0 L4 0 T8 0", {"move(0.0,0.0)", "lineto(4.0,0.0)", "quadto(4.0,0.0,8.0,0.0)", "end"}},
         {"M0 0 q1 2 3 4", {"move(0.0,0.0)", "quadto(1.0,2.0,3.0,4.0)", "end"}},
         {"M.5.5 1-2 2e1 1E-5", {"move(0.5,0.5)", "lineto(1.0,-2.0)", "lineto(20.0,0.0)", "end"}},
         {"M+1,+2L-.5e1-1.", {"move(1.0,2.0)", "lineto(-5.0,-1.0)", "end"}},
         // A half circle is two quarter turns; packed flags; a zero radius is a line.
         {"M0 0 A10 10 0 0 1 20 0",
-         {"move(0.0,0.0)", "bezierto(0.0,-5.5,4.5,-10.0,10.0,-10.0)", "bezierto(15.5,-10.0,20.0,-5.5,20.0,0.0)",
-          "end"}},
+         {"move(0.0,0.0)", "bezierto(0.0,-5.5,4.5,-10.0,10.0,-10.0)",
+          "bezierto(15.5,-10.0,20.0,-5.5,20.0,0.0)", "end"}},
         {"M0 0a10,10 0 00 20,0",
-         {"move(0.0,0.0)", "bezierto(0.0,5.5,4.5,10.0,10.0,10.0)", "bezierto(15.5,10.0,20.0,5.5,20.0,0.0)", "end"}},
+         {"move(0.0,0.0)", "bezierto(0.0,5.5,4.5,10.0,10.0,10.0)", "bezierto(15.5,10.0,20.0,5.5,20.0,0.0)",
+          "end"}},
         {"M0 0 A0 5 0 0 1 20 0", {"move(0.0,0.0)", "lineto(20.0,0.0)", "end"}},
         {"M0 0 A5 5 0 0 1 0 0 L1 1", {"move(0.0,0.0)", "lineto(1.0,1.0)", "end"}},
         // Radii too small to reach the end point grow to a half turn.
         {"M0 0 A1 1 0 0 1 20 0",
-         {"move(0.0,0.0)", "bezierto(0.0,-5.5,4.5,-10.0,10.0,-10.0)", "bezierto(15.5,-10.0,20.0,-5.5,20.0,0.0)",
-          "end"}},
+         {"move(0.0,0.0)", "bezierto(0.0,-5.5,4.5,-10.0,10.0,-10.0)",
+          "bezierto(15.5,-10.0,20.0,-5.5,20.0,0.0)", "end"}},
         // An error ends the path where a viewer ends it, keeping what came before.
         {"M0 0 L10 0 L5", {"move(0.0,0.0)", "lineto(10.0,0.0)", "end"}},
         {"M0 0 L10 0 X L5 5", {"move(0.0,0.0)", "lineto(10.0,0.0)", "end"}},
@@ -237,8 +243,9 @@ TEST(SvgCommandLines, OneDecimalRoundedFromTheBinaryValue) {
     // in the last place around each tie, and whole numbers near 2^53.
     const auto reference = [](double v) {
         std::array<char, 400> buf{};
-        return std::string(buf.data(),
-                           std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 1).ptr);
+        return std::string(
+            buf.data(),
+            std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 1).ptr);
     };
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -257,8 +264,8 @@ TEST(SvgCommandLines, OneDecimalRoundedFromTheBinaryValue) {
             v = std::nextafter(v, 1e300);
         }
     }
-    for (const double v : {0x1p53 - 1.0, 0x1p53 - 0.5, 0x1p52 + 0.5, 0x1p-8, 0x1p-8 - 0x1p-60, 0.05, 0.95, 9.95,
-                           -0.95, 0x1p53, -0x1p53, 1e300}) {
+    for (const double v : {0x1p53 - 1.0, 0x1p53 - 0.5, 0x1p52 + 0.5, 0x1p-8, 0x1p-8 - 0x1p-60, 0.05, 0.95,
+                           9.95, -0.95, 0x1p53, -0x1p53, 1e300}) {
         EXPECT_EQ(format_fixed1(v), reference(v)) << v;
     }
 
@@ -280,6 +287,54 @@ TEST(SvgCommandLines, OneDecimalRoundedFromTheBinaryValue) {
         EXPECT_EQ(VectorPath::parse_command_string(c.line).index(), c.command.index()) << c.line;
     }
     EXPECT_EQ(VectorPath::parse_command_string("move(12.3,-0.0)"), (VectorCommand{MoveCommand{12.3, -0.0}}));
+}
+
+// Numbers as editors write them, read against from_chars: short decimals take
+// a fast conversion, long ones and large exponents the general one.
+TEST(SvgPathData, NumbersReadExactlyAsFromChars) {
+    std::mt19937_64 rng(29);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(1, 21);
+    std::uniform_int_distribution<int> exponent(-330, 330);
+    std::uniform_int_distribution<int> shape(0, 7);
+    for (int round = 0; round < 300'000; ++round) {
+        std::string text;
+        const int form = shape(rng);
+        if (form == 0) {
+            text += '-';
+        } else if (form == 1) {
+            text += '+';
+        }
+        const int whole = length(rng) % (form == 2 ? 1 : 8);
+        for (int k = 0; k < whole; ++k) {
+            text += static_cast<char>('0' + digit(rng));
+        }
+        if (form != 3 || whole == 0) {
+            text += '.';
+            const int fraction = length(rng);
+            for (int k = 0; k < fraction; ++k) {
+                text += static_cast<char>('0' + digit(rng));
+            }
+        }
+        if (form >= 5) {
+            // "e330", "E-330" and small exponents of either sign.
+            text += form == 6 ? "E-" : "e";
+            text += std::to_string(form == 7 ? exponent(rng) % 25 : std::abs(exponent(rng)));
+        }
+        std::size_t pos = 0;
+        std::optional<std::string> too_large;
+        const std::optional<double> read = svg_detail::scan_number(text, pos, too_large);
+        ASSERT_TRUE(read) << text;
+        ASSERT_EQ(pos, text.size()) << text;
+        const std::string_view plain =
+            text[0] == '+' ? std::string_view(text).substr(1) : std::string_view(text);
+        double expected = 0.0;
+        const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        if (res.ec == std::errc::result_out_of_range) {
+            expected = std::strtod(std::string(plain).c_str(), nullptr);
+        }
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
 }
 
 TEST(SvgPathData, HugeTextIsReadInOnePass) {
@@ -304,21 +359,32 @@ TEST(SvgTransforms, MapEveryPointAndKeepCurvesCurves) {
         Lines expected;
     };
     const std::vector<Case> cases = {
-        {"", "translate(10 20)", {"move(10.0,20.0)", "lineto(20.0,20.0)", "quadto(20.0,30.0,10.0,30.0)", "end"}},
+        {"",
+         "translate(10 20)",
+         {"move(10.0,20.0)", "lineto(20.0,20.0)", "quadto(20.0,30.0,10.0,30.0)", "end"}},
         {"", "translate(10)", {"move(10.0,0.0)", "lineto(20.0,0.0)", "quadto(20.0,10.0,10.0,10.0)", "end"}},
         {"", "scale(2)", {"move(0.0,0.0)", "lineto(20.0,0.0)", "quadto(20.0,20.0,0.0,20.0)", "end"}},
         {"", "scale(2,-1)", {"move(0.0,0.0)", "lineto(20.0,0.0)", "quadto(20.0,-10.0,0.0,-10.0)", "end"}},
         {"", "rotate(90)", {"move(0.0,0.0)", "lineto(0.0,10.0)", "quadto(-10.0,10.0,-10.0,0.0)", "end"}},
-        {"", "rotate(180, 5, 5)", {"move(10.0,10.0)", "lineto(0.0,10.0)", "quadto(-0.0,0.0,10.0,0.0)", "end"}},
-        {"", "matrix(1 0 0 1 3 4)", {"move(3.0,4.0)", "lineto(13.0,4.0)", "quadto(13.0,14.0,3.0,14.0)", "end"}},
+        {"",
+         "rotate(180, 5, 5)",
+         {"move(10.0,10.0)", "lineto(0.0,10.0)", "quadto(-0.0,0.0,10.0,0.0)", "end"}},
+        {"",
+         "matrix(1 0 0 1 3 4)",
+         {"move(3.0,4.0)", "lineto(13.0,4.0)", "quadto(13.0,14.0,3.0,14.0)", "end"}},
         {"", "skewX(45)", {"move(0.0,0.0)", "lineto(10.0,0.0)", "quadto(20.0,10.0,10.0,10.0)", "end"}},
         {"", "skewY(45)", {"move(0.0,0.0)", "lineto(10.0,10.0)", "quadto(10.0,20.0,0.0,10.0)", "end"}},
         // A list applies right to left: scale first, then translate.
-        {"", "translate(5,5) scale(2)", {"move(5.0,5.0)", "lineto(25.0,5.0)", "quadto(25.0,25.0,5.0,25.0)", "end"}},
-        {"translate(100 0)", "scale(2)",
+        {"",
+         "translate(5,5) scale(2)",
+         {"move(5.0,5.0)", "lineto(25.0,5.0)", "quadto(25.0,25.0,5.0,25.0)", "end"}},
+        {"translate(100 0)",
+         "scale(2)",
          {"move(100.0,0.0)", "lineto(120.0,0.0)", "quadto(120.0,20.0,100.0,20.0)", "end"}},
         // A transform that does not follow the grammar is ignored as a whole.
-        {"", "translate(5 5) bogus(1)", {"move(0.0,0.0)", "lineto(10.0,0.0)", "quadto(10.0,10.0,0.0,10.0)", "end"}},
+        {"",
+         "translate(5 5) bogus(1)",
+         {"move(0.0,0.0)", "lineto(10.0,0.0)", "quadto(10.0,10.0,0.0,10.0)", "end"}},
     };
     for (const auto& c : cases) {
         const std::string text = "<svg><g transform=\"" + c.group + "\"><path transform=\"" + c.element +
@@ -338,17 +404,21 @@ TEST(SvgViewport, MapsUserUnitsToPixels) {
     };
     const std::vector<Case> cases = {
         {R"(width="100" height="100")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
-        {R"(width="100" height="100" viewBox="0 0 100 100")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
-        {R"(width="200px" height="200" viewBox="0 0 100 100")", {"move(20.0,20.0)", "lineto(40.0,40.0)", "end"}},
+        {R"(width="100" height="100" viewBox="0 0 100 100")",
+         {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
+        {R"(width="200px" height="200" viewBox="0 0 100 100")",
+         {"move(20.0,20.0)", "lineto(40.0,40.0)", "end"}},
         {R"(viewBox="10 10 100 100")", {"move(0.0,0.0)", "lineto(10.0,10.0)", "end"}},
         {R"(width="100%" height="50%" viewBox="0 0 50 50")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
         {R"(width="1in" height="1in" viewBox="0 0 96 96")", {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
-        {R"(width="25.4mm" height="2.54cm" viewBox="0 0 48 48")", {"move(20.0,20.0)", "lineto(40.0,40.0)", "end"}},
+        {R"(width="25.4mm" height="2.54cm" viewBox="0 0 48 48")",
+         {"move(20.0,20.0)", "lineto(40.0,40.0)", "end"}},
         {R"(width="72pt" height="6pc" viewBox="0 0 48 48")", {"move(20.0,20.0)", "lineto(40.0,40.0)", "end"}},
         // One side given: the other follows the view box.
         {R"(width="240" viewBox="0 0 24 24")", {"move(100.0,100.0)", "lineto(200.0,200.0)", "end"}},
         // meet centres the smaller scale, slice fills with the larger, none stretches.
-        {R"(width="200" height="100" viewBox="0 0 100 100")", {"move(60.0,10.0)", "lineto(70.0,20.0)", "end"}},
+        {R"(width="200" height="100" viewBox="0 0 100 100")",
+         {"move(60.0,10.0)", "lineto(70.0,20.0)", "end"}},
         {R"(width="200" height="100" viewBox="0 0 100 100" preserveAspectRatio="xMinYMin")",
          {"move(10.0,10.0)", "lineto(20.0,20.0)", "end"}},
         {R"(width="200" height="100" viewBox="0 0 100 100" preserveAspectRatio="xMaxYMax meet")",
@@ -384,14 +454,17 @@ TEST(SvgShapes, BecomeTheSameRecordsAsPaths) {
          {"move(10.0,0.0)", "bezierto(15.5,0.0,20.0,2.2,20.0,5.0)", "bezierto(20.0,7.8,15.5,10.0,10.0,10.0)",
           "bezierto(4.5,10.0,0.0,7.8,0.0,5.0)", "bezierto(0.0,2.2,4.5,0.0,10.0,0.0)", "end"}},
         {R"(<circle cx="10" cy="10" r="10"/>)",
-         {"move(20.0,10.0)", "bezierto(20.0,15.5,15.5,20.0,10.0,20.0)", "bezierto(4.5,20.0,0.0,15.5,0.0,10.0)",
-          "bezierto(0.0,4.5,4.5,0.0,10.0,0.0)", "bezierto(15.5,0.0,20.0,4.5,20.0,10.0)", "end"}},
+         {"move(20.0,10.0)", "bezierto(20.0,15.5,15.5,20.0,10.0,20.0)",
+          "bezierto(4.5,20.0,0.0,15.5,0.0,10.0)", "bezierto(0.0,4.5,4.5,0.0,10.0,0.0)",
+          "bezierto(15.5,0.0,20.0,4.5,20.0,10.0)", "end"}},
         {R"(<ellipse cx="0" cy="0" rx="4" ry="2"/>)",
          {"move(4.0,0.0)", "bezierto(4.0,1.1,2.2,2.0,0.0,2.0)", "bezierto(-2.2,2.0,-4.0,1.1,-4.0,0.0)",
           "bezierto(-4.0,-1.1,-2.2,-2.0,0.0,-2.0)", "bezierto(2.2,-2.0,4.0,-1.1,4.0,0.0)", "end"}},
         {R"(<line x1="1" y1="2" x2="3" y2="4"/>)", {"move(1.0,2.0)", "lineto(3.0,4.0)", "end"}},
-        {R"(<polyline points="0,0 10,0 10,10 7"/>)", {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,10.0)", "end"}},
-        {R"(<polygon points="0 0, 10 0 10 10"/>)", {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,10.0)", "end"}},
+        {R"(<polyline points="0,0 10,0 10,10 7"/>)",
+         {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,10.0)", "end"}},
+        {R"(<polygon points="0 0, 10 0 10 10"/>)",
+         {"move(0.0,0.0)", "lineto(10.0,0.0)", "lineto(10.0,10.0)", "end"}},
         {R"(<rect width="10mm" height="1in"/>)",
          {"move(0.0,0.0)", "lineto(37.8,0.0)", "lineto(37.8,96.0)", "lineto(0.0,96.0)", "end"}},
     };
@@ -403,11 +476,12 @@ TEST(SvgShapes, BecomeTheSameRecordsAsPaths) {
 }
 
 TEST(SvgChoice, ScalesTheChosenPathAndNamesCoordinatesBeyondAReal) {
-    const SvgDocument document = read_svg_document(
-        R"(<svg><path d="M0 0 L10 0"/><rect id="r" x="1" y="1" width="2" height="3"/>)"
-        R"(<path d="M0 0 L1e308 0"/></svg>)");
+    const SvgDocument document =
+        read_svg_document(R"(<svg><path d="M0 0 L10 0"/><rect id="r" x="1" y="1" width="2" height="3"/>)"
+                          R"(<path d="M0 0 L1e308 0"/></svg>)");
     const SvgChoice rect = choose_svg_path(document.paths, document.elements, {1, 2.5});
-    EXPECT_EQ(rect.lines, (Lines{"move(2.5,2.5)", "lineto(7.5,2.5)", "lineto(7.5,10.0)", "lineto(2.5,10.0)", "end"}));
+    EXPECT_EQ(rect.lines,
+              (Lines{"move(2.5,2.5)", "lineto(7.5,2.5)", "lineto(7.5,10.0)", "lineto(2.5,10.0)", "end"}));
     EXPECT_EQ(rect.too_large, std::nullopt);
     EXPECT_FALSE(choose_svg_path(document.paths, document.elements, {2, 1.0}).beyond_range);
     EXPECT_TRUE(choose_svg_path(document.paths, document.elements, {2, 10.0}).beyond_range);
@@ -416,7 +490,8 @@ TEST(SvgChoice, ScalesTheChosenPathAndNamesCoordinatesBeyondAReal) {
     EXPECT_EQ(svg_element_label(document.elements[1]), "<rect id=\"r\">");
     EXPECT_EQ(svg_element_label(document.elements[0]), "<path>");
     EXPECT_EQ(svg_glass_description("a.svg", {}, 50, 100), "svg a.svg strength=50 area=100");
-    EXPECT_EQ(svg_glass_description("a.svg", {1, 2.5}, 5, 10), "svg a.svg path=2 scale=2.5 strength=5 area=10");
+    EXPECT_EQ(svg_glass_description("a.svg", {1, 2.5}, 5, 10),
+              "svg a.svg path=2 scale=2.5 strength=5 area=10");
 }
 
 TEST(SvgReport, DescribesEveryPath) {
@@ -519,11 +594,11 @@ TEST_F(SvgLoad, ReportsAnInvalidFirstPathAndKeepsIt) {
     testing::ConsoleLines console;
     const SvgLoadResult result = load_svg_file(file);
     EXPECT_EQ(result.commands, (Lines{"end"}));
-    EXPECT_EQ(console.out(), (Lines{"Selected SVG file: " + file.string(), "Found 1 path(s)",
-                                    "Converted 1 commands to string format",
-                                    "First path validation: 路径必须以move命令开始",
-                                    "First path data stops at character 1 with an error; the commands before it are "
-                                    "kept"}));
+    EXPECT_EQ(console.out(),
+              (Lines{"Selected SVG file: " + file.string(), "Found 1 path(s)",
+                     "Converted 1 commands to string format", "First path validation: 路径必须以move命令开始",
+                     "First path data stops at character 1 with an error; the commands before it are "
+                     "kept"}));
 }
 
 TEST_F(SvgLoad, NamesTheChosenPathAndWhatWasLeftOut) {
@@ -544,8 +619,8 @@ TEST_F(SvgLoad, NamesTheChosenPathAndWhatWasLeftOut) {
         load_svg_file(write("broken.svg", "<svg>\n<path d=\"M0 0\">\n</svg>"));
         ADD_FAILURE();
     } catch (const GlassError& e) {
-        EXPECT_EQ(std::string(e.what()), "'" + (dir_ / "broken.svg").string() +
-                                             "' is not an SVG file: mismatched tag at line 3");
+        EXPECT_EQ(std::string(e.what()),
+                  "'" + (dir_ / "broken.svg").string() + "' is not an SVG file: mismatched tag at line 3");
     }
 }
 
@@ -604,7 +679,8 @@ TEST(SvgLinesText, WritesWhatALoadMakes) {
         const std::size_t count = read_svg_document(file).paths.size();
         for (std::size_t index = 0; index < count; ++index) {
             for (const double scale : {1.0, 0.5, 1e10}) {
-                SCOPED_TRACE(file.substr(0, 40) + " path " + std::to_string(index) + " scale " + std::to_string(scale));
+                SCOPED_TRACE(file.substr(0, 40) + " path " + std::to_string(index) + " scale " +
+                             std::to_string(scale));
                 testing::ConsoleLines loaded_console;
                 const SvgLoadResult loaded = load_svg_text(file, "f.svg", {index, scale});
                 const auto loaded_lines = loaded_console.out();
@@ -648,7 +724,8 @@ TEST(SvgNumberTooLarge, NamesTheFirstNumberBeyondARealAsWritten) {
 
 TEST_F(SvgLoad, NotesANumberTooLargeInTheFirstPathOnly) {
     const std::string huge(10000, '9');
-    const auto file = write("huge.svg", "<svg><path d=\"M0 0 L1 1 Z\"/><path d=\"M0 0 L" + huge + " 0\"/></svg>");
+    const auto file =
+        write("huge.svg", "<svg><path d=\"M0 0 L1 1 Z\"/><path d=\"M0 0 L" + huge + " 0\"/></svg>");
     EXPECT_EQ(load_svg_file(file).first_path_too_large, std::nullopt);
     const auto first = write("first.svg", "<path d=\"M0 0 L" + huge + " 0\"/>");
     EXPECT_EQ(load_svg_file(first).first_path_too_large, huge);

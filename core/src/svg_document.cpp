@@ -3,13 +3,12 @@
 // into path records, and the root's size and view box applied as a viewer
 // shows the file at 100 %.
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <pugixml.hpp>
 #include <string>
 #include <utility>
 
@@ -52,7 +51,8 @@ constexpr std::array<std::string_view, 4> left_out_names = {"use", "text", "imag
 
 // A length in pixels: a number with an optional unit at 96 pixels per inch,
 // or a percentage of `reference`. Nothing for text that is not a length.
-std::optional<double> parse_length(std::string_view text, double reference, std::optional<std::string>& too_large) {
+std::optional<double> parse_length(std::string_view text, double reference,
+                                   std::optional<std::string>& too_large) {
     std::size_t pos = 0;
     while (pos < text.size() && svg_detail::is_svg_space(text[pos])) {
         ++pos;
@@ -70,7 +70,7 @@ std::optional<double> parse_length(std::string_view text, double reference, std:
         std::string_view name;
         double pixels;
     };
-    static constexpr Unit units[] = {{"", 1.0},          {"px", 1.0},         {"in", 96.0},
+    static constexpr Unit units[] = {{"", 1.0},           {"px", 1.0},         {"in", 96.0},
                                      {"cm", 96.0 / 2.54}, {"mm", 96.0 / 25.4}, {"pt", 96.0 / 72.0},
                                      {"pc", 16.0},        {"em", 16.0},        {"ex", 8.0}};
     for (const Unit& u : units) {
@@ -175,8 +175,9 @@ Viewport root_viewport(const pugi::xml_node& svg) {
         viewport.map = {sx, 0.0, 0.0, sy, -bx * sx, -by * sy};
         return viewport;
     }
-    static constexpr std::array<std::string_view, 9> aligns = {
-        "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax"};
+    static constexpr std::array<std::string_view, 9> aligns = {"xMinYMin", "xMidYMin", "xMaxYMin",
+                                                               "xMinYMid", "xMidYMid", "xMaxYMid",
+                                                               "xMinYMax", "xMidYMax", "xMaxYMax"};
     std::size_t which = 4;
     for (std::size_t i = 0; i < aligns.size(); ++i) {
         if (align == aligns[i]) {
@@ -254,14 +255,16 @@ private:
         return svg_detail::parse_transform(transform.as_string()).value_or(Affine{});
     }
 
-    void drawable(const pugi::xml_node& node, std::string_view name, const Affine& map, const Viewport& viewport) {
+    void drawable(const pugi::xml_node& node, std::string_view name, const Affine& map,
+                  const Viewport& viewport) {
         SvgElement element;
         element.element = std::string(name);
         element.id = node.attribute("id").as_string();
         VectorPath path;
         RecordBuilder out(path, map, budget_, out_.paths.size() == streamed_ ? stream_ : nullptr);
         const auto length = [&](const char* attribute, double reference) {
-            const auto value = parse_length(node.attribute(attribute).as_string(), reference, element.too_large);
+            const auto value =
+                parse_length(node.attribute(attribute).as_string(), reference, element.too_large);
             return value.value_or(0.0);
         };
         const double w = viewport.width;
@@ -280,27 +283,30 @@ private:
             // Every command letter makes at least one record, an arc up to
             // four; one allocation keeps a large path from being copied as
             // it grows.
-            std::size_t records = 1;
-            for (const char c : d) {
-                const char lower = static_cast<char>(c | 0x20);
-                records += lower == 'a' ? 4 : lower >= 'b' && lower <= 'z' && lower != 'e' ? 1 : 0;
+            if (out.keeps_records()) {
+                std::size_t records = 1;
+                for (const char c : d) {
+                    const char lower = static_cast<char>(c | 0x20);
+                    records += lower == 'a' ? 4 : lower >= 'b' && lower <= 'z' && lower != 'e' ? 1 : 0;
+                }
+                out.reserve(records);
             }
-            out.reserve(records);
             const svg_detail::PathDataOutcome outcome = svg_detail::read_path_data(d, out);
             element.data_stopped_at = outcome.stopped_at;
             if (!element.too_large) {
                 element.too_large = outcome.too_large;
             }
         } else if (name == "rect") {
-            rectangle(node, out, length("x", w), length("y", h), length("width", w), length("height", h), w, h,
-                      element.too_large);
+            rectangle(node, out, length("x", w), length("y", h), length("width", w), length("height", h), w,
+                      h, element.too_large);
         } else if (name == "circle") {
             const double r = length("r", diagonal);
             ellipse(out, length("cx", w), length("cy", h), r, r);
         } else if (name == "ellipse") {
             std::optional<double> rx = optional_length(node, "rx", w, element.too_large);
             std::optional<double> ry = optional_length(node, "ry", h, element.too_large);
-            ellipse(out, length("cx", w), length("cy", h), rx ? *rx : ry.value_or(0.0), ry ? *ry : rx.value_or(0.0));
+            ellipse(out, length("cx", w), length("cy", h), rx ? *rx : ry.value_or(0.0),
+                    ry ? *ry : rx.value_or(0.0));
         } else if (name == "line") {
             out.move_to({length("x1", w), length("y1", h)});
             out.line_to({length("x2", w), length("y2", h)});
@@ -319,8 +325,8 @@ private:
         out_.elements.push_back(std::move(element));
     }
 
-    static std::optional<double> optional_length(const pugi::xml_node& node, const char* attribute, double reference,
-                                                 std::optional<std::string>& too_large) {
+    static std::optional<double> optional_length(const pugi::xml_node& node, const char* attribute,
+                                                 double reference, std::optional<std::string>& too_large) {
         const pugi::xml_attribute a = node.attribute(attribute);
         if (!a) {
             return std::nullopt;
@@ -388,7 +394,8 @@ private:
     }
 
     // The pairs of a points list; an odd last number is left out, as viewers do.
-    static void poly(std::string_view points, RecordBuilder& out, bool closed, std::optional<std::string>& too_large) {
+    static void poly(std::string_view points, RecordBuilder& out, bool closed,
+                     std::optional<std::string>& too_large) {
         std::size_t pos = 0;
         bool first = true;
         while (pos < points.size() && svg_detail::is_svg_space(points[pos])) {
@@ -400,7 +407,8 @@ private:
                 break;
             }
             svg_detail::skip_comma_space(points, pos);
-            const auto y = pos < points.size() ? svg_detail::scan_number(points, pos, too_large) : std::nullopt;
+            const auto y =
+                pos < points.size() ? svg_detail::scan_number(points, pos, too_large) : std::nullopt;
             if (!y) {
                 break;
             }

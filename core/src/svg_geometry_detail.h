@@ -54,7 +54,8 @@ std::optional<Affine> parse_transform(std::string_view text);
 // Reads an SVG number (sign, digits, point, exponent) at `pos`, moving past
 // it. A value beyond the range of a real becomes a signed infinity and its
 // text is kept in `too_large` when that is still empty.
-std::optional<double> scan_number(std::string_view text, std::size_t& pos, std::optional<std::string>& too_large);
+std::optional<double> scan_number(std::string_view text, std::size_t& pos,
+                                  std::optional<std::string>& too_large);
 
 bool is_svg_space(char c);
 // Skips white space and at most one comma.
@@ -100,8 +101,11 @@ public:
     // An elliptical arc from `from` to `to` as cubic curves of at most a
     // quarter turn each; radii too small to reach are scaled up, a zero radius
     // makes a line, equal end points make nothing.
-    void arc_to(Point from, double rx, double ry, double x_axis_rotation, bool large_arc, bool sweep, Point to);
+    void arc_to(Point from, double rx, double ry, double x_axis_rotation, bool large_arc, bool sweep,
+                Point to);
 
+    // Whether the records are kept (false when they are written as lines).
+    bool keeps_records() const { return stream_ == nullptr; }
     void reserve(std::size_t records) {
         if (stream_ == nullptr) {
             path_.commands.reserve(std::min(records, budget_));
@@ -110,8 +114,9 @@ public:
     }
     std::size_t records() const { return stream_ != nullptr ? stream_->records : path_.commands.size(); }
     bool ends_with_end() const {
-        const VectorCommand* last = stream_ != nullptr ? (stream_->last ? &*stream_->last : nullptr)
-                                                       : (path_.commands.empty() ? nullptr : &path_.commands.back());
+        const VectorCommand* last = stream_ != nullptr
+                                        ? (stream_->last ? &*stream_->last : nullptr)
+                                        : (path_.commands.empty() ? nullptr : &path_.commands.back());
         return last != nullptr && std::holds_alternative<EndCommand>(*last);
     }
 

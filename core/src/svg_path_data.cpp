@@ -90,38 +90,27 @@ std::optional<double> scan_number(std::string_view text, std::size_t& pos,
         ++i;
     }
     // The digits are also gathered as a whole number with a power of ten, for
-    // the fast conversion below.
+    // the fast conversion below; past 19 digits the whole number may wrap,
+    // and the fast conversion is not taken.
     std::uint64_t whole = 0;
-    std::size_t significant = 0;
     long long power = 0;
     std::size_t digits = 0;
-    const auto gather = [&](char c) {
-        if (significant < 19) {
-            whole = whole * 10 + static_cast<unsigned>(c - '0');
-            if (whole != 0) {
-                ++significant;
-            }
-        } else {
-            ++significant;
-        }
-    };
     while (i < n && is_digit(text[i])) {
-        gather(text[i]);
+        whole = whole * 10 + static_cast<unsigned>(text[i] - '0');
         ++i;
         ++digits;
     }
     if (i < n && text[i] == '.') {
         std::size_t j = i + 1;
-        std::size_t fraction = 0;
+        std::uint64_t extended = whole;
         while (j < n && is_digit(text[j])) {
+            extended = extended * 10 + static_cast<unsigned>(text[j] - '0');
             ++j;
-            ++fraction;
         }
+        const std::size_t fraction = j - (i + 1);
         // "5." is a number, "." alone is not.
         if (digits + fraction > 0) {
-            for (std::size_t k = i + 1; k < j; ++k) {
-                gather(text[k]);
-            }
+            whole = extended;
             power = -static_cast<long long>(fraction);
             i = j;
             digits += fraction;
@@ -155,7 +144,7 @@ std::optional<double> scan_number(std::string_view text, std::size_t& pos,
     static constexpr std::array<double, 23> powers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (significant <= 15 && power >= -22 && power <= 22) {
+    if (digits <= 19 && whole <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
         const auto m = static_cast<double>(whole);
         double value = power < 0 ? m / powers[static_cast<std::size_t>(-power)]
                                  : m * powers[static_cast<std::size_t>(power)];

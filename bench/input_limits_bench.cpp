@@ -216,8 +216,9 @@ BENCHMARK(BM_Limit_StrokeAtPointCap)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_Limit_LargestCircleAsC(benchmark::State& state) {
     for (auto _ : state) {
         const GlassBuffer glass = GlassGenerator::generate_round_glass(2047, 0.0, 0.0);
-        benchmark::DoNotOptimize(
-            glass_c_source(glass.bytes(), glass.width(), glass.height(), "glass.c", "circle"));
+        CExport target;
+        target.source = "glass.c";
+        benchmark::DoNotOptimize(glass_c_source(glass, target, "circle"));
     }
 }
 BENCHMARK(BM_Limit_LargestCircleAsC)->Unit(benchmark::kMillisecond)->Iterations(3);

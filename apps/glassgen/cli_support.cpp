@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "glass/errors.h"
+#include "glass/file_write.h"
 #include "glass/glass_export.h"
 #include "glass/text_number.h"
 #include "glass/user_text.h"
@@ -140,10 +141,57 @@ CLI::Option* add_real_option(CLI::App& cmd, const std::string& name, double& val
 }
 
 void add_output_options(CLI::App& cmd, Output& output) {
-    cmd.add_option("-o,--output", output.path, "Output file, '-' for standard output")->capture_default_str();
-    cmd.add_option("--format", output.format, "bin: the glass buffer; c: C source for a device build")
-        ->check(CLI::IsMember({"bin", "c"}))
-        ->capture_default_str();
+    cmd.add_option("-o,--output", output.path,
+                   "Output file, '-' for standard output; a .c name writes C source and its header "
+                   "(default glass_data.bin, or glass_data.c with --format c)")
+        ->each([&output](const std::string&) { output.path_given = true; });
+    cmd.add_option("--format", output.format,
+                   "bin: the glass buffer; c: C source and header for a device build (default: by the "
+                   "output's name)")
+        ->check(CLI::IsMember({"bin", "c"}));
+    cmd.add_option("--header", output.header, "C output: the header's path (default: beside the .c)");
+    cmd.add_option(
+           "--name",
+           [&output](const CLI::results_t& results) {
+               const std::string& name = results.back();
+               if (auto problem = glass::c_identifier_problem(name)) {
+                   throw CLI::ValidationError("--name: " + shortened(*problem));
+               }
+               output.name = name;
+               return true;
+           },
+           "C output: the array's name (default: made from the output file's name)")
+        ->type_name("NAME");
+    add_converted_option(cmd, "--align", "C output: the array's alignment in bytes", "4",
+                         [&output](std::string_view text) {
+                             const long long align = whole_number("--align", text, 1, 4096);
+                             if (auto problem = glass::c_alignment_problem(align)) {
+                                 throw Failure{"--align: " + *problem};
+                             }
+                             output.align = static_cast<int>(align);
+                             output.align_given = true;
+                         });
+}
+
+glass::GlassFormat output_format(const Output& output) {
+    if (!output.format.empty()) {
+        return output.format == "c" ? glass::GlassFormat::c_source : glass::GlassFormat::binary;
+    }
+    if (!output.path_given || output.path.empty() || output.path == "-") {
+        return glass::GlassFormat::binary;
+    }
+    try {
+        return glass::glass_format_for(output.path);
+    } catch (const glass::GlassError& e) {
+        throw Failure{e.what()};
+    }
+}
+
+std::string output_path(const Output& output) {
+    if (output.path_given) {
+        return output.path;
+    }
+    return output_format(output) == glass::GlassFormat::c_source ? "glass_data.c" : "glass_data.bin";
 }
 
 void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -171,14 +219,32 @@ void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
 }
 
 void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description) {
-    if (output.format != "c") {
-        write_bytes(output.path, glass.bytes());
+    const glass::GlassFormat format = output_format(output);
+    const std::string path = output_path(output);
+    if (format == glass::GlassFormat::binary) {
+        if (!output.header.empty() || !output.name.empty() || output.align_given) {
+            throw Failure{"--header, --name and --align are for C output: give a .c name or --format c"};
+        }
+        write_bytes(path, glass.bytes());
         return;
     }
-    const std::string text =
-        glass::glass_c_source(glass.bytes(), glass.width(), glass.height(),
-                              output.path == "-" ? std::string() : output.path, description);
-    write_bytes(output.path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    glass::CExport target;
+    target.header = output.header;
+    target.name = output.name;
+    target.align = output.align;
+    if (path != "-") {
+        target.source = path;
+        glass::write_glass_c(glass, target, description);
+        return;
+    }
+    // Standard output takes the source; the header is written only where
+    // --header puts it.
+    const glass::CSourceText text = glass::glass_c_source(glass, target, description);
+    write_bytes("-", {reinterpret_cast<const std::uint8_t*>(text.source.data()), text.source.size()});
+    if (!output.header.empty()) {
+        write_bytes(output.header,
+                    {reinterpret_cast<const std::uint8_t*>(text.header.data()), text.header.size()});
+    }
 }
 
 Console::Console()

@@ -12,6 +12,7 @@
 
 #include "glass/console.h"
 #include "glass/glass_buffer.h"
+#include "glass/glass_export.h"
 
 namespace glassgen {
 
@@ -48,19 +49,35 @@ CLI::Option* add_whole_number_option(CLI::App& cmd, const std::string& name, int
 CLI::Option* add_real_option(CLI::App& cmd, const std::string& name, double& value,
                              const std::string& description, double min, double max);
 
-// Where and how a subcommand writes its glass: -o/--output and --format.
+// Where and how a subcommand writes its glass: -o/--output, --format and,
+// for C output, --header, --name and --align. An empty format is one the
+// user did not give.
 struct Output {
-    std::string path = "glass_data.bin";
-    std::string format = "bin";
+    std::string path;
+    bool path_given = false;
+    std::string format;
+    std::string header;
+    std::string name;
+    int align = 4;
+    bool align_given = false;
 };
 
 void add_output_options(CLI::App& cmd, Output& output);
+
+// The format the options choose: --format, else the output's name (".c"
+// gives C source, ".h" is refused with a hint, anything else binary).
+// Throws Failure.
+glass::GlassFormat output_format(const Output& output);
+
+// The output path: -o, else "glass_data.bin" or "glass_data.c" by format.
+std::string output_path(const Output& output);
 
 // Writes the bytes to the file (through glass::write_file_atomically), or to
 // standard output for "-". Throws Failure or glass::GlassError.
 void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// Writes the glass in the chosen format; `description` goes into the comment
+// Writes the glass in the chosen format; C output writes its header too
+// (beside the source, or at --header). `description` goes into the comment
 // of the C source.
 void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description);
 

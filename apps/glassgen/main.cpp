@@ -113,10 +113,12 @@ int main(int argc, char** argv) {
         "ratio and A / 100.0 the region; an outline without area gives the 14-byte header.\n"
         "Every shape subcommand takes --save-recipe FILE: the same glass again with 'glassgen make FILE'.\n"
         "\n"
-        "-o defaults to glass_data.bin; '-o -' writes to standard output. --format c writes\n"
-        "'const unsigned char NAME[] = {...};' and 'const unsigned int NAME_len', NAME made from\n"
-        "the output file's stem. On any error one line goes to standard error, the exit status is\n"
-        "non-zero and no file is written or changed. 'glassgen SUBCOMMAND --help' shows the details.");
+        "-o defaults to glass_data.bin; '-o -' writes to standard output. A .c name (or --format c,\n"
+        "default glass_data.c) writes C source and a header beside it (--header FILE to place it):\n"
+        "'extern const uint8_t NAME[];' with NAME_WIDTH, NAME_HEIGHT and NAME_SIZE, NAME made from\n"
+        "the output file's stem or given by --name, aligned by --align N (default 4).\n"
+        "On any error one line goes to standard error, the exit status is non-zero and no file is\n"
+        "written or changed. 'glassgen SUBCOMMAND --help' shows the details.");
     app.set_help_all_flag("--help-all", "Print help for every subcommand");
     console.add_verbose_flag(app);
     app.fallthrough();

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "glass/console.h"
+#include "glass/file_write.h"
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"
 #include "glass/pattern_data.h"
@@ -573,13 +574,14 @@ void ImageGeneratorApp::generate_image() {
     }
     std::size_t written = glass->size();
     try {
-        if (QString::fromStdString(path).endsWith(QLatin1String(".c"), Qt::CaseInsensitive)) {
-            // The same C source glassgen writes for this glass.
-            const std::string source = glass::glass_c_source(glass->bytes(), glass->width(), glass->height(),
-                                                             path, panel->description());
-            written = source.size();
-            glass::write_file_atomically(
-                path, {reinterpret_cast<const std::uint8_t*>(source.data()), source.size()});
+        if (glass::glass_format_for(path) == glass::GlassFormat::c_source) {
+            // The same C source and header glassgen writes for this glass.
+            glass::CExport target;
+            target.source = path;
+            glass::write_glass_c(*glass, target, panel->description());
+            std::error_code unknown;
+            const auto size = std::filesystem::file_size(target.source, unknown);
+            written = unknown ? 0 : static_cast<std::size_t>(size);
         } else {
             glass::write_file_atomically(path, glass->bytes());
         }

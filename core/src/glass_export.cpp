@@ -1,23 +1,167 @@
 #include "glass/glass_export.h"
 
-#include <array>
+#include <algorithm>
+#include <iterator>
+
+#include "glass/errors.h"
+#include "glass/file_write.h"
 
 namespace glass {
 namespace {
 
-// Names never begin with an underscore, so the keywords that do (_Bool, ...)
-// cannot come up.
-constexpr std::array<std::string_view, 34> c_keywords = {
-    "auto",   "break",    "case",     "char",     "const", "continue", "default", "do",     "double",
-    "else",   "enum",     "extern",   "float",    "for",   "goto",     "if",      "inline", "int",
-    "long",   "register", "restrict", "return",   "short", "signed",   "sizeof",  "static", "struct",
-    "switch", "typedef",  "union",    "unsigned", "void",  "volatile", "while"};
+// Keywords of C99/C11 and C++20 that can come up in a name made of letters,
+// digits and '_' that does not begin with an underscore: the generated .c
+// compiles as either language.
+constexpr std::string_view keywords[] = {"alignas",
+                                         "alignof",
+                                         "and",
+                                         "and_eq",
+                                         "asm",
+                                         "auto",
+                                         "bitand",
+                                         "bitor",
+                                         "bool",
+                                         "break",
+                                         "case",
+                                         "catch",
+                                         "char",
+                                         "char16_t",
+                                         "char32_t",
+                                         "char8_t",
+                                         "class",
+                                         "co_await",
+                                         "co_return",
+                                         "co_yield",
+                                         "compl",
+                                         "concept",
+                                         "const",
+                                         "const_cast",
+                                         "consteval",
+                                         "constexpr",
+                                         "constinit",
+                                         "continue",
+                                         "decltype",
+                                         "default",
+                                         "delete",
+                                         "do",
+                                         "double",
+                                         "dynamic_cast",
+                                         "else",
+                                         "enum",
+                                         "explicit",
+                                         "export",
+                                         "extern",
+                                         "false",
+                                         "float",
+                                         "for",
+                                         "friend",
+                                         "goto",
+                                         "if",
+                                         "inline",
+                                         "int",
+                                         "long",
+                                         "mutable",
+                                         "namespace",
+                                         "new",
+                                         "noexcept",
+                                         "not",
+                                         "not_eq",
+                                         "nullptr",
+                                         "operator",
+                                         "or",
+                                         "or_eq",
+                                         "private",
+                                         "protected",
+                                         "public",
+                                         "register",
+                                         "reinterpret_cast",
+                                         "requires",
+                                         "restrict",
+                                         "return",
+                                         "short",
+                                         "signed",
+                                         "sizeof",
+                                         "static",
+                                         "static_assert",
+                                         "static_cast",
+                                         "struct",
+                                         "switch",
+                                         "template",
+                                         "this",
+                                         "thread_local",
+                                         "throw",
+                                         "true",
+                                         "try",
+                                         "typedef",
+                                         "typeid",
+                                         "typename",
+                                         "union",
+                                         "unsigned",
+                                         "using",
+                                         "virtual",
+                                         "void",
+                                         "volatile",
+                                         "wchar_t",
+                                         "while",
+                                         "xor",
+                                         "xor_eq"};
+
+bool is_keyword(std::string_view name) {
+    return std::find(std::begin(keywords), std::end(keywords), name) != std::end(keywords);
+}
 
 bool is_ascii_alnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+bool ends_with_ignoring_case(const std::string& text, std::string_view end) {
+    if (text.size() < end.size()) {
+        return false;
+    }
+    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+}
+
+std::string upper(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+std::string safe_comment(std::string_view comment) {
+    std::string text(comment);
+    for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at)) {
+        text.replace(at, 2, "* /");
+    }
+    return text;
+}
+
+std::string name_for(const CExport& target) {
+    if (!target.name.empty()) {
+        return target.name;
+    }
+    return c_identifier_from_stem(target.source.empty() ? std::string("glass_data")
+                                                        : target.source.stem().string());
+}
+
 }  // namespace
+
+GlassFormat glass_format_for(const std::filesystem::path& output) {
+    const std::string name = output.filename().string();
+    if (ends_with_ignoring_case(name, ".c")) {
+        return GlassFormat::c_source;
+    }
+    if (ends_with_ignoring_case(name, ".h")) {
+        const std::string source = output.stem().string() + ".c";
+        throw GlassError("'" + name + "' names a header, which is written only beside its C source: give '" +
+                         source + "' for both, or --header '" + name + "' with it");
+    }
+    return GlassFormat::binary;
+}
 
 std::string c_identifier_from_stem(std::string_view stem) {
     std::string name;
@@ -34,29 +178,90 @@ std::string c_identifier_from_stem(std::string_view stem) {
     if (name[0] >= '0' && name[0] <= '9') {
         name.insert(0, "glass_");
     }
-    for (std::string_view keyword : c_keywords) {
-        if (name == keyword) {
-            name.push_back('_');
-            break;
-        }
+    if (is_keyword(name)) {
+        name.push_back('_');
     }
     return name;
 }
 
-std::string to_c_source(std::span<const std::uint8_t> bytes, std::string_view name,
-                        std::string_view comment) {
-    std::string safe_comment(comment);
-    for (std::size_t at = safe_comment.find("*/"); at != std::string::npos;
-         at = safe_comment.find("*/", at)) {
-        safe_comment.replace(at, 2, "* /");
+std::optional<std::string> c_identifier_problem(std::string_view name) {
+    const std::string quoted = "'" + std::string(name) + "'";
+    if (name.empty()) {
+        return std::string("an empty name is not a C identifier");
     }
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return is_ascii_alnum(c) || c == '_'; })) {
+        return quoted + " is not a C identifier: use letters, digits and '_' only";
+    }
+    if (name[0] >= '0' && name[0] <= '9') {
+        return quoted + " is not a C identifier: it begins with a digit";
+    }
+    if (name[0] == '_') {
+        return quoted + " begins with '_': C reserves such names at file scope";
+    }
+    if (is_keyword(name)) {
+        return quoted + " is a keyword of C or C++";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> c_alignment_problem(long long align) {
+    if (align < 1 || align > 4096 || (align & (align - 1)) != 0) {
+        return "the alignment " + std::to_string(align) + " is not a power of two from 1 to 4096";
+    }
+    return std::nullopt;
+}
+
+CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int height,
+                        const CSourceLayout& layout) {
+    if (auto problem = c_identifier_problem(layout.name)) {
+        throw GlassError(*problem);
+    }
+    if (auto problem = c_alignment_problem(layout.align)) {
+        throw GlassError(*problem);
+    }
+    const std::string name = layout.name;
+    const std::string macro = upper(name);
+    const std::string comment = "/* " + safe_comment(layout.comment) + " */\n";
+    const std::string guard = "VELMORA_GLASS_" + macro + "_H";
+
+    CSourceText text;
+    text.header = comment;
+    text.header += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
+    text.header += "#define " + macro + "_WIDTH " + std::to_string(width) + "\n";
+    text.header += "#define " + macro + "_HEIGHT " + std::to_string(height) + "\n";
+    text.header += "/* Bytes in " + name + ": the 14-byte header and two bytes per pixel. */\n";
+    text.header += "#define " + macro + "_SIZE " + std::to_string(bytes.size()) + "\n\n";
+    text.header += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+    text.header += "extern const uint8_t " + name + "[];\n\n";
+    text.header += "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+
     static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 6 + 256);
-    out += "/* " + safe_comment + " */\n";
-    out += "const unsigned char ";
-    out += name;
-    out += "[] = {";
+    std::string& out = text.source;
+    out.reserve(bytes.size() * 6 + 1024);
+    out += comment;
+    out += "#include \"" + layout.header_include + "\"\n\n";
+    // Each compiler family spells alignment its own way; a build that knows
+    // better defines the macro itself, before this point or with -D.
+    out +=
+        "#ifndef VELMORA_GLASS_ALIGN\n"
+        "#if defined(__GNUC__) || defined(__clang__) || defined(__CC_ARM) || defined(__ARMCC_VERSION) || "
+        "defined(__TI_COMPILER_VERSION__)\n"
+        "#define VELMORA_GLASS_ALIGN(n) __attribute__((aligned(n)))\n"
+        "#elif defined(__ICCARM__) || defined(__IAR_SYSTEMS_ICC__)\n"
+        "#define VELMORA_GLASS_PRAGMA(x) _Pragma(#x)\n"
+        "#define VELMORA_GLASS_ALIGN(n) VELMORA_GLASS_PRAGMA(data_alignment = n)\n"
+        "#elif defined(_MSC_VER)\n"
+        "#define VELMORA_GLASS_ALIGN(n) __declspec(align(n))\n"
+        "#else\n"
+        "#define VELMORA_GLASS_ALIGN(n)\n"
+        "#endif\n"
+        "#endif\n\n"
+        "/* A section for the array, for example __attribute__((section(\".glass\"))). */\n"
+        "#ifndef VELMORA_GLASS_SECTION\n"
+        "#define VELMORA_GLASS_SECTION\n"
+        "#endif\n\n";
+    out += "VELMORA_GLASS_SECTION VELMORA_GLASS_ALIGN(" + std::to_string(layout.align) + ") const uint8_t ";
+    out += name + "[" + macro + "_SIZE] = {";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         out += i % 12 == 0 ? "\n    " : " ";
         out += "0x";
@@ -66,10 +271,55 @@ std::string to_c_source(std::span<const std::uint8_t> bytes, std::string_view na
             out.push_back(',');
         }
     }
-    out += "\n};\nconst unsigned int ";
-    out += name;
-    out += "_len = " + std::to_string(bytes.size()) + ";\n";
-    return out;
+    out += "\n};\n";
+    return text;
+}
+
+std::filesystem::path header_path(const CExport& target) {
+    if (!target.header.empty()) {
+        return target.header;
+    }
+    std::filesystem::path header =
+        target.source.empty() ? std::filesystem::path("glass_data.c") : target.source;
+    return header.replace_extension(".h");
+}
+
+CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std::string_view description) {
+    const std::filesystem::path header = header_path(target);
+    // The source names its header relative to its own folder, which is where
+    // a compiler looks first for #include "...".
+    std::string include = header.filename().string();
+    if (!target.source.empty()) {
+        std::error_code error;
+        const auto from = std::filesystem::absolute(target.source, error).parent_path();
+        const auto to = std::filesystem::absolute(header, error);
+        const auto relative = to.lexically_relative(from.lexically_normal());
+        if (!error && !relative.empty()) {
+            include = relative.generic_string();
+        }
+    }
+    CSourceLayout layout;
+    layout.name = name_for(target);
+    layout.align = target.align;
+    layout.header_include = include;
+    layout.comment = "Velmora glass: " + std::string(description) + "; " + std::to_string(glass.width()) +
+                     " x " + std::to_string(glass.height()) + " pixels";
+    return to_c_source(glass.bytes(), glass.width(), glass.height(), layout);
+}
+
+void write_glass_c(const GlassBuffer& glass, const CExport& target, std::string_view description) {
+    const std::filesystem::path header = header_path(target);
+    std::error_code error;
+    if (header == target.source || std::filesystem::weakly_canonical(header, error) ==
+                                       std::filesystem::weakly_canonical(target.source, error)) {
+        throw GlassError("the header '" + header.string() + "' would replace the C source");
+    }
+    const CSourceText text = glass_c_source(glass, target, description);
+    const auto as_bytes = [](const std::string& s) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+    write_file_atomically(target.source, as_bytes(text.source));
+    write_file_atomically(header, as_bytes(text.header));
 }
 
 }  // namespace glass

@@ -20,8 +20,8 @@ namespace {
 using glass::GlassBuffer;
 using glass::GlassGenerator;
 using glass::testing::Glassgen;
-using glass::testing::read_bytes;
 using glass::testing::lines_of;
+using glass::testing::read_bytes;
 using glass::testing::read_text;
 
 TEST_F(Glassgen, WritesTheGeneratorsBytes) {
@@ -66,11 +66,11 @@ TEST_F(Glassgen, CSourceHoldsTheSameBytes) {
     const auto expected = GlassGenerator::generate_ring_glass(20, 10, 0.2, 1.0).vector();
 
     EXPECT_NE(text.find("ring"), std::string::npos);
-    EXPECT_NE(text.find("const unsigned char glass_3d_ring_glass[] = {"), std::string::npos)
+    EXPECT_NE(text.find("const uint8_t glass_3d_ring_glass[GLASS_3D_RING_GLASS_SIZE] = {"), std::string::npos)
         << text.substr(0, 200);
-    EXPECT_NE(
-        text.find("const unsigned int glass_3d_ring_glass_len = " + std::to_string(expected.size()) + ";"),
-        std::string::npos);
+    EXPECT_NE(read_text(path("3d-ring.glass.h"))
+                  .find("#define GLASS_3D_RING_GLASS_SIZE " + std::to_string(expected.size()) + "\n"),
+              std::string::npos);
 
     std::vector<std::uint8_t> parsed;
     const std::size_t open = text.find('{');
@@ -243,18 +243,23 @@ TEST_F(Glassgen, SvgUsesTheFirstPath) {
 
     std::ofstream(path("none.svg")) << "<svg><rect width='5'/></svg>";
     std::ofstream(path("utf16.svg"), std::ios::binary).write("\xff\xfe<\0s\0", 6);
-    std::ofstream(path("line.svg")) << "<svg><path d='M0 0 L5 5'/><polygon id='tri' points='0 0 9 0 9 9'/></svg>";
-    std::ofstream(path("huge.svg")) << "<svg><path d='M0 0 L10 0 L0 10'/><rect x='1' width='1e308' height='5'/></svg>";
+    std::ofstream(path("line.svg"))
+        << "<svg><path d='M0 0 L5 5'/><polygon id='tri' points='0 0 9 0 9 9'/></svg>";
+    std::ofstream(path("huge.svg"))
+        << "<svg><path d='M0 0 L10 0 L0 10'/><rect x='1' width='1e308' height='5'/></svg>";
     const std::vector<std::pair<std::string, std::string>> failing = {
         {"svg none.svg", "glassgen: error: 没有路径命令"},
         {"svg utf16.svg", "glassgen: error: Failed to load SVG file: "},
         {"svg missing.svg", "glassgen: error: Failed to load SVG file: "},
         {"svg line.svg", "glassgen: error: 'line.svg' path 1 <path> encloses no area, so it makes no glass"},
-        {"svg line.svg --path 3", "glassgen: error: Failed to load SVG file: 'line.svg' has 2 paths; there is no path 3"},
+        {"svg line.svg --path 3",
+         "glassgen: error: Failed to load SVG file: 'line.svg' has 2 paths; there is no path 3"},
         {"svg line.svg --path 2 --strength 100 --scale 100",
-         "glassgen: error: 'line.svg' path 2 <polygon id=\"tri\"> is too large for the glass format at strength 100"},
+         "glassgen: error: 'line.svg' path 2 <polygon id=\"tri\"> is too large for the glass format at "
+         "strength 100"},
         {"svg huge.svg --path 2 --scale 10",
-         "glassgen: error: 'huge.svg' path 2 <rect> has coordinates beyond the range of a real once transformed"},
+         "glassgen: error: 'huge.svg' path 2 <rect> has coordinates beyond the range of a real once "
+         "transformed"},
     };
     for (const auto& [args, error] : failing) {
         SCOPED_TRACE(args);
@@ -286,7 +291,8 @@ TEST_F(Glassgen, SvgChoosesScalesAndListsThePath) {
         {"svg two.svg --lines", {"move(10.0,10.0)", "lineto(30.0,10.0)", "lineto(30.0,30.0)", "end"}},
         {"svg two.svg --path 2 --scale 0.5 --lines",
          {"move(1.0,2.0)", "lineto(21.0,2.0)", "lineto(21.0,12.0)", "lineto(1.0,12.0)", "end"}},
-        {"svg - --path 2 --lines", {"move(2.0,4.0)", "lineto(42.0,4.0)", "lineto(42.0,24.0)", "lineto(2.0,24.0)", "end"}},
+        {"svg - --path 2 --lines",
+         {"move(2.0,4.0)", "lineto(42.0,4.0)", "lineto(42.0,24.0)", "lineto(2.0,24.0)", "end"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -296,14 +302,15 @@ TEST_F(Glassgen, SvgChoosesScalesAndListsThePath) {
     }
 
     ASSERT_EQ(run("svg two.svg --path 2 --scale 2.5 --strength 50 -o two.bin"), 0);
-    EXPECT_EQ(read_bytes(path("two.bin")),
-              outline_glass({"move(5.0,10.0)", "lineto(105.0,10.0)", "lineto(105.0,60.0)", "lineto(5.0,60.0)", "end"},
-                            0.1, 0.0)
-                  .vector());
+    EXPECT_EQ(read_bytes(path("two.bin")), outline_glass({"move(5.0,10.0)", "lineto(105.0,10.0)",
+                                                          "lineto(105.0,60.0)", "lineto(5.0,60.0)", "end"},
+                                                         0.1, 0.0)
+                                               .vector());
     ASSERT_EQ(run("svg two.svg --path 2 --scale 2.5 --strength 50 -o two.c"
                   " --format c"),
               0);
-    EXPECT_NE(read_text(path("two.c")).find("svg two.svg path=2 scale=2.5 strength=50 area=0"), std::string::npos);
+    EXPECT_NE(read_text(path("two.c")).find("svg two.svg path=2 scale=2.5 strength=50 area=0"),
+              std::string::npos);
 }
 
 // A file the earlier reading already read right gives the same lines, console

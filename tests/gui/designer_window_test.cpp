@@ -2,6 +2,7 @@
 // a steady layout, tab order, shortcuts, zoom, the glass outline and C export.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QSlider>
 #include <QtTest>
@@ -263,12 +264,15 @@ void DesignerWindowTest::c_export_equals_glassgen() {
     w_->lines.clear();
     w_->click("browse_button");
     QCOMPARE(w_->out().back(), QString::fromUtf8("圆形玻璃数据已保存为二进制文件到: ") + w_->path("lens.c"));
-    const QByteArray cli = w_->glassgen(
-        {"circle", "--radius", "100", "--strength", "50", "--area", "80", "--format", "c"}, "lens_cli.c");
+    // glassgen writes the same source and header for a file of the same name.
+    QVERIFY(QDir(w_->path("")).mkpath("cli"));
+    const QByteArray cli =
+        w_->glassgen({"circle", "--radius", "100", "--strength", "50", "--area", "80"}, "cli/lens.c");
     QVERIFY(!cli.isEmpty());
-    // The array is named after the file: the CLI's file has its own stem.
-    QByteArray ours = w_->read_file(w_->path("lens.c"));
-    QCOMPARE(ours.replace("lens", "lens_cli"), cli);
+    QCOMPARE(w_->read_file(w_->path("lens.c")), cli);
+    const QByteArray header = w_->read_file(w_->path("lens.h"));
+    QVERIFY(header.contains("extern const uint8_t lens[];"));
+    QCOMPARE(header, w_->read_file(w_->path("cli/lens.h")));
     QVERIFY(status().startsWith("Saved "));
 }
 

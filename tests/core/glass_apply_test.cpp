@@ -1,0 +1,184 @@
+// The C applier that devices compile, compared byte for byte with the
+// preview's compositor.
+#include "glass_apply.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "glass/compositor.h"
+#include "glass/glass_buffer.h"
+#include "image_checks.h"
+
+namespace glass {
+namespace {
+
+struct Format {
+    glass_pixel_format format;
+    const char* name;
+};
+
+constexpr Format formats[] = {
+    {GLASS_PIXEL_RGB565, "RGB565"}, {GLASS_PIXEL_RGB888, "RGB888"}, {GLASS_PIXEL_ARGB8888, "ARGB8888"}};
+
+// An RGBA picture in a frame of `format`, rows `stride` bytes apart; the
+// bytes past each row, and one byte past the frame, hold `padding` (so that
+// even an empty frame has an address).
+std::vector<std::uint8_t> to_frame(const RgbaImage& picture, glass_pixel_format format, int stride,
+                                   std::uint8_t padding) {
+    std::vector<std::uint8_t> frame(
+        static_cast<std::size_t>(stride) * static_cast<std::size_t>(picture.height) + 1, padding);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = picture.pixel(x, y);
+            std::uint8_t* to =
+                frame.data() + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * format;
+            switch (format) {
+                case GLASS_PIXEL_RGB565: {
+                    const unsigned v = ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3);
+                    to[0] = static_cast<std::uint8_t>(v & 0xff);
+                    to[1] = static_cast<std::uint8_t>(v >> 8);
+                    break;
+                }
+                case GLASS_PIXEL_RGB888:
+                    to[0] = p[0], to[1] = p[1], to[2] = p[2];
+                    break;
+                case GLASS_PIXEL_ARGB8888:
+                    to[0] = p[3], to[1] = p[0], to[2] = p[1], to[3] = p[2];
+                    break;
+            }
+        }
+    }
+    return frame;
+}
+
+// A glass of random pairs: mostly small offsets, some across the whole
+// signed-byte range.
+GlassBuffer random_glass(int width, int height, std::mt19937& random) {
+    GlassBuffer glass = GlassBuffer::zeroed(width, height);
+    std::uniform_int_distribution<int> small(-12, 12);
+    std::uniform_int_distribution<int> any(-128, 127);
+    std::uniform_int_distribution<int> pick(0, 9);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool wide = pick(random) == 0;
+            glass.set_pair(x, y, wide ? any(random) : small(random), wide ? any(random) : small(random));
+        }
+    }
+    return glass;
+}
+
+TEST(GlassApply, SameBytesAsTheCompositorOnRandomGlassesAndPlaces) {
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        const int frame_width = between(0, 48);
+        const int frame_height = between(0, 48);
+        const RgbaImage pattern = testing::random_picture(frame_width, frame_height, seed);
+        GlassBuffer glass = random_glass(between(0, 40), between(0, 40), random);
+        if (seed % 7 == 0 && glass.size() > GlassBuffer::header_size) {
+            // A buffer cut short: the pairs past its end are skipped.
+            std::vector<std::uint8_t> bytes = glass.vector();
+            bytes.resize(
+                static_cast<std::size_t>(between(GlassBuffer::header_size, static_cast<int>(bytes.size()))));
+            glass = GlassBuffer::from_bytes(std::move(bytes));
+        }
+        // Centres inside, at the edges and well outside the frame.
+        const int cx = between(-60, frame_width + 60);
+        const int cy = between(-60, frame_height + 60);
+
+        const RgbaImage composed = compose(pattern, glass, glass.width(), glass.height(), cx, cy);
+        for (const Format& f : formats) {
+            SCOPED_TRACE(f.name);
+            const int stride = frame_width * f.format + between(0, 5);
+            const std::vector<std::uint8_t> source = to_frame(pattern, f.format, stride, 0xa5);
+            std::vector<std::uint8_t> target = source;
+            const glass_frame frame{frame_width, frame_height, stride, f.format};
+            ASSERT_EQ(
+                glass_apply(glass.bytes().data(), glass.size(), &frame, source.data(), target.data(), cx, cy),
+                GLASS_APPLY_OK);
+            EXPECT_EQ(target, to_frame(composed, f.format, stride, 0xa5));
+        }
+    }
+}
+
+TEST(GlassApply, ClipsAtEveryEdgeOfALargeFrame) {
+    // A full-range glass swept across the frame's corners and edges.
+    std::mt19937 random(42);
+    const RgbaImage pattern = testing::random_picture(160, 120, 42);
+    const GlassBuffer glass = random_glass(61, 33, random);
+    const std::vector<std::uint8_t> source = to_frame(pattern, GLASS_PIXEL_ARGB8888, 160 * 4, 0);
+    const glass_frame frame{160, 120, 160 * 4, GLASS_PIXEL_ARGB8888};
+    for (int cy : {-17, -16, 0, 1, 60, 119, 120, 136, 137}) {
+        for (int cx : {-31, -30, 0, 1, 80, 159, 160, 190, 191}) {
+            SCOPED_TRACE(::testing::Message() << cx << ", " << cy);
+            std::vector<std::uint8_t> target = source;
+            ASSERT_EQ(
+                glass_apply(glass.bytes().data(), glass.size(), &frame, source.data(), target.data(), cx, cy),
+                GLASS_APPLY_OK);
+            EXPECT_EQ(target,
+                      to_frame(compose(pattern, glass, 61, 33, cx, cy), GLASS_PIXEL_ARGB8888, 160 * 4, 0));
+        }
+    }
+}
+
+TEST(GlassApply, RefusesWhatIsNoGlassOrNoFrameAndWritesNothing) {
+    const GlassBuffer glass = GlassBuffer::zeroed(3, 3);
+    std::vector<std::uint8_t> wrong_magic = glass.vector();
+    wrong_magic[1] = 0x89;
+    const std::vector<std::uint8_t> source(4 * 4 * 4, 7);
+    std::vector<std::uint8_t> target(source.size(), 1);
+    const glass_frame good{4, 4, 16, GLASS_PIXEL_ARGB8888};
+    const glass_frame negative{-1, 4, 16, GLASS_PIXEL_ARGB8888};
+    const glass_frame short_rows{4, 4, 15, GLASS_PIXEL_ARGB8888};
+    const glass_frame unknown{4, 4, 16, static_cast<glass_pixel_format>(5)};
+    struct Case {
+        const char* what;
+        const std::uint8_t* glass;
+        std::size_t size;
+        const glass_frame* frame;
+        const std::uint8_t* source;
+        std::uint8_t* target;
+        glass_apply_result result;
+    };
+    const Case cases[] = {
+        {"no glass", nullptr, 32, &good, source.data(), target.data(), GLASS_APPLY_NOT_A_GLASS},
+        {"short header", glass.bytes().data(), 13, &good, source.data(), target.data(),
+         GLASS_APPLY_NOT_A_GLASS},
+        {"wrong magic", wrong_magic.data(), wrong_magic.size(), &good, source.data(), target.data(),
+         GLASS_APPLY_NOT_A_GLASS},
+        {"no frame", glass.bytes().data(), glass.size(), nullptr, source.data(), target.data(),
+         GLASS_APPLY_BAD_FRAME},
+        {"negative width", glass.bytes().data(), glass.size(), &negative, source.data(), target.data(),
+         GLASS_APPLY_BAD_FRAME},
+        {"stride below a row", glass.bytes().data(), glass.size(), &short_rows, source.data(), target.data(),
+         GLASS_APPLY_BAD_FRAME},
+        {"unknown format", glass.bytes().data(), glass.size(), &unknown, source.data(), target.data(),
+         GLASS_APPLY_BAD_FRAME},
+        {"no source", glass.bytes().data(), glass.size(), &good, nullptr, target.data(),
+         GLASS_APPLY_BAD_FRAME},
+        {"in place", glass.bytes().data(), glass.size(), &good, target.data(), target.data(),
+         GLASS_APPLY_BAD_FRAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(glass_apply(c.glass, c.size, c.frame, c.source, c.target, 2, 2), c.result);
+        EXPECT_EQ(target, std::vector<std::uint8_t>(source.size(), 1));
+    }
+
+    int32_t width = -1;
+    int32_t height = -1;
+    EXPECT_EQ(glass_apply_size(wrong_magic.data(), wrong_magic.size(), &width, &height),
+              GLASS_APPLY_NOT_A_GLASS);
+    EXPECT_EQ(width, -1);
+    const GlassBuffer wide = GlassBuffer::zeroed(300, 2);
+    EXPECT_EQ(glass_apply_size(wide.bytes().data(), wide.size(), &width, &height), GLASS_APPLY_OK);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 2);
+}
+
+}  // namespace
+}  // namespace glass

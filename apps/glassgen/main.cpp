@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "build_command.h"
 #include "cli_support.h"
 #include "glass/console.h"
 #include "glass/errors.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
         "  glassgen svg FILE     [--path N] [--scale Z] [--strength S] [--area A] [-o FILE] [--format "
         "bin|c]\n"
         "  glassgen make RECIPE.json [-o FILE] [--format bin|c]\n"
+        "  glassgen build MANIFEST [-j N] [--out-dir DIR] [--dry-run]\n"
         "  glassgen info FILE\n"
         "  glassgen render FILE  [--view applied|map] [--background PNG] [--at X,Y] [-o OUT.png]\n"
         "\n"
@@ -285,6 +287,7 @@ int main(int argc, char** argv) {
     });
 
     add_glass_file_commands(app, run);
+    add_build_command(app, run, console);
     add_picture_commands(app, run, console);
 
     // An unknown first word: say so and list the subcommands.

@@ -1,7 +1,6 @@
 #include "picture_commands.h"
 
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>

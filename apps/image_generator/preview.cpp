@@ -4,13 +4,16 @@
 
 #include <QFile>
 #include <QPixmap>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "glass/compositor.h"
 #include "glass/console.h"
 #include "glass/errors.h"
 #include "glass/pattern_data.h"
 #include "glass/resample.h"
+#include "glass/text_file.h"
 #include "glass_ui/image_convert.h"
 #include "preview_label.h"
 
@@ -94,8 +97,10 @@ void Preview::apply_fg(RgbaImage& picture, long long radius) const {
         return;
     }
     try {
+        // Read through the core's reader, which opens regular files only.
+        const std::vector<std::uint8_t> bytes = glass::read_file_bytes(path);
         QImage image;
-        if (!image.load(file_name)) {
+        if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) {
             throw glass::GlassError("cannot read '" + path.string() + "' as a picture");
         }
         const long long side = 2 * radius + 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "glass/errors.h"
+#include "glass/text_file.h"
 
 namespace glass {
 namespace {
@@ -62,6 +63,12 @@ std::optional<std::string> header_problem(std::span<const std::uint8_t> header) 
     if (const int cy = word_at(header, 12); cy != height / 2) {
         return "centre row at offset 12 is " + std::to_string(cy) + ", expected " +
                std::to_string(height / 2) + " for height " + std::to_string(height);
+    }
+    // Refused from the header, so a claim of 65535 x 65535 reads nothing more.
+    if (const long long pixels = static_cast<long long>(width) * height; pixels > max_glass_cells) {
+        return "a " + std::to_string(width) + " x " + std::to_string(height) + " glass has " +
+               with_thousands(static_cast<unsigned long long>(pixels)) + " pixels; at most " +
+               with_thousands(max_glass_cells) + " (4096 x 4096) are read";
     }
     return std::nullopt;
 }
@@ -156,13 +163,10 @@ GlassFileResult read_glass_stream(std::FILE* stream) {
 }
 
 GlassFileResult read_glass_file(const std::filesystem::path& path) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    errno = 0;
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    std::string problem;
+    const OpenedFile file = open_regular_file(path, problem);
     if (!file) {
-        return read_error("cannot open", errno);
+        return GlassFileError{"cannot open: " + problem};
     }
     return read_glass_stream(file.get());
 }

@@ -186,8 +186,15 @@ void paint_segment_pixels(RgbaImage& pixels, const SampledSegment& s, double len
     const auto span = [margin](double a, double b, int size, int& first, int& last) {
         const double lo = std::max(0.0, std::floor(std::min(a, b) - margin));
         const double hi = std::min(static_cast<double>(size) - 1, std::ceil(std::max(a, b) + margin));
+        // A segment wholly beyond the picture (its ends may lie beyond any
+        // int) paints no row or column.
+        if (!(lo <= hi)) {
+            first = 0;
+            last = -1;
+            return;
+        }
         first = static_cast<int>(lo);
-        last = lo <= hi ? static_cast<int>(hi) : first - 1;
+        last = static_cast<int>(hi);
     };
     int x_first = 0, x_last = -1, y_first = 0, y_last = -1;
     span(s.px, qx, pixels.width, x_first, x_last);

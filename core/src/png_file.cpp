@@ -1,13 +1,16 @@
 #include "glass/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "glass/errors.h"
 #include "glass/glass_export.h"
@@ -88,6 +91,104 @@ std::string size_text(long long width, long long height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
+std::uint32_t big_endian(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+
+// The bytes the rows of a picture take once inflated: a filter byte and the
+// packed pixels per row, over the seven passes of Adam7 when interlaced.
+unsigned long long inflated_rows_size(std::uint32_t width, std::uint32_t height, int bit_depth,
+                                      int colour_type, bool interlaced) {
+    int channels = 1;
+    switch (colour_type) {
+        case 2:
+            channels = 3;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        case 6:
+            channels = 4;
+            break;
+        default:
+            break;
+    }
+    const unsigned long long bits =
+        static_cast<unsigned long long>(channels) * static_cast<unsigned>(bit_depth);
+    const auto rows = [bits](unsigned long long w, unsigned long long h) {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * bits + 7) / 8);
+    };
+    if (!interlaced) {
+        return rows(width, height);
+    }
+    struct Pass {
+        unsigned x0, y0, dx, dy;
+    };
+    constexpr Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    unsigned long long total = 0;
+    for (const Pass& p : passes) {
+        const unsigned long long w = width > p.x0 ? (width - p.x0 + p.dx - 1) / p.dx : 0;
+        const unsigned long long h = height > p.y0 ? (height - p.y0 + p.dy - 1) / p.dy : 0;
+        total += rows(w, h);
+    }
+    return total;
+}
+
+// Refuses pixel data that inflates beyond what the declared picture needs,
+// inflating no further than one byte past that: a small file whose data
+// inflates to gigabytes (a decompression bomb) costs no more than an honest
+// picture of its size. Anything else wrong is left for libpng to name.
+void check_inflated_size(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t signature = 8;
+    if (bytes.size() < signature + 8 + 13 ||
+        std::string_view(reinterpret_cast<const char*>(bytes.data() + 12), 4) != "IHDR") {
+        return;
+    }
+    const std::uint8_t* ihdr = bytes.data() + 16;
+    const std::uint32_t width = big_endian(ihdr);
+    const std::uint32_t height = big_endian(ihdr + 4);
+    const unsigned long long needed = inflated_rows_size(width, height, ihdr[8], ihdr[9], ihdr[12] == 1);
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return;
+    }
+    struct End {
+        z_stream* stream;
+        ~End() { inflateEnd(stream); }
+    } end{&stream};
+    unsigned char scratch[1 << 14];
+    unsigned long long inflated = 0;
+    std::size_t at = signature;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = big_endian(bytes.data() + at);
+        const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+        if (length > bytes.size() - at - 12 || type == "IEND") {
+            return;
+        }
+        if (type == "IDAT") {
+            stream.next_in = const_cast<std::uint8_t*>(bytes.data() + at + 8);
+            stream.avail_in = length;
+            while (stream.avail_in > 0) {
+                stream.next_out = scratch;
+                stream.avail_out = sizeof scratch;
+                const int status = inflate(&stream, Z_NO_FLUSH);
+                inflated += sizeof scratch - stream.avail_out;
+                if (inflated > needed) {
+                    throw GlassError("its pixel data inflates to more than the " + std::to_string(needed) +
+                                     " bytes a " + size_text(width, height) + " picture needs");
+                }
+                if (status != Z_OK) {
+                    return;
+                }
+            }
+        }
+        at += 12 + length;
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encode_png(const RgbaImage& picture) {
@@ -125,6 +226,14 @@ void write_png_file(const std::filesystem::path& path, const RgbaImage& picture)
 }
 
 RgbaImage decode_png(std::span<const std::uint8_t> bytes, int max_width, int max_height) {
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.empty()) {
+        throw GlassError("not a PNG picture: the file is empty");
+    }
+    if (bytes.size() < sizeof signature ||
+        !std::equal(signature, signature + sizeof signature, bytes.begin())) {
+        throw GlassError("not a PNG picture: it does not start with the PNG signature");
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ImageGuard guard{&image};
@@ -136,6 +245,7 @@ RgbaImage decode_png(std::span<const std::uint8_t> bytes, int max_width, int max
         throw GlassError("the picture is " + size_text(image.width, image.height) + " pixels, larger than " +
                          size_text(max_width, max_height));
     }
+    check_inflated_size(bytes);
     image.format = PNG_FORMAT_RGBA;
     RgbaImage picture =
         RgbaImage::filled(static_cast<int>(image.width), static_cast<int>(image.height), 0, 0, 0, 0);

@@ -75,6 +75,41 @@ std::size_t invalid_utf8_offset(std::string_view text) {
     return std::string_view::npos;
 }
 
+OpenedFile open_regular_file(const std::filesystem::path& path, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    const char* kind = nullptr;
+    if (::fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (S_ISFIFO(info.st_mode)) {
+        kind = "a FIFO";
+    } else if (S_ISCHR(info.st_mode)) {
+        kind = "a character device";
+    } else if (S_ISBLK(info.st_mode)) {
+        kind = "a block device";
+    } else if (S_ISSOCK(info.st_mode)) {
+        kind = "a socket";
+    } else if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        kind = "something else";
+    } else if (const int flags = ::fcntl(fd, F_GETFL);
+               flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        problem = std::strerror(errno);
+    } else if (std::FILE* file = ::fdopen(fd, "rb")) {
+        return OpenedFile(file);
+    } else {
+        problem = std::strerror(errno);
+    }
+    if (kind != nullptr) {
+        problem = std::string("it is ") + kind + ", not a regular file";
+    }
+    ::close(fd);
+    return nullptr;
+}
+
 namespace {
 
 [[noreturn]] void refuse_size(std::string_view name, std::uintmax_t size, std::size_t max_bytes) {
@@ -124,14 +159,10 @@ Bytes read_whole_stream(std::FILE* file, std::string_view name, std::size_t max_
 
 template <class Bytes>
 Bytes read_whole_file(const std::filesystem::path& path, std::size_t max_bytes) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    errno = 0;
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    std::string problem;
+    const OpenedFile file = open_regular_file(path, problem);
     if (!file) {
-        const int code = errno;
-        throw GlassError("cannot open '" + path.string() + "': " + std::strerror(code));
+        throw GlassError("cannot open '" + path.string() + "': " + problem);
     }
     return read_whole_stream<Bytes>(file.get(), path.string(), max_bytes);
 }
@@ -197,18 +228,17 @@ std::vector<std::string> read_command_lines(const std::string& file) {
 }
 
 MappedUtf8File::MappedUtf8File(const std::filesystem::path& path, std::size_t max_bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        throw GlassError("cannot open '" + path.string() + "': " + std::strerror(code));
+    std::string problem;
+    const OpenedFile file = open_regular_file(path, problem);
+    if (!file) {
+        throw GlassError("cannot open '" + path.string() + "': " + problem);
     }
+    const int fd = ::fileno(file.get());
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
-        ::close(fd);
+    if (::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
         refuse_size(path.string(), static_cast<std::uintmax_t>(info.st_size), max_bytes);
     }
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (info.st_size > 0) {
         // Populated at once: one call instead of a page fault per 4 KB.
         void* mapping = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
                                MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -217,12 +247,11 @@ MappedUtf8File::MappedUtf8File(const std::filesystem::path& path, std::size_t ma
             mapped_size_ = static_cast<std::size_t>(info.st_size);
         }
     }
-    ::close(fd);
     try {
         if (mapping_ != nullptr) {
             text_ = std::string_view(static_cast<const char*>(mapping_), mapped_size_);
         } else {
-            copy_ = read_whole_file<std::string>(path, max_bytes);
+            copy_ = read_whole_stream<std::string>(file.get(), path.string(), max_bytes);
             text_ = copy_;
         }
         check_utf8(path.string(), text_);

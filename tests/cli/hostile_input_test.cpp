@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "glass/glass_generator.h"
+#include "glass/png_file.h"
 #include "glassgen_runner.h"
+#include "png_bomb.h"
 
 namespace fs = std::filesystem;
 using glass::testing::lines_of;
@@ -368,6 +370,115 @@ TEST_F(HostileInput, InputFiles) {
         launch.stdin_file = c.stdin_file;
         expect_failure(c.args, c.status, c.words, launch);
     }
+}
+
+// A glass header of the given size and `pair_bytes` zero bytes after it.
+std::string glass_header(int width, int height, std::size_t pair_bytes) {
+    std::string bytes(14 + pair_bytes, '\0');
+    const auto word = [&bytes](std::size_t at, int value) {
+        bytes[at] = static_cast<char>(value & 0xff);
+        bytes[at + 1] = static_cast<char>(value >> 8);
+    };
+    bytes[1] = '\x88';
+    word(2, width);
+    word(4, height);
+    word(10, width / 2);
+    word(12, height / 2);
+    return bytes;
+}
+
+// Inputs each reader must refuse before the work they would cost: a FIFO or
+// device instead of a file (which would wait or read without end), a glass
+// header beyond the largest glass, a PNG whose data inflates far beyond its
+// picture, endless or non-UTF-8 standard input of every command reader.
+TEST_F(HostileInput, ReadersRefuseBeforeTheWork) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const std::vector<std::uint8_t> lens = glass::GlassGenerator::generate_round_glass(20, 0.1, 0.0).vector();
+    write("lens.bin", std::string(lens.begin(), lens.end()));
+    write("huge.bin", glass_header(65535, 65535, 1 << 20));
+    write("wide.bin", glass_header(4097, 4096, 0));
+    const std::vector<std::uint8_t> bomb = glass::testing::one_pixel_png(std::size_t{64} << 20);
+    write("bomb.png", std::string(bomb.begin(), bomb.end()));
+    write("empty.png", "");
+    write("latin1.txt", "moveto(1.0, 2.0)\nlineto(\xe9, 3.0)\n");
+    const std::string too_large = "at most 16,777,216 (4096 x 4096) are read";
+    const std::string fifo = "it is a FIFO, not a regular file";
+    const std::string endless = "'standard input' holds more than 16777216 bytes";
+    const std::string latin1 = "'standard input' is not UTF-8 text (byte 0xe9 at offset 24)";
+    const std::vector<Case> cases = {
+        {"huge glass header", {"info", "huge.bin"}, 1, {"'huge.bin'", "a 65535 x 65535 glass", too_large}},
+        {"huge glass header on standard input",
+         {"info", "-"},
+         1,
+         {"a 65535 x 65535 glass", too_large},
+         (dir_ / "huge.bin").string()},
+        {"one column over the largest glass",
+         {"render", "wide.bin", "-o", "out.bin"},
+         1,
+         {"4097 x 4096", too_large}},
+        {"glass from a FIFO", {"info", "fifo"}, 1, {"'fifo'", fifo}},
+        {"glass from a device", {"info", "/dev/zero"}, 1, {"'/dev/zero'", "a character device"}},
+        {"PNG bomb",
+         {"render", "lens.bin", "--background", "bomb.png", "-o", "out.bin"},
+         1,
+         {"'bomb.png'", "inflates to more than the 5 bytes a 1 x 1 picture needs"}},
+        {"empty PNG",
+         {"render", "lens.bin", "--background", "empty.png", "-o", "out.bin"},
+         1,
+         {"'empty.png': not a PNG picture: the file is empty"}},
+        {"background from a FIFO",
+         {"render", "lens.bin", "--background", "fifo", "-o", "out.bin"},
+         1,
+         {"'fifo'", fifo}},
+        {"commands from a FIFO", {"close-shape", "--commands", "fifo", "-o", "out.bin"}, 1, {"'fifo'", fifo}},
+        {"commands from a device",
+         {"custom-path", "--stroke", "5", "--commands", "/dev/zero", "-o", "out.bin"},
+         1,
+         {"'/dev/zero'", "a character device"}},
+        {"svg from a FIFO", {"svg", "fifo", "-o", "out.bin"}, 1, {"'fifo'", fifo}},
+        {"stroke-image commands from a FIFO",
+         {"stroke-image", "--stroke", "5", "--commands", "fifo", "-o", "out.bin"},
+         1,
+         {"'fifo'", fifo}},
+        {"stroke-image on endless standard input",
+         {"stroke-image", "--stroke", "5", "-o", "out.bin"},
+         1,
+         {endless},
+         "/dev/zero"},
+        {"path-image on endless standard input",
+         {"path-image", "--line-width", "5", "-o", "out.bin"},
+         1,
+         {endless},
+         "/dev/zero"},
+        {"stroke-image on standard input that is not UTF-8",
+         {"stroke-image", "--stroke", "5", "-o", "out.bin"},
+         1,
+         {latin1},
+         (dir_ / "latin1.txt").string()},
+        {"path-image on standard input that is not UTF-8",
+         {"path-image", "--line-width", "5", "-o", "out.bin"},
+         1,
+         {latin1},
+         (dir_ / "latin1.txt").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch;
+        launch.stdin_file = c.stdin_file;
+        expect_failure(c.args, c.status, c.words, launch);
+    }
+}
+
+// A segment whose coordinates lie beyond any pixel index is clipped away at
+// once; it once made the painter's column loop run without end.
+TEST_F(HostileInput, FarSegmentPaintsNothing) {
+    write("far.txt", "moveto(3000000000.0, 50.0)\nlineto(3000000000.0, 0.0)\n");
+    Launch launch;
+    launch.stdin_file = dir_ / "far.txt";
+    const Outcome outcome =
+        run_glassgen(dir_, {"path-image", "--line-width", "5", "--size", "60x50", "-o", "far.png"}, launch);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(read_bytes(dir_ / "far.png"), glass::encode_png(glass::RgbaImage::filled(60, 50, 0, 0, 0, 0)));
 }
 
 TEST_F(HostileInput, OutputPaths) {

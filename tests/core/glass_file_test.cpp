@@ -1,6 +1,7 @@
 #include "glass/glass_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -90,8 +91,14 @@ TEST_F(GlassFileTest, GoodAndBrokenFiles) {
          "length 80,810 bytes, expected 80,816 for 201 x 201"},
         {"long", changed(circle, [](auto& b) { b.push_back(0); }),
          "length 80,817 bytes, expected 80,816 for 201 x 201"},
+        {"header alone for the largest glass", header_bytes(4096, 4096, 0),
+         "length 14 bytes, expected 33,554,446 for 4096 x 4096"},
         {"header alone for a huge glass", header_bytes(65535, 65535, 0),
-         "length 14 bytes, expected 8,589,672,464 for 65535 x 65535"},
+         "a 65535 x 65535 glass has 4,294,836,225 pixels; at most 16,777,216 (4096 x 4096) are read"},
+        {"one column over the largest glass", header_bytes(4097, 4096, 0),
+         "a 4097 x 4096 glass has 16,781,312 pixels; at most 16,777,216 (4096 x 4096) are read"},
+        {"a strip of the widest side", header_bytes(65535, 257, 0),
+         "a 65535 x 257 glass has 16,842,495 pixels; at most 16,777,216 (4096 x 4096) are read"},
         {"wrong magic", changed(circle, [](auto& b) { b[1] = 0x89; }),
          "magic bytes 0x00 0x89 at offset 0, expected 0x00 0x88"},
         {"wrong first byte", changed(circle, [](auto& b) { b[0] = 0xFF; }),
@@ -133,6 +140,27 @@ TEST_F(GlassFileTest, StreamFromTheCurrentPosition) {
 
 TEST_F(GlassFileTest, MissingFileGivesTheReason) {
     EXPECT_EQ(outcome(read_glass_file(dir_ / "none.bin")), "cannot open: No such file or directory");
+}
+
+// Nothing writes into the FIFO: the reader must answer without waiting.
+TEST_F(GlassFileTest, OnlyRegularFilesAreOpened) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(outcome(read_glass_file(dir_ / "fifo")), "cannot open: it is a FIFO, not a regular file");
+    EXPECT_EQ(outcome(read_glass_file("/dev/zero")),
+              "cannot open: it is a character device, not a regular file");
+}
+
+// A header that claims more than the largest glass is refused before the
+// stream is read any further.
+TEST_F(GlassFileTest, HugeHeaderStopsTheStream) {
+    std::vector<std::uint8_t> bytes = header_bytes(65535, 65535, 1000);
+    bytes[20] = 7;
+    std::FILE* stream = std::fopen(write(bytes).c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(outcome(read_glass_stream(stream)),
+              "a 65535 x 65535 glass has 4,294,836,225 pixels; at most 16,777,216 (4096 x 4096) are read");
+    EXPECT_EQ(std::ftell(stream), 14);
+    std::fclose(stream);
 }
 
 TEST(GlassStatisticsTest, CountsRangesAndTheLargestDisplacement) {

@@ -335,10 +335,27 @@ TEST(GlassPathDrawingTest, UnpaintableDrawingsFail) {
     RgbaImage picture = RgbaImage::filled(10, 10, 0, 0, 0, 0);
     const std::vector<Point> not_finite{{0, 0}, {inf, 0}};
     EXPECT_THROW(GlassPathPainter::draw_glass_path(picture, not_finite, 40), GlassError);
-    // Far outside but paintable: clipped to nothing.
-    const std::vector<std::string> far_away{"moveto(-5000.0, -5000.0)", "lineto(-4000.0, -5000.0)"};
-    const auto outside = paint_glass_path_picture(far_away, 40, 60, 50);
-    EXPECT_EQ(outside, RgbaImage::filled(60, 50, 0, 0, 0, 0));
+}
+
+// Far outside but paintable: clipped to nothing, also where a coordinate lies
+// beyond any int pixel index while the other spans the picture.
+TEST(GlassPathDrawingTest, FarSegmentsPaintNothing) {
+    const std::vector<std::vector<std::string>> far_paths{
+        {"moveto(-5000.0, -5000.0)", "lineto(-4000.0, -5000.0)"},
+        {"moveto(3000000000.0, 50.0)", "lineto(3000000000.0, 0.0)"},
+        {"moveto(3000000000.0, -100.0)", "lineto(3000000000.0, 600.0)"},
+        {"moveto(-3000000000.0, -100.0)", "lineto(-3000000000.0, 600.0)"},
+        {"moveto(-100.0, 5000000000.0)", "lineto(700.0, 5000000000.0)"},
+        {"moveto(-100.0, -5000000000.0)", "lineto(700.0, -5000000000.0)", "lineto(700.0, -5000000100.0)"},
+    };
+    for (const auto& commands : far_paths) {
+        SCOPED_TRACE(commands[0]);
+        testing::ConsoleLines console;
+        EXPECT_EQ(paint_glass_path_picture(commands, 40, 60, 50), RgbaImage::filled(60, 50, 0, 0, 0, 0));
+        RgbaImage direct = RgbaImage::filled(60, 50, 0, 0, 0, 0);
+        GlassPathPainter::draw_glass_path_direct(direct, drawer_path_points(commands), 40);
+        EXPECT_EQ(direct, RgbaImage::filled(60, 50, 0, 0, 0, 0));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "glass/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,12 +65,17 @@ TEST(TextFileTest, MappedAndReadFilesAgree) {
              "' is UTF-16 text (it starts with a UTF-16 byte-order mark); save it as UTF-8"},
         {"missing", "", "error: cannot open '" + (dir / "missing").string() + "': No such file or directory"},
         {"folder", "", "error: cannot read '" + (dir / "folder").string() + "': Is a directory"},
+        // Nothing writes into the FIFO: opening it must not wait for a writer.
+        {"fifo", "",
+         "error: cannot open '" + (dir / "fifo").string() + "': it is a FIFO, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir / c.name;
         if (std::string(c.name) == "folder") {
             fs::create_directories(path);
+        } else if (std::string(c.name) == "fifo") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         } else if (std::string(c.name) != "missing") {
             std::ofstream(path, std::ios::binary) << c.bytes;
         }
@@ -77,6 +83,19 @@ TEST(TextFileTest, MappedAndReadFilesAgree) {
         EXPECT_EQ(outcome([&] { return std::string(MappedUtf8File(path).text()); }), c.expected);
     }
     fs::remove_all(dir);
+}
+
+// A device is refused before a byte is read, whatever the reader: /dev/zero
+// would otherwise fill every reader up to its limit.
+TEST(TextFileTest, OnlyRegularFilesAreRead) {
+    const std::string refused =
+        "error: cannot open '/dev/zero': it is a character device, not a regular file";
+    EXPECT_EQ(outcome([] { return read_utf8_file("/dev/zero"); }), refused);
+    EXPECT_EQ(outcome([] { return std::string(MappedUtf8File("/dev/zero").text()); }), refused);
+    EXPECT_EQ(outcome([] { return std::to_string(read_file_bytes("/dev/zero").size()); }), refused);
+    std::string problem;
+    EXPECT_EQ(open_regular_file("/dev/null", problem), nullptr);
+    EXPECT_EQ(problem, "it is a character device, not a regular file");
 }
 
 // A file above the limit is refused before it is read; a pipe once it gave

@@ -36,6 +36,7 @@ private slots:
     void draw_refusals_data();
     void draw_refusals();
     void unpaintable_drawing_shows_an_error_and_the_window_stays_usable();
+    void far_segment_paints_nothing();
     void clear_empties_list_and_canvas();
     void glassgen_path_image_equals_the_window();
 
@@ -275,6 +276,20 @@ void GlassPathDrawerTest::unpaintable_drawing_shows_an_error_and_the_window_stay
     click("draw_button");
     QCOMPARE(dialogs.asked.size(), std::size_t{1});
     QCOMPARE(window->canvas->picture().pixelColor(100, 50).alpha(), 255);
+}
+
+// A segment beyond any int pixel index is clipped away at once (it once
+// made the painter loop without end) and the canvas shows an empty picture.
+void GlassPathDrawerTest::far_segment_paints_nothing() {
+    add(QStringLiteral("moveto"), {QStringLiteral("3000000000"), QStringLiteral("50")});
+    add(QStringLiteral("lineto"), {QStringLiteral("3000000000"), QStringLiteral("0")});
+    set_width(QStringLiteral("5"));
+    click("draw_button");
+    QVERIFY(dialogs.asked.empty());
+    QVERIFY(window->picture);
+    QVERIFY(*window->picture ==
+            glass::RgbaImage::filled(window->picture->width, window->picture->height, 0, 0, 0, 0));
+    QVERIFY(!window->canvas->picture().isNull());
 }
 
 void GlassPathDrawerTest::clear_empties_list_and_canvas() {

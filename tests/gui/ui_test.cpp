@@ -3,13 +3,17 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console_capture.h"
 #include "glass_ui/bindings.h"
+#include "glass_ui/guard.h"
 #include "glass_ui/image_convert.h"
 #include "glass_ui/param_value.h"
 #include "glass_ui/whole_number.h"
@@ -29,6 +33,7 @@ private slots:
 
     void observer_runs_on_every_write_also_unchanged();
     void observer_error_ends_observer_only();
+    void guarded_handler_reports_one_line();
     void slider_value_reads_truncated_data();
     void slider_value_reads_truncated();
 
@@ -112,6 +117,22 @@ void UiTest::observer_error_ends_observer_only() {
     value.set(14);
     QCOMPARE(runs, 2);
     QCOMPARE(lines.err().size(), std::size_t{1});
+}
+
+// Whatever a handler throws ends the handler with one line in the user's
+// words; running out of memory says so instead of "std::bad_alloc".
+void UiTest::guarded_handler_reports_one_line() {
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[] { throw std::runtime_error("unlucky"); }, "Error in Draw: unlucky"},
+        {[] { throw std::bad_alloc(); }, "Error in Draw: not enough memory"},
+        {[] { throw 7; }, "Error in Draw: unknown error"},
+    };
+    for (const auto& [handler, line] : cases) {
+        glass::testing::ConsoleLines lines;
+        glass::ui::run_guarded("Error in Draw", handler);
+        QCOMPARE(lines.err(), std::vector<std::string>{line});
+        QVERIFY(lines.out().empty());
+    }
 }
 
 void UiTest::slider_value_reads_truncated_data() {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QSettings>
@@ -9,6 +11,7 @@
 
 #include "glass/glass_generator.h"
 #include "glass/png_file.h"
+#include "png_bomb.h"
 #include "window_fixture.h"
 
 using glass::GlassBuffer;
@@ -85,6 +88,7 @@ private slots:
 
     void second_window_starts_where_the_first_left();
     void vanished_background_falls_back_to_the_pattern();
+    void fifo_background_falls_back_to_the_pattern();
 
 private:
     QString write_png(const QString& name, const RgbaImage& picture) const {
@@ -189,6 +193,13 @@ void WindowBackgroundTest::refused_background_changes_nothing_data() {
                              << "missing.png";
     QTest::newRow("missing, a % in its name") << "50%2.png"
                                               << "50%2.png";
+    QTest::newRow("empty") << "empty.png"
+                           << "not a PNG picture: the file is empty";
+    QTest::newRow("decompression bomb") << "bomb.png"
+                                        << "inflates to more than the 5 bytes a 1 x 1 picture needs";
+    // Nothing writes into it: the window must answer without waiting.
+    QTest::newRow("FIFO") << "fifo.png"
+                          << "it is a FIFO, not a regular file";
 }
 
 void WindowBackgroundTest::refused_background_changes_nothing() {
@@ -199,6 +210,11 @@ void WindowBackgroundTest::refused_background_changes_nothing() {
     w_->write_text("notes.png", "glass notes, not a picture\n");
     const QByteArray whole = WindowFixture::read_file(write_png("whole.png", noise(64, 64, 1)));
     w_->write_text("cut.png", whole.left(whole.size() - 100));
+    w_->write_text("empty.png", QByteArray());
+    const std::vector<std::uint8_t> bomb = glass::testing::one_pixel_png(std::size_t{64} << 20);
+    w_->write_text("bomb.png", QByteArray(reinterpret_cast<const char*>(bomb.data()),
+                                          static_cast<qsizetype>(bomb.size())));
+    QCOMPARE(::mkfifo(QFile::encodeName(w_->path("fifo.png")).constData(), 0600), 0);
 
     const QString earlier = write_png("screen.png", noise(300, 200, 9));
     choose_background(earlier);
@@ -344,6 +360,18 @@ void WindowBackgroundTest::broken_glass_file_changes_nothing_data() {
     QTest::newRow("one pair short") << WindowFixture::bytes_of(good).chopped(2) << "expected 32";
     QTest::newRow("centre off") << centre << "centre column at offset 10 is 2";
     QTest::newRow("missing") << QByteArray() << "cannot open";
+    // 28 bytes that claim a glass of 4097 x 4096: refused from the header.
+    QByteArray wide = WindowFixture::bytes_of(GlassBuffer::zeroed(3, 7));
+    wide[2] = 0x01;
+    wide[3] = 0x10;
+    wide[4] = 0x00;
+    wide[5] = 0x10;
+    wide[10] = 0x00;
+    wide[11] = 0x08;
+    wide[12] = 0x00;
+    wide[13] = 0x08;
+    QTest::newRow("beyond the largest glass") << wide << "at most 16,777,216 (4096 x 4096) are read";
+    QTest::newRow("FIFO") << QByteArray("fifo") << "it is a FIFO, not a regular file";
 }
 
 void WindowBackgroundTest::broken_glass_file_changes_nothing() {
@@ -353,7 +381,10 @@ void WindowBackgroundTest::broken_glass_file_changes_nothing() {
     open_glass(write_glass("earlier.bin", earlier));
     const QImage before = w_->preview();
     QString file = w_->path("no_such.bin");
-    if (!bytes.isEmpty()) {
+    if (bytes == "fifo") {
+        file = w_->path("fifo.bin");
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (!bytes.isEmpty()) {
         w_->write_text("broken.bin", bytes);
         file = w_->path("broken.bin");
     }
@@ -458,6 +489,23 @@ void WindowBackgroundTest::vanished_background_falls_back_to_the_pattern() {
     QVERIFY2(window.feedback.status_text().contains("no longer there"),
              qPrintable(window.feedback.status_text()));
     QVERIFY(w_->dialogs.asked.empty());
+}
+
+// A remembered background that has become a FIFO: the window still starts,
+// without waiting for a writer, and shows the pattern.
+void WindowBackgroundTest::fifo_background_falls_back_to_the_pattern() {
+    const QString ini = w_->path("settings.ini");
+    const QString fifo = w_->path("screen.png");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QSettings settings(ini, QSettings::IniFormat);
+    settings.setValue("background", fifo);
+    QWidget root;
+    ImageGeneratorApp window(&root, w_->dialogs, &settings);
+    QVERIFY(!window.preview.background);
+    QCOMPARE(window.preview.image_label->pixmap().toImage().convertToFormat(QImage::Format_RGBA8888),
+             w_->expected_preview(GlassBuffer::zeroed(0, 0)));
+    QVERIFY2(window.feedback.status_text().contains("not a regular file"),
+             qPrintable(window.feedback.status_text()));
 }
 
 QTEST_MAIN(WindowBackgroundTest)

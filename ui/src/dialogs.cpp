@@ -11,11 +11,15 @@ std::optional<QString> run_file_dialog(QWidget* parent, const FileRequest& reque
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    QString suffix = request.default_suffix;
-    if (suffix.startsWith('.')) {
-        suffix.remove(0, 1);
+    // Only a name to save gets the suffix: an open dialog with one would look
+    // for "noext.bin" when the user picks an existing "noext".
+    if (mode == QFileDialog::AcceptSave) {
+        QString suffix = request.default_suffix;
+        if (suffix.startsWith('.')) {
+            suffix.remove(0, 1);
+        }
+        dialog.setDefaultSuffix(suffix);
     }
-    dialog.setDefaultSuffix(suffix);
     dialog.setNameFilters(request.filters);
     if (!request.initial_path.isEmpty()) {
         dialog.selectFile(request.initial_path);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,27 @@ inline constexpr std::size_t max_text_input_bytes = std::size_t{16} << 20;
 // The largest binary input read whole (PNG pictures).
 inline constexpr std::size_t max_binary_input_bytes = std::size_t{256} << 20;
 
+// Closes a file opened by open_regular_file.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenedFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file for reading only when it is a regular file (or a folder,
+// whose read then fails with "Is a directory"). It is opened without
+// blocking, so a FIFO or a device answers at once instead of waiting for a
+// writer, checked, and only then read normally. On failure gives null and
+// sets `problem` to the reason without the path: the system's ("No such file
+// or directory") or "it is a FIFO, not a regular file" (likewise a character
+// device, a block device, a socket).
+OpenedFile open_regular_file(const std::filesystem::path& path, std::string& problem);
+
 // Offset of the first byte that breaks strict UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF), or std::string_view::npos.
 std::size_t invalid_utf8_offset(std::string_view text);
 
 // The whole file as text, checked to be strict UTF-8. Throws GlassError:
-// "cannot open '{path}': {reason}", "cannot read '{path}': {reason}",
+// "cannot open '{path}': {reason}" (also for anything but a regular file), "cannot read '{path}': {reason}",
 // "'{path}' is N bytes; at most M bytes are read" (a regular file, before it
 // is read), "'{path}' holds more than M bytes; ..." (a pipe or device, once
 // it gave more), "'{path}' is UTF-16 text (...); save it as UTF-8" or

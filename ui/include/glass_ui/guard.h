@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -9,12 +10,15 @@
 namespace glass::ui {
 
 // Runs a handler of the window. An exception ends the handler only: it is
-// reported as one line on the error stream ("{context}: {description}") and
-// never travels into Qt's event loop, so the window stays usable.
+// reported as one line on the error stream ("{context}: {description}", or
+// "{context}: not enough memory" when an allocation failed) and never
+// travels into Qt's event loop, so the window stays usable.
 template <class F>
 void run_guarded(std::string_view context, F&& handler) noexcept {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        glass::console::error(std::string(context) + ": not enough memory");
     } catch (const std::exception& e) {
         glass::console::error(std::string(context) + ": " + e.what());
     } catch (...) {

@@ -1,0 +1,126 @@
+// The example firmware project under tests/firmware_project, built as a
+// device team builds it: against the package installed into a temporary
+// prefix, its glasses made from a manifest by velmora_add_glass and applied
+// by the C applier. Its frames must equal glassgen render's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "glass/png_file.h"
+#include "glassgen_runner.h"
+#include "image_checks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using glass::RgbaImage;
+using glass::testing::Glassgen;
+using glass::testing::read_bytes;
+using glass::testing::read_text;
+
+std::vector<std::uint8_t> to_rgb565(const std::vector<std::uint8_t>& rgba) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned v = ((rgba[i] >> 3) << 11) | ((rgba[i + 1] >> 2) << 5) | (rgba[i + 2] >> 3);
+        out.push_back(static_cast<std::uint8_t>(v & 0xff));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    return out;
+}
+
+class FirmwareProject : public Glassgen {
+protected:
+    // Runs a command in the test folder; its output goes to log.txt.
+    int shell(const std::string& command) {
+        const std::string line = "cd '" + dir_.string() + "' && " + command + " > log.txt 2>&1";
+        const int status = std::system(line.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Builds the project, runs it on the background at (cx, cy) and compares
+    // each glass's frames with glassgen render's picture.
+    void check_frames(const std::vector<std::string>& names, int cx, int cy) {
+        ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --build fw"), 0) << read_text(path("log.txt"));
+        fs::create_directories(path("frames"));
+        ASSERT_EQ(shell("fw/frame_check bg.rgba 120 90 " + std::to_string(cx) + " " + std::to_string(cy) +
+                        " frames"),
+                  0)
+            << read_text(path("log.txt"));
+        printed_ = read_text(path("log.txt"));
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(run("render frames/" + name + ".bin --background bg.png --at " + std::to_string(cx) +
+                          "," + std::to_string(cy) + " -o " + name + ".png"),
+                      0)
+                << read_text(path("stderr.txt"));
+            const RgbaImage rendered = glass::read_png_file(path(name + ".png"), 120, 90);
+            EXPECT_EQ(read_bytes(path("frames/" + name + ".rgba")), rendered.pixels);
+            EXPECT_EQ(read_bytes(path("frames/" + name + ".565")), to_rgb565(rendered.pixels));
+        }
+    }
+
+    std::string printed_;
+};
+
+TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
+    const fs::path prefix = path("prefix");
+    ASSERT_EQ(
+        shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR "' --component firmware --prefix '" +
+              prefix.string() + "'"),
+        0)
+        << read_text(path("log.txt"));
+    // A copy of the project, so that the test can edit its recipe.
+    fs::copy(GLASS_FIRMWARE_PROJECT, path("project"), fs::copy_options::recursive);
+    ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' -S project -B fw -G '" GLASS_CMAKE_GENERATOR
+                    "' -DCMAKE_C_COMPILER='" GLASS_TEST_CC "' -DCMAKE_PREFIX_PATH='" +
+                    prefix.string() + "'"),
+              0)
+        << read_text(path("log.txt"));
+
+    const RgbaImage background = glass::testing::random_picture(120, 90, 17);
+    glass::write_png_file(path("bg.png"), background);
+    std::ofstream(path("bg.rgba"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(background.pixels.data()),
+               static_cast<std::streamsize>(background.pixels.size()));
+
+    // Inside the frame, and across its top-left corner.
+    check_frames({"lens", "panel"}, 60, 45);
+    EXPECT_EQ(printed_, "lens 61 x 61, panel 70 x 40\n");
+    check_frames({"lens", "panel"}, 10, 5);
+
+    // An edited recipe is made again at the next build, and only its glass.
+    std::ofstream(path("project/recipes/lens.json"))
+        << R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 20, "strength": 100,)"
+        << R"( "area": 100})";
+    ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --build fw"), 0);
+    EXPECT_NE(read_text(path("log.txt")).find("1 made, 1 up to date, 0 failed"), std::string::npos)
+        << read_text(path("log.txt"));
+    check_frames({"lens"}, 100, 80);
+    EXPECT_EQ(printed_, "lens 41 x 41, panel 70 x 40\n");
+}
+
+TEST_F(FirmwareProject, HostToolsLinkTheInstalledCore) {
+    const fs::path prefix = path("prefix");
+    ASSERT_EQ(
+        shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR "' --component firmware --prefix '" +
+              prefix.string() + "'"),
+        0)
+        << read_text(path("log.txt"));
+    ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' -S '" GLASS_HOST_TOOL_PROJECT
+                    "' -B host -G '" GLASS_CMAKE_GENERATOR "' -DCMAKE_CXX_COMPILER='" GLASS_TEST_CXX
+                    "' -DCMAKE_EXE_LINKER_FLAGS='" GLASS_SANITIZER_LINK_FLAGS "' -DCMAKE_PREFIX_PATH='" +
+                    prefix.string() + "' && '" GLASS_CMAKE_COMMAND "' --build host"),
+              0)
+        << read_text(path("log.txt"));
+    ASSERT_EQ(shell("host/host_tool '" GLASS_FIRMWARE_PROJECT "/recipes/lens.json' lens.bin"), 0)
+        << read_text(path("log.txt"));
+    ASSERT_EQ(run("make '" GLASS_FIRMWARE_PROJECT "/recipes/lens.json' -o expected.bin"), 0);
+    EXPECT_EQ(read_bytes(path("lens.bin")), read_bytes(path("expected.bin")));
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Writes the glass of a recipe file through the core's own functions:
+//   host_tool RECIPE.json OUT.bin
+#include <cstdio>
+#include <exception>
+
+#include "glass/file_write.h"
+#include "glass/glass_recipe.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: host_tool RECIPE.json OUT.bin\n");
+        return 2;
+    }
+    try {
+        const glass::GlassOutcome outcome = glass::make_glass(glass::read_recipe(argv[1]));
+        if (const glass::Stopped* stopped = outcome.stopped()) {
+            std::fprintf(stderr, "%s\n", stopped->line.c_str());
+            return 1;
+        }
+        glass::write_file_atomically(argv[2], outcome.glass()->bytes());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

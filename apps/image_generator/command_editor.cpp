@@ -11,9 +11,12 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "glass/console.h"
 #include "glass/errors.h"
+#include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
 #include "widgets.h"
 
@@ -72,7 +75,85 @@ void TextWindowSlot::open(QWidget* parent, const QString& title, const QString& 
 
 CommandEditor::CommandEditor(PanelContext context, TextWindowSlot& text_window, CommandEditorRows rows,
                              std::vector<glass::PathCommand>* parsed)
-    : context_(context), text_window_(text_window), rows_(std::move(rows)), parsed_(parsed) {}
+    : context_(context), text_window_(text_window), rows_(std::move(rows)), parsed_(parsed) {
+    for (const QString& example : example_lines()) {
+        lines_.push_back(utf8(example));
+    }
+    _reparse(false);
+}
+
+void CommandEditor::_reparse(bool report) {
+    if (parsed_ != nullptr) {
+        parsed_->clear();
+    }
+    for (const std::string& line : lines_) {
+        try {
+            glass::PathCommand parsed = glass::PathParser::parse_command(line);
+            if (parsed_ != nullptr) {
+                parsed_->push_back(std::move(parsed));
+            }
+        } catch (const glass::GlassError& e) {
+            if (report) {
+                console::line("解析命令 " + line + " 时出错: " + e.what());
+            }
+        }
+    }
+}
+
+void CommandEditor::_show_lines() {
+    if (!listbox) {
+        return;
+    }
+    listbox->clear();
+    marks_.resize(lines_.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        auto* item = new QListWidgetItem(QString::fromStdString(lines_[i]), listbox);
+        if (!marks_[i].isEmpty()) {
+            item->setForeground(QColor(0xd9, 0x30, 0x25));
+            item->setToolTip(marks_[i]);
+        }
+    }
+}
+
+void CommandEditor::_notify(const char* what, std::vector<std::string> before) {
+    marks_.assign(lines_.size(), QString());
+    _show_lines();
+    if (changed) {
+        changed(what, std::move(before));
+    }
+}
+
+void CommandEditor::set_lines(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    marks_.assign(lines_.size(), QString());
+    _reparse(false);
+    _show_lines();
+}
+
+void CommandEditor::mark(std::size_t index, const QString& reason) {
+    if (index >= lines_.size()) {
+        return;
+    }
+    marks_.resize(lines_.size());
+    marks_[index] = reason;
+    if (listbox && index < static_cast<std::size_t>(listbox->count())) {
+        QListWidgetItem* item = listbox->item(static_cast<int>(index));
+        item->setForeground(QColor(0xd9, 0x30, 0x25));
+        item->setToolTip(reason);
+    }
+}
+
+void CommandEditor::unmark() {
+    const bool any = std::any_of(marks_.begin(), marks_.end(), [](const QString& m) { return !m.isEmpty(); });
+    marks_.assign(lines_.size(), QString());
+    if (any) {
+        _show_lines();
+    }
+}
+
+QString CommandEditor::mark_of(std::size_t index) const {
+    return index < marks_.size() ? marks_[index] : QString();
+}
 
 const std::vector<QString>& CommandEditor::example_lines() {
     static const std::vector<QString> lines{QStringLiteral("move(100, 100)"),
@@ -142,7 +223,7 @@ void CommandEditor::build(QWidget* panel, int first_row, std::function<void()> o
     if (rows_.stroke_field) {
         buttons_layout->addWidget(new QLabel(QStringLiteral("Stroke:"), buttons));
         line_width_entry = entry("line_width_entry", 5, buttons);
-        line_width_entry->setText(QStringLiteral("30"));
+        glass::ui::bind(line_width_entry, stroke_text);
         buttons_layout->addWidget(line_width_entry);
     }
     auto add_action = [&](const char* text, const char* name, std::function<void()> action) {
@@ -160,23 +241,19 @@ void CommandEditor::build(QWidget* panel, int first_row, std::function<void()> o
     buttons_layout->addStretch(1);
     grid->addWidget(buttons, first_row + 2, 0, 1, 4);
 
-    if (parsed_ != nullptr) {
-        parsed_->clear();
-    }
-    for (const QString& example : example_lines()) {
-        listbox->addItem(example);
-        if (parsed_ != nullptr) {
-            parsed_->push_back(glass::PathParser::parse_command(utf8(example)));
-        }
-    }
+    _show_lines();
 }
 
 void CommandEditor::insert(const QString& command) {
     if (!command_entry) {
         return;
     }
+    const QString before = command_entry->text();
     command_entry->setText(command);
     console::line("已插入路径命令: " + utf8(command));
+    if (entry_changed) {
+        entry_changed(before);
+    }
 }
 
 void CommandEditor::add() {
@@ -197,9 +274,11 @@ void CommandEditor::add() {
 
 void CommandEditor::_append_line(const QString& line) {
     const std::string text = utf8(line);
-    listbox->addItem(line);
+    std::vector<std::string> before = lines_;
+    lines_.push_back(text);
     command_entry->clear();
     console::line("已添加路径命令: " + text);
+    std::optional<QString> refused;
     try {
         glass::PathCommand parsed = glass::PathParser::parse_command(text);
         if (parsed_ != nullptr) {
@@ -208,6 +287,12 @@ void CommandEditor::_append_line(const QString& line) {
         console::line("cmd_str变量内容: " + text);
     } catch (const glass::GlassError& e) {
         console::line(std::string("添加路径命令时出错: ") + e.what());
+        refused = QString::fromUtf8(e.what());
+    }
+    _notify("Add", std::move(before));
+    // A line the stroke parser refuses is left out of a stroked path.
+    if (refused && parsed_ != nullptr) {
+        mark(lines_.size() - 1, *refused);
     }
 }
 
@@ -221,34 +306,30 @@ void CommandEditor::delete_selected() {
             console::line("请先选择要删除的路径命令");
             return;
         }
-        delete listbox->takeItem(listbox->row(selected.front()));
-        if (parsed_ != nullptr) {
-            parsed_->clear();
+        const int row = listbox->row(selected.front());
+        if (row < 0 || static_cast<std::size_t>(row) >= lines_.size()) {
+            return;
         }
-        for (const std::string& line : lines()) {
-            try {
-                glass::PathCommand parsed = glass::PathParser::parse_command(line);
-                if (parsed_ != nullptr) {
-                    parsed_->push_back(std::move(parsed));
-                }
-            } catch (const glass::GlassError& e) {
-                console::line("解析命令 " + line + " 时出错: " + e.what());
-            }
-        }
+        std::vector<std::string> before = lines_;
+        lines_.erase(lines_.begin() + row);
+        _reparse(true);
         console::line("已删除选中的路径命令");
+        // The list is shown afresh with nothing selected, so a second Delete
+        // never removes a line nobody chose.
+        _notify("Delete", std::move(before));
     } catch (const std::exception& e) {
         console::line(std::string("删除路径命令时出错: ") + e.what());
     }
 }
 
 void CommandEditor::clear() {
+    std::vector<std::string> before = std::move(lines_);
+    lines_.clear();
     if (parsed_ != nullptr) {
         parsed_->clear();
     }
-    if (listbox) {
-        listbox->clear();
-    }
     console::line(rows_.cleared_line);
+    _notify("Clear", std::move(before));
 }
 
 void CommandEditor::show_all() {
@@ -269,16 +350,4 @@ void CommandEditor::show_all() {
 
 void CommandEditor::show_help() {
     text_window_.open(context_.root, rows_.help_title, help_text());
-}
-
-std::vector<std::string> CommandEditor::lines() const {
-    std::vector<std::string> result;
-    if (!listbox) {
-        return result;
-    }
-    result.reserve(static_cast<std::size_t>(listbox->count()));
-    for (int i = 0; i < listbox->count(); ++i) {
-        result.push_back(utf8(listbox->item(i)->text()));
-    }
-    return result;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glass/glass_distance_field.h"
+#include "glass_ui/param_value.h"
 #include "panel_context.h"
 
 class QDialog;
@@ -39,15 +40,40 @@ struct CommandEditorRows {
 // Commands menu, the command list, and Delete, Clear, Show All, Help and OK.
 // Every line is checked with the stroke-path parser for the console; when a
 // parsed list is given it is kept in step with the lines that parse.
+//
+// The editor keeps its lines (and the Stroke field) for the life of the
+// window: a new editor holds the three example lines, and a panel built
+// again after a shape change shows the lines it had.
 class CommandEditor {
 public:
     CommandEditor(PanelContext context, TextWindowSlot& text_window, CommandEditorRows rows,
                   std::vector<glass::PathCommand>* parsed);
 
     // Builds the three rows into `panel` (a widget with a grid layout),
-    // starting at grid row `first_row`, and fills the list with the three
-    // example lines. `ok` is the OK button's action.
+    // starting at grid row `first_row`, and shows the kept lines. `ok` is the
+    // OK button's action.
     void build(QWidget* panel, int first_row, std::function<void()> ok);
+
+    // A change of the lines by Add, Delete or Clear: what it was ("Add") and
+    // the lines before it. Runs after the change.
+    std::function<void(const char* what, std::vector<std::string> before)> changed;
+
+    // A change of the command entry by Insert Commands: the text before it.
+    std::function<void(QString before)> entry_changed;
+
+    // Replaces the lines (Undo, Redo, an opened recipe) without console lines;
+    // the parsed list follows.
+    void set_lines(std::vector<std::string> lines);
+
+    // Marks line `index` in red with the reason as its tooltip, until the
+    // lines change or unmark() is called.
+    void mark(std::size_t index, const QString& reason);
+    void unmark();
+    // The reason a line is marked with; empty when it is not.
+    QString mark_of(std::size_t index) const;
+
+    // The Stroke field's text; kept while the panel is away.
+    glass::ui::TextValue stroke_text{"30"};
 
     void add();
     void insert(const QString& command);
@@ -56,9 +82,8 @@ public:
     void show_all();
     void show_help();
 
-    // The text lines of the command list, in order; none while the panel is
-    // not shown.
-    std::vector<std::string> lines() const;
+    // The text lines of the command list, in order.
+    std::vector<std::string> lines() const { return lines_; }
 
     QPointer<QLineEdit> command_entry;
     QPointer<QListWidget> listbox;
@@ -71,7 +96,12 @@ public:
 
 private:
     void _append_line(const QString& line);
+    void _reparse(bool report);
+    void _show_lines();
+    void _notify(const char* what, std::vector<std::string> before);
 
+    std::vector<std::string> lines_;
+    std::vector<QString> marks_;
     PanelContext context_;
     TextWindowSlot& text_window_;
     CommandEditorRows rows_;

@@ -1,5 +1,6 @@
 #include "image_generator.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include "glass/file_write.h"
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"
+#include "glass/glass_recipe.h"
 #include "glass/pattern_data.h"
 #include "glass/placement.h"
 #include "glass/png_file.h"
@@ -55,6 +57,8 @@ ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& d
       panels_{&circle, &rounded_rect, &ring, &custom_path, &close_shape, &load_svg} {
     root->setWindowTitle(QStringLiteral("Velmora Glass Generator"));
     setup_ui();
+    _watch_editor(custom_path.editor, QStringLiteral("Custom Path"));
+    _watch_editor(close_shape.editor, QStringLiteral("Close Shape"));
     _restore_settings();
     root->showMaximized();
 }
@@ -147,6 +151,18 @@ void ImageGeneratorApp::setup_ui() {
     QObject::connect(open, &QPushButton::clicked, root,
                      [this] { glass::ui::run_guarded("Error in Open Glass", [this] { open_glass(); }); });
     button_line->addWidget(open);
+    auto* open_recipe_button = button(QStringLiteral("Open Recipe..."), "open_recipe_button", 15, frame);
+    open_recipe_button->setToolTip(
+        QStringLiteral("Open a recipe: its shape is chosen and its values filled in"));
+    QObject::connect(open_recipe_button, &QPushButton::clicked, root,
+                     [this] { glass::ui::run_guarded("Error in Open Recipe", [this] { open_recipe(); }); });
+    button_line->addWidget(open_recipe_button);
+    auto* save_recipe_button = button(QStringLiteral("Save Recipe..."), "save_recipe_button", 15, frame);
+    save_recipe_button->setToolTip(
+        QStringLiteral("Save what makes this glass as a recipe, for this window and glassgen make"));
+    QObject::connect(save_recipe_button, &QPushButton::clicked, root,
+                     [this] { glass::ui::run_guarded("Error in Save Recipe", [this] { save_recipe(); }); });
+    button_line->addWidget(save_recipe_button);
     button_line->addSpacing(30);
     button_line->addWidget(new QLabel(QStringLiteral("Zoom:"), frame));
     auto* zoom = new QComboBox(frame);
@@ -222,13 +238,32 @@ void ImageGeneratorApp::setup_ui() {
     shortcut("Ctrl+R", "Error in Reset", [this] { reset_values(); });
     shortcut("Ctrl+Q", "Error in Quit", [this] { root->close(); });
 
-    below_panel_ = {path_entry, browse, save, reset, open, zoom, outline, background, pattern_button_};
+    const auto action = [this](const char* text, const char* keys, const char* context,
+                               std::function<void()> run) {
+        auto* a = new QAction(QString::fromLatin1(text), root);
+        if (keys != nullptr) {
+            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        }
+        QObject::connect(a, &QAction::triggered, root,
+                         [context, run = std::move(run)] { glass::ui::run_guarded(context, run); });
+        root->addAction(a);
+        return a;
+    };
+    open_recipe_action = action("Open Recipe...", nullptr, "Error in Open Recipe", [this] { open_recipe(); });
+    save_recipe_action = action("Save Recipe...", nullptr, "Error in Save Recipe", [this] { save_recipe(); });
+    undo_action = action("Undo", "Ctrl+Z", "Error in Undo", [this] { undo(); });
+    redo_action = action("Redo", "Ctrl+Shift+Z", "Error in Redo", [this] { redo(); });
+    _update_undo_actions();
+
+    below_panel_ = {path_entry,         browse, save,    reset,      open,           open_recipe_button,
+                    save_recipe_button, zoom,   outline, background, pattern_button_};
     preview.opened_glass_ended = [this] {
         feedback.note(
             QStringLiteral("The opened glass is closed; the preview and Save follow the panel again."));
     };
     dynamic_frame->setFixedHeight(_tallest_panel());
     circle.show_params(dynamic_frame);
+    shown_panel_ = &circle;
     QWidget::setTabOrder(selector, selector);
     _chain_tab_order();
     preview.auto_display_bg_image(glass::get_pattern_rgba_data());
@@ -243,9 +278,6 @@ int ImageGeneratorApp::_tallest_panel() {
         panel->show_params(&scratch);
         tallest = std::max(tallest, scratch.sizeHint().height());
     }
-    // Building the Custom Path panel fills its list; the window starts with
-    // none until the panel is chosen.
-    custom_path.commands.clear();
     return tallest;
 }
 
@@ -311,6 +343,7 @@ std::optional<std::string> ImageGeneratorApp::_load_background(const std::string
     preview.background = std::move(picture);
     preview.background_path = path;
     preview.reset_center();
+    centres_.clear();
     _fit_label();
     pattern_button_->setEnabled(true);
     _remember("background", QFileInfo(QString::fromStdString(path)).absoluteFilePath());
@@ -337,6 +370,7 @@ void ImageGeneratorApp::use_pattern() {
     preview.background.reset();
     preview.background_path.clear();
     preview.reset_center();
+    centres_.clear();
     _fit_label();
     pattern_button_->setEnabled(false);
     _remember("background", QString());
@@ -504,20 +538,70 @@ void ImageGeneratorApp::on_mouse_release(int, int) {}
 
 // ------------------------------------------------- shape change and Reset
 
+// A shape change keeps every panel's values, lines and glass and where its
+// glass was placed, so a designer can look at another shape and come back to
+// the work; only Reset puts values back.
 void ImageGeneratorApp::on_shape_change() {
+    if (shown_panel_ != nullptr) {
+        centres_[shown_panel_] = {preview.shape_centerX, preview.shape_centerY};
+    }
     for (QWidget* child : dynamic_frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         delete child;
     }
-    reset_values();
+    preview.end_opened_glass();
     feedback.regenerated();
+    shown_panel_ = nullptr;
     if (ShapePanel* panel = current_panel()) {
+        if (const auto kept = centres_.find(panel); kept != centres_.end()) {
+            preview.shape_centerX = kept->second.first;
+            preview.shape_centerY = kept->second.second;
+        } else {
+            preview.reset_center();
+        }
         panel->show_params(dynamic_frame);
         _chain_tab_order();
+        shown_panel_ = panel;
         panel->first_preview();
     }
 }
 
+std::function<void()> ImageGeneratorApp::_reset_values_snapshot() {
+    const auto& c = circle.circle_params;
+    const auto& rr = rounded_rect.rounded_rect_params;
+    const auto& r = ring.ring_params;
+    return [this, c_radius = c.radius.get(), c_d = c.distortion.get(), c_r = c.region.get(),
+            c_fg = c.show_fg.get(), rr_radius = rr.radius.get(), rr_width = rr.width.get(),
+            rr_height = rr.height.get(), rr_d = rr.distortion.get(), rr_r = rr.region.get(),
+            r_radius = r.radius.get(), r_width = r.width.get(), r_d = r.distortion.get(),
+            r_r = r.region.get(), x = preview.shape_centerX, y = preview.shape_centerY] {
+        auto& c = circle.circle_params;
+        c.radius.set(c_radius);
+        c.distortion.set(c_d);
+        c.region.set(c_r);
+        c.show_fg.set(c_fg);
+        auto& rr = rounded_rect.rounded_rect_params;
+        rr.radius.set(rr_radius);
+        rr.width.set(rr_width);
+        rr.height.set(rr_height);
+        rr.distortion.set(rr_d);
+        rr.region.set(rr_r);
+        auto& r = ring.ring_params;
+        r.radius.set(r_radius);
+        r.width.set(r_width);
+        r.distortion.set(r_d);
+        r.region.set(r_r);
+        preview.shape_centerX = x;
+        preview.shape_centerY = y;
+        // The writes above regenerated each parametric shape in turn; the
+        // preview ends with the selected shape's glass.
+        if (ShapePanel* panel = current_panel()) {
+            panel->first_preview();
+        }
+    };
+}
+
 void ImageGeneratorApp::reset_values() {
+    std::function<void()> before = _reset_values_snapshot();
     for (ShapePanel* panel : panels_) {
         panel->reset_values();
     }
@@ -526,6 +610,139 @@ void ImageGeneratorApp::reset_values() {
     }
     preview.end_opened_glass();
     preview.reset_center();
+    _record({QStringLiteral("Reset"), std::move(before), _reset_values_snapshot()});
+}
+
+// ------------------------------------------------------------ Undo, Redo
+
+void ImageGeneratorApp::_record(Step step) {
+    done_.push_back(std::move(step));
+    undone_.clear();
+    _update_undo_actions();
+}
+
+void ImageGeneratorApp::_watch_editor(CommandEditor& editor, const QString& shape) {
+    editor.changed = [this, &editor, shape](const char* what, std::vector<std::string> before) {
+        _record({QStringLiteral("%1 in %2").arg(QString::fromLatin1(what), shape),
+                 [&editor, before = std::move(before)] { editor.set_lines(before); },
+                 [&editor, after = editor.lines()] { editor.set_lines(after); }});
+    };
+    editor.entry_changed = [this, &editor, shape](QString before) {
+        const QString after = editor.command_entry ? editor.command_entry->text() : QString();
+        const auto put = [&editor](const QString& text) {
+            if (editor.command_entry) {
+                editor.command_entry->setText(text);
+            }
+        };
+        _record({QStringLiteral("Insert Commands in %1").arg(shape), [put, before] { put(before); },
+                 [put, after] { put(after); }});
+    };
+}
+
+void ImageGeneratorApp::_update_undo_actions() {
+    if (undo_action != nullptr) {
+        undo_action->setEnabled(!done_.empty());
+        undo_action->setText(done_.empty() ? QStringLiteral("Undo")
+                                           : QStringLiteral("Undo ") + done_.back().what);
+    }
+    if (redo_action != nullptr) {
+        redo_action->setEnabled(!undone_.empty());
+        redo_action->setText(undone_.empty() ? QStringLiteral("Redo")
+                                             : QStringLiteral("Redo ") + undone_.back().what);
+    }
+}
+
+void ImageGeneratorApp::undo() {
+    if (done_.empty()) {
+        feedback.note(QStringLiteral("Nothing to undo."));
+        return;
+    }
+    Step step = std::move(done_.back());
+    done_.pop_back();
+    step.undo();
+    feedback.note(QStringLiteral("Undone: ") + step.what);
+    undone_.push_back(std::move(step));
+    _update_undo_actions();
+}
+
+void ImageGeneratorApp::redo() {
+    if (undone_.empty()) {
+        feedback.note(QStringLiteral("Nothing to redo."));
+        return;
+    }
+    Step step = std::move(undone_.back());
+    undone_.pop_back();
+    step.redo();
+    feedback.note(QStringLiteral("Redone: ") + step.what);
+    done_.push_back(std::move(step));
+    _update_undo_actions();
+}
+
+// --------------------------------------------------------------- recipes
+
+void ImageGeneratorApp::save_recipe() {
+    const QString start = QString::fromStdString(save_path.get());
+    const auto chosen = dialogs_.save_file_name(
+        root, {QStringLiteral("Save Recipe"),
+               QStringLiteral(".json"),
+               {QStringLiteral("Recipe files (*.json)"), QStringLiteral("All files (*)")},
+               start.isEmpty() ? QString() : QFileInfo(start).absolutePath()});
+    if (chosen) {
+        save_recipe_file(chosen->toStdString());
+    }
+}
+
+bool ImageGeneratorApp::save_recipe_file(const std::string& path) {
+    ShapePanel* panel = current_panel();
+    const std::optional<glass::GlassRecipe> recipe = panel != nullptr ? panel->recipe() : std::nullopt;
+    if (!recipe) {
+        feedback.note(preview.opened_glass
+                          ? QStringLiteral("No recipe saved: an opened glass file has none.")
+                          : QStringLiteral("No recipe saved: the panel's values make no glass yet."));
+        return false;
+    }
+    try {
+        glass::write_recipe(path, *recipe);
+    } catch (const std::exception& e) {
+        feedback.note(QStringLiteral("Recipe not saved: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    feedback.note(QStringLiteral("Saved the recipe to %1").arg(QString::fromStdString(path)),
+                  QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    return true;
+}
+
+void ImageGeneratorApp::open_recipe() {
+    const QString start = QString::fromStdString(save_path.get());
+    const auto chosen = dialogs_.open_file_name(
+        root, {QStringLiteral("Open Recipe"),
+               QStringLiteral(".json"),
+               {QStringLiteral("Recipe files (*.json)"), QStringLiteral("All files (*)")},
+               start.isEmpty() ? QString() : QFileInfo(start).absolutePath()});
+    if (chosen) {
+        open_recipe_file(chosen->toStdString());
+    }
+}
+
+bool ImageGeneratorApp::open_recipe_file(const std::string& path) {
+    glass::GlassRecipe recipe;
+    try {
+        recipe = glass::read_recipe(path);
+    } catch (const std::exception& e) {
+        const QString line = QString::fromUtf8(e.what());
+        feedback.note(QStringLiteral("Recipe not opened: ") + line);
+        dialogs_.show_error(root, QStringLiteral("Error"), line);
+        return false;
+    }
+    for (ShapePanel* panel : panels_) {
+        if (panel->takes(recipe)) {
+            current_shape.set(std::string(panel->shape_name()));
+            on_shape_change();
+            panel->fill(recipe);
+            return true;
+        }
+    }
+    return false;
 }
 
 // ----------------------------------------------------------- Save, Browse

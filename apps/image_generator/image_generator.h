@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QRect>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_editor.h"
@@ -14,6 +17,7 @@
 #include "path_panels.h"
 #include "preview.h"
 
+class QAction;
 class QComboBox;
 class QPushButton;
 class QSettings;
@@ -79,6 +83,33 @@ public:
     // The glass's extent on the preview picture; nothing without a glass.
     std::optional<QRect> glass_extent();
 
+    // "Save Recipe...": the recipe of the selected panel to a JSON file
+    // chosen in a dialog, through save_recipe_file.
+    void save_recipe();
+    // Writes the selected panel's recipe; false, with the reason in the
+    // status bar, when its values make no recipe or the file cannot be
+    // written.
+    bool save_recipe_file(const std::string& path);
+    // "Open Recipe...": a recipe file chosen in a dialog, through
+    // open_recipe_file.
+    void open_recipe();
+    // Switches to the recipe's shape, fills its panel and previews it. A
+    // recipe that cannot be read is refused with one line (file, field,
+    // reason) in a message box and the status bar, and changes nothing.
+    bool open_recipe_file(const std::string& path);
+
+    // Undo and Redo of the command lists' Add, Delete, Clear and Insert
+    // Commands, and of Reset. Each step says what it undid in the status bar.
+    void undo();
+    void redo();
+
+    // The window's actions, for a menu to show (Undo is Ctrl+Z, Redo
+    // Ctrl+Shift+Z; both work without a menu).
+    QAction* open_recipe_action = nullptr;
+    QAction* save_recipe_action = nullptr;
+    QAction* undo_action = nullptr;
+    QAction* redo_action = nullptr;
+
     QWidget* root;
     glass::ui::TextValue current_shape{"Circle"};
     glass::ui::TextValue save_path{"glass_data.bin"};
@@ -115,6 +146,25 @@ private:
     std::optional<std::string> _load_background(const std::string& path);
     void _remember(const char* key, const QString& value);
     void _restore_settings();
+
+    // One undoable step: what it was, and how to go back and forth.
+    struct Step {
+        QString what;
+        std::function<void()> undo;
+        std::function<void()> redo;
+    };
+    void _record(Step step);
+    void _watch_editor(CommandEditor& editor, const QString& shape);
+    void _update_undo_actions();
+    // The values Reset writes, as they are now; applying them writes them
+    // back.
+    std::function<void()> _reset_values_snapshot();
+
+    std::vector<Step> done_;
+    std::vector<Step> undone_;
+    // Where each shape's glass was placed when the shape was left.
+    std::map<const ShapePanel*, std::pair<int, int>> centres_;
+    ShapePanel* shown_panel_ = nullptr;
 
     std::vector<QWidget*> below_panel_;
     glass::ui::Dialogs& dialogs_;

@@ -23,6 +23,10 @@ public:
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::string description() const override;
+    // A glass file has no recipe.
+    std::optional<glass::GlassRecipe> recipe() const override { return std::nullopt; }
+    bool takes(const glass::GlassRecipe&) const override { return false; }
+    void fill(const glass::GlassRecipe&) override {}
 
     // Composes the opened glass, sized by its header, at the shape centre.
     void update_opened_glass_image();

@@ -36,6 +36,11 @@ double area(const WholeValue& slider) {
     return glass::slider_area(slider.whole());
 }
 
+// A slider's whole value as a recipe holds it.
+int slider_whole(const WholeValue& slider) {
+    return static_cast<int>(slider.whole());
+}
+
 // A field Save needs as a whole number beyond the checks that have a message
 // box of their own.
 long long required(const TextValue& value, const char* field) {
@@ -140,12 +145,6 @@ const char* field_of(std::string_view param_type) {
     return "radius_entry";
 }
 
-// A size as glassgen writes it: the whole number, else the text as typed.
-std::string number_of(const TextValue& value) {
-    const auto number = whole(value);
-    return number ? std::to_string(*number) : value.get();
-}
-
 std::string text_of(const TextValue& value) {
     return "'" + value.get() + "'";
 }
@@ -156,10 +155,6 @@ std::string offset_advice(const std::string& what, double offset, const char* lo
     char number[32];
     std::snprintf(number, sizeof number, "%.0f", offset);
     return what + " needs an offset of " + number + "; the glass format allows -128..127. " + lower;
-}
-
-std::string slider_text(const WholeValue& distortion, const WholeValue& region) {
-    return "strength=" + std::to_string(distortion.whole()) + " area=" + std::to_string(region.whole());
 }
 
 }  // namespace
@@ -192,8 +187,9 @@ void CirclePanel::show_params(QWidget* panel_area) {
     add_with_gaps(sizes, show_fg, 20, 0);
 }
 
+// The circle of the values the panel kept while another shape was shown.
 void CirclePanel::first_preview() {
-    update_circle_image(0, 0, 0);
+    _regenerate();
 }
 
 void CirclePanel::reset_values() {
@@ -254,9 +250,20 @@ std::string CirclePanel::describe_failure(const std::exception& e) const {
     return e.what();
 }
 
-std::string CirclePanel::description() const {
-    return "circle radius=" + number_of(circle_params.radius) + " " +
-           slider_text(circle_params.distortion, circle_params.region);
+std::optional<glass::GlassRecipe> CirclePanel::recipe() const {
+    const auto radius = whole(circle_params.radius);
+    if (!radius) {
+        return std::nullopt;
+    }
+    return glass::CircleRecipe{*radius, slider_whole(circle_params.distortion),
+                               slider_whole(circle_params.region)};
+}
+
+void CirclePanel::fill(const glass::GlassRecipe& recipe) {
+    const auto& r = std::get<glass::CircleRecipe>(recipe);
+    circle_params.distortion.set(r.strength);
+    circle_params.region.set(r.area);
+    circle_params.radius.set(std::to_string(r.radius));
 }
 
 void CirclePanel::on_fg_toggle() {
@@ -367,10 +374,26 @@ std::string RoundedRectPanel::describe_failure(const std::exception& e) const {
     return std::string(e.what()) + " (corner radius " + p.radius.get() + ", " + size + ")";
 }
 
-std::string RoundedRectPanel::description() const {
+std::optional<glass::GlassRecipe> RoundedRectPanel::recipe() const {
     const auto& p = rounded_rect_params;
-    return "rounded-rect radius=" + number_of(p.radius) + " width=" + number_of(p.width) +
-           " height=" + number_of(p.height) + " " + slider_text(p.distortion, p.region);
+    const auto radius = whole(p.radius);
+    const auto width = whole(p.width);
+    const auto height = whole(p.height);
+    if (!radius || !width || !height) {
+        return std::nullopt;
+    }
+    return glass::RoundedRectRecipe{*radius, *width, *height, slider_whole(p.distortion),
+                                    slider_whole(p.region)};
+}
+
+void RoundedRectPanel::fill(const glass::GlassRecipe& recipe) {
+    const auto& r = std::get<glass::RoundedRectRecipe>(recipe);
+    auto& p = rounded_rect_params;
+    p.distortion.set(r.strength);
+    p.region.set(r.area);
+    p.radius.set(std::to_string(r.radius));
+    p.width.set(std::to_string(r.width));
+    p.height.set(std::to_string(r.height));
 }
 
 std::optional<SavePlan> RoundedRectPanel::plan_save() {
@@ -478,9 +501,22 @@ std::string RingPanel::describe_failure(const std::exception& e) const {
     return std::string(e.what()) + " (" + ring + ")";
 }
 
-std::string RingPanel::description() const {
-    return "ring radius=" + number_of(ring_params.radius) + " ring-width=" + number_of(ring_params.width) +
-           " " + slider_text(ring_params.distortion, ring_params.region);
+std::optional<glass::GlassRecipe> RingPanel::recipe() const {
+    const auto radius = whole(ring_params.radius);
+    const auto width = whole(ring_params.width);
+    if (!radius || !width) {
+        return std::nullopt;
+    }
+    return glass::RingRecipe{*radius, *width, slider_whole(ring_params.distortion),
+                             slider_whole(ring_params.region)};
+}
+
+void RingPanel::fill(const glass::GlassRecipe& recipe) {
+    const auto& r = std::get<glass::RingRecipe>(recipe);
+    ring_params.distortion.set(r.strength);
+    ring_params.region.set(r.area);
+    ring_params.radius.set(std::to_string(r.radius));
+    ring_params.width.set(std::to_string(r.ring_width));
 }
 
 std::optional<SavePlan> RingPanel::plan_save() {

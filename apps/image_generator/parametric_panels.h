@@ -51,7 +51,11 @@ public:
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::string describe_failure(const std::exception& e) const override;
-    std::string description() const override;
+    std::optional<glass::GlassRecipe> recipe() const override;
+    bool takes(const glass::GlassRecipe& recipe) const override {
+        return std::holds_alternative<glass::CircleRecipe>(recipe);
+    }
+    void fill(const glass::GlassRecipe& recipe) override;
 
     // Write observer: refreshes a slider's value label and regenerates.
     void update_circle_display(std::string_view param_type);
@@ -98,7 +102,11 @@ public:
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::string describe_failure(const std::exception& e) const override;
-    std::string description() const override;
+    std::optional<glass::GlassRecipe> recipe() const override;
+    bool takes(const glass::GlassRecipe& recipe) const override {
+        return std::holds_alternative<glass::RoundedRectRecipe>(recipe);
+    }
+    void fill(const glass::GlassRecipe& recipe) override;
 
     void update_round_rect_display(std::string_view param_type);
     void update_rounded_rect_image(long long radius, long long width, long long height, double distortion,
@@ -136,7 +144,11 @@ public:
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::string describe_failure(const std::exception& e) const override;
-    std::string description() const override;
+    std::optional<glass::GlassRecipe> recipe() const override;
+    bool takes(const glass::GlassRecipe& recipe) const override {
+        return std::holds_alternative<glass::RingRecipe>(recipe);
+    }
+    void fill(const glass::GlassRecipe& recipe) override;
 
     void update_ring_display(std::string_view param_type);
     void update_ring_image(long long radius, long long ring_width, double distortion, double region,

@@ -56,32 +56,38 @@ std::string offset_advice(const std::string& what, double offset, const char* lo
     return what + " needs an offset of " + number + "; the glass format allows -128..127. " + lower;
 }
 
-// The outline flow shared by the Close Shape and SVG previews: its notes and
-// the line that says why it stopped go to the console, the reason to the
-// feedback; a field or glass failure is reported and travels on.
-std::optional<GlassBuffer> outline_glass(Feedback& feedback, const char* field,
-                                         std::vector<std::string> lines, double max_ratio, double region,
-                                         const std::function<std::string(const std::exception&)>& describe) {
-    glass::OutlineOutcome outcome = glass::close_shape_outcome(std::move(lines), max_ratio, region);
+// A path recipe's glass in the window: its notes go to the console; a stop
+// goes to the console and the status bar, and marks the line to blame in the
+// editor (when one is given); a failure of the field or the glass is reported
+// and travels on.
+std::optional<GlassBuffer> take_glass(Feedback& feedback, const char* field, CommandEditor* editor,
+                                      const glass::GlassRecipe& recipe,
+                                      const std::function<std::string(const std::exception&)>& describe) {
+    glass::GlassOutcome outcome;
+    try {
+        outcome = glass::make_glass(recipe);
+    } catch (const std::exception& e) {
+        feedback.regeneration_failed(field, QString::fromStdString(describe(e)));
+        throw;
+    }
     for (const std::string& note : outcome.notes) {
         console::line(note);
     }
-    if (outcome.failure) {
-        try {
-            std::rethrow_exception(outcome.failure);
-        } catch (const std::exception& e) {
-            feedback.regeneration_failed(field, QString::fromStdString(describe(e)));
-            throw;
+    if (const glass::Stopped* stopped = outcome.stopped()) {
+        console::line(stopped->line);
+        QString reason =
+            QStringLiteral("The outline made no glass: ") + QString::fromStdString(stopped->line);
+        if (stopped->line_index && editor != nullptr) {
+            reason = QStringLiteral("Line %1 does not parse: %2")
+                         .arg(*stopped->line_index + 1)
+                         .arg(QString::fromStdString(stopped->line));
+            editor->mark(*stopped->line_index, QString::fromStdString(stopped->line));
         }
-    }
-    if (!outcome.glass) {
-        console::line(outcome.stopped);
-        feedback.regeneration_failed(
-            field, QStringLiteral("The outline made no glass: ") + QString::fromStdString(outcome.stopped));
+        feedback.regeneration_failed(field, reason);
         return std::nullopt;
     }
     feedback.regenerated();
-    return std::move(outcome.glass);
+    return std::move(std::get<GlassBuffer>(outcome.result));
 }
 
 void connect_guarded(QPushButton* button, const char* context, std::function<void()> action) {
@@ -102,8 +108,29 @@ CustomPathPanel::CustomPathPanel(PanelContext context, TextWindowSlot& text_wind
 
 void CustomPathPanel::show_custom_path_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, "custom_path_panel");
-    editor.build(panel, 0, [this] { update_custom_path_image(30); });
+    editor.build(panel, 0, [this] { update_custom_path_image(stroke_width()); });
     panel->show();
+}
+
+long long CustomPathPanel::stroke_width() const {
+    return glass::read_whole_number(editor.stroke_text.get()).value_or(30);
+}
+
+void CustomPathPanel::first_preview() {
+    if (custom_glass) {
+        update_custom_path_image(0, &*custom_glass);
+    }
+}
+
+std::optional<glass::GlassRecipe> CustomPathPanel::recipe() const {
+    return glass::StrokePathRecipe{stroke_width(), editor.lines()};
+}
+
+void CustomPathPanel::fill(const glass::GlassRecipe& recipe) {
+    const auto& r = std::get<glass::StrokePathRecipe>(recipe);
+    editor.stroke_text.set(std::to_string(r.stroke));
+    editor.set_lines(r.lines);
+    update_custom_path_image(r.stroke);
 }
 
 void CustomPathPanel::update_custom_path_image(long long stroke_width, const GlassBuffer* glass) {
@@ -113,13 +140,34 @@ void CustomPathPanel::update_custom_path_image(long long stroke_width, const Gla
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         custom_glass.reset();
-        glass::DistanceFieldRenderer centre;
-        if (centre.calculate_center_path(commands).empty()) {
-            console::line("路径命令没有生成任何路径点, 未生成自定义路径玻璃");
+        last_stroke_ = stroke_width;
+        const glass::StrokePathRecipe recipe{stroke_width, editor.lines()};
+        glass::GlassOutcome outcome;
+        try {
+            outcome = glass::make_glass(recipe);
+        } catch (const std::exception& e) {
+            context_.feedback.regeneration_failed("path_listbox",
+                                                  QString::fromStdString(describe_failure(e)));
+            throw;
+        }
+        editor.unmark();
+        for (const glass::RejectedLine& rejected : outcome.left_out) {
+            editor.mark(rejected.index, QString::fromStdString(rejected.message));
+        }
+        if (const glass::Stopped* stopped = outcome.stopped()) {
+            console::line(stopped->line);
+            context_.feedback.regeneration_failed("path_listbox", QString::fromStdString(stopped->line));
             return;
         }
-        custom_glass =
-            glass::GlassGenerator::generate_custom_glass(commands, static_cast<double>(stroke_width));
+        if (!outcome.left_out.empty()) {
+            const glass::RejectedLine& first = outcome.left_out.front();
+            context_.feedback.note(QStringLiteral("Line %1 is left out of the path: %2")
+                                       .arg(first.index + 1)
+                                       .arg(QString::fromStdString(first.message)));
+        } else {
+            context_.feedback.regenerated();
+        }
+        custom_glass = std::move(std::get<GlassBuffer>(outcome.result));
         glass = &*custom_glass;
     }
     context_.preview.show(context_.preview.compose_header_sized(*glass));
@@ -131,10 +179,7 @@ std::optional<SavePlan> CustomPathPanel::plan_save() {
                                     QStringLiteral("Please enter path commands"));
         return std::nullopt;
     }
-    long long stroke = 30;
-    if (editor.line_width_entry) {
-        stroke = glass::read_whole_number(editor.line_width_entry->text().toStdString()).value_or(30);
-    }
+    const long long stroke = stroke_width();
     return SavePlan{[this, stroke] { update_custom_path_image(stroke); }, &custom_glass,
                     "自定义路径玻璃数据已保存为二进制文件到: "};
 }
@@ -146,11 +191,6 @@ std::string CustomPathPanel::describe_failure(const std::exception& e) const {
                              "Lower the stroke width or make the path smaller.");
     }
     return e.what();
-}
-
-std::string CustomPathPanel::description() const {
-    return "custom-path stroke=" + std::to_string(last_stroke_) +
-           " commands=" + std::to_string(commands.size());
 }
 
 std::optional<DragTarget> CustomPathPanel::drag_target() {
@@ -165,22 +205,64 @@ CloseShapePanel::CloseShapePanel(PanelContext context, TextWindowSlot& text_wind
               QStringLiteral("Show All Close Shape Commands"), QStringLiteral("Close Shape Command Help"),
               false},
              nullptr),
-      context_(context) {}
+      context_(context) {
+    close_shape_params.distortion.set_observer([this] {
+        close_shape_distortion_display.set(std::to_string(close_shape_params.distortion.whole()));
+    });
+    close_shape_params.region.set_observer(
+        [this] { close_shape_region_display.set(std::to_string(close_shape_params.region.whole())); });
+}
 
 void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, "close_shape_panel");
     editor.build(panel, 0, [this] { update_close_shape_image(); });
+    // The strength and area of the outline, as in the SVG panel; the preview
+    // follows at OK.
+    auto* effects = new QWidget(panel);
+    auto* row = new QHBoxLayout(effects);
+    row->setContentsMargins(0, 0, 0, 5);
+    auto add_slider = [&](const char* caption, const char* slider_name, const char* label_name,
+                          glass::ui::WholeValue& value, glass::ui::TextValue& display) {
+        row->addWidget(new QLabel(QString::fromLatin1(caption), effects));
+        auto* s = slider(slider_name, 150, effects);
+        glass::ui::bind(s, value);
+        row->addWidget(s);
+        auto* shown = value_label(label_name, effects);
+        glass::ui::bind(shown, display);
+        row->addWidget(shown);
+        row->addWidget(new QLabel(QStringLiteral("%"), effects));
+        row->addSpacing(15);
+    };
+    add_slider("Effect Strength:", "distortion_slider", "distortion_display", close_shape_params.distortion,
+               close_shape_distortion_display);
+    add_slider("Effect Area:", "region_slider", "region_display", close_shape_params.region,
+               close_shape_region_display);
+    row->addStretch(1);
+    static_cast<QGridLayout*>(panel->layout())->addWidget(effects, 3, 0, 1, 4);
     panel->show();
+}
+
+std::optional<glass::GlassRecipe> CloseShapePanel::recipe() const {
+    return glass::OutlineRecipe{editor.lines(), static_cast<int>(close_shape_params.distortion.whole()),
+                                static_cast<int>(close_shape_params.region.whole())};
+}
+
+void CloseShapePanel::fill(const glass::GlassRecipe& recipe) {
+    const auto& r = std::get<glass::OutlineRecipe>(recipe);
+    close_shape_params.distortion.set(r.strength);
+    close_shape_params.region.set(r.area);
+    editor.set_lines(r.lines);
+    update_close_shape_image();
 }
 
 void CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         close_shape_glass.reset();
+        editor.unmark();
         std::optional<GlassBuffer> made =
-            outline_glass(context_.feedback, "close_shape_path_listbox", get_close_shape_commands(),
-                          glass::close_shape_max_ratio, glass::close_shape_region,
-                          [this](const std::exception& e) { return describe_failure(e); });
+            take_glass(context_.feedback, "close_shape_path_listbox", &editor, *recipe(),
+                       [this](const std::exception& e) { return describe_failure(e); });
         if (!made) {
             return;
         }
@@ -208,10 +290,6 @@ std::string CloseShapePanel::describe_failure(const std::exception& e) const {
     return e.what();
 }
 
-std::string CloseShapePanel::description() const {
-    return "close-shape strength=50 area=100";
-}
-
 std::optional<DragTarget> CloseShapePanel::drag_target() {
     return header_sized_target(close_shape_glass, [this] { update_close_shape_image(&*close_shape_glass); });
 }
@@ -221,6 +299,52 @@ std::optional<DragTarget> CloseShapePanel::drag_target() {
 SvgPanel::SvgPanel(PanelContext context) : context_(context) {
     svg_params.distortion.set_observer([this] { update_svg_display("distortion"); });
     svg_params.region.set_observer([this] { update_svg_display("region"); });
+}
+
+std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
+    if (source_->paths.empty()) {
+        return std::nullopt;
+    }
+    return glass::SvgRecipe{
+        loaded_file_, static_cast<long long>(chosen_path_) + 1, scale_factor().value_or(chosen_scale_),
+        static_cast<int>(svg_params.distortion.whole()), static_cast<int>(svg_params.region.whole())};
+}
+
+namespace {
+
+// The shortest percentage text that gives back exactly `scale` as the Scale
+// field reads it (text / 100).
+std::string percent_text(double scale) {
+    for (int digits = 1; digits <= 17; ++digits) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*g", digits, scale * 100.0);
+        const auto read = glass::parse_plain_decimal(text);
+        if (read && *read / 100.0 == scale) {
+            return text;
+        }
+    }
+    return glass::format_path_number(glass::PathNumber{scale * 100.0});
+}
+
+}  // namespace
+
+void SvgPanel::fill(const glass::GlassRecipe& recipe) {
+    const auto& r = std::get<glass::SvgRecipe>(recipe);
+    svg_params.distortion.set(r.strength);
+    svg_params.region.set(r.area);
+    svg_scale.set(percent_text(r.scale));
+    svg_file.set(r.file);
+    load_svg_from_file(r.file);
+    if (loaded_file_ != r.file) {
+        return;  // The load failed and said why.
+    }
+    if (r.path >= 1 && static_cast<std::size_t>(r.path - 1) < source_->paths.size()) {
+        choose_svg_path(static_cast<std::size_t>(r.path - 1));
+    } else {
+        context_.feedback.note(
+            QStringLiteral("The SVG has no path %1; the first path is shown.").arg(r.path));
+        update_load_svg_image();
+    }
 }
 
 void SvgPanel::show_load_svg_params(QWidget* panel_area) {
@@ -235,6 +359,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     file_layout->setContentsMargins(0, 5, 0, 5);
     file_layout->addWidget(new QLabel(QStringLiteral("SVG File:"), file_row));
     svg_file_entry = entry("svg_file_entry", 35, file_row);
+    glass::ui::bind(svg_file_entry, svg_file);
     file_layout->addWidget(svg_file_entry);
     auto* browse = button(QStringLiteral("Browse"), "svg_browse_button", 8, file_row);
     connect_guarded(browse, "Error in SVG Browse", [this] { browse_svg_file(); });
@@ -259,8 +384,9 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     auto* scale = entry("svg_scale_entry", 6, choice_row);
     glass::ui::bind(scale, svg_scale);
     scale->setToolTip(QStringLiteral("The glass's size as a percentage of the SVG's size at 100 %"));
-    QObject::connect(scale, &QLineEdit::returnPressed, scale,
-                     [this] { glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); }); });
+    QObject::connect(scale, &QLineEdit::returnPressed, scale, [this] {
+        glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
+    });
     choice_layout->addWidget(scale);
     choice_layout->addWidget(new QLabel(QStringLiteral("%"), choice_row));
     choice_layout->addStretch(1);
@@ -356,8 +482,9 @@ void SvgPanel::choose_svg_path(std::size_t index) {
         return;
     }
     chosen_path_ = index;
-    console::line("Chosen path: " + std::to_string(index + 1) + " of " + std::to_string(source_->paths.size()) +
-                  ", " + glass::svg_element_label(source_->elements[index]));
+    console::line("Chosen path: " + std::to_string(index + 1) + " of " +
+                  std::to_string(source_->paths.size()) + ", " +
+                  glass::svg_element_label(source_->elements[index]));
     if (svg_path_combo && svg_path_combo->currentIndex() != static_cast<int>(index) &&
         index < glass::svg_report_limit) {
         const QSignalBlocker quiet(svg_path_combo);
@@ -382,9 +509,7 @@ void SvgPanel::browse_svg_file() {
     if (!chosen) {
         return;
     }
-    if (svg_file_entry) {
-        svg_file_entry->setText(*chosen);
-    }
+    svg_file.set(chosen->toStdString());
     load_svg_from_file(chosen->toStdString());
 }
 
@@ -399,13 +524,14 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
                                     QString::fromStdString(glass::svg_load_error_message(e.what())));
         return;
     }
-    parsed_svg = std::make_shared<const LoadedSvg>(LoadedSvg{std::move(loaded.paths), std::move(loaded.elements)});
+    parsed_svg =
+        std::make_shared<const LoadedSvg>(LoadedSvg{std::move(loaded.paths), std::move(loaded.elements)});
     if (parsed_svg->paths.empty()) {
         return;
     }
     source_ = parsed_svg;
     chosen_path_ = 0;
-    loaded_file_ = std::filesystem::path(file).filename().string();
+    loaded_file_ = file;
     fill_path_combo();
     // The lines are made at the next preview, which reads the Scale field;
     // a large file loads without making them twice.
@@ -416,7 +542,7 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
 
 void SvgPanel::confirm_svg_settings() {
     try {
-        const QString file = svg_file_entry ? svg_file_entry->text() : QString();
+        const QString file = QString::fromStdString(svg_file.get());
         if (file.isEmpty() || !QFileInfo::exists(file)) {
             context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),
                                           QStringLiteral("Please select a valid SVG file first"));
@@ -444,27 +570,30 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         if (!refresh_commands()) {
             return;
         }
-        const double max_ratio = glass::slider_strength(svg_params.distortion.whole());
-        const double region = glass::slider_area(svg_params.region.whole());
-        std::vector<std::string> lines = get_svg_commands();
+        // The outline of the last load, as an outline recipe: the file is
+        // not read again.
+        const glass::OutlineRecipe outline{get_svg_commands(),
+                                           static_cast<int>(svg_params.distortion.whole()),
+                                           static_cast<int>(svg_params.region.whole())};
         std::optional<GlassBuffer> made;
-        if (lines.empty()) {
+        if (outline.lines.empty()) {
             // Nothing loaded yet: the console says so, the designer has done nothing wrong.
-            made = glass::close_shape_glass_from_lines(std::move(lines), max_ratio, region);
+            console::line(std::get<glass::Stopped>(glass::make_glass(outline).result).line);
         } else if (beyond_range_) {
             context_.feedback.regeneration_failed(
-                "svg_scale_entry", QString::fromStdString("The SVG's " + which_path() +
-                                                          " leaves the range of a real at this scale. Lower Scale."));
+                "svg_scale_entry",
+                QString::fromStdString("The SVG's " + which_path() +
+                                       " leaves the range of a real at this scale. Lower Scale."));
             return;
         } else if (too_large_number_) {
             context_.feedback.regeneration_failed(
-                "svg_file_entry",
-                QString::fromStdString("The SVG's " + which_path() + " holds a number too large for a coordinate: '" +
-                                       glass::excerpt(*too_large_number_) + "'."));
+                "svg_file_entry", QString::fromStdString("The SVG's " + which_path() +
+                                                         " holds a number too large for a coordinate: '" +
+                                                         glass::excerpt(*too_large_number_) + "'."));
             return;
         } else {
-            made = outline_glass(context_.feedback, "svg_file_entry", std::move(lines), max_ratio, region,
-                                 [this](const std::exception& e) { return describe_failure(e); });
+            made = take_glass(context_.feedback, "svg_file_entry", nullptr, outline,
+                              [this](const std::exception& e) { return describe_failure(e); });
         }
         if (!made) {
             return;
@@ -572,11 +701,6 @@ std::string SvgPanel::describe_failure(const std::exception& e) const {
                              *range->offset(), "Lower Effect Strength or use a smaller outline.");
     }
     return e.what();
-}
-
-std::string SvgPanel::description() const {
-    return glass::svg_glass_description(loaded_file_, {chosen_path_, chosen_scale_},
-                                        svg_params.distortion.whole(), svg_params.region.whole());
 }
 
 std::optional<DragTarget> SvgPanel::drag_target() {

@@ -31,12 +31,22 @@ public:
 
     std::string_view shape_name() const override { return "Custom Path"; }
     void show_params(QWidget* panel_area) override { show_custom_path_params(panel_area); }
-    void first_preview() override { update_custom_path_image(0); }
+    // Entering the panel generates nothing; a glass kept from before is
+    // shown again.
+    void first_preview() override;
     void clear_stored_glass() override { custom_glass.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::string describe_failure(const std::exception& e) const override;
-    std::string description() const override;
+    std::optional<glass::GlassRecipe> recipe() const override;
+    bool takes(const glass::GlassRecipe& recipe) const override {
+        return std::holds_alternative<glass::StrokePathRecipe>(recipe);
+    }
+    void fill(const glass::GlassRecipe& recipe) override;
+
+    // The Stroke field as a whole number; 30 when it holds none. OK and Save
+    // both use it, so the preview is the glass Save writes.
+    long long stroke_width() const;
 
     void show_custom_path_params(QWidget* panel_area);
     void add_path_command() { editor.add(); }
@@ -48,9 +58,10 @@ public:
     std::vector<std::string> get_custom_path_commands() const { return editor.lines(); }
 
     // Stroke width 0 without a glass does nothing. Without a glass: makes the
-    // stroke glass of `commands` and stores it in custom_glass (emptied
-    // first); a path without points makes none and says so on the console.
-    // Then composes the glass, sized by its header, at the shape centre.
+    // stroke glass of the lines and stores it in custom_glass (emptied
+    // first); lines the parser refuses are marked in the list, a path without
+    // points makes none and says so on the console. Then composes the glass,
+    // sized by its header, at the shape centre.
     void update_custom_path_image(long long stroke_width, const glass::GlassBuffer* glass = nullptr);
 
 private:
@@ -67,6 +78,16 @@ public:
     std::optional<glass::GlassBuffer> close_shape_glass;
     CommandEditor editor;
 
+    // "Effect Strength:" and "Effect Area:"; 50 and 100 make the maximum
+    // ratio 0.1 and the region 1.0 of the outline glass.
+    struct Params {
+        glass::ui::WholeValue distortion{50};
+        glass::ui::WholeValue region{100};
+    };
+    Params close_shape_params;
+    glass::ui::TextValue close_shape_distortion_display{"50"};
+    glass::ui::TextValue close_shape_region_display{"100"};
+
     std::string_view shape_name() const override { return "Close Shape"; }
     void show_params(QWidget* panel_area) override { show_close_shape_params(panel_area); }
     void first_preview() override { update_close_shape_image(); }
@@ -74,7 +95,11 @@ public:
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::string describe_failure(const std::exception& e) const override;
-    std::string description() const override;
+    std::optional<glass::GlassRecipe> recipe() const override;
+    bool takes(const glass::GlassRecipe& recipe) const override {
+        return std::holds_alternative<glass::OutlineRecipe>(recipe);
+    }
+    void fill(const glass::GlassRecipe& recipe) override;
 
     void show_close_shape_params(QWidget* panel_area);
     void add_close_shape_path_command() { editor.add(); }
@@ -85,9 +110,10 @@ public:
     void show_close_shape_help() { editor.show_help(); }
     std::vector<std::string> get_close_shape_commands() const { return editor.lines(); }
 
-    // Without a glass: the closed-shape glass of the command list (maximum
-    // ratio 0.1, region 1.0) into close_shape_glass (emptied first); a stop
-    // says why on the console and leaves the preview. Then composes.
+    // Without a glass: the closed-shape glass of the command list at the
+    // sliders' strength and area into close_shape_glass (emptied first); a
+    // stop says why on the console and in the status bar, marks the line that
+    // stopped it and leaves the preview. Then composes.
     void update_close_shape_image(const glass::GlassBuffer* glass = nullptr);
 
 private:
@@ -124,13 +150,23 @@ public:
     std::vector<std::string> commands;
     std::optional<glass::GlassBuffer> load_svg_glass;
 
+    // The text of "SVG File:", kept while the panel is away.
+    glass::ui::TextValue svg_file{""};
+
     std::string_view shape_name() const override { return "Load SVG"; }
     void show_params(QWidget* panel_area) override { show_load_svg_params(panel_area); }
     void first_preview() override { update_load_svg_image(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::string describe_failure(const std::exception& e) const override;
-    std::string description() const override;
+    // The file of the last load that found a path, the chosen path, the
+    // scale and the sliders; nothing before such a load.
+    std::optional<glass::GlassRecipe> recipe() const override;
+    bool takes(const glass::GlassRecipe& recipe) const override {
+        return std::holds_alternative<glass::SvgRecipe>(recipe);
+    }
+    // Loads the recipe's file and chooses its path at its scale.
+    void fill(const glass::GlassRecipe& recipe) override;
 
     void show_load_svg_params(QWidget* panel_area);
     void update_svg_display(std::string_view param_type);
@@ -161,6 +197,7 @@ private:
     std::string which_path() const;
 
     PanelContext context_;
+    // The path of the last load that found a drawable, as it was given.
     std::string loaded_file_;
     // The last load that found a drawable, often the same as parsed_svg; the
     // chosen path is one of its paths.

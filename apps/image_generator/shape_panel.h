@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "glass/glass_buffer.h"
+#include "glass/glass_recipe.h"
 
 class QWidget;
 
@@ -60,6 +61,22 @@ public:
     virtual std::string describe_failure(const std::exception& e) const { return e.what(); }
 
     // Save's description of the glass in C source comments, as glassgen
-    // writes it ("circle radius=100 strength=50 area=100").
-    virtual std::string description() const = 0;
+    // writes it ("circle radius=100 strength=50 area=100"): that of the
+    // recipe.
+    virtual std::string description() const {
+        const std::optional<glass::GlassRecipe> r = recipe();
+        return r ? glass::describe(*r) : std::string();
+    }
+
+    // The recipe of what the panel holds: what Save makes and glassgen make
+    // makes the same from. Nothing when a value cannot be part of one (the
+    // reason is in the status bar).
+    virtual std::optional<glass::GlassRecipe> recipe() const = 0;
+
+    // Whether a recipe is of this panel's shape.
+    virtual bool takes(const glass::GlassRecipe& recipe) const = 0;
+
+    // Takes the values of a recipe of this panel's shape into the panel,
+    // whose widgets are shown, and previews its glass.
+    virtual void fill(const glass::GlassRecipe& recipe) = 0;
 };

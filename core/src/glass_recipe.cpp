@@ -7,6 +7,7 @@
 #include "glass/glass_distance_field.h"
 #include "glass/glass_generator.h"
 #include "glass/outline_glass.h"
+#include "glass/placement.h"
 #include "glass/svg_import.h"
 #include "glass/text_file.h"
 #include "glass/text_number.h"
@@ -45,7 +46,8 @@ GlassOutcome outline_glass(const std::vector<std::string>& lines, int strength, 
             indices.push_back(i);
         }
     }
-    OutlineOutcome outcome = close_shape_outcome(std::move(kept), strength_ratio(strength), area_ratio(area));
+    OutlineOutcome outcome =
+        close_shape_outcome(std::move(kept), slider_strength(strength), slider_area(area));
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
     }
@@ -138,16 +140,16 @@ GlassOutcome make_glass(const GlassRecipe& recipe) {
     return std::visit(
         Overloaded{
             [](const CircleRecipe& r) {
-                return made(GlassGenerator::generate_round_glass(r.radius, strength_ratio(r.strength),
-                                                                 area_ratio(r.area)));
+                return made(GlassGenerator::generate_round_glass(r.radius, slider_strength(r.strength),
+                                                                 slider_area(r.area)));
             },
             [](const RoundedRectRecipe& r) {
                 return made(GlassGenerator::generate_round_rect_glass(
-                    r.radius, r.width, r.height, strength_ratio(r.strength), area_ratio(r.area)));
+                    r.radius, r.width, r.height, slider_strength(r.strength), slider_area(r.area)));
             },
             [](const RingRecipe& r) {
                 return made(GlassGenerator::generate_ring_glass(
-                    r.radius, r.ring_width, strength_ratio(r.strength), area_ratio(r.area)));
+                    r.radius, r.ring_width, slider_strength(r.strength), slider_area(r.area)));
             },
             [](const StrokePathRecipe& r) { return stroke_path_glass(r); },
             [](const OutlineRecipe& r) { return outline_glass(r.lines, r.strength, r.area); },

@@ -38,7 +38,8 @@ private slots:
     void new_panel_holds_the_examples_and_keeps_the_preview();
     void editing_data();
     void editing();
-    void ok_previews_with_stroke_30();
+    void ok_previews_with_the_stroke_field_data();
+    void ok_previews_with_the_stroke_field();
     void ok_without_points_makes_no_glass();
     void save_data();
     void save();
@@ -52,21 +53,29 @@ private:
 };
 
 void CustomPathPanelTest::new_panel_holds_the_examples_and_keeps_the_preview() {
-    // Edit, preview, then leave and come back: the panel starts afresh.
-    w_->add_line("path_command_entry", "lineto(300, 100)");
-    w_->click("ok_button");
-    QVERIFY(panel().custom_glass);
-    w_->choose_shape("Circle");
-    w_->choose_shape("Custom Path");
-
+    // The first time the panel opens it holds the example lines.
     QCOMPARE(w_->list_lines("path_listbox"), example_lines);
     QVERIFY(panel().commands == parsed({"move(100, 100)", "lineto(200, 200)", "lineto(100, 200)"}));
     QCOMPARE(w_->widget<QLineEdit>("line_width_entry")->text(), QString("30"));
     QVERIFY(w_->widget<QLineEdit>("path_command_entry")->text().isEmpty());
     QVERIFY(!panel().custom_glass);
-    // Entering shows what Reset left: the bare pattern.
-    QCOMPARE(w_->preview(), w_->expected_preview(glass::GlassBuffer::zeroed(0, 0)));
     QVERIFY(w_->widget("insert_button") != nullptr);
+
+    // Edit, preview, then leave and come back: the work is still there,
+    // glass and preview included.
+    w_->add_line("path_command_entry", "lineto(300, 100)");
+    w_->retype("line_width_entry", "18");
+    w_->click("ok_button");
+    QVERIFY(panel().custom_glass);
+    const glass::GlassBuffer made = *panel().custom_glass;
+    w_->choose_shape("Circle");
+    w_->choose_shape("Custom Path");
+
+    QCOMPARE(w_->list_lines("path_listbox"), example_lines + QStringList{"lineto(300, 100)"});
+    QCOMPARE(int(panel().commands.size()), 4);
+    QCOMPARE(w_->widget<QLineEdit>("line_width_entry")->text(), QString("18"));
+    QVERIFY(panel().custom_glass && *panel().custom_glass == made);
+    QCOMPARE(w_->preview(), w_->expected_preview(made));
 }
 
 void CustomPathPanelTest::editing_data() {
@@ -140,13 +149,26 @@ void CustomPathPanelTest::editing() {
     QVERIFY(!panel().custom_glass);
 }
 
-void CustomPathPanelTest::ok_previews_with_stroke_30() {
-    w_->retype("line_width_entry", "10");
+void CustomPathPanelTest::ok_previews_with_the_stroke_field_data() {
+    QTest::addColumn<QString>("stroke");
+    QTest::addColumn<double>("used");
+    QTest::newRow("a width") << "10" << 10.0;
+    QTest::newRow("empty reads as 30") << "" << 30.0;
+    QTest::newRow("letters read as 30") << "abc" << 30.0;
+}
+
+void CustomPathPanelTest::ok_previews_with_the_stroke_field() {
+    // OK previews with the width Save writes, so the preview is the saved glass.
+    QFETCH(QString, stroke);
+    QFETCH(double, used);
+    w_->retype("line_width_entry", stroke);
     w_->click("ok_button");
-    const auto expected = GlassGenerator::generate_custom_glass(panel().commands, 30);
+    const auto expected = GlassGenerator::generate_custom_glass(panel().commands, used);
     QVERIFY(panel().custom_glass);
     QVERIFY(*panel().custom_glass == expected);
     QCOMPARE(w_->preview(), w_->expected_preview(expected));
+    w_->click("save_button");
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), WindowFixture::bytes_of(expected));
 }
 
 void CustomPathPanelTest::ok_without_points_makes_no_glass() {

@@ -496,9 +496,10 @@ void ImageGeneratorTest::shape_change_data() {
     QTest::newRow("ring") << "Ring"
                           << "Ring Parameters:"
                           << "ring 80 40 0 0" << QSize(201, 201);
+    // The circle's radius typed before the change is kept: its glass is shown.
     QTest::newRow("circle again") << "Circle"
                                   << "Circle Parameters:"
-                                  << "circle 0 0 0" << QSize(1, 1);
+                                  << "circle 60 0 0" << QSize(121, 121);
 }
 
 void ImageGeneratorTest::shape_change() {
@@ -511,7 +512,8 @@ void ImageGeneratorTest::shape_change() {
 
     choose_shape(shape);
 
-    QCOMPARE(calls_.size(), 13);
+    // No Reset: only the chosen shape's first preview is made.
+    QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_.back(), first_preview);
     QCOMPARE(app_->current_shape.get(), shape.toStdString());
     QCOMPARE(app_->dynamic_frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
@@ -521,17 +523,15 @@ void ImageGeneratorTest::shape_change() {
     }
     QVERIFY2(texts.contains(heading), qPrintable(texts.join('|')));
 
-    const std::optional<GlassBuffer>* fields[] = {
-        &app_->circle.circle_glass, &app_->rounded_rect.rounded_rect_glass, &app_->ring.ring_glass};
-    int stored_count = 0;
-    for (const auto* f : fields) {
-        if (f->has_value()) {
-            ++stored_count;
-            QCOMPARE(QSize((*f)->width(), (*f)->height()), stored);
-        }
-    }
-    QCOMPARE(stored_count, 1);
-    QCOMPARE(field("radius_entry")->text(), QString::fromStdString(shape == "Circle" ? "100"
+    const std::optional<GlassBuffer>& shown = shape == "Circle" ? app_->circle.circle_glass
+                                              : shape == "Ring" ? app_->ring.ring_glass
+                                                                : app_->rounded_rect.rounded_rect_glass;
+    QVERIFY(shown.has_value());
+    QCOMPARE(QSize(shown->width(), shown->height()), stored);
+    // The circle keeps the glass of its typed radius whatever is shown.
+    QVERIFY(app_->circle.circle_glass.has_value());
+    QCOMPARE(app_->circle.circle_glass->width(), 121);
+    QCOMPARE(field("radius_entry")->text(), QString::fromStdString(shape == "Circle" ? "60"
                                                                    : shape == "Ring" ? "80"
                                                                                      : "20"));
 }
@@ -806,11 +806,11 @@ void ImageGeneratorTest::drag_clamps_data() {
                                   << "" << up_left << QPoint(100, 100);
     QTest::newRow("ring down right") << "Ring"
                                      << "" << down_right << QPoint(299, 299);
-    // After a switch to Circle the stored glass is 1 x 1 while the field says
-    // 100: the glass's own size decides, so the pointer leaves its hit box.
+    // Choosing Circle again shows the glass of the kept radius 100, which the
+    // pointer keeps hold of all the way.
     QTest::newRow("circle after shape change")
         << "Circle again"
-        << "" << QList<QPoint>{{150, 150}, {250, 200}} << QPoint(200, 200);
+        << "" << QList<QPoint>{{150, 150}, {250, 200}} << QPoint(250, 200);
 }
 
 void ImageGeneratorTest::drag_clamps() {

@@ -77,14 +77,6 @@ using GlassRecipe =
 // "circle", "rounded-rect", "ring", "custom-path", "close-shape", "svg".
 std::string_view recipe_shape(const GlassRecipe& recipe);
 
-// The generator arguments of the sliders: strength / 500.0 and area / 100.0.
-inline double strength_ratio(int strength) {
-    return strength / 500.0;
-}
-inline double area_ratio(int area) {
-    return area / 100.0;
-}
-
 // Why a recipe made no glass, as the line the user reads, and the index of
 // the recipe line that stopped it when a line was the reason.
 struct Stopped {

@@ -4,8 +4,6 @@
 #include <atomic>
 #include <mutex>
 #include <new>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <thread>
 #include <variant>
 
@@ -16,6 +14,7 @@
 #include "glass/glass_recipe.h"
 #include "glass/text_file.h"
 #include "glass/user_text.h"
+#include "json_object.h"
 
 namespace glass {
 namespace {
@@ -213,26 +212,7 @@ GlassBuildResult build_one(const Manifest& manifest, const ManifestEntry& entry,
 
 Manifest parse_manifest(std::string_view text, const fs::path& file, const fs::path& out_dir) {
     const std::string prefix = "manifest " + in_quotes(file.string()) + ": ";
-    Json json;
-    try {
-        json = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > max_depth) {
-                throw GlassError("nested deeper than a manifest is");
-            }
-            return true;
-        });
-    } catch (const Json::exception& e) {
-        std::string what = e.what();
-        if (const std::size_t tag = what.find("] "); tag != std::string::npos) {
-            what.erase(0, tag + 2);
-        }
-        throw GlassError(prefix + "not JSON: " + excerpt(what));
-    } catch (const GlassError& e) {
-        throw GlassError(prefix + e.what());
-    }
-    if (!json.is_object()) {
-        throw GlassError(prefix + "not a JSON object");
-    }
+    const Json json = parse_json_object(text, prefix, max_depth, "a manifest");
     const auto glasses = json.find("glasses");
     if (glasses == json.end()) {
         throw GlassError(prefix + "\"glasses\" is missing");

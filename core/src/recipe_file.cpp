@@ -15,6 +15,7 @@
 #include "glass/glass_recipe.h"
 #include "glass/text_file.h"
 #include "glass/user_text.h"
+#include "json_object.h"
 
 namespace glass {
 namespace {
@@ -272,27 +273,7 @@ void write_recipe(const fs::path& file, const GlassRecipe& recipe) {
 
 GlassRecipe parse_recipe(std::string_view text, const fs::path& name) {
     const std::string file = "recipe '" + excerpt(name.string()) + "': ";
-    Json json;
-    try {
-        json = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > max_depth) {
-                throw GlassError("nested deeper than a recipe is");
-            }
-            return true;
-        });
-    } catch (const Json::exception& e) {
-        // "[json.exception.parse_error.101] parse error at line 1, ..." without its tag.
-        std::string what = e.what();
-        if (const std::size_t tag = what.find("] "); tag != std::string::npos) {
-            what.erase(0, tag + 2);
-        }
-        throw GlassError(file + "not JSON: " + excerpt(what));
-    } catch (const GlassError& e) {
-        throw GlassError(file + e.what());
-    }
-    if (!json.is_object()) {
-        throw GlassError(file + "not a JSON object");
-    }
+    const Json json = parse_json_object(text, file, max_depth, "a recipe");
     Reader r(json, name);
     const Json& format = r.required("format");
     if (!format.is_string() || format.get<std::string>() != format_name) {

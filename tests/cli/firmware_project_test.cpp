@@ -42,6 +42,15 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Installs the package's "firmware" component of this build into `prefix`.
+    void install_package(const fs::path& prefix) {
+        ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR
+                        "' --component firmware --prefix '" +
+                        prefix.string() + "'"),
+                  0)
+            << read_text(path("log.txt"));
+    }
+
     // Builds the project, runs it on the background at (cx, cy) and compares
     // each glass's frames with glassgen render's picture.
     void check_frames(const std::vector<std::string>& names, int cx, int cy) {
@@ -69,11 +78,7 @@ protected:
 
 TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
     const fs::path prefix = path("prefix");
-    ASSERT_EQ(
-        shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR "' --component firmware --prefix '" +
-              prefix.string() + "'"),
-        0)
-        << read_text(path("log.txt"));
+    ASSERT_NO_FATAL_FAILURE(install_package(prefix));
     // A copy of the project, so that the test can edit its recipe.
     fs::copy(GLASS_FIRMWARE_PROJECT, path("project"), fs::copy_options::recursive);
     ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' -S project -B fw -G '" GLASS_CMAKE_GENERATOR
@@ -106,11 +111,7 @@ TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
 
 TEST_F(FirmwareProject, HostToolsLinkTheInstalledCore) {
     const fs::path prefix = path("prefix");
-    ASSERT_EQ(
-        shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR "' --component firmware --prefix '" +
-              prefix.string() + "'"),
-        0)
-        << read_text(path("log.txt"));
+    ASSERT_NO_FATAL_FAILURE(install_package(prefix));
     ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' -S '" GLASS_HOST_TOOL_PROJECT
                     "' -B host -G '" GLASS_CMAKE_GENERATOR "' -DCMAKE_CXX_COMPILER='" GLASS_TEST_CXX
                     "' -DCMAKE_EXE_LINKER_FLAGS='" GLASS_SANITIZER_LINK_FLAGS "' -DCMAKE_PREFIX_PATH='" +

@@ -70,6 +70,20 @@ std::string quoted(std::string_view text) {
 }
 
 std::string shortened(std::string_view message) {
+    const auto characters = [](std::string_view text) {
+        return static_cast<std::size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    // "cannot write '<long path>': File name too long": the path gives way,
+    // the reason after it stays whole.
+    constexpr std::size_t longest_reason = 120;
+    const std::size_t quote_end = message.rfind("': ");
+    if (characters(message) > message_characters && quote_end != std::string_view::npos &&
+        characters(message.substr(quote_end)) <= longest_reason) {
+        const std::string_view reason = message.substr(quote_end);
+        return glass::excerpt(message.substr(0, quote_end), message_characters - characters(reason)) +
+               glass::excerpt(reason, longest_reason);
+    }
     return glass::excerpt(message, message_characters);
 }
 
@@ -87,6 +101,12 @@ long long whole_number(std::string_view what, std::string_view text, long long m
             throw Failure{prefix + quoted(text) + (t.front() == '-' ? " is too small" : " is too large")};
         }
         throw Failure{prefix + quoted(text) + " is not a whole number"};
+    }
+    // -2^63 is left out of "any whole number" only so that it can be
+    // negated: for the user it is too small like the numbers below it.
+    if (*value < min && min == -std::numeric_limits<long long>::max() &&
+        max == std::numeric_limits<long long>::max()) {
+        throw Failure{prefix + quoted(text) + " is too small"};
     }
     if (*value < min || *value > max) {
         throw Failure{prefix + quoted(text) + outside_text(min, max)};

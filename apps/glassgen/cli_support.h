@@ -27,7 +27,8 @@ struct Failure {
 std::string quoted(std::string_view text);
 
 // A message as one readable line: glass::excerpt with room for a whole
-// message.
+// message. When a long quoted path must be cut, the reason after it
+// ("...': File name too long") is kept whole.
 std::string shortened(std::string_view message);
 
 // A whole number written in plain decimal: an optional sign and digits, with

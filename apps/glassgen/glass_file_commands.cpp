@@ -81,8 +81,8 @@ RgbaImage pattern_background() {
     const auto& pattern = glass::PATTERN_RGBA_DATA();
     const auto [width, height] = glass::get_pattern_image_dimensions();
     if (!pattern || width == 0 || height == 0) {
-        throw Failure{"the background pattern '" + glass::get_c_file_path().string() +
-                      "' is missing or empty; give a picture with --background"};
+        throw Failure{"the background pattern '" + glass::get_c_file_path().string() + "' cannot be used: " +
+                      glass::pattern_load_problem() + "; give a picture with --background"};
     }
     return glass::prepare_pattern(*pattern, width, height);
 }

@@ -182,8 +182,10 @@ int main(int argc, char** argv) {
     std::string commands_file;
     long long stroke = 0;
     auto* custom = app.add_subcommand("custom-path", "Glass of a stroked path");
-    glassgen::add_whole_number_option(*custom, "--stroke", stroke, "Stroke width N in pixels, at least 1", 1,
-                                      no_limit)
+    // A stroke wider than a glass side can be is refused as the number the
+    // user typed, not later as a coordinate far off the path.
+    glassgen::add_whole_number_option(*custom, "--stroke", stroke, "Stroke width N in pixels, 1..65535", 1,
+                                      65535)
         ->required();
     custom->add_option("--commands", commands_file, "File of command lines (default: standard input)");
     glassgen::add_output_options(*custom, output);

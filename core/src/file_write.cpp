@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,6 +187,27 @@ fs::path follow_links(const fs::path& target) {
 
 // Writes over the file itself. A regular file first gets the room for the
 // new bytes, so a full disk or a size limit fails while it is still intact.
+// Takes the file's advisory lock, so two writers in place one after the other
+// leave the whole bytes of one of them, never a mix. Waits a few seconds for
+// a writer that holds it, then gives up instead of hanging.
+void lock_for_writing(int fd, const fs::path& shown) {
+    for (int attempt = 0;; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
+            fail("cannot lock", shown, errno);
+        }
+        if (attempt == 500) {
+            throw GlassError("cannot write '" + shown.string() + "': another program keeps it locked");
+        }
+        ::usleep(10000);
+    }
+}
+
 void write_in_place(const fs::path& file, const fs::path& shown, std::span<const std::uint8_t> bytes,
                     bool regular) {
     FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
@@ -201,6 +223,7 @@ void write_in_place(const fs::path& file, const fs::path& shown, std::span<const
         }
         return;
     }
+    lock_for_writing(fd.get(), shown);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         fail("cannot write", shown, errno);
@@ -237,8 +260,34 @@ std::string random_suffix() {
     return suffix;
 }
 
+// ".NAME." before six random characters. A long NAME is cut (at a character
+// boundary) so the temporary name stays within the 255 bytes a name may have.
 std::string temporary_pattern(const fs::path& folder, const fs::path& file) {
-    return (folder / ("." + file.filename().string() + ".")).string();
+    constexpr std::size_t name_max = 255;
+    constexpr std::size_t added = 8;  // the two dots and the six characters
+    std::string name = file.filename().string();
+    if (name.size() > name_max - added) {
+        std::size_t cut = name_max - added;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    return (folder / ("." + name + ".")).string();
+}
+
+// What an attempt to replace the file through a temporary one came to.
+enum class Replaced {
+    yes,
+    // The folder offers no such temporary file: try another way.
+    no_temporary,
+    // The folder lets the file be written but not replaced (a sticky folder
+    // such as /tmp and another user's file): write it in place.
+    not_allowed,
+};
+
+bool replacing_forbidden(int error) {
+    return error == EPERM || error == EACCES;
 }
 
 void fill_and_sync(int fd, mode_t mode, std::span<const std::uint8_t> bytes, const fs::path& shown) {
@@ -256,12 +305,12 @@ void fill_and_sync(int fd, mode_t mode, std::span<const std::uint8_t> bytes, con
 // An unnamed file in the folder (O_TMPFILE): whatever ends the program before
 // it is linked in, the system discards it. False when the system or the
 // folder offers no unnamed files; the caller then uses a named one.
-bool replace_through_unnamed(const fs::path& folder, const fs::path& file, const fs::path& shown, mode_t mode,
-                             std::span<const std::uint8_t> bytes) {
+Replaced replace_through_unnamed(const fs::path& folder, const fs::path& file, const fs::path& shown,
+                                 mode_t mode, std::span<const std::uint8_t> bytes) {
 #ifdef O_TMPFILE
     FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
-        return false;
+        return Replaced::no_temporary;
     }
     fill_and_sync(fd.get(), mode, bytes, shown);
     const std::string through_proc = "/proc/self/fd/" + std::to_string(fd.get());
@@ -273,26 +322,29 @@ bool replace_through_unnamed(const fs::path& folder, const fs::path& file, const
             if (errno == EEXIST) {
                 continue;
             }
-            return false;
+            return Replaced::no_temporary;
         }
         if (::rename(name.c_str(), file.c_str()) != 0) {
             const int error = errno;
             ::unlink(name.c_str());
+            if (replacing_forbidden(error)) {
+                return Replaced::not_allowed;
+            }
             fail("cannot replace", shown, error);
         }
-        return true;
+        return Replaced::yes;
     }
-    return false;
+    return Replaced::no_temporary;
 #else
     (void)folder, (void)file, (void)shown, (void)mode, (void)bytes;
-    return false;
+    return Replaced::no_temporary;
 #endif
 }
 
 // A named temporary file, removed again on failure and on SIGINT, SIGTERM,
-// SIGHUP and SIGQUIT. False when the folder forbids new files.
-bool replace_through_named(const fs::path& folder, const fs::path& file, const fs::path& shown, mode_t mode,
-                           std::span<const std::uint8_t> bytes) {
+// SIGHUP and SIGQUIT.
+Replaced replace_through_named(const fs::path& folder, const fs::path& file, const fs::path& shown,
+                               mode_t mode, std::span<const std::uint8_t> bytes) {
     std::string name = temporary_pattern(folder, file) + "XXXXXX";
     std::optional<NamedTemporaryGuard> guard;
     int raw_fd;
@@ -305,8 +357,8 @@ bool replace_through_named(const fs::path& folder, const fs::path& file, const f
     }
     if (raw_fd < 0) {
         const int error = errno;
-        if (error == EACCES || error == EPERM) {
-            return false;
+        if (replacing_forbidden(error)) {
+            return Replaced::no_temporary;
         }
         fail("cannot create a file beside", shown, error);
     }
@@ -318,7 +370,13 @@ bool replace_through_named(const fs::path& folder, const fs::path& file, const f
         }
         InterruptionsHeld held;
         if (::rename(name.c_str(), file.c_str()) != 0) {
-            fail("cannot replace", shown, errno);
+            const int error = errno;
+            if (!replacing_forbidden(error)) {
+                fail("cannot replace", shown, error);
+            }
+            ::unlink(name.c_str());
+            guard.reset();
+            return Replaced::not_allowed;
         }
         guard.reset();
     } catch (...) {
@@ -327,7 +385,7 @@ bool replace_through_named(const fs::path& folder, const fs::path& file, const f
         guard.reset();
         throw;
     }
-    return true;
+    return Replaced::yes;
 }
 
 mode_t new_file_mode() {
@@ -375,10 +433,14 @@ void write_file_atomically(const fs::path& target, std::span<const std::uint8_t>
     }
     const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (temporary == Temporary::unnamed_first && replace_through_unnamed(folder, file, target, mode, bytes)) {
-        return;
+    Replaced replaced = Replaced::no_temporary;
+    if (temporary == Temporary::unnamed_first) {
+        replaced = replace_through_unnamed(folder, file, target, mode, bytes);
     }
-    if (replace_through_named(folder, file, target, mode, bytes)) {
+    if (replaced == Replaced::no_temporary) {
+        replaced = replace_through_named(folder, file, target, mode, bytes);
+    }
+    if (replaced == Replaced::yes) {
         return;
     }
     if (!exists) {

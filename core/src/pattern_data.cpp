@@ -130,21 +130,29 @@ std::filesystem::path get_c_file_path() {
     return data_folder() / pattern_file_name;
 }
 
-std::optional<std::vector<std::uint8_t>> pattern_rgba_from_text(std::string_view text) {
+namespace {
+
+std::nullopt_t failed(const char* console_line, std::string* problem, std::string reason) {
+    console::line(console_line);
+    if (problem != nullptr) {
+        *problem = std::move(reason);
+    }
+    return std::nullopt;
+}
+
+// The steps of pattern_rgba_from_text; `problem` gets why they gave no bytes.
+std::optional<std::vector<std::uint8_t>> pattern_from_text(std::string_view text, std::string* problem) {
     const std::size_t marker = text.find(array_marker);
     if (marker == std::string::npos) {
-        console::line("未找到数组定义");
-        return std::nullopt;
+        return failed("未找到数组定义", problem, "it holds no '" + std::string(array_marker) + "' array");
     }
     const std::size_t open = text.find('{', marker);
     if (open == std::string::npos) {
-        console::line("未找到数组开始符号");
-        return std::nullopt;
+        return failed("未找到数组开始符号", problem, "its array has no '{'");
     }
     const std::size_t close = text.rfind('}');
     if (close == std::string::npos) {
-        console::line("未找到数组结束符号");
-        return std::nullopt;
+        return failed("未找到数组结束符号", problem, "its array has no '}'");
     }
     const std::string_view body = close > open ? text.substr(open + 1, close - open - 1) : std::string_view();
 
@@ -153,23 +161,46 @@ std::optional<std::vector<std::uint8_t>> pattern_rgba_from_text(std::string_view
     if (!scan.first_too_big.empty()) {
         throw LoadError("byte value out of range 0..255: " + scan.first_too_big);
     }
+    if (scan.bytes.empty() && problem != nullptr) {
+        *problem = "its array holds no byte values";
+    }
     return std::move(scan.bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path) {
+const PatternLoad& shipped_pattern() {
+    static const PatternLoad loaded = load_pattern(get_c_file_path());
+    return loaded;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> pattern_rgba_from_text(std::string_view text) {
+    return pattern_from_text(text, nullptr);
+}
+
+PatternLoad load_pattern(const std::filesystem::path& path) {
+    PatternLoad load;
     try {
         const MappedUtf8File file(path);
-        return pattern_rgba_from_text(file.text());
+        load.bytes = pattern_from_text(file.text(), &load.problem);
     } catch (const std::exception& e) {
         console::line(std::string("加载文件时出错: ") + e.what());
-        return std::nullopt;
+        load.bytes.reset();
+        load.problem = e.what();
     }
+    return load;
+}
+
+std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path) {
+    return load_pattern(path).bytes;
 }
 
 const std::optional<std::vector<std::uint8_t>>& PATTERN_RGBA_DATA() {
-    static const std::optional<std::vector<std::uint8_t>> data =
-        load_pattern_rgba_from_c_file(get_c_file_path());
-    return data;
+    return shipped_pattern().bytes;
+}
+
+std::string pattern_load_problem() {
+    return shipped_pattern().problem;
 }
 
 std::vector<std::uint8_t> get_pattern_rgba_data() {

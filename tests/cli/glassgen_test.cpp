@@ -125,7 +125,7 @@ TEST_F(Glassgen, NumbersAreQuotedAsTyped) {
         {"circle --radius 0x10", "--radius: '0x10' is not a whole number"},
         {"circle --radius 1e3", "--radius: '1e3' is not a whole number"},
         {"circle --radius 5 --strength 101", "--strength: '101' is outside 0..100"},
-        {"custom-path --stroke 0", "--stroke: '0' is less than 1"},
+        {"custom-path --stroke 0", "--stroke: '0' is outside 1..65535"},
         {"", "no subcommand; the subcommands are circle, "},
         {"circle --radius " + std::string(5000, '7'),
          "--radius: '" + std::string(40, '7') + "...' is too large"},

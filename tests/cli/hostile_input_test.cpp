@@ -252,8 +252,16 @@ TEST_F(HostileInput, NumbersOptions) {
          2,
          {"--area", "0..100"}},
         {"slider nan", {"circle", "--radius", "5", "--strength", "nan", "-o", "out.bin"}, 2, {"--strength"}},
-        {"stroke 0", {"custom-path", "--stroke", "0", "-o", "out.bin"}, 2, {"--stroke", "less than 1"}},
+        {"stroke 0", {"custom-path", "--stroke", "0", "-o", "out.bin"}, 2, {"--stroke", "outside 1..65535"}},
         {"stroke real", {"custom-path", "--stroke", "2.5", "-o", "out.bin"}, 2, {"'2.5'"}},
+        {"stroke of the largest 64-bit number",
+         {"custom-path", "--stroke", "9223372036854775807", "-o", "out.bin"},
+         2,
+         {"--stroke: '9223372036854775807' is outside 1..65535"}},
+        {"radius of the smallest 64-bit number",
+         {"circle", "--radius", "-9223372036854775808", "-o", "out.bin"},
+         2,
+         {"--radius: '-9223372036854775808' is too small"}},
         {"stroke inf", {"custom-path", "--stroke", "inf", "-o", "out.bin"}, 2, {"'inf'"}},
         {"glass beyond 4096 x 4096",
          {"circle", "--radius", "3000", "-o", "out.bin"},
@@ -500,10 +508,37 @@ TEST_F(HostileInput, OutputPaths) {
         {"missing folder", {"circle", "--radius", "5", "-o", "missing/x.bin"}, 1, {"missing/x.bin"}},
         {"empty", {"circle", "--radius", "5", "-o", ""}, 1, {"the output path is empty"}},
         {"inside a file", {"circle", "--radius", "5", "-o", "out.bin/x.bin"}, 1, {"out.bin/x.bin"}},
+        // The name is cut to fit the line; the reason after it stays.
+        {"a name of 256 bytes",
+         {"circle", "--radius", "5", "-o", std::string(256, 'n')},
+         1,
+         {"cannot write '" + std::string(100, 'n'), "...': File name too long"}},
+        {"a long path into a missing folder",
+         {"circle", "--radius", "5", "-o", std::string(200, 'm') + "/" + std::string(200, 'o')},
+         1,
+         {"'" + std::string(100, 'm'), "...': No such file or directory"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expect_failure(c.args, c.status, c.words);
+    }
+}
+
+// Names up to the 255 bytes a name may have are written, with no temporary
+// name left behind; the longest once failed for want of room for ".NAME.XXXXXX".
+TEST_F(HostileInput, LongOutputNamesAreWritten) {
+    const std::vector<std::uint8_t> glass = glass::GlassGenerator::generate_round_glass(5, 0.0, 0.0).vector();
+    for (const std::size_t length : {247, 248, 250, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        for (int round = 0; round < 2; ++round) {  // a new file, then one replaced
+            const Outcome outcome = run_glassgen(dir_, {"circle", "--radius", "5", "-o", name}, {});
+            EXPECT_EQ(outcome.exit_status, 0);
+            EXPECT_TRUE(outcome.stderr_lines.empty());
+            EXPECT_EQ(read_bytes(dir_ / name), glass);
+            EXPECT_EQ(names_in(dir_), std::set<std::string>{name});
+        }
+        fs::remove(dir_ / name);
     }
 }
 

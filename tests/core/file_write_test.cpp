@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -234,6 +235,33 @@ TEST_P(FileWrite, EveryKindOfTarget) {
              EXPECT_EQ(read(d / "locked" / "out.bin"), fresh);
              EXPECT_EQ(names_in(d), (std::set<std::string>{"locked", "locked/out.bin"}));
          }},
+        // The temporary name (".NAME." and six characters) must fit the
+        // 255 bytes of a name too.
+        {"a new file with a name of 255 bytes", [](const fs::path& d) { return d / std::string(255, 'n'); },
+         nullptr,
+         [&](const fs::path& d) {
+             EXPECT_EQ(read(d / std::string(255, 'n')), fresh);
+             EXPECT_EQ(names_in(d), std::set<std::string>{std::string(255, 'n')});
+         }},
+        {"a file with a name of 248 bytes is replaced",
+         [](const fs::path& d) {
+             put(d / std::string(248, 'o'), "earlier");
+             return d / std::string(248, 'o');
+         },
+         nullptr,
+         [&](const fs::path& d) {
+             EXPECT_EQ(read(d / std::string(248, 'o')), fresh);
+             EXPECT_EQ(names_in(d), std::set<std::string>{std::string(248, 'o')});
+         }},
+        {"a name of 252 bytes cut inside a character",
+         [](const fs::path& d) { return d / (std::string(246, 'u') + "\xc3\xa9\xc3\xa9\xc3\xa9"); }, nullptr,
+         [&](const fs::path& d) {
+             EXPECT_EQ(read(d / (std::string(246, 'u') + "\xc3\xa9\xc3\xa9\xc3\xa9")), fresh);
+             EXPECT_EQ(names_in(d).size(), 1u);
+         }},
+        {"a name of 256 bytes fails with the reason",
+         [](const fs::path& d) { return d / std::string(256, 'n'); }, "File name too long",
+         [](const fs::path& d) { EXPECT_TRUE(names_in(d).empty()); }},
         {"a folder is refused",
          [](const fs::path& d) {
              fs::create_directories(d / "out");
@@ -388,6 +416,56 @@ TEST_P(FileWrite, InterruptedWriteLeavesNoTemporaryFile) {
         }
         EXPECT_EQ(names_in(dir_), std::set<std::string>{"out.bin"});
     }
+}
+
+// In a sticky folder such as /tmp only its owner or the file's may replace a
+// file; another user who may write the file writes it in place, as for a
+// file with several names.
+TEST_P(FileWrite, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a file of another user can only be made as root";
+    }
+    const fs::path sticky = dir_ / "sticky";
+    fs::create_directories(sticky);
+    ::chmod(sticky.c_str(), 01777);
+    put(sticky / "theirs.bin", "a longer earlier content");
+    ::chmod((sticky / "theirs.bin").c_str(), 0666);
+    ASSERT_EQ(::chown((sticky / "theirs.bin").c_str(), unprivileged - 1, unprivileged - 1), 0);
+    const std::string outcome = in_unprivileged_child([&] { write(sticky / "theirs.bin", "fresh"); });
+    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(read(sticky / "theirs.bin"), "fresh");
+    struct stat st {};
+    ASSERT_EQ(::stat((sticky / "theirs.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, unprivileged - 1);
+    EXPECT_EQ(names_in(sticky), std::set<std::string>{"theirs.bin"});
+}
+
+// A write in place (a file with two names) takes the file's advisory lock
+// first, so two writers at once leave the whole bytes of one of them, never
+// a mix: while another holds the lock, the file is left as it is.
+TEST_P(FileWrite, WriterInPlaceWaitsForTheLock) {
+    put(dir_ / "a.bin", "earlier");
+    fs::create_hard_link(dir_ / "a.bin", dir_ / "b.bin");
+    const int held = ::open((dir_ / "a.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            write(dir_ / "a.bin", "fresh");
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(read(dir_ / "b.bin"), "earlier");
+    ::flock(held, LOCK_UN);
+    ::close(held);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read(dir_ / "b.bin"), "fresh");
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, FileWrite,

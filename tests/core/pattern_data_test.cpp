@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <re2/re2.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -197,6 +198,31 @@ TEST(PatternLoadTest, AFileThatCannotBeReadIsReported) {
                      "加载文件时出错: cannot read '" + folder.path().string() + "': Is a directory"}));
 }
 
+// The reason glassgen names when the pattern cannot be used, one per cause.
+TEST(PatternLoadTest, KeepsTheReasonOfAFailure) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {marker + "2] = { 0x01, 0x02 };", ""},
+        {"const unsigned char data[] = { 0x01 };", "it holds no '" + marker + "' array"},
+        {"{ " + marker + "1] = 0x01; }", "its array has no '{'"},
+        {marker + "1] = { 0x01, 0x02", "its array has no '}'"},
+        {marker + "0] = { };", "its array holds no byte values"},
+        {marker + "] = { 0x01, 0x100 };", "byte value out of range 0..255: 0x100"},
+    };
+    for (const auto& [text, problem] : cases) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        testing::ConsoleLines lines;
+        EXPECT_EQ(load_pattern(folder.write("pattern_rgba.c", text)).problem, problem);
+    }
+    TempFolder folder;
+    testing::ConsoleLines lines;
+    const fs::path fifo = folder.path() / "pattern_rgba.c";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const PatternLoad load = load_pattern(fifo);
+    EXPECT_EQ(load.bytes, std::nullopt);
+    EXPECT_EQ(load.problem, "cannot open '" + fifo.string() + "': it is a FIFO, not a regular file");
+}
+
 // The loader against a regular-expression scan of the same text, on random
 // texts made of the characters that matter.
 TEST(PatternLoadTest, FindsTheSameLiteralsAsARegularExpressionScan) {
@@ -306,7 +332,8 @@ protected:
 TEST_F(PatternFirstUseTest, LoadsOnceAndPrintsOneLine) {
     expect_first_use({}, {loaded_line(640000)}, [] {
         return get_pattern_image_dimensions() == std::make_pair(400, 400) &&
-               get_pattern_rgba_data().size() == 640000 && PATTERN_RGBA_DATA()->size() == 640000;
+               get_pattern_rgba_data().size() == 640000 && PATTERN_RGBA_DATA()->size() == 640000 &&
+               pattern_load_problem().empty();
     });
 }
 
@@ -315,9 +342,11 @@ TEST_F(PatternFirstUseTest, AMissingPatternLeavesNothingToShow) {
     const fs::path missing = folder.path() / "pattern_rgba.c";
     expect_first_use(folder.path(),
                      {"加载文件时出错: cannot open '" + missing.string() + "': No such file or directory"},
-                     [] {
+                     [&] {
                          return !PATTERN_RGBA_DATA().has_value() && get_pattern_rgba_data().empty() &&
-                                get_pattern_image_dimensions() == std::make_pair(0, 0);
+                                get_pattern_image_dimensions() == std::make_pair(0, 0) &&
+                                pattern_load_problem() ==
+                                    "cannot open '" + missing.string() + "': No such file or directory";
                      });
 }
 
@@ -326,7 +355,8 @@ TEST_F(PatternFirstUseTest, AnEmptyArrayHasNoDimensions) {
     folder.write("pattern_rgba.c", marker + "0] = { };\n");
     expect_first_use(folder.path(), {loaded_line(0)}, [] {
         return PATTERN_RGBA_DATA().has_value() && get_pattern_rgba_data().empty() &&
-               get_pattern_image_dimensions() == std::make_pair(0, 0);
+               get_pattern_image_dimensions() == std::make_pair(0, 0) &&
+               pattern_load_problem() == "its array holds no byte values";
     });
 }
 

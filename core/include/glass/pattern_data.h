@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,10 +30,26 @@ std::filesystem::path get_c_file_path();
 // success or failure; returns nothing on any failure.
 std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path);
 
+// A load of the pattern file: its bytes, or nothing, and why there is no
+// usable pattern, in English ("byte value out of range 0..255: 0x100",
+// "cannot open '...': No such file or directory", "its array holds no byte
+// values"); the problem is empty when the array holds bytes.
+struct PatternLoad {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    std::string problem;
+};
+
+// load_pattern_rgba_from_c_file with the reason of a failure kept.
+PatternLoad load_pattern(const std::filesystem::path& path);
+
 // Steps of the load after the file is read: the byte values of the C array
 // in the text. Prints the same console lines; throws std::runtime_error for a
 // value above 255 (the loader reports it as a load error).
 std::optional<std::vector<std::uint8_t>> pattern_rgba_from_text(std::string_view text);
+
+// Why the shipped pattern cannot be used: PatternLoad::problem of its load.
+// Loads the pattern if that has not happened yet.
+std::string pattern_load_problem();
 
 // The pattern bytes, loaded once on first use; nothing when loading failed.
 const std::optional<std::vector<std::uint8_t>>& PATTERN_RGBA_DATA();

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts a program: the main window by
-# default, or the one named (image_generator, glass_distance_field,
-# glass_path_drawer).
+# Sets up what running needs, builds the program and starts it: the main
+# window by default, or the one named (image_generator, glass_distance_field,
+# glass_path_drawer, glassgen; arguments after the name go to the program).
+# The programs are built on their own in build-run/, without the tests and
+# benchmarks, so the first window comes quickly and later starts only check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROGRAM="${1:-image_generator}"
+shift || true
 case "$PROGRAM" in
-  image_generator | glass_distance_field | glass_path_drawer) ;;
+  image_generator | glass_distance_field | glass_path_drawer | glassgen) ;;
   *)
-    echo "usage: bash scripts/run.sh [image_generator|glass_distance_field|glass_path_drawer]" >&2
+    echo "usage: bash scripts/run.sh [image_generator|glass_distance_field|glass_path_drawer|glassgen] [ARGS...]" >&2
     exit 2
     ;;
 esac
 bash scripts/setup.sh
-bash scripts/build.sh build
-if [ -x "build/bin/$PROGRAM" ]; then
-  exec "build/bin/$PROGRAM"
+BUILD_DIR="${RUN_BUILD_DIR:-build-run}"
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  GENERATOR=()
+  if command -v ninja > /dev/null; then
+    GENERATOR=(-G Ninja)
+  fi
+  cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DGLASS_BUILD_TESTS=OFF -DGLASS_BUILD_BENCH=OFF > /dev/null
 fi
-build/bin/glassgen --help
-build/bin/glassgen circle --radius 100 --strength 50 --area 100 -o glass_data.bin
-echo "wrote glass_data.bin"
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --target "$PROGRAM"
+exec "$BUILD_DIR/bin/$PROGRAM" "$@"

@@ -3,7 +3,7 @@
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --test
 bash scripts/build.sh build
 (cd build && ctest --output-on-failure -j"${JOBS:-2}")
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then

@@ -57,6 +57,31 @@ CLI::Option* add_converted_option(CLI::App& cmd, const std::string& name, const 
     return option;
 }
 
+// The word for an option's value in a synopsis: its type name, the choices
+// of a set ("bin|c"), FILE for plain text (every text option of glassgen
+// names a file), or else its name in capitals.
+std::string value_word(const CLI::Option& option) {
+    std::string type = option.get_type_name();
+    const std::string set_prefix = "TEXT:{";
+    if (type.rfind(set_prefix, 0) == 0 && type.back() == '}') {
+        type = type.substr(set_prefix.size(), type.size() - set_prefix.size() - 1);
+        std::replace(type.begin(), type.end(), ',', '|');
+        return type;
+    }
+    if (type == "TEXT") {
+        return "FILE";
+    }
+    if (!type.empty()) {
+        return type;
+    }
+    std::string name = option.get_name(false, false);
+    name.erase(0, name.find_first_not_of('-'));
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c == '-' ? '_' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    });
+    return name;
+}
+
 std::string option_label(const std::string& name) {
     // "-o,--output" -> "--output"
     const std::size_t comma = name.rfind(',');
@@ -158,6 +183,72 @@ CLI::Option* add_real_option(CLI::App& cmd, const std::string& name, double& val
     return add_converted_option(
         cmd, name, description, shown,
         [&value, label, min, max](std::string_view text) { value = real_number(label, text, min, max); });
+}
+
+CLI::Option* add_read_option(CLI::App& cmd, const std::string& name,
+                             std::function<void(std::string_view)> read, const std::string& description,
+                             const std::string& type_name) {
+    CLI::Option* option = add_converted_option(cmd, name, description, std::string(), std::move(read));
+    option->type_name(type_name);
+    return option;
+}
+
+void usage_failure(const std::string& message) {
+    throw CLI::ValidationError(message);
+}
+
+std::string synopsis(const CLI::App& cmd) {
+    std::string line = "glassgen " + cmd.get_name();
+    std::string positionals;
+    for (const CLI::Option* option : cmd.get_options()) {
+        if (option == cmd.get_help_ptr() || option == cmd.get_help_all_ptr()) {
+            continue;
+        }
+        if (!option->nonpositional()) {
+            std::string word = option->get_name(true, false);
+            std::transform(word.begin(), word.end(), word.begin(), [](char c) {
+                return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            });
+            if (option->get_items_expected_max() > 1) {
+                word += "...";
+            }
+            positionals += " " + (option->get_required() ? word : "[" + word + "]");
+            continue;
+        }
+        std::string item = option->get_name(false, false);
+        if (option->get_expected_max() > 0) {
+            item += " " + value_word(*option);
+        }
+        line += " " + (option->get_required() ? item : "[" + item + "]");
+    }
+    return line.insert(("glassgen " + cmd.get_name()).size(), positionals);
+}
+
+void finish_help(CLI::App& app, const std::string& version, const std::string& notes) {
+    app.set_version_flag("--version", "glassgen " + version, "Print the version and exit");
+    std::string lines = "Synopsis:\n";
+    for (CLI::App* cmd : app.get_subcommands([](CLI::App*) { return true; })) {
+        const std::string line = synopsis(*cmd);
+        lines += "  " + line + "\n";
+        cmd->footer("Synopsis: " + line);
+        for (CLI::Option* option : cmd->get_options([](CLI::Option*) { return true; })) {
+            if (option->get_required()) {
+                option->default_str("");
+            }
+        }
+    }
+    app.footer(lines + "\n" + notes);
+}
+
+int usage_error(const CLI::App& app, const CLI::ParseError& error) {
+    std::string help = "glassgen --help";
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    if (!chosen.empty()) {
+        help = "glassgen " + chosen.front()->get_name() + " --help";
+    }
+    std::cerr << "glassgen: error: " << shortened(error.what()) << " (see '" << help << "')\n";
+    std::cerr.flush();
+    return 2;
 }
 
 void add_output_options(CLI::App& cmd, Output& output) {

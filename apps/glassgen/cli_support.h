@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,32 @@ CLI::Option* add_whole_number_option(CLI::App& cmd, const std::string& name, int
                                      const std::string& description, int min, int max);
 CLI::Option* add_real_option(CLI::App& cmd, const std::string& name, double& value,
                              const std::string& description, double min, double max);
+
+// An option whose text `read` turns into its value while the command line is
+// parsed, so that a Failure it throws is a usage error (exit status 2).
+// `type_name` names the value in the help; no default is shown.
+CLI::Option* add_read_option(CLI::App& cmd, const std::string& name,
+                             std::function<void(std::string_view)> read, const std::string& description,
+                             const std::string& type_name);
+
+// A usage error found once the options are read (options that do not go
+// together): thrown from a subcommand's callback, it ends glassgen as a
+// parse error does.
+[[noreturn]] void usage_failure(const std::string& message);
+
+// Finishes the help once every subcommand is added: --version, one
+// synopsis line per subcommand above `notes` in the program's help, and each
+// subcommand's help with its own synopsis and options only (a required
+// value shows no default).
+void finish_help(CLI::App& app, const std::string& version, const std::string& notes);
+
+// The synopsis of one subcommand, its positionals first, e.g.
+// "glassgen info FILE... [--json]".
+std::string synopsis(const CLI::App& cmd);
+
+// Prints the one line of a usage error, with a hint where to read more:
+// "glassgen: error: {what} (see 'glassgen SUBCOMMAND --help')"; returns 2.
+int usage_error(const CLI::App& app, const CLI::ParseError& error);
 
 // Where and how a subcommand writes its glass: -o/--output, --format and,
 // for C output, --header, --name and --align. An empty format is one the

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "cli_support.h"
 #include "glass/compositor.h"
@@ -42,7 +44,7 @@ std::string range_text(int low, int high) {
     return std::to_string(low) + ".." + std::to_string(high);
 }
 
-void print_info(const GlassBuffer& glass) {
+std::string info_text(const GlassBuffer& glass) {
     const glass::GlassStatistics s = glass::glass_statistics(glass);
     std::string text = "size: " + std::to_string(s.width) + " x " + std::to_string(s.height) + "\n";
     text += "centre: " + std::to_string(s.center_x) + ", " + std::to_string(s.center_y) + "\n";
@@ -59,9 +61,87 @@ void print_info(const GlassBuffer& glass) {
                 ", " + std::to_string(s.largest_y) + "), dx " + std::to_string(s.largest_dx) + ", dy " +
                 std::to_string(s.largest_dy) + "\n";
     }
+    return text;
+}
+
+// The same figures for a program to read; the ranges and the largest
+// displacement are null for a glass without pixels.
+nlohmann::ordered_json info_json(const GlassBuffer& glass) {
+    const glass::GlassStatistics s = glass::glass_statistics(glass);
+    nlohmann::ordered_json figures;
+    figures["width"] = s.width;
+    figures["height"] = s.height;
+    figures["centre"] = {{"x", s.center_x}, {"y", s.center_y}};
+    figures["bytes"] = glass.size();
+    figures["pixels"] = s.pixels;
+    figures["nonzero_pixels"] = s.nonzero_pixels;
+    if (s.pixels == 0) {
+        figures["dx_range"] = nullptr;
+        figures["dy_range"] = nullptr;
+        figures["largest_displacement"] = nullptr;
+    } else {
+        figures["dx_range"] = {s.dx_min, s.dx_max};
+        figures["dy_range"] = {s.dy_min, s.dy_max};
+        figures["largest_displacement"] = {{"length", s.largest_length},
+                                           {"x", s.largest_x},
+                                           {"y", s.largest_y},
+                                           {"dx", s.largest_dx},
+                                           {"dy", s.largest_dy}};
+    }
+    return figures;
+}
+
+void print(const std::string& text) {
     std::cout << text << std::flush;
     if (!std::cout) {
         throw Failure{"cannot write to standard output"};
+    }
+}
+
+// Every file is looked at, also after a broken one; each broken file gets
+// its error line as it comes and makes the run fail at the end. Several
+// files are told apart by a "FILE:" line and a blank line between them; the
+// JSON form is always an array with one object per file, holding "file"
+// and either the figures or "error".
+void print_info(const std::vector<std::string>& files, bool json, glassgen::Console& console) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    // A broken file's line waits until the next one, so that the last of
+    // them can be the run's own error line.
+    std::optional<std::string> held;
+    bool shown = false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        try {
+            const GlassBuffer glass = read_glass(file);
+            if (json) {
+                nlohmann::ordered_json entry{{"file", file}};
+                entry.update(info_json(glass));
+                all.push_back(std::move(entry));
+            } else if (files.size() == 1) {
+                print(info_text(glass));
+            } else {
+                print((shown ? "\n" : "") + file + ":\n" + info_text(glass));
+            }
+            shown = true;
+        } catch (const Failure& e) {
+            if (held) {
+                console.error(*held);
+            }
+            held = e.message;
+            if (json) {
+                // The error without the file's name, which the object holds.
+                const std::string named = file_label(file) + ": ";
+                all.push_back(
+                    {{"file", file},
+                     {"error", e.message.rfind(named, 0) == 0 ? e.message.substr(named.size()) : e.message}});
+            }
+        }
+    }
+    if (json) {
+        print(all.dump(2) + "\n");
+    }
+    if (held) {
+        throw Failure{*held};
     }
 }
 
@@ -89,19 +169,15 @@ RgbaImage pattern_background() {
 
 struct Options {
     std::string file;
+    std::vector<std::string> files;
+    bool json = false;
     std::string view = "applied";
     std::string background;
-    std::string at;
+    std::optional<std::pair<int, int>> at;
     std::string output = "glass.png";
 };
 
-void render(const Options& o, bool background_given, bool at_given) {
-    if (o.view == "map" && (background_given || at_given)) {
-        throw Failure{"--background and --at only apply to --view applied"};
-    }
-    // The position is checked before anything is read or drawn.
-    const std::optional<std::pair<int, int>> at =
-        at_given ? std::optional(read_position(o.at)) : std::nullopt;
+void render(const Options& o, bool background_given) {
     const GlassBuffer glass = read_glass(o.file);
     if (o.view == "map") {
         if (glass.width() == 0 || glass.height() == 0) {
@@ -114,20 +190,21 @@ void render(const Options& o, bool background_given, bool at_given) {
     const RgbaImage background =
         background_given ? glass::read_png_file(o.background, max_background_side, max_background_side)
                          : pattern_background();
-    const auto [cx, cy] = at.value_or(std::pair{background.width / 2, background.height / 2});
+    const auto [cx, cy] = o.at.value_or(std::pair{background.width / 2, background.height / 2});
     glassgen::write_bytes(o.output, glass::encode_png(glass::compose(background, glass, glass.width(),
                                                                      glass.height(), cx, cy)));
 }
 
 }  // namespace
 
-void add_glass_file_commands(CLI::App& app, std::function<void()>& run) {
+void add_glass_file_commands(CLI::App& app, std::function<void()>& run, glassgen::Console& console) {
     // The callbacks own the options, so they live as long as the app.
     auto o = std::make_shared<Options>();
 
-    auto* info = app.add_subcommand("info", "Check a glass file and print its size and offsets");
-    info->add_option("file", o->file, "The glass file, '-' for standard input")->required();
-    info->callback([o, &run] { run = [o] { print_info(read_glass(o->file)); }; });
+    auto* info = app.add_subcommand("info", "Check glass files and print their sizes and offsets");
+    info->add_option("file", o->files, "Glass files, '-' for standard input")->required();
+    info->add_flag("--json", o->json, "Print a JSON array, one object per file");
+    info->callback([o, &run, &console] { run = [o, &console] { print_info(o->files, o->json, console); }; });
 
     auto* draw = app.add_subcommand("render", "Draw a glass file as a PNG picture");
     draw->add_option("file", o->file, "The glass file, '-' for standard input")->required();
@@ -136,14 +213,16 @@ void add_glass_file_commands(CLI::App& app, std::function<void()>& run) {
         ->capture_default_str();
     auto* background = draw->add_option("--background", o->background,
                                         "PNG picture under the glass (default: the shipped pattern)");
-    auto* at = draw->add_option("--at", o->at,
-                                "X,Y: the background pixel the glass is centred on "
-                                "(default: the background's centre)");
+    auto* at = glassgen::add_read_option(
+        *draw, "--at", [o](std::string_view text) { o->at = read_position(std::string(text)); },
+        "The background pixel the glass is centred on (default: the background's centre)", "X,Y");
     draw->add_option("-o,--output", o->output, "PNG file to write, '-' for standard output")
+        ->type_name("FILE")
         ->capture_default_str();
     draw->callback([o, background, at, &run] {
-        run = [o, background_given = background->count() > 0, at_given = at->count() > 0] {
-            render(*o, background_given, at_given);
-        };
+        if (o->view == "map" && (background->count() > 0 || at->count() > 0)) {
+            glassgen::usage_failure("--background and --at only apply to --view applied");
+        }
+        run = [o, background_given = background->count() > 0] { render(*o, background_given); };
     });
 }

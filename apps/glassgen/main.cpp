@@ -29,6 +29,7 @@
 #include "glass/text_file.h"
 #include "glass/text_number.h"
 #include "glass_file_commands.h"
+#include "glass_version.h"
 #include "picture_commands.h"
 
 namespace {
@@ -91,36 +92,6 @@ int main(int argc, char** argv) {
         "pair per pixel) for build pipelines.\nStrength S and area A are the sliders' whole values "
         "0..100: strength = S / 500.0, area = A / 100.0."};
     app.require_subcommand(1);
-    app.footer(
-        "Subcommands:\n"
-        "  glassgen circle       --radius R [--strength S] [--area A] [-o FILE] [--format bin|c]\n"
-        "  glassgen rounded-rect --radius R --width W --height H [--strength S] [--area A] [-o FILE] "
-        "[--format bin|c]\n"
-        "  glassgen ring         --radius R --ring-width W [--strength S] [--area A] [-o FILE] "
-        "[--format bin|c]\n"
-        "  glassgen custom-path  --stroke N [--commands FILE] [-o FILE] [--format bin|c]\n"
-        "  glassgen close-shape  [--commands FILE] [--strength S] [--area A] [-o FILE] [--format bin|c]\n"
-        "  glassgen svg FILE     [--path N] [--scale Z] [--strength S] [--area A] [-o FILE] [--format "
-        "bin|c]\n"
-        "  glassgen make RECIPE.json [-o FILE] [--format bin|c]\n"
-        "  glassgen build MANIFEST [-j N] [--out-dir DIR] [--dry-run]\n"
-        "  glassgen info FILE\n"
-        "  glassgen render FILE  [--view applied|map] [--background PNG] [--at X,Y] [-o OUT.png]\n"
-        "\n"
-        "custom-path reads stroke-path lines (move(x, y), lineto(x, y), quadto(x1, y1, x, y),\n"
-        "cubicto/bezierto(x1, y1, x2, y2, x, y), end) one per line from FILE or standard input;\n"
-        "a line it cannot read is reported and left out. close-shape reads outline lines (the\n"
-        "same words, any case) and closes them with end; it defaults to --strength 50 --area 100.\n"
-        "svg uses the first path of the file. For close-shape and svg, S / 500.0 is the maximum\n"
-        "ratio and A / 100.0 the region; an outline without area gives the 14-byte header.\n"
-        "Every shape subcommand takes --save-recipe FILE: the same glass again with 'glassgen make FILE'.\n"
-        "\n"
-        "-o defaults to glass_data.bin; '-o -' writes to standard output. A .c name (or --format c,\n"
-        "default glass_data.c) writes C source and a header beside it (--header FILE to place it):\n"
-        "'extern const uint8_t NAME[];' with NAME_WIDTH, NAME_HEIGHT and NAME_SIZE, NAME made from\n"
-        "the output file's stem or given by --name, aligned by --align N (default 4).\n"
-        "On any error one line goes to standard error, the exit status is non-zero and no file is\n"
-        "written or changed. 'glassgen SUBCOMMAND --help' shows the details.");
     app.set_help_all_flag("--help-all", "Print help for every subcommand");
     console.add_verbose_flag(app);
     app.fallthrough();
@@ -288,9 +259,26 @@ int main(int argc, char** argv) {
         };
     });
 
-    add_glass_file_commands(app, run);
+    add_glass_file_commands(app, run, console);
     add_build_command(app, run, console);
     add_picture_commands(app, run, console);
+    glassgen::finish_help(
+        app, GLASS_VERSION,
+        "custom-path reads stroke-path lines (move(x, y), lineto(x, y), quadto(x1, y1, x, y),\n"
+        "cubicto/bezierto(x1, y1, x2, y2, x, y), end) one per line from FILE or standard input;\n"
+        "a line it cannot read is reported and left out. close-shape reads outline lines (the\n"
+        "same words, any case) and closes them with end; it defaults to --strength 50 --area 100.\n"
+        "svg uses the first path of the file. For close-shape and svg, S / 500.0 is the maximum\n"
+        "ratio and A / 100.0 the region; an outline without area gives the 14-byte header.\n"
+        "Every shape subcommand takes --save-recipe FILE: the same glass again with 'glassgen make FILE'.\n"
+        "\n"
+        "-o defaults to glass_data.bin; '-o -' writes to standard output. A .c name (or --format c,\n"
+        "default glass_data.c) writes C source and a header beside it (--header FILE to place it):\n"
+        "'extern const uint8_t NAME[];' with NAME_WIDTH, NAME_HEIGHT and NAME_SIZE, NAME made from\n"
+        "the output file's stem or given by --name, aligned by --align N (default 4).\n"
+        "On any error one line goes to standard error, the exit status is non-zero (2 for a usage\n"
+        "error) and no file is written or changed. 'glassgen SUBCOMMAND --help' shows the options\n"
+        "of one subcommand.");
 
     // An unknown first word: say so and list the subcommands.
     const std::vector<const CLI::App*> subcommands = std::as_const(app).get_subcommands({});
@@ -314,9 +302,10 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "glassgen: error: " << glassgen::shortened(e.what()) << " (see glassgen --help)\n";
-        return 2;
+        return glassgen::usage_error(app, e);
     }
 
     try {

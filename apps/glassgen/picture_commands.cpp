@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "glass/console.h"
@@ -23,14 +25,14 @@ using glass::GlassError;
 using glass::RgbaImage;
 
 struct Options {
-    std::string width;
+    double width = 0;
     std::string commands_file;
-    std::string size;
+    std::pair<int, int> size;
     std::string output;
 };
 
 // "WxH" as two whole numbers from 1 up, within the largest picture.
-std::pair<int, int> read_size(const std::string& text) {
+std::pair<int, int> read_size(std::string_view text) {
     const std::size_t x = text.find('x');
     std::optional<long long> w, h;
     if (x != std::string::npos) {
@@ -42,7 +44,7 @@ std::pair<int, int> read_size(const std::string& text) {
         *w * *h > glass::max_stroke_picture_pixels) {
         throw GlassError("--size takes WxH as two whole numbers from 1, at most " +
                          std::to_string(glass::max_stroke_picture_pixels) +
-                         " pixels, for example 700x550, not '" + text + "'");
+                         " pixels, for example 700x550, not '" + std::string(text) + "'");
     }
     return {static_cast<int>(*w), static_cast<int>(*h)};
 }
@@ -76,17 +78,49 @@ private:
     glass::console::Capture capture_;
 };
 
-void stroke_image(const Options& o, glassgen::Console& console) {
+// The designer's reading of the width: a real above 0.
+double stroke_width(std::string_view text) {
     double width = 0;
     try {
-        width = glass::read_real(o.width);
+        width = glass::read_real(text);
     } catch (const GlassError& e) {
         throw GlassError(std::string("线宽设置错误: ") + e.what());
     }
     if (width <= 0) {
         throw GlassError("线宽设置错误: 线宽必须大于0");
     }
-    const auto [w, h] = read_size(o.size);
+    return width;
+}
+
+// The drawer's reading of the width: a whole number above 0.
+long long line_width(std::string_view text) {
+    const std::optional<long long> width = glass::read_whole_number(text);
+    if (!width || *width <= 0) {
+        throw GlassError("Please enter a valid line width (positive integer)");
+    }
+    return *width;
+}
+
+// An option read while the command line is parsed: a value the reader
+// refuses is a usage error, its message the reader's own.
+template <typename Read>
+CLI::Option* add_checked_option(CLI::App& cmd, const std::string& name, const std::string& description,
+                                const std::string& type_name, Read read) {
+    return glassgen::add_read_option(
+        cmd, name,
+        [read](std::string_view text) {
+            try {
+                read(text);
+            } catch (const GlassError& e) {
+                throw glassgen::Failure{e.what()};
+            }
+        },
+        description, type_name);
+}
+
+void stroke_image(const Options& o, glassgen::Console& console) {
+    const double width = o.width;
+    const auto [w, h] = o.size;
     const glass::PathCommandLines read =
         glass::read_path_command_lines(glass::read_command_lines(o.commands_file));
     for (const glass::RejectedLine& rejected : read.rejected) {
@@ -109,11 +143,8 @@ void stroke_image(const Options& o, glassgen::Console& console) {
 }
 
 void path_image(const Options& o, glassgen::Console& console) {
-    const std::optional<long long> width = glass::read_whole_number(o.width);
-    if (!width || *width <= 0) {
-        throw GlassError("Please enter a valid line width (positive integer)");
-    }
-    const auto [w, h] = read_size(o.size);
+    const auto width = static_cast<long long>(o.width);
+    const auto [w, h] = o.size;
     const std::vector<std::string> lines = glass::read_command_lines(o.commands_file);
     std::vector<std::string> commands;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -130,39 +161,46 @@ void path_image(const Options& o, glassgen::Console& console) {
         throw GlassError("No commands to draw");
     }
     const LinesToStandardError to_standard_error(console);
-    write_picture(o.output, glass::paint_glass_path_picture(commands, *width, w, h));
+    write_picture(o.output, glass::paint_glass_path_picture(commands, width, w, h));
 }
 
 }  // namespace
 
 void add_picture_commands(CLI::App& app, std::function<void()>& run, glassgen::Console& console) {
-    auto stroke = std::make_shared<Options>(Options{{}, {}, "700x550", "stroke.png"});
+    auto stroke = std::make_shared<Options>(Options{0, {}, {700, 550}, "stroke.png"});
     auto* stroke_cmd = app.add_subcommand(
         "stroke-image", "The distance-field designer's picture of stroke-path lines, as an RGBA PNG");
-    stroke_cmd
-        ->add_option("--stroke", stroke->width, "Stroke width W in canvas pixels, a real number above 0")
+    add_checked_option(*stroke_cmd, "--stroke", "Stroke width W in canvas pixels, a real number above 0",
+                       "NUMBER", [stroke](std::string_view text) { stroke->width = stroke_width(text); })
         ->required();
     stroke_cmd->add_option("--commands", stroke->commands_file,
                            "File of stroke-path lines as the Custom Path panel takes them "
                            "(default: standard input); a line that does not parse is reported and left out");
-    stroke_cmd->add_option("--size", stroke->size, "Canvas WxH in pixels")->capture_default_str();
+    add_checked_option(*stroke_cmd, "--size", "Canvas WxH in pixels", "WxH", [stroke](std::string_view text) {
+        stroke->size = read_size(text);
+    })->default_str("700x550");
     stroke_cmd->add_option("-o,--output", stroke->output, "PNG file to write, '-' for standard output")
+        ->type_name("FILE")
         ->capture_default_str();
     stroke_cmd->callback(
         [stroke, &run, &console] { run = [stroke, &console] { stroke_image(*stroke, console); }; });
 
-    auto path = std::make_shared<Options>(Options{{}, {}, "600x500", "path.png"});
+    auto path = std::make_shared<Options>(Options{0, {}, {600, 500}, "path.png"});
     auto* path_cmd = app.add_subcommand(
         "path-image", "The glass path drawer's picture of its command texts, as an RGBA PNG");
-    path_cmd->add_option("--line-width", path->width, "Line width N in pixels, a whole number above 0")
+    add_checked_option(*path_cmd, "--line-width", "Line width N in pixels, a whole number above 0", "NUMBER",
+                       [path](std::string_view text) { path->width = static_cast<double>(line_width(text)); })
         ->required();
     path_cmd->add_option(
         "--commands", path->commands_file,
         "File of drawer command texts, one per line: moveto(x, y), lineto(x, y), "
         "bezierto(x1, y1, x2, y2, x, y), quadto(x1, y1, x, y), cubicto(x1, y1, x2, y2, x, y), "
         "end (default: standard input; blank lines are skipped)");
-    path_cmd->add_option("--size", path->size, "Picture WxH in pixels")->capture_default_str();
+    add_checked_option(*path_cmd, "--size", "Picture WxH in pixels", "WxH", [path](std::string_view text) {
+        path->size = read_size(text);
+    })->default_str("600x500");
     path_cmd->add_option("-o,--output", path->output, "PNG file to write, '-' for standard output")
+        ->type_name("FILE")
         ->capture_default_str();
     path_cmd->callback([path, &run, &console] { run = [path, &console] { path_image(*path, console); }; });
 }

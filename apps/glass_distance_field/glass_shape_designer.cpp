@@ -30,6 +30,7 @@
 #include "glass/text_number.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
+#include "glass_ui/help_menu.h"
 #include "glass_ui/image_convert.h"
 #include "glass_ui/widget_sizes.h"
 
@@ -102,6 +103,13 @@ GlassShapeDesignerDistance::GlassShapeDesignerDistance(QWidget* root, glass::ui:
     root->setWindowTitle(QStringLiteral("矢量图形绘制工具 - 距离场版"));
     root->resize(1100, 750);
     _create_widgets();
+    glass::ui::add_help_menu(root, dialogs_,
+                             {QStringLiteral("帮助"), QString(), QString(), QStringLiteral("关于"),
+                              QStringLiteral("关于 矢量图形绘制工具"),
+                              QStringLiteral("矢量图形绘制工具 - 距离场版\n"
+                                             "按距离场规则把描边路径绘制成图像, 供检查使用。\n"
+                                             "Velmora Glass Generator"),
+                              QStringLiteral("版本")});
     root->show();
 }
 

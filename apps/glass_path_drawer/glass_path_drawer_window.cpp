@@ -19,6 +19,7 @@
 #include "glass/text_number.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
+#include "glass_ui/help_menu.h"
 #include "glass_ui/image_convert.h"
 #include "glass_ui/whole_number.h"
 #include "glass_ui/widget_sizes.h"
@@ -63,6 +64,13 @@ GlassPathDrawer::GlassPathDrawer(QWidget* root, glass::ui::Dialogs& dialogs) : r
     root->setWindowTitle(QStringLiteral("玻璃路径绘制器"));
     root->resize(900, 700);
     setup_ui();
+    glass::ui::add_help_menu(root, dialogs_,
+                             {QStringLiteral("帮助"), QString(), QString(), QStringLiteral("关于"),
+                              QStringLiteral("关于 玻璃路径绘制器"),
+                              QStringLiteral("玻璃路径绘制器\n"
+                                             "沿路径绘制玻璃描边的效果图。\n"
+                                             "Velmora Glass Generator"),
+                              QStringLiteral("版本")});
     root->show();
 }
 

@@ -8,14 +8,18 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
+#include <functional>
 
 #include "glass/console.h"
 #include "glass/file_write.h"
@@ -27,11 +31,69 @@
 #include "glass/png_file.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
+#include "glass_ui/help_menu.h"
 #include "preview_label.h"
 #include "widgets.h"
 
 using namespace panel_widgets;
 namespace console = glass::console;
+
+namespace {
+
+// Events of the preview area, watched on the picture and on the area around
+// it: Ctrl+wheel zooms by a step per notch (a touchpad's small steps add up
+// to one), a resize of the area may change the zoom that fits.
+class PreviewAreaEvents : public QObject {
+public:
+    PreviewAreaEvents(QObject* parent, std::function<void(int)> on_zoom_step, std::function<void()> on_resize)
+        : QObject(parent), on_zoom_step_(std::move(on_zoom_step)), on_resize_(std::move(on_resize)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            if (wheel->modifiers() & Qt::ControlModifier) {
+                wheel_ += wheel->angleDelta().y();
+                constexpr int notch = 120;
+                while (wheel_ >= notch || wheel_ <= -notch) {
+                    const int step = wheel_ > 0 ? 1 : -1;
+                    wheel_ -= step * notch;
+                    glass::ui::run_guarded("Error in zoom", [&] { on_zoom_step_(step); });
+                }
+                return true;
+            }
+        } else if (event->type() == QEvent::Resize && watched != nullptr && !watched->inherits("QLabel")) {
+            glass::ui::run_guarded("Error in zoom", on_resize_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> on_zoom_step_;
+    std::function<void()> on_resize_;
+    int wheel_ = 0;
+};
+
+const char* const shortcut_list =
+    "Ctrl+O\tOpen Glass...\n"
+    "Ctrl+B\tBackground...\n"
+    "Ctrl+S\tSave\n"
+    "Ctrl+Shift+S\tSave As... (the Browse button)\n"
+    "Ctrl+Q\tQuit\n"
+    "Ctrl+Z\tUndo\n"
+    "Ctrl+Shift+Z\tRedo\n"
+    "Ctrl+R\tReset\n"
+    "Ctrl++\tZoom In (also Ctrl+wheel)\n"
+    "Ctrl+-\tZoom Out\n"
+    "Ctrl+0\tActual Size\n"
+    "Ctrl+9\tFit to Window\n"
+    "Ctrl+L\tGlass Outline\n"
+    "F1\tKeyboard Shortcuts\n"
+    "\n"
+    "On the preview: drag the glass with the left button; click the preview, then the arrow keys "
+    "move the glass by 1 pixel, with Shift by 10.";
+
+}  // namespace
 
 const std::vector<std::string>& ImageGeneratorApp::shape_names() {
     static const std::vector<std::string> names{"Circle",      "Rounded Rectangle", "Ring",
@@ -205,6 +267,15 @@ void ImageGeneratorApp::setup_ui() {
     image_label->on_drag = [this](int x, int y) { on_mouse_drag(x, y); };
     image_label->on_release = [this](int x, int y) { on_mouse_release(x, y); };
     image_label->glass_rect = [this] { return glass_extent(); };
+    image_label->on_hover = [this](int x, int y) {
+        pointer_ = QPoint(x, y);
+        _show_position();
+    };
+    image_label->on_leave = [this] {
+        pointer_.reset();
+        _show_position();
+    };
+    image_label->on_nudge = [this](int dx, int dy) { nudge(dx, dy); };
     QObject::connect(outline, &QCheckBox::toggled, image_label, &PreviewLabel::set_show_outline);
     auto* scroller = new QScrollArea(frame);
     scroller->setObjectName(QStringLiteral("preview_scroller"));
@@ -212,7 +283,18 @@ void ImageGeneratorApp::setup_ui() {
     scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroller->setWidget(image_label);
     column->addWidget(scroller, 1);
+    scroller_ = scroller;
+    auto* area_events = new PreviewAreaEvents(
+        root, [this](int step) { step > 0 ? zoom_in() : zoom_out(); },
+        [this] {
+            if (fit_window_) {
+                _apply_zoom(_fitting_zoom());
+            }
+        });
+    scroller->viewport()->installEventFilter(area_events);
+    image_label->installEventFilter(area_events);
     preview.image_label = image_label;
+    preview.shown = [this] { _show_position(); };
 
     auto* status_bar = new QStatusBar(root);
     status_bar->setObjectName(QStringLiteral("status_bar"));
@@ -224,19 +306,12 @@ void ImageGeneratorApp::setup_ui() {
                                            "Ctrl+R Reset · Ctrl+Q Quit"),
                             status_bar);
     hint->setObjectName(QStringLiteral("shortcut_hint"));
+    position_label_ = new QLabel(status_bar);
+    position_label_->setObjectName(QStringLiteral("position_label"));
+    status_bar->addPermanentWidget(position_label_);
     status_bar->addPermanentWidget(hint);
     outer->addWidget(status_bar);
     feedback.attach(status, dynamic_frame);
-
-    const auto shortcut = [this](const char* keys, const char* context, std::function<void()> action) {
-        auto* s = new QShortcut(QKeySequence(QString::fromLatin1(keys)), root);
-        QObject::connect(s, &QShortcut::activated, root,
-                         [context, action = std::move(action)] { glass::ui::run_guarded(context, action); });
-    };
-    shortcut("Ctrl+S", "Error in Save", [this] { generate_image(); });
-    shortcut("Ctrl+Shift+S", "Error in Browse", [this] { browse_path(); });
-    shortcut("Ctrl+R", "Error in Reset", [this] { reset_values(); });
-    shortcut("Ctrl+Q", "Error in Quit", [this] { root->close(); });
 
     const auto action = [this](const char* text, const char* keys, const char* context,
                                std::function<void()> run) {
@@ -255,8 +330,11 @@ void ImageGeneratorApp::setup_ui() {
     redo_action = action("Redo", "Ctrl+Shift+Z", "Error in Redo", [this] { redo(); });
     _update_undo_actions();
 
-    below_panel_ = {path_entry,         browse, save,    reset,      open,           open_recipe_button,
-                    save_recipe_button, zoom,   outline, background, pattern_button_};
+    _build_menus(outline);
+
+    below_panel_ = {
+        path_entry, browse,  save,       reset,           open,       open_recipe_button, save_recipe_button,
+        zoom,       outline, background, pattern_button_, image_label};
     preview.opened_glass_ended = [this] {
         feedback.note(
             QStringLiteral("The opened glass is closed; the preview and Save follow the panel again."));
@@ -303,14 +381,164 @@ void ImageGeneratorApp::_chain_tab_order() {
     }
 }
 
+void ImageGeneratorApp::_build_menus(QCheckBox* outline) {
+    QMenuBar* bar = glass::ui::menu_bar(root);
+    const auto add = [this](QMenu* menu, const char* name, const char* text, const QList<QKeySequence>& keys,
+                            const char* context, std::function<void()> action) {
+        QAction* item = menu->addAction(QString::fromLatin1(text));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcuts(keys);
+        QObject::connect(item, &QAction::triggered, root,
+                         [context, action = std::move(action)] { glass::ui::run_guarded(context, action); });
+        return item;
+    };
+    const auto keys = [](const char* text) {
+        return QList<QKeySequence>{QKeySequence(QString::fromLatin1(text))};
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("file_menu"));
+    add(file, "open_glass_action", "Open Glass...", keys("Ctrl+O"), "Error in Open Glass",
+        [this] { open_glass(); });
+    add(file, "background_action", "Background...", keys("Ctrl+B"), "Error in Background",
+        [this] { choose_background(); });
+    pattern_action_ =
+        add(file, "pattern_action", "Pattern", {}, "Error in Pattern", [this] { use_pattern(); });
+    pattern_action_->setEnabled(pattern_button_->isEnabled());
+    file->addSeparator();
+    open_recipe_action->setObjectName(QStringLiteral("open_recipe_action"));
+    file->addAction(open_recipe_action);
+    save_recipe_action->setObjectName(QStringLiteral("save_recipe_action"));
+    file->addAction(save_recipe_action);
+    file->addSeparator();
+    add(file, "save_action", "Save", keys("Ctrl+S"), "Error in Save", [this] { generate_image(); });
+    add(file, "save_as_action", "Save As...", keys("Ctrl+Shift+S"), "Error in Browse",
+        [this] { browse_path(); });
+    file->addSeparator();
+    add(file, "quit_action", "Quit", keys("Ctrl+Q"), "Error in Quit", [this] { root->close(); });
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("edit_menu"));
+    undo_action->setObjectName(QStringLiteral("undo_action"));
+    edit->addAction(undo_action);
+    redo_action->setObjectName(QStringLiteral("redo_action"));
+    edit->addAction(redo_action);
+    edit->addSeparator();
+    add(edit, "reset_action", "Reset", keys("Ctrl+R"), "Error in Reset", [this] { reset_values(); });
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("view_menu"));
+    // Ctrl+= too: on many keyboards + is Shift+=.
+    add(view, "zoom_in_action", "Zoom In",
+        {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}, "Error in zoom",
+        [this] { zoom_in(); });
+    add(view, "zoom_out_action", "Zoom Out", keys("Ctrl+-"), "Error in zoom", [this] { zoom_out(); });
+    add(view, "actual_size_action", "Actual Size", keys("Ctrl+0"), "Error in zoom", [this] { set_zoom(1); });
+    fit_action_ = add(view, "fit_action", "Fit to Window", keys("Ctrl+9"), "Error in zoom",
+                      [this] { fit_to_window(); });
+    fit_action_->setCheckable(true);
+    view->addSeparator();
+    QAction* outline_action =
+        add(view, "outline_action", "Glass Outline", keys("Ctrl+L"), "Error in Glass Outline", [] {});
+    outline_action->setCheckable(true);
+    outline_action->setChecked(outline->isChecked());
+    QObject::connect(outline_action, &QAction::toggled, outline, &QCheckBox::setChecked);
+    QObject::connect(outline, &QCheckBox::toggled, outline_action, &QAction::setChecked);
+
+    glass::ui::add_help_menu(
+        root, dialogs_,
+        {QStringLiteral("&Help"), QStringLiteral("Keyboard Shortcuts"), QString::fromUtf8(shortcut_list),
+         QStringLiteral("About"), QStringLiteral("About Velmora Glass Generator"),
+         QStringLiteral("Velmora Glass Generator\n"
+                        "Glass data for embedded screens: per-pixel displacement maps "
+                        "that make a region of the screen look like a lens of glass."),
+         QStringLiteral("Version")});
+}
+
 void ImageGeneratorApp::set_zoom(int zoom) {
+    fit_window_ = false;
+    if (fit_action_ != nullptr) {
+        fit_action_->setChecked(false);
+    }
+    _apply_zoom(zoom);
+}
+
+void ImageGeneratorApp::zoom_in() {
+    set_zoom(preview.image_label->zoom() + 1);
+}
+
+void ImageGeneratorApp::zoom_out() {
+    set_zoom(preview.image_label->zoom() - 1);
+}
+
+void ImageGeneratorApp::fit_to_window() {
+    fit_window_ = true;
+    if (fit_action_ != nullptr) {
+        fit_action_->setChecked(true);
+    }
+    _apply_zoom(_fitting_zoom());
+}
+
+int ImageGeneratorApp::_fitting_zoom() const {
+    const QSize box = preview.box_size();
+    const QSize area = scroller_->maximumViewportSize();
+    const int frame = 2 * preview.image_label->frameWidth();
+    const int across = (area.width() - frame) / std::max(1, box.width());
+    const int down = (area.height() - frame) / std::max(1, box.height());
+    return std::clamp(std::min(across, down), 1, 4);
+}
+
+void ImageGeneratorApp::_apply_zoom(int zoom) {
     zoom = std::clamp(zoom, 1, 4);
+    const bool changed = zoom != preview.image_label->zoom();
     preview.image_label->set_zoom(zoom, preview.box_size());
     if (zoom_selector_ != nullptr && zoom_selector_->currentIndex() != zoom - 1) {
         const QSignalBlocker quiet(zoom_selector_);
         zoom_selector_->setCurrentIndex(zoom - 1);
     }
+    if (changed) {
+        _keep_glass_in_view();
+    }
     _remember("zoom", QString::number(zoom));
+}
+
+void ImageGeneratorApp::_keep_glass_in_view() {
+    if (scroller_ == nullptr) {
+        return;
+    }
+    const PreviewLabel* label = preview.image_label;
+    const QPoint centre = label->contentsRect().topLeft() +
+                          QPoint(preview.shape_centerX, preview.shape_centerY) * label->zoom();
+    const QSize area = scroller_->viewport()->size();
+    // Margins of half the visible area put the glass's centre in the middle
+    // where the scroll range allows.
+    scroller_->ensureVisible(centre.x(), centre.y(), area.width() / 2, area.height() / 2);
+}
+
+QString ImageGeneratorApp::position_text() const {
+    QString text = QStringLiteral("Glass: %1, %2").arg(preview.shape_centerX).arg(preview.shape_centerY);
+    const QSize box = preview.photo ? preview.photo->size() : preview.box_size();
+    if (pointer_ && pointer_->x() >= 0 && pointer_->y() >= 0 && pointer_->x() < box.width() &&
+        pointer_->y() < box.height()) {
+        text += QStringLiteral("   Pointer: %1, %2").arg(pointer_->x()).arg(pointer_->y());
+    }
+    return text;
+}
+
+void ImageGeneratorApp::_show_position() {
+    if (position_label_ != nullptr) {
+        position_label_->setText(position_text());
+    }
+}
+
+void ImageGeneratorApp::nudge(int dx, int dy) {
+    // As a drag step whose pointer arrives at the centre, so that it is
+    // always within the glass, whatever its size.
+    const int x = preview.shape_centerX;
+    const int y = preview.shape_centerY;
+    if (_move_glass(x - dx, y - dy, x, y)) {
+        _keep_glass_in_view();
+    }
 }
 
 void ImageGeneratorApp::_fit_label() {
@@ -346,6 +574,7 @@ std::optional<std::string> ImageGeneratorApp::_load_background(const std::string
     centres_.clear();
     _fit_label();
     pattern_button_->setEnabled(true);
+    pattern_action_->setEnabled(true);
     _remember("background", QFileInfo(QString::fromStdString(path)).absoluteFilePath());
     _recompose();
     console::line("背景图片: " + path + " (" + size.toStdString() + ")");
@@ -373,6 +602,7 @@ void ImageGeneratorApp::use_pattern() {
     centres_.clear();
     _fit_label();
     pattern_button_->setEnabled(false);
+    pattern_action_->setEnabled(false);
     _remember("background", QString());
     _recompose();
     feedback.note(QStringLiteral("Background: the pattern, 400 x 400 pixels"));
@@ -501,37 +731,46 @@ void ImageGeneratorApp::on_image_click(int x, int y) {
 }
 
 void ImageGeneratorApp::on_mouse_drag(int x, int y) {
+    if (!drag_start_x || !drag_start_y) {
+        if (current_panel() != nullptr && preview.photo) {
+            drag_start_x = x;
+            drag_start_y = y;
+        }
+        return;
+    }
+    if (_move_glass(*drag_start_x, *drag_start_y, x, y)) {
+        drag_start_x = x;
+        drag_start_y = y;
+    }
+}
+
+bool ImageGeneratorApp::_move_glass(int from_x, int from_y, int to_x, int to_y) {
     ShapePanel* panel = current_panel();
     if (panel == nullptr || !preview.photo) {
-        return;
+        return false;
     }
     const std::optional<DragTarget> target = panel->drag_target();
     if (!target) {
-        return;
+        return false;
     }
     // A stored buffer is never larger than this; other values come from
     // fields that no longer match any buffer.
     constexpr long long max_half = 65535;
     if (target->half_width < 0 || target->half_width > max_half || target->half_height < 0 ||
         target->half_height > max_half) {
-        return;
-    }
-    if (!drag_start_x || !drag_start_y) {
-        drag_start_x = x;
-        drag_start_y = y;
-        return;
+        return false;
     }
     const auto moved = glass::drag_step({preview.shape_centerX, preview.shape_centerY}, target->half_width,
-                                        target->half_height, *drag_start_x, *drag_start_y, x, y,
+                                        target->half_height, from_x, from_y, to_x, to_y,
                                         preview.photo->width(), preview.photo->height());
     if (!moved) {
-        return;
+        return false;
     }
     preview.shape_centerX = static_cast<int>(moved->center_x);
     preview.shape_centerY = static_cast<int>(moved->center_y);
-    drag_start_x = x;
-    drag_start_y = y;
     target->recompose();
+    _show_position();
+    return true;
 }
 
 void ImageGeneratorApp::on_mouse_release(int, int) {}
@@ -610,6 +849,7 @@ void ImageGeneratorApp::reset_values() {
     }
     preview.end_opened_glass();
     preview.reset_center();
+    _show_position();
     _record({QStringLiteral("Reset"), std::move(before), _reset_values_snapshot()});
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
+#include <QString>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,8 +20,11 @@
 #include "preview.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSettings;
 class QWidget;
 class PreviewLabel;
@@ -61,8 +66,25 @@ public:
     // else the panel of the selected shape; nothing for a value no panel has.
     ShapePanel* current_panel();
 
-    // The preview's magnification, 1 to 4.
+    // The preview's magnification, 1 to 4 (Actual Size is 1); ends Fit to
+    // Window. The glass stays in view.
     void set_zoom(int zoom);
+    // One step of magnification up or down, within 1 to 4.
+    void zoom_in();
+    void zoom_out();
+    // The largest whole magnification, 1 to 4, at which the whole picture
+    // fits the preview area; kept up as the window is resized until another
+    // zoom is chosen.
+    void fit_to_window();
+    bool fitting_window() const { return fit_window_; }
+
+    // Moves the glass by (dx, dy) picture pixels, clamped as a drag is; an
+    // arrow key on the preview. Nothing without a glass to move.
+    void nudge(int dx, int dy);
+
+    // The status bar's position text: the glass's centre, and the picture
+    // pixel under the pointer while it is over the preview.
+    QString position_text() const;
 
     // "Background...": a PNG chosen in a dialog, through use_background.
     void choose_background();
@@ -141,6 +163,14 @@ private:
     void _recompose();
     // The label's size follows the background and the zoom.
     void _fit_label();
+    void _apply_zoom(int zoom);
+    int _fitting_zoom() const;
+    // Scrolls the preview so that the glass's centre is in view.
+    void _keep_glass_in_view();
+    // One step of dragging; false when the glass did not move.
+    bool _move_glass(int from_x, int from_y, int to_x, int to_y);
+    void _show_position();
+    void _build_menus(QCheckBox* outline);
     // Takes the PNG as the background and says so; the reason when it is
     // refused, with nothing changed.
     std::optional<std::string> _load_background(const std::string& path);
@@ -173,4 +203,10 @@ private:
     OpenedGlassPanel opened_{preview};
     QComboBox* zoom_selector_ = nullptr;
     QPushButton* pattern_button_ = nullptr;
+    QScrollArea* scroller_ = nullptr;
+    QLabel* position_label_ = nullptr;
+    QAction* pattern_action_ = nullptr;
+    QAction* fit_action_ = nullptr;
+    bool fit_window_ = false;
+    std::optional<QPoint> pointer_;
 };

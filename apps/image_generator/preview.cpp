@@ -125,7 +125,10 @@ QSize Preview::show(const RgbaImage& picture) {
     }
     image_label->setPixmap(shown);
     photo = shown;
-    return shown.size();
+    if (this->shown) {
+        this->shown();
+    }
+    return photo->size();
 }
 
 void Preview::auto_display_bg_image(std::vector<std::uint8_t> bg_data) {

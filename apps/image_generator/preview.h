@@ -51,6 +51,8 @@ public:
     std::string opened_path;
     // Told when the opened glass has ended.
     std::function<void()> opened_glass_ended;
+    // Told after each picture is shown.
+    std::function<void()> shown;
 
     // Drops the opened glass, if any, telling opened_glass_ended.
     void end_opened_glass();

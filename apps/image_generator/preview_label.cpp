@@ -1,5 +1,6 @@
 #include "preview_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -9,6 +10,7 @@
 PreviewLabel::PreviewLabel(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PreviewLabel::set_zoom(int zoom, QSize box) {
@@ -90,6 +92,10 @@ void PreviewLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void PreviewLabel::mouseMoveEvent(QMouseEvent* event) {
+    if (on_hover) {
+        const QPoint at = to_picture(event->position().toPoint());
+        glass::ui::run_guarded("Error in mouse handler", [&] { on_hover(at.x(), at.y()); });
+    }
     if (event->buttons() & Qt::LeftButton) {
         dispatch(on_drag, event);
         update();
@@ -111,6 +117,40 @@ void PreviewLabel::mouseReleaseEvent(QMouseEvent* event) {
                                                                           : Qt::ArrowCursor);
         }
     }
+}
+
+void PreviewLabel::keyPressEvent(QKeyEvent* event) {
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    QPoint by;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            by = {-step, 0};
+            break;
+        case Qt::Key_Right:
+            by = {step, 0};
+            break;
+        case Qt::Key_Up:
+            by = {0, -step};
+            break;
+        case Qt::Key_Down:
+            by = {0, step};
+            break;
+        default:
+            QLabel::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    if (on_nudge) {
+        glass::ui::run_guarded("Error in nudge", [&] { on_nudge(by.x(), by.y()); });
+        update();
+    }
+}
+
+void PreviewLabel::leaveEvent(QEvent* event) {
+    if (on_leave) {
+        on_leave();
+    }
+    QLabel::leaveEvent(event);
 }
 
 void PreviewLabel::dispatch(const Handler& handler, QMouseEvent* event) {

@@ -9,7 +9,9 @@
 // neighbour) just inside its border, optionally with a dashed outline around
 // the glass, and reports left-button presses, motions with the left button
 // held and releases in pixels of the picture, whatever the zoom. Over the
-// glass the pointer is an open hand, and a closed one while dragging.
+// glass the pointer is an open hand, and a closed one while dragging. With
+// the keyboard focus (a click or Tab gives it), the arrow keys nudge the
+// glass one pixel, ten with Shift.
 class PreviewLabel : public QLabel {
 public:
     using Handler = std::function<void(int x, int y)>;
@@ -19,6 +21,12 @@ public:
     Handler on_press;
     Handler on_drag;
     Handler on_release;
+    // The picture pixel under the pointer as it moves over the label.
+    Handler on_hover;
+    // The pointer has left the label.
+    std::function<void()> on_leave;
+    // An arrow key: the step in picture pixels.
+    Handler on_nudge;
 
     // The glass's extent in picture pixels, asked at each paint and hover;
     // nothing when there is no glass to drag.
@@ -39,6 +47,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void dispatch(const Handler& handler, QMouseEvent* event);

@@ -75,6 +75,8 @@ void WindowMenusTest::menus_list_the_commands_with_their_keys_data() {
                              << "pattern_action"
                              << "Pattern"
                              << "";
+    QTest::newRow("open recipe") << "file_menu" << "open_recipe_action" << "Open Recipe..." << "";
+    QTest::newRow("save recipe") << "file_menu" << "save_recipe_action" << "Save Recipe..." << "";
     QTest::newRow("save") << "file_menu"
                           << "save_action"
                           << "Save"
@@ -87,6 +89,8 @@ void WindowMenusTest::menus_list_the_commands_with_their_keys_data() {
                           << "quit_action"
                           << "Quit"
                           << "Ctrl+Q";
+    QTest::newRow("undo") << "edit_menu" << "undo_action" << "Undo" << "Ctrl+Z";
+    QTest::newRow("redo") << "edit_menu" << "redo_action" << "Redo" << "Ctrl+Shift+Z";
     QTest::newRow("reset") << "edit_menu"
                            << "reset_action"
                            << "Reset"

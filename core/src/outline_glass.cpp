@@ -33,6 +33,15 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
         outcome.stopped = "没有路径命令";
         return outcome;
     }
+    // Every command but `end` adds at least one point, so more lines than the
+    // outline may have points are refused before any is parsed: 16 MiB of
+    // `end` lines would otherwise become millions of records.
+    if (lines.size() > max_close_shape_commands) {
+        outcome.failure = std::make_exception_ptr(
+            GlassError("the outline has " + std::to_string(lines.size()) + " command lines; at most " +
+                       std::to_string(max_close_shape_commands) + " are read"));
+        return outcome;
+    }
     if (std::none_of(lines.begin(), lines.end(), is_end_line)) {
         lines.emplace_back("end");
         outcome.notes.emplace_back("自动添加end命令以闭合路径");

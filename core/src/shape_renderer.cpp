@@ -227,6 +227,17 @@ public:
         }
     }
 
+    // How many edges boundary() tries for a cell whose ray is not of zero
+    // length: the edges tried for every ray and those of the ray's bin.
+    std::size_t edges_tried(const CellRay& ray) const {
+        if (ray.length < 1e-10) {
+            return edges_.size();
+        }
+        const double p = pseudo_angle(ray.dx, ray.dy);
+        const int bin = std::clamp(static_cast<int>(std::floor(p * scale_)), 0, bins_ - 1);
+        return always_.size() + (bin_start_[bin + 1] - bin_start_[bin]);
+    }
+
     // The boundary distance B of one cell.
     double boundary(const CellRay& ray) const {
         double best = 0.0;
@@ -291,6 +302,29 @@ std::string whole_text(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", v);
     return buf;
+}
+
+[[noreturn]] void refuse_work(const CloseShapeGrid& grid) {
+    throw GlassError("the outline is too intricate for its " + std::to_string(grid.width) + " x " +
+                     std::to_string(grid.height) + " grid: it needs more than " +
+                     std::to_string(max_close_shape_work) +
+                     " edge tests; use fewer points or a smaller outline");
+}
+
+// The rows the inside test visits for each edge: the crossing rule and the
+// cells on the edge, both bounded by the rows (or, for a flat edge, the
+// columns) the edge spans within the grid.
+double mask_work(const CloseShapeGrid& grid) {
+    const std::size_t n = grid.polygon.size();
+    double work = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = grid.polygon[i];
+        const Point b = grid.polygon[(i + 1) % n];
+        const double rows = std::min(std::abs(b.y - a.y), static_cast<double>(grid.height));
+        const double columns = std::min(std::abs(b.x - a.x), static_cast<double>(grid.width));
+        work += 1 + (a.y == b.y ? columns : 2 * rows);
+    }
+    return work;
 }
 
 }  // namespace
@@ -477,9 +511,28 @@ RatioField<float> GlassRenderer::get_close_shape_alpha(const VectorPath& path, d
             return field;
         }
 
+        // The work is counted before it is done, so an outline that would
+        // take minutes (a zigzag of a hundred thousand edges across its
+        // whole grid) is refused at once.
+        const auto budget = static_cast<double>(max_close_shape_work);
+        double work = mask_work(grid);
+        if (work > budget) {
+            refuse_work(grid);
+        }
         const std::vector<std::uint8_t> inside =
             _point_in_polygon_mask(grid.polygon, grid.width, grid.height);
         const RayIndex index(grid.polygon, grid.centroid);
+        std::size_t counted = 0;
+        for (int y = 0; y < grid.height; ++y) {
+            for (int x = 0; x < grid.width; ++x, ++counted) {
+                if (inside[counted]) {
+                    work += static_cast<double>(index.edges_tried(cell_ray(x, y, grid.centroid)));
+                }
+            }
+            if (work > budget) {
+                refuse_work(grid);
+            }
+        }
         const float ratio = to_float(max_ratio);
         std::size_t cell = 0;
         for (int y = 0; y < grid.height; ++y) {

@@ -477,6 +477,38 @@ TEST_F(HostileInput, ReadersRefuseBeforeTheWork) {
     }
 }
 
+// Outlines that are accepted by every size limit but would take minutes or
+// gigabytes are refused before the work, with the limit they pass.
+TEST_F(HostileInput, OutlinesBeyondTheWorkAreRefused) {
+    std::string zigzag = "move(0,0)\n";
+    std::string zigzag_svg = "<svg><path d=\"M0 0";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string x = std::to_string((i % 2) * 400);
+        const std::string y = std::to_string(i * 400 / 20000);
+        zigzag += "lineto(" + x + "," + y + ")\n";
+        zigzag_svg += " L" + x + " " + y;
+    }
+    write("zigzag.txt", zigzag + "end\n");
+    write("zigzag.svg", zigzag_svg + " Z\"/></svg>");
+    write("ends.txt", "move(0,0)\nlineto(10,0)\nlineto(10,10)\n" + repeated("end\n", 2000000));
+    const std::string intricate = "the outline is too intricate for its 400 x 399 grid";
+    const std::vector<Case> cases = {
+        {"zigzag of 20,000 lineto",
+         {"close-shape", "--commands", "zigzag.txt", "-o", "out.bin"},
+         1,
+         {intricate, "more than 1000000000 edge tests"}},
+        {"the same zigzag as SVG", {"svg", "zigzag.svg", "-o", "out.bin"}, 1, {intricate}},
+        {"two million end lines",
+         {"close-shape", "--commands", "ends.txt", "-o", "out.bin"},
+         1,
+         {"the outline has 2000003 command lines; at most 2000000 are read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_failure(c.args, c.status, c.words);
+    }
+}
+
 // A segment whose coordinates lie beyond any pixel index is clipped away at
 // once; it once made the painter's column loop run without end.
 TEST_F(HostileInput, FarSegmentPaintsNothing) {

@@ -391,6 +391,31 @@ TEST(CloseShapeFieldFast, MatchesDirectOnEdgesThroughTheCentroid) {
     }
 }
 
+// A zigzag whose every edge crosses the grid: each ray may meet most edges,
+// so its field costs cells x edges. Small, it is made (and equals the direct
+// evaluation); with 20,000 edges over 400 x 399 cells it is refused before
+// the boundary search runs.
+TEST(CloseShapeField, RefusesOutlinesTooIntricateForTheirGrid) {
+    const auto zigzag = [](int edges, int side) {
+        std::vector<Point> points{{0, 0}};
+        for (int i = 0; i < edges; ++i) {
+            points.push_back({static_cast<double>((i % 2) * side), static_cast<double>(i * side / edges)});
+        }
+        return polygon_path(points);
+    };
+    const VectorPath small = zigzag(200, 100);
+    expect_same_bytes(GlassRenderer(400, 400).get_close_shape_alpha(small, 0.1),
+                      close_shape_field_direct(small, 0.1));
+    try {
+        GlassRenderer(400, 400).get_close_shape_alpha(zigzag(20000, 400), 0.1);
+        ADD_FAILURE() << "the zigzag was not refused";
+    } catch (const GlassError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "the outline is too intricate for its 400 x 399 grid: it needs more than 1000000000 edge "
+                  "tests; use fewer points or a smaller outline");
+    }
+}
+
 TEST(CloseShapeFieldFast, MatchesDirectOnADenseOutline) {
     Outlines gen(2024);
     const VectorPath path = polygon_path(gen.ring(800, 90, 80, 0.25, false, {0, 0}));

@@ -24,7 +24,15 @@ namespace glass {
 inline constexpr long long max_close_shape_side = 65535;
 inline constexpr long long max_close_shape_cells = max_glass_cells;
 inline constexpr std::size_t max_close_shape_points = 2'000'000;
+// The command lines of one outline: every command but `end` adds a point.
+inline constexpr std::size_t max_close_shape_commands = max_close_shape_points;
 inline constexpr long long max_close_shape_padding = 65535;
+// The work of one field: the edges the inside test visits row by row and the
+// edges the boundary search tries for each inside cell. The index keeps this
+// near a few edges per cell for ordinary outlines; an outline whose edges
+// each cross most directions from the centroid (a zigzag of thousands of
+// edges across the whole grid) would cost cells x edges and is refused.
+inline constexpr long long max_close_shape_work = 1'000'000'000;
 
 // The grid of a closed outline: W x H cells, the outline polygon (the shifted
 // outline truncated toward zero, each point a whole number held as a double)
@@ -57,7 +65,10 @@ public:
     // bounding box) gives an empty field of width and height 0.
     // Throws GlassError for a non-finite outline coordinate, a padding beyond
     // +-65535, an outline of more than 2,000,000 points, or a grid beyond the
-    // limits above; all are checked before any grid is made.
+    // limits above; all are checked before any grid is made. Throws
+    // GlassError "the outline is too intricate ..." when the field would
+    // take more than max_close_shape_work edge tests, counted before the
+    // boundary search runs.
     RatioField<float> get_close_shape_alpha(const VectorPath& path, double max_ratio, long long padding = 0,
                                             double region = 1.0) const;
 

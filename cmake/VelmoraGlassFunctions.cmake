@@ -5,8 +5,9 @@
 # headers among them to <target> and puts their folders on its include path.
 # The glasses are made again when the manifest, a recipe file, an SVG file a
 # recipe names, or glassgen changes; glassgen itself remakes only the glasses
-# that are out of date. Binary outputs are made as well; their paths are
-# left in the variable <target>_VELMORA_GLASS_FILES for the caller.
+# that are out of date. Binary outputs are made as well; the paths of all
+# outputs are added to the variable <target>_VELMORA_GLASS_FILES. A target
+# may take several manifests.
 function(velmora_add_glass)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;MANIFEST;JOBS" "")
   if(arg_UNPARSED_ARGUMENTS)
@@ -97,7 +98,10 @@ function(velmora_add_glass)
   endif()
   # glassgen rewrites only the outdated outputs, so the others keep their
   # times; the stamp tells the build system that the step ran.
-  set(stamp "${out_dir}/.velmora_glass.stamp")
+  # A target may take several manifests; each has its own step.
+  string(MD5 manifest_id "${manifest}")
+  string(SUBSTRING "${manifest_id}" 0 8 manifest_id)
+  set(stamp "${out_dir}/.velmora_glass_${manifest_id}.stamp")
   add_custom_command(
     OUTPUT "${stamp}"
     BYPRODUCTS ${outputs}
@@ -107,13 +111,13 @@ function(velmora_add_glass)
     DEPENDS ${inputs} ${tool}
     COMMENT "Making the glasses of ${arg_MANIFEST}"
     VERBATIM)
-  add_custom_target(${arg_TARGET}_velmora_glass DEPENDS "${stamp}")
-  add_dependencies(${arg_TARGET} ${arg_TARGET}_velmora_glass)
+  add_custom_target(${arg_TARGET}_velmora_glass_${manifest_id} DEPENDS "${stamp}")
+  add_dependencies(${arg_TARGET} ${arg_TARGET}_velmora_glass_${manifest_id})
   if(sources)
     target_sources(${arg_TARGET} PRIVATE ${sources})
   endif()
   if(include_dirs)
     target_include_directories(${arg_TARGET} PUBLIC ${include_dirs})
   endif()
-  set(${arg_TARGET}_VELMORA_GLASS_FILES ${outputs} PARENT_SCOPE)
+  set(${arg_TARGET}_VELMORA_GLASS_FILES ${${arg_TARGET}_VELMORA_GLASS_FILES} ${outputs} PARENT_SCOPE)
 endfunction()

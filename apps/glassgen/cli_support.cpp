@@ -294,7 +294,7 @@ glass::GlassFormat output_format(const Output& output) {
     try {
         return glass::glass_format_for(output.path);
     } catch (const glass::GlassError& e) {
-        throw Failure{e.what()};
+        throw Failure{std::string(e.what()) + ", or --header " + glassgen::quoted(output.path) + " with it"};
     }
 }
 

@@ -158,7 +158,7 @@ GlassFormat glass_format_for(const std::filesystem::path& output) {
     if (ends_with_ignoring_case(name, ".h")) {
         const std::string source = output.stem().string() + ".c";
         throw GlassError("'" + name + "' names a header, which is written only beside its C source: give '" +
-                         source + "' for both, or --header '" + name + "' with it");
+                         source + "' for both");
     }
     return GlassFormat::binary;
 }

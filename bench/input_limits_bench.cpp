@@ -4,12 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "glass/console.h"
@@ -20,8 +23,10 @@
 #include "glass/glass_generator.h"
 #include "glass/outline_glass.h"
 #include "glass/pattern_data.h"
+#include "glass/png_file.h"
 #include "glass/svg_import.h"
 #include "glass/text_file.h"
+#include "png_bomb.h"
 
 namespace {
 
@@ -222,6 +227,64 @@ void BM_Limit_LargestCircleAsC(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Limit_LargestCircleAsC)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// close-shape on the largest zigzag the work cap accepts over 400 x 399
+// cells: 16,000 lineto, each crossing the grid, so every ray may meet most
+// edges (18,000 are refused before the work).
+void BM_Limit_OutlineZigzagAtWorkCap(benchmark::State& state) {
+    constexpr int edges = 16000;
+    std::vector<std::string> lines = {"move(0,0)"};
+    for (int i = 0; i < edges; ++i) {
+        lines.push_back("lineto(" + std::to_string((i % 2) * 400) + "," + std::to_string(i * 400 / edges) +
+                        ")");
+    }
+    lines.emplace_back("end");
+    Quiet quiet;
+    for (auto _ : state) {
+        if (!outline_answered(state, lines)) {
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Limit_OutlineZigzagAtWorkCap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A PNG of 1 x 1 pixels whose pixel data inflates to 256 MiB, refused after
+// inflating one byte more than the picture needs.
+void BM_Limit_PngBombRefused(benchmark::State& state) {
+    const std::vector<std::uint8_t> bomb = glass::testing::one_pixel_png(std::size_t{256} << 20);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(decode_png(bomb, 4096, 4096));
+            state.SkipWithError("the bomb was decoded");
+            break;
+        } catch (const GlassError&) {
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bomb.size());
+}
+BENCHMARK(BM_Limit_PngBombRefused)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `glassgen info -` on a header claiming 65535 x 65535 followed by 64 MiB:
+// refused from the header, the rest never read.
+void BM_Limit_GlassHeaderRefused(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes(14 + (std::size_t{64} << 20), 0);
+    const std::uint8_t header[14] = {0, 0x88, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0xff, 0x7f, 0xff, 0x7f};
+    std::copy(std::begin(header), std::end(header), bytes.begin());
+    std::FILE* stream = std::tmpfile();
+    if (stream == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+        state.SkipWithError("cannot write the temporary file");
+        return;
+    }
+    for (auto _ : state) {
+        std::rewind(stream);
+        if (!std::holds_alternative<GlassFileError>(read_glass_stream(stream))) {
+            state.SkipWithError("the huge header was accepted");
+            break;
+        }
+    }
+    std::fclose(stream);
+}
+BENCHMARK(BM_Limit_GlassHeaderRefused)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The largest rounded rectangle, 4096 x 4096 pixels.
 void BM_Limit_LargestRoundedRect(benchmark::State& state) {

@@ -371,6 +371,15 @@ void check_path_index(std::string_view name, const SvgDocument& document, const 
     }
 }
 
+// "'{name}' is not an SVG file: ..." or, for a reason that starts "it ...",
+// "'{name}' holds more than ..." : one sentence about the file either way.
+std::string about_file(std::string_view name, std::string_view reason) {
+    if (reason.starts_with("it ")) {
+        return quoted_name(name) + std::string(reason.substr(2));
+    }
+    return quoted_name(name) + " is " + std::string(reason);
+}
+
 }  // namespace
 
 SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const SvgImportOptions& options) {
@@ -378,7 +387,7 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const 
     try {
         document = read_svg_document(text);
     } catch (const GlassError& e) {
-        throw GlassError(quoted_name(name) + " is " + e.what());
+        throw GlassError(about_file(name, e.what()));
     }
     check_path_index(name, document, options);
     std::optional<SvgChoice> choice;
@@ -421,7 +430,7 @@ SvgLinesResult svg_lines_text(std::string text, std::string_view name, const Svg
     try {
         document = svg_detail::read_svg_document(text, options.path_index, &stream);
     } catch (const GlassError& e) {
-        throw GlassError(quoted_name(name) + " is " + e.what());
+        throw GlassError(about_file(name, e.what()));
     }
     check_path_index(name, document, options);
     std::optional<ChosenPath> chosen;

@@ -491,6 +491,7 @@ TEST_F(HostileInput, OutlinesBeyondTheWorkAreRefused) {
     write("zigzag.txt", zigzag + "end\n");
     write("zigzag.svg", zigzag_svg + " Z\"/></svg>");
     write("ends.txt", "move(0,0)\nlineto(10,0)\nlineto(10,10)\n" + repeated("end\n", 2000000));
+    write("closes.svg", "<svg><path d=\"M0 0" + std::string(4000001, 'Z') + "\"/></svg>");
     const std::string intricate = "the outline is too intricate for its 400 x 399 grid";
     const std::vector<Case> cases = {
         {"zigzag of 20,000 lineto",
@@ -502,6 +503,10 @@ TEST_F(HostileInput, OutlinesBeyondTheWorkAreRefused) {
          {"close-shape", "--commands", "ends.txt", "-o", "out.bin"},
          1,
          {"the outline has 2000003 command lines; at most 2000000 are read"}},
+        {"M0 0 and four million Z",
+         {"svg", "closes.svg", "-o", "out.bin"},
+         1,
+         {"'closes.svg' holds more than 4,000,000 path commands"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

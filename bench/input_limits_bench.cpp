@@ -21,6 +21,7 @@
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"
 #include "glass/glass_generator.h"
+#include "glass/glass_recipe.h"
 #include "glass/outline_glass.h"
 #include "glass/pattern_data.h"
 #include "glass/png_file.h"
@@ -61,24 +62,22 @@ std::string circle_point(std::size_t i, std::size_t count, const char* format) {
 
 // --strength 1: an outline 4000 pixels wide needs offsets beyond a signed
 // byte at any higher strength. The strength does not change the work.
-constexpr double outline_ratio = 1 / 500.0;
+constexpr int outline_strength = 1;
 
-// The close-shape flow on the lines; false (and the benchmark skipped with
+// The close-shape recipe of the lines; false (and the benchmark skipped with
 // the reason) when it made no glass.
 bool outline_answered(benchmark::State& state, std::vector<std::string> lines) {
-    OutlineOutcome outcome = close_shape_outcome(std::move(lines), outline_ratio, 1.0);
-    if (outcome.glass) {
-        benchmark::DoNotOptimize(outcome.glass);
-        state.counters["side"] = outcome.glass->width();
-        return true;
-    }
-    std::string reason = outcome.stopped;
-    if (outcome.failure) {
-        try {
-            std::rethrow_exception(outcome.failure);
-        } catch (const std::exception& e) {
-            reason = e.what();
+    std::string reason;
+    try {
+        const GlassOutcome outcome = make_glass(OutlineRecipe{std::move(lines), outline_strength, 100});
+        if (const GlassBuffer* glass = outcome.glass()) {
+            benchmark::DoNotOptimize(glass);
+            state.counters["side"] = glass->width();
+            return true;
         }
+        reason = outcome.stopped()->line;
+    } catch (const std::exception& e) {
+        reason = e.what();
     }
     state.SkipWithError(reason.c_str());
     return false;

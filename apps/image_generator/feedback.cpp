@@ -4,17 +4,15 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "glass/user_text.h"
+
 void Feedback::attach(QLabel* status, QWidget* panel_area) {
     status_ = status;
     panel_area_ = panel_area;
 }
 
 QString Feedback::grouped(std::size_t value) {
-    QString digits = QString::number(static_cast<qulonglong>(value));
-    for (int i = digits.size() - 3; i > 0; i -= 3) {
-        digits.insert(i, QLatin1Char(','));
-    }
-    return digits;
+    return QString::fromStdString(glass::grouped_thousands(static_cast<long long>(value)));
 }
 
 void Feedback::_show(const QString& text, const QString& tooltip) {

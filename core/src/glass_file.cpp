@@ -11,17 +11,10 @@
 
 #include "glass/errors.h"
 #include "glass/text_file.h"
+#include "glass/user_text.h"
 
 namespace glass {
 namespace {
-
-std::string with_thousands(unsigned long long value) {
-    std::string digits = std::to_string(value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, 1, ',');
-    }
-    return digits;
-}
 
 std::string hex_byte(std::uint8_t value) {
     char text[8];
@@ -39,7 +32,8 @@ unsigned long long expected_length(std::span<const std::uint8_t> header) {
 }
 
 std::string short_header(std::size_t length) {
-    return "length " + with_thousands(length) + " bytes, shorter than the 14-byte header";
+    return "length " + grouped_thousands(static_cast<long long>(length)) +
+           " bytes, shorter than the 14-byte header";
 }
 
 // The first thing wrong with a whole 14-byte header, if any.
@@ -67,16 +61,16 @@ std::optional<std::string> header_problem(std::span<const std::uint8_t> header) 
     // Refused from the header, so a claim of 65535 x 65535 reads nothing more.
     if (const long long pixels = static_cast<long long>(width) * height; pixels > max_glass_cells) {
         return "a " + std::to_string(width) + " x " + std::to_string(height) + " glass has " +
-               with_thousands(static_cast<unsigned long long>(pixels)) + " pixels; at most " +
-               with_thousands(max_glass_cells) + " (4096 x 4096) are read";
+               grouped_thousands(pixels) + " pixels; at most " +
+               grouped_thousands(static_cast<long long>(max_glass_cells)) + " (4096 x 4096) are read";
     }
     return std::nullopt;
 }
 
 std::string length_problem(unsigned long long length, std::span<const std::uint8_t> header) {
-    return "length " + with_thousands(length) + " bytes, expected " +
-           with_thousands(expected_length(header)) + " for " + std::to_string(word_at(header, 2)) + " x " +
-           std::to_string(word_at(header, 4));
+    return "length " + grouped_thousands(static_cast<long long>(length)) + " bytes, expected " +
+           grouped_thousands(static_cast<long long>(expected_length(header))) + " for " +
+           std::to_string(word_at(header, 2)) + " x " + std::to_string(word_at(header, 4));
 }
 
 GlassFileError read_error(const std::string& what, int code) {
@@ -99,7 +93,8 @@ GlassFileResult read_glass_bytes(std::span<const std::uint8_t> bytes) {
     try {
         return GlassBuffer::from_bytes({bytes.begin(), bytes.end()});
     } catch (const std::bad_alloc&) {
-        return GlassFileError{"not enough memory for " + with_thousands(bytes.size()) + " bytes"};
+        return GlassFileError{"not enough memory for " +
+                              grouped_thousands(static_cast<long long>(bytes.size())) + " bytes"};
     }
 }
 

@@ -12,6 +12,7 @@
 #include "glass/text_file.h"
 #include "glass/text_number.h"
 #include "glass/user_text.h"
+#include "outline_glass_detail.h"
 
 namespace glass {
 namespace {

@@ -9,6 +9,7 @@
 #include "glass/text_number.h"
 #include "glass/user_text.h"
 #include "glass/vector_path.h"
+#include "outline_glass_detail.h"
 
 namespace glass {
 namespace {
@@ -70,21 +71,6 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
     return outcome;
 }
 
-std::optional<GlassBuffer> close_shape_glass_from_lines(std::vector<std::string> lines, double max_ratio,
-                                                        double region) {
-    OutlineOutcome outcome = close_shape_outcome(std::move(lines), max_ratio, region);
-    for (const std::string& note : outcome.notes) {
-        console::line(note);
-    }
-    if (outcome.failure) {
-        std::rethrow_exception(outcome.failure);
-    }
-    if (!outcome.glass) {
-        console::line(outcome.stopped);
-    }
-    return std::move(outcome.glass);
-}
-
 PathCommandLines read_path_command_lines(std::span<const std::string> lines) {
     PathCommandLines read;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -98,14 +84,6 @@ PathCommandLines read_path_command_lines(std::span<const std::string> lines) {
         }
     }
     return read;
-}
-
-std::vector<PathCommand> path_commands_from_lines(std::span<const std::string> lines) {
-    PathCommandLines read = read_path_command_lines(lines);
-    for (const RejectedLine& line : read.rejected) {
-        console::line("添加路径命令时出错: " + line.message);
-    }
-    return std::move(read.commands);
 }
 
 }  // namespace glass

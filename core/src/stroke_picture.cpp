@@ -12,6 +12,7 @@
 #include "glass/console.h"
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
+#include "glass/user_text.h"
 #include "segment_reach.h"
 
 namespace glass {
@@ -73,19 +74,6 @@ StrokePictureLayout stroke_picture_layout(double min_x, double max_x, double min
     layout.offset_x = layout.padding - min_x * layout.scale;
     layout.offset_y = layout.padding - min_y * layout.scale;
     return layout;
-}
-
-std::string grouped_thousands(long long value) {
-    std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
-                                                  : static_cast<unsigned long long>(value));
-    std::string out;
-    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    out += digits.substr(0, lead);
-    for (std::size_t i = lead; i < digits.size(); i += 3) {
-        out += ',';
-        out += digits.substr(i, 3);
-    }
-    return value < 0 ? "-" + out : out;
 }
 
 std::optional<std::string> stroke_picture_statistics(const RgbaImage& picture) {

@@ -15,6 +15,7 @@
 #include "glass/errors.h"
 #include "glass/stroke_picture.h"
 #include "glass/svg_import.h"
+#include "glass/user_text.h"
 #include "svg_geometry_detail.h"
 
 namespace glass {

@@ -66,4 +66,17 @@ std::string excerpt(std::string_view text, std::size_t characters) {
     return out;
 }
 
+std::string grouped_thousands(long long value) {
+    std::string digits = std::to_string(value < 0 ? -static_cast<unsigned long long>(value)
+                                                  : static_cast<unsigned long long>(value));
+    std::string out;
+    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out += digits.substr(0, lead);
+    for (std::size_t i = lead; i < digits.size(); i += 3) {
+        out += ',';
+        out += digits.substr(i, 3);
+    }
+    return value < 0 ? "-" + out : out;
+}
+
 }  // namespace glass

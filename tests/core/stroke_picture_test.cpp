@@ -13,6 +13,7 @@
 #include "console_capture.h"
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
+#include "glass/user_text.h"
 #include "image_checks.h"
 
 namespace glass {

@@ -12,6 +12,7 @@
 #include "glass/outline_glass.h"
 #include "glass/text_number.h"
 #include "glass/vector_path.h"
+#include "outline_glass_detail.h"
 
 namespace glass {
 namespace {

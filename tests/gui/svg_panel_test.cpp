@@ -7,8 +7,10 @@
 #include <QSlider>
 #include <QtTest>
 
-#include "glass/outline_glass.h"
+#include "glass/glass_generator.h"
+#include "glass/shape_renderer.h"
 #include "glass/svg_import.h"
+#include "glass/vector_path.h"
 #include "window_fixture.h"
 
 using glass::ui::ScriptedDialogs;
@@ -21,6 +23,17 @@ const QByteArray three_paths =
     "  <path d=\"M 0 0 L 10 0 L 10 10 Z\"/>\n"
     "  <path d=\"L 5 5 L 9 9\"/>\n"
     "</svg>\n";
+
+// The glass of outline lines, straight from the path model and the field.
+std::optional<glass::GlassBuffer> outline_glass(const std::vector<std::string>& lines, double max_ratio,
+                                                double region) {
+    glass::VectorPath path;
+    for (const std::string& line : lines) {
+        path.add_command(glass::VectorPath::parse_command_string(line));
+    }
+    return glass::GlassGenerator::generate_close_shape_glass(
+        glass::GlassRenderer(400, 400).get_close_shape_alpha(path, max_ratio, 0, region));
+}
 
 }  // namespace
 
@@ -85,7 +98,7 @@ void SvgPanelTest::browse_loads_and_confirm_previews_with_the_sliders() {
 
     QCOMPARE(w_->out().mid(0, 4), (QStringList{"Confirming SVG settings:", "  File: " + w_->path("shape.svg"),
                                                "  Effect Strength: 40%", "  Effect Area: 70%"}));
-    const auto expected = glass::close_shape_glass_from_lines(panel().commands, 40 / 500.0, 70 / 100.0);
+    const auto expected = outline_glass(panel().commands, 40 / 500.0, 70 / 100.0);
     QVERIFY(expected && panel().load_svg_glass);
     QVERIFY(*panel().load_svg_glass == *expected);
     QCOMPARE(w_->preview(), w_->expected_preview(*expected));
@@ -129,8 +142,8 @@ void SvgPanelTest::show_path_and_copy() {
     QCOMPARE(window->findChild<QLabel*>("svg_paths_heading")->text(), QString("Found 3 VectorPath(s)"));
     auto* text = window->findChild<QPlainTextEdit*>("svg_paths_text");
     QVERIFY(text->isReadOnly());
-    QCOMPARE(text->toPlainText(), QString::fromStdString(glass::svg_paths_report(panel().parsed_svg->paths,
-                                                                                 panel().parsed_svg->elements)));
+    QCOMPARE(text->toPlainText(), QString::fromStdString(glass::svg_paths_report(
+                                      panel().parsed_svg->paths, panel().parsed_svg->elements)));
     QVERIFY(text->toPlainText().startsWith("VectorPath 1:\n  Element: <path>\n"));
     QCOMPARE(text->toPlainText().count(QString(60, '-')), 3);
 
@@ -163,7 +176,7 @@ void SvgPanelTest::sliders_survive_a_shape_change_and_regenerate() {
     w_->choose_shape("Load SVG");
     QCOMPARE(w_->widget<QSlider>("distortion_slider")->value(), 25);
     QCOMPARE(w_->widget<QLabel>("distortion_display")->text(), QString("25"));
-    const auto expected = glass::close_shape_glass_from_lines(panel().commands, 25 / 500.0, 0.0);
+    const auto expected = outline_glass(panel().commands, 25 / 500.0, 0.0);
     QVERIFY(panel().load_svg_glass && *panel().load_svg_glass == *expected);
     QCOMPARE(w_->preview(), w_->expected_preview(*expected));
 }
@@ -297,10 +310,14 @@ void SvgPanelTest::the_row_keeps_its_natural_width() {
     auto* browse = w_->widget<QWidget>("svg_browse_button");
     // The entry keeps its 35 characters and Browse sits right beside it.
     QVERIFY(entry->width() < 600);
-    QVERIFY(browse->mapTo(&w_->root, QPoint(0, 0)).x() - entry->mapTo(&w_->root, QPoint(entry->width(), 0)).x() < 40);
+    QVERIFY(browse->mapTo(&w_->root, QPoint(0, 0)).x() -
+                entry->mapTo(&w_->root, QPoint(entry->width(), 0)).x() <
+            40);
     auto* slider = w_->widget<QWidget>("distortion_slider");
     auto* shown = w_->widget<QWidget>("distortion_display");
-    QVERIFY(shown->mapTo(&w_->root, QPoint(0, 0)).x() - slider->mapTo(&w_->root, QPoint(slider->width(), 0)).x() < 60);
+    QVERIFY(shown->mapTo(&w_->root, QPoint(0, 0)).x() -
+                slider->mapTo(&w_->root, QPoint(slider->width(), 0)).x() <
+            60);
 }
 
 QTEST_MAIN(SvgPanelTest)

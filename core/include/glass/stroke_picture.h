@@ -37,7 +37,4 @@ inline constexpr long long max_stroke_picture_pixels = 1LL << 26;
 // pixel has an alpha above 0.
 std::optional<std::string> stroke_picture_statistics(const RgbaImage& picture);
 
-// A whole number with "," between groups of three digits (385,000).
-std::string grouped_thousands(long long value);
-
 }  // namespace glass

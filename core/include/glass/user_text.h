@@ -16,4 +16,8 @@ inline constexpr std::size_t excerpt_characters = 40;
 // stays on one line. excerpt("move(1,") == "move(1,".
 std::string excerpt(std::string_view text, std::size_t characters = excerpt_characters);
 
+// A whole number with its thousands separated by commas, as every message
+// and status line writes counts: 80816 -> "80,816", -1234 -> "-1,234".
+std::string grouped_thousands(long long value);
+
 }  // namespace glass

@@ -334,9 +334,10 @@ void SvgPanel::fill(const glass::GlassRecipe& recipe) {
     svg_params.region.set(r.area);
     svg_scale.set(percent_text(r.scale));
     svg_file.set(r.file);
+    const auto earlier = parsed_svg;
     load_svg_from_file(r.file);
-    if (loaded_file_ != r.file) {
-        return;  // The load failed and said why.
+    if (parsed_svg == earlier || source_ != parsed_svg) {
+        return;  // The load failed or found no path, and said so.
     }
     if (r.path >= 1 && static_cast<std::size_t>(r.path - 1) < source_->paths.size()) {
         choose_svg_path(static_cast<std::size_t>(r.path - 1));

@@ -13,16 +13,10 @@
 #include "glass/text_number.h"
 #include "glass/user_text.h"
 #include "outline_glass_detail.h"
+#include "overloaded.h"
 
 namespace glass {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::string slider_text(int strength, int area) {
     return "strength=" + std::to_string(strength) + " area=" + std::to_string(area);

@@ -16,6 +16,7 @@
 #include "glass/text_file.h"
 #include "glass/user_text.h"
 #include "json_object.h"
+#include "overloaded.h"
 
 namespace glass {
 namespace {
@@ -28,13 +29,6 @@ constexpr const char* format_name = "velmora-glass-recipe";
 // Recipes are flat; anything nested deeper than the lines' array is refused
 // before it is built.
 constexpr int max_depth = 4;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 Json lines_json(const std::vector<std::string>& lines) {
     Json array = Json::array();

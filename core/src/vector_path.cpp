@@ -13,6 +13,7 @@
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
 #include "glass/user_text.h"
+#include "overloaded.h"
 
 namespace glass {
 namespace {
@@ -63,13 +64,6 @@ bool match_numbers(const RE2& re, std::string_view text, std::array<double, N>& 
     }
     return true;
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::string fields(std::initializer_list<std::pair<const char*, double>> values) {
     std::string out;

@@ -271,6 +271,8 @@ int main(int argc, char** argv) {
         "svg uses the first path of the file. For close-shape and svg, S / 500.0 is the maximum\n"
         "ratio and A / 100.0 the region; an outline without area gives the 14-byte header.\n"
         "Every shape subcommand takes --save-recipe FILE: the same glass again with 'glassgen make FILE'.\n"
+        "build makes the glasses of a manifest ({\"glasses\": [{\"recipe\": FILE or {...}, \"output\": FILE,\n"
+        "\"name\": NAME}, ...]}) whose outputs are older than their recipe, SVG file or glassgen.\n"
         "\n"
         "-o defaults to glass_data.bin; '-o -' writes to standard output. A .c name (or --format c,\n"
         "default glass_data.c) writes C source and a header beside it (--header FILE to place it):\n"

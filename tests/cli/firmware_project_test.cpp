@@ -94,19 +94,27 @@ TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
                static_cast<std::streamsize>(background.pixels.size()));
 
     // Inside the frame, and across its top-left corner.
-    check_frames({"lens", "panel"}, 60, 45);
-    EXPECT_EQ(printed_, "lens 61 x 61, panel 70 x 40\n");
-    check_frames({"lens", "panel"}, 10, 5);
+    check_frames({"lens", "panel", "icon"}, 60, 45);
+    EXPECT_EQ(printed_, "lens 61 x 61, panel 70 x 40, icon 40 x 32\n");
+    check_frames({"lens", "panel", "icon"}, 10, 5);
 
     // An edited recipe is made again at the next build, and only its glass.
     std::ofstream(path("project/recipes/lens.json"))
         << R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 20, "strength": 100,)"
         << R"( "area": 100})";
     ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --build fw"), 0);
-    EXPECT_NE(read_text(path("log.txt")).find("1 made, 1 up to date, 0 failed"), std::string::npos)
+    EXPECT_NE(read_text(path("log.txt")).find("1 made, 2 up to date, 0 failed"), std::string::npos)
         << read_text(path("log.txt"));
     check_frames({"lens"}, 100, 80);
-    EXPECT_EQ(printed_, "lens 41 x 41, panel 70 x 40\n");
+    EXPECT_EQ(printed_, "lens 41 x 41, panel 70 x 40, icon 40 x 32\n");
+
+    // So is the glass of an edited SVG file.
+    std::ofstream(path("project/art/icon.svg")) << "<svg><path d='M0 0 L30 0 L30 20 Z'/></svg>";
+    ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --build fw"), 0);
+    EXPECT_NE(read_text(path("log.txt")).find("1 made, 2 up to date, 0 failed"), std::string::npos)
+        << read_text(path("log.txt"));
+    check_frames({"icon"}, 30, 30);
+    EXPECT_EQ(printed_, "lens 41 x 41, panel 70 x 40, icon 30 x 20\n");
 }
 
 TEST_F(FirmwareProject, HostToolsLinkTheInstalledCore) {

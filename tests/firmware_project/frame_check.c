@@ -11,13 +11,14 @@
 #include <string.h>
 
 #include "glass_apply.h"
+#include "icon.h"
 #include "lens.h"
 #include "panel.h"
 
-static int write_file(const char *folder, const char *name, const char *extension, const uint8_t *bytes,
+static int write_file(const char* folder, const char* name, const char* extension, const uint8_t* bytes,
                       size_t size) {
     char path[1024];
-    FILE *file;
+    FILE* file;
     sprintf(path, "%.900s/%s.%s", folder, name, extension);
     file = fopen(path, "wb");
     if (file == NULL || fwrite(bytes, 1, size, file) != size) {
@@ -26,12 +27,12 @@ static int write_file(const char *folder, const char *name, const char *extensio
     return fclose(file) != 0;
 }
 
-static int apply_one(const char *name, const uint8_t *glass, size_t glass_size, const uint8_t *rgba, int32_t width,
-                     int32_t height, int32_t cx, int32_t cy, const char *folder) {
+static int apply_one(const char* name, const uint8_t* glass, size_t glass_size, const uint8_t* rgba,
+                     int32_t width, int32_t height, int32_t cx, int32_t cy, const char* folder) {
     const size_t pixels = (size_t)width * (size_t)height;
-    uint8_t *target = malloc(pixels * 4);
-    uint8_t *source565 = malloc(pixels * 2);
-    uint8_t *target565 = malloc(pixels * 2);
+    uint8_t* target = malloc(pixels * 4);
+    uint8_t* source565 = malloc(pixels * 2);
+    uint8_t* target565 = malloc(pixels * 2);
     glass_frame frame;
     size_t i;
     int failed = 0;
@@ -65,11 +66,11 @@ static int apply_one(const char *name, const uint8_t *glass, size_t glass_size, 
     return failed;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     int32_t width, height, cx, cy;
     size_t size;
-    uint8_t *rgba;
-    FILE *file;
+    uint8_t* rgba;
+    FILE* file;
     int failed = 0;
     if (argc != 7) {
         fprintf(stderr, "usage: frame_check BACKGROUND.rgba WIDTH HEIGHT CX CY OUT_FOLDER\n");
@@ -87,9 +88,11 @@ int main(int argc, char **argv) {
         return 1;
     }
     fclose(file);
-    printf("lens %d x %d, panel %d x %d\n", LENS_WIDTH, LENS_HEIGHT, PANEL_WIDTH, PANEL_HEIGHT);
+    printf("lens %d x %d, panel %d x %d, icon %d x %d\n", LENS_WIDTH, LENS_HEIGHT, PANEL_WIDTH, PANEL_HEIGHT,
+           ICON_WIDTH, ICON_HEIGHT);
     failed |= apply_one("lens", lens, LENS_SIZE, rgba, width, height, cx, cy, argv[6]);
     failed |= apply_one("panel", panel, PANEL_SIZE, rgba, width, height, cx, cy, argv[6]);
+    failed |= apply_one("icon", icon, ICON_SIZE, rgba, width, height, cx, cy, argv[6]);
     free(rgba);
     return failed;
 }

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -13,6 +14,7 @@
 
 #include "console_capture.h"
 #include "glass_ui/bindings.h"
+#include "glass_ui/dialogs.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/image_convert.h"
 #include "glass_ui/param_value.h"
@@ -34,6 +36,7 @@ private slots:
     void observer_runs_on_every_write_also_unchanged();
     void observer_error_ends_observer_only();
     void guarded_handler_reports_one_line();
+    void only_save_dialogs_add_the_suffix();
     void slider_value_reads_truncated_data();
     void slider_value_reads_truncated();
 
@@ -133,6 +136,23 @@ void UiTest::guarded_handler_reports_one_line() {
         QCOMPARE(lines.err(), std::vector<std::string>{line});
         QVERIFY(lines.out().empty());
     }
+}
+
+// Open Glass... and Background... take an existing file without an
+// extension: only a dialog that saves adds the suffix to a typed name.
+void UiTest::only_save_dialogs_add_the_suffix() {
+    const glass::ui::FileRequest request{
+        QStringLiteral("Open Glass"), QStringLiteral(".bin"), {QStringLiteral("Binary files (*.bin)")}};
+    QFileDialog open;
+    glass::ui::prepare_file_dialog(open, request, false);
+    QCOMPARE(open.defaultSuffix(), QString());
+    QCOMPARE(open.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(open.windowTitle(), QStringLiteral("Open Glass"));
+    QFileDialog save;
+    glass::ui::prepare_file_dialog(save, request, true);
+    QCOMPARE(save.defaultSuffix(), QStringLiteral("bin"));
+    QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
 }
 
 void UiTest::slider_value_reads_truncated_data() {

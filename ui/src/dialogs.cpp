@@ -4,26 +4,29 @@
 #include <QMessageBox>
 
 namespace glass::ui {
-namespace {
 
-std::optional<QString> run_file_dialog(QWidget* parent, const FileRequest& request,
-                                       QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, request.title);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+void prepare_file_dialog(QFileDialog& dialog, const FileRequest& request, bool save) {
+    dialog.setWindowTitle(request.title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Only a name to save gets the suffix: an open dialog with one would look
     // for "noext.bin" when the user picks an existing "noext".
-    if (mode == QFileDialog::AcceptSave) {
-        QString suffix = request.default_suffix;
-        if (suffix.startsWith('.')) {
-            suffix.remove(0, 1);
-        }
-        dialog.setDefaultSuffix(suffix);
+    QString suffix = save ? request.default_suffix : QString();
+    if (suffix.startsWith('.')) {
+        suffix.remove(0, 1);
     }
+    dialog.setDefaultSuffix(suffix);
     dialog.setNameFilters(request.filters);
     if (!request.initial_path.isEmpty()) {
         dialog.selectFile(request.initial_path);
     }
+}
+
+namespace {
+
+std::optional<QString> run_file_dialog(QWidget* parent, const FileRequest& request, bool save) {
+    QFileDialog dialog(parent);
+    prepare_file_dialog(dialog, request, save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -49,11 +52,11 @@ bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString&
 }
 
 std::optional<QString> QtDialogs::save_file_name(QWidget* parent, const FileRequest& request) {
-    return run_file_dialog(parent, request, QFileDialog::AcceptSave);
+    return run_file_dialog(parent, request, true);
 }
 
 std::optional<QString> QtDialogs::open_file_name(QWidget* parent, const FileRequest& request) {
-    return run_file_dialog(parent, request, QFileDialog::AcceptOpen);
+    return run_file_dialog(parent, request, false);
 }
 
 void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& text) {

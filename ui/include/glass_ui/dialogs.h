@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace glass::ui {
@@ -36,6 +37,11 @@ public:
     virtual std::optional<QString> save_file_name(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QString> open_file_name(QWidget* parent, const FileRequest& request) = 0;
 };
+
+// Sets up a file dialog as QtDialogs shows it: title, filters, starting
+// file, and for a dialog that saves (`save`) the default suffix; a dialog
+// that opens takes an existing file as it is named, extension or not.
+void prepare_file_dialog(QFileDialog& dialog, const FileRequest& request, bool save);
 
 // Real message boxes and file dialogs.
 class QtDialogs final : public Dialogs {

@@ -213,18 +213,6 @@ void ImageGeneratorApp::setup_ui() {
     QObject::connect(open, &QPushButton::clicked, root,
                      [this] { glass::ui::run_guarded("Error in Open Glass", [this] { open_glass(); }); });
     button_line->addWidget(open);
-    auto* open_recipe_button = button(QStringLiteral("Open Recipe..."), "open_recipe_button", 15, frame);
-    open_recipe_button->setToolTip(
-        QStringLiteral("Open a recipe: its shape is chosen and its values filled in"));
-    QObject::connect(open_recipe_button, &QPushButton::clicked, root,
-                     [this] { glass::ui::run_guarded("Error in Open Recipe", [this] { open_recipe(); }); });
-    button_line->addWidget(open_recipe_button);
-    auto* save_recipe_button = button(QStringLiteral("Save Recipe..."), "save_recipe_button", 15, frame);
-    save_recipe_button->setToolTip(
-        QStringLiteral("Save what makes this glass as a recipe, for this window and glassgen make"));
-    QObject::connect(save_recipe_button, &QPushButton::clicked, root,
-                     [this] { glass::ui::run_guarded("Error in Save Recipe", [this] { save_recipe(); }); });
-    button_line->addWidget(save_recipe_button);
     button_line->addSpacing(30);
     button_line->addWidget(new QLabel(QStringLiteral("Zoom:"), frame));
     auto* zoom = new QComboBox(frame);
@@ -332,9 +320,8 @@ void ImageGeneratorApp::setup_ui() {
 
     _build_menus(outline);
 
-    below_panel_ = {
-        path_entry, browse,  save,       reset,           open,       open_recipe_button, save_recipe_button,
-        zoom,       outline, background, pattern_button_, image_label};
+    below_panel_ = {path_entry, browse,  save,       reset,           open,
+                    zoom,       outline, background, pattern_button_, image_label};
     preview.opened_glass_ended = [this] {
         feedback.note(
             QStringLiteral("The opened glass is closed; the preview and Save follow the panel again."));

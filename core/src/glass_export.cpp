@@ -185,7 +185,9 @@ std::string c_identifier_from_stem(std::string_view stem) {
 }
 
 std::optional<std::string> c_identifier_problem(std::string_view name) {
-    const std::string quoted = "'" + std::string(name) + "'";
+    std::string quoted = "'";
+    quoted.append(name);
+    quoted += '\'';
     if (name.empty()) {
         return std::string("an empty name is not a C identifier");
     }

@@ -77,7 +77,9 @@ std::string report_command_line(const VectorCommand& command) {
     const RecordText text = record_text(command);
     std::string out(command_type_name(command));
     if (!std::holds_alternative<EndCommand>(command)) {
-        out += "(" + joined(std::span(text.values.data(), text.count), ", ") + ")";
+        out += '(';
+        out += joined(std::span(text.values.data(), text.count), ", ");
+        out += ')';
     }
     return out + " - " + std::string(text.description);
 }

@@ -136,9 +136,8 @@ void DesignerWindowTest::tab_order_follows_the_eye_data() {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QStringList>("order");
     // "Pattern" is off while the pattern is shown, so Tab passes it by.
-    const QStringList tail{"save_path_entry",   "browse_button",      "save_button",        "reset_button",
-                           "open_glass_button", "open_recipe_button", "save_recipe_button", "zoom_selector",
-                           "outline_check",     "background_button"};
+    const QStringList tail{"save_path_entry",   "browse_button", "save_button",   "reset_button",
+                           "open_glass_button", "zoom_selector", "outline_check", "background_button"};
     QTest::newRow("circle") << "Circle"
                             << QStringList{"shape_selector", "radius_entry", "distortion_slider",
                                            "region_slider", "show_fg_check"} +

@@ -60,11 +60,11 @@ private:
     }
     void save_recipe(WindowFixture& w, const QString& file) {
         w.dialogs.queue_file(file);
-        w.click("save_recipe_button");
+        w.app->save_recipe_action->trigger();
     }
     void open_recipe(WindowFixture& w, const QString& file) {
         w.dialogs.queue_file(file);
-        w.click("open_recipe_button");
+        w.app->open_recipe_action->trigger();
     }
     QString status(WindowFixture& w) const { return w.widget<QLabel>("status_label")->text(); }
     void activate() {
@@ -182,7 +182,7 @@ void RecipeWindowTest::a_recipe_that_cannot_be_read_changes_nothing() {
     const qint64 key = w_->preview_key();
     w_->write_text("bad.json", text);
     w_->dialogs.queue_file(QStringLiteral("bad.json"));
-    w_->click("open_recipe_button");
+    w_->app->open_recipe_action->trigger();
 
     QCOMPARE(w_->dialogs.asked.size(), std::size_t{2});
     const ScriptedDialogs::Asked& box = w_->dialogs.asked[1];

@@ -1,5 +1,5 @@
-// SVG path data and transform lists, read with the whole grammar of the SVG
-// specification, and the drawing steps they make as outline records.
+// SVG path data and transform lists, read with the whole grammar of SVG 1.1,
+// and the drawing steps they make as outline records.
 
 #include <sys/mman.h>
 

@@ -228,24 +228,28 @@ void BM_Window_CloseShapeOk(benchmark::State& state) {
 }
 BENCHMARK(BM_Window_CloseShapeOk)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// An SVG file of one wavy closed path of `points` points, as editors write it.
+std::filesystem::path write_outline_svg(int points) {
+    const auto file = std::filesystem::temp_directory_path() / "glass_bench_outline.svg";
+    std::ofstream out(file);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"";
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * i / points;
+        const double r = 120 + 20 * std::sin(12 * a);
+        out << (i == 0 ? "M " : " L ") << 200 + r * std::cos(a) << ' ' << 200 + r * std::sin(a);
+    }
+    out << " Z\"/></svg>\n";
+    return file;
+}
+
 // "Confirm" of the Load SVG panel on a file whose path has the given points.
 void BM_Window_SvgConfirm(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
-    const auto file = std::filesystem::temp_directory_path() / "glass_bench_outline.svg";
-    {
-        std::ofstream out(file);
-        out << "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"";
-        const int points = static_cast<int>(state.range(0));
-        for (int i = 0; i < points; ++i) {
-            const double a = 2 * M_PI * i / points;
-            const double r = 120 + 20 * std::sin(12 * a);
-            out << (i == 0 ? "M " : " L ") << 200 + r * std::cos(a) << ' ' << 200 + r * std::sin(a);
-        }
-        out << " Z\"/></svg>\n";
-    }
+    const auto file = write_outline_svg(static_cast<int>(state.range(0)));
     choose(w, "Load SVG");
     w.load_svg.load_svg_from_file(file.string());
-    w.load_svg.svg_file_entry->setText(QString::fromStdString(file.string()));
+    // As Browse does: the file chosen is the panel's file.
+    w.load_svg.svg_file.set(file.string());
     w.load_svg.svg_params.distortion.set(50);
     w.load_svg.svg_params.region.set(100);
     for (auto _ : state) {
@@ -264,9 +268,11 @@ void BM_Window_SvgLoad16MiB(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_load.svg";
     {
-        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"400\">"
-                           "<g transform=\"translate(10 20)\"><path d=\"M0 0";
-        const char* pieces[] = {" c1.5,-2.25 3,4.125 -5.5,6", " L7.25 8", " q2 3 4 5", " a5 5 0 0 1 10 0", " h3.5v-2"};
+        std::string text =
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"400\">"
+            "<g transform=\"translate(10 20)\"><path d=\"M0 0";
+        const char* pieces[] = {" c1.5,-2.25 3,4.125 -5.5,6", " L7.25 8", " q2 3 4 5", " a5 5 0 0 1 10 0",
+                                " h3.5v-2"};
         for (std::size_t i = 0; text.size() < (16u << 20) - 64; ++i) {
             text += pieces[i % std::size(pieces)];
         }
@@ -320,10 +326,17 @@ void BM_Window_PathDragStep(benchmark::State& state) {
         case 1:
             break;  // entering the panel made the triangle's glass
         default: {
-            w.load_svg.commands = outline_lines(400);
+            const auto file = write_outline_svg(400);
+            w.load_svg.load_svg_from_file(file.string());
+            w.load_svg.svg_file.set(file.string());
+            std::filesystem::remove(file);
             w.load_svg.svg_params.distortion.set(50);
             w.load_svg.svg_params.region.set(100);
             w.load_svg.update_load_svg_image();
+            if (!w.load_svg.load_svg_glass) {
+                state.SkipWithError("no glass was made");
+                return;
+            }
         }
     }
     w.on_image_click(200, 200);

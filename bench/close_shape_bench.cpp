@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <numbers>
 #include <iterator>
+#include <numbers>
 #include <string>
 
 #include "glass/console.h"
@@ -80,9 +80,10 @@ std::string mixed_svg(std::size_t bytes) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
         "width=\"400\" height=\"400\" viewBox=\"0 0 400 400\">\n<g transform=\"translate(10 20)\">\n"
         "<path id=\"big\" d=\"M0 0";
-    const std::string pieces[] = {" c1.5,-2.25 3,4.125 -5.5,6", " L7.25 8", " q2 3 4 5", " a5 5 0 0 1 10 0",
-                                  " s1.5.5 2-1", " h3.5v-2", " C10.5 20 30 40 50.25 60", " t4 4",
-                                  " l-3e-1 2.5E1", " A 3 2 30 1 0 60 70"};
+    const std::string pieces[] = {" c1.5,-2.25 3,4.125 -5.5,6", " L7.25 8",    " q2 3 4 5",
+                                  " a5 5 0 0 1 10 0",           " s1.5.5 2-1", " h3.5v-2",
+                                  " C10.5 20 30 40 50.25 60",   " t4 4",       " l-3e-1 2.5E1",
+                                  " A 3 2 30 1 0 60 70"};
     std::size_t i = 0;
     const std::string tail = " z\"/>\n</g>\n</svg>\n";
     while (text.size() + tail.size() + 40 < bytes) {
@@ -92,14 +93,18 @@ std::string mixed_svg(std::size_t bytes) {
 }
 
 // What "glassgen svg FILE --lines" does with a 16 MB file: the document read
-// and the chosen path's path data written as lines.
+// and the chosen path's path data written as lines, handed on in pieces as
+// they are made (here to nowhere, as to /dev/null).
 void BM_SvgLines(benchmark::State& state) {
     const std::string text = mixed_svg(static_cast<std::size_t>(state.range(0)) << 20);
     const glass::console::Capture quiet([](glass::console::Stream, std::string_view) {});
+    std::size_t written = 0;
     for (auto _ : state) {
-        const glass::SvgLinesResult lines = glass::svg_lines_text(text, "big.svg");
-        benchmark::DoNotOptimize(lines.text.data());
+        const glass::SvgLinesResult lines = glass::svg_lines_text(
+            text, "big.svg", {}, [&written](std::string_view piece) { written += piece.size(); });
+        benchmark::DoNotOptimize(lines.paths);
     }
+    benchmark::DoNotOptimize(written);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));
 }

@@ -212,12 +212,17 @@ int main(int argc, char** argv) {
                                " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)"};
             };
             if (svg_lines) {
-                // The lines are written as the file is read, never kept as records.
+                // The lines are written as the file is read, never kept. A refusal
+                // that comes later ends them where the trouble starts.
                 glass::SvgLinesResult lines;
                 try {
                     std::string text =
                         from_stdin ? glass::read_utf8_stream(stdin, name) : glass::read_utf8_file(svg_file);
-                    lines = glass::svg_lines_text(std::move(text), name, options);
+                    lines = glass::svg_lines_text(std::move(text), name, options, [](std::string_view piece) {
+                        glassgen::write_bytes(
+                            "-",
+                            std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+                    });
                 } catch (const GlassError& e) {
                     throw Failure{glass::svg_load_error_message(e.what())};
                 }
@@ -232,8 +237,6 @@ int main(int argc, char** argv) {
                     throw Failure{which(lines.element) +
                                   " has coordinates beyond the range of a real once transformed and scaled"};
                 }
-                glassgen::write_bytes("-", std::span(reinterpret_cast<const std::uint8_t*>(lines.text.data()),
-                                                     lines.text.size()));
                 return;
             }
             if (from_stdin && !save_recipe.empty()) {
@@ -271,7 +274,8 @@ int main(int argc, char** argv) {
         "svg uses the first path of the file. For close-shape and svg, S / 500.0 is the maximum\n"
         "ratio and A / 100.0 the region; an outline without area gives the 14-byte header.\n"
         "Every shape subcommand takes --save-recipe FILE: the same glass again with 'glassgen make FILE'.\n"
-        "build makes the glasses of a manifest ({\"glasses\": [{\"recipe\": FILE or {...}, \"output\": FILE,\n"
+        "build makes the glasses of a manifest ({\"glasses\": [{\"recipe\": FILE or {...}, \"output\": "
+        "FILE,\n"
         "\"name\": NAME}, ...]}) whose outputs are older than their recipe, SVG file or glassgen.\n"
         "\n"
         "-o defaults to glass_data.bin; '-o -' writes to standard output. A .c name (or --format c,\n"

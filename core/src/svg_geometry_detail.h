@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,10 +65,19 @@ void skip_comma_space(std::string_view text, std::size_t& pos);
 
 // Command lines written as the records of one path are made, for a path that
 // is printed and never kept: what it takes to validate and describe it, and
-// the lines themselves, each ended by a line feed.
-struct LineStream {
-    std::string* out = nullptr;
-    double scale = 1.0;
+// the lines themselves, each ended by a line feed, handed to `write` a piece
+// at a time. The lines stop before the first record beyond the range of a
+// real and after stop_lines(), so a refused path's lines end where its
+// trouble starts.
+class LineStream {
+public:
+    LineStream(std::function<void(std::string_view)> write, double scale);
+
+    void add(const VectorCommand& command);
+    void stop_lines() { stopped_ = true; }
+    // Hands on the lines not yet written.
+    void flush();
+
     std::size_t records = 0;
     // The first and the last record, which are all validation looks at.
     std::optional<VectorCommand> first;
@@ -74,7 +85,12 @@ struct LineStream {
     std::vector<std::string> first_lines;
     bool beyond_range = false;
 
-    void add(const VectorCommand& command);
+private:
+    double scale_;
+    std::function<void(std::string_view)> write_;
+    std::unique_ptr<char[]> buffer_;
+    char* at_;
+    bool stopped_ = false;
 };
 
 // Collects outline records through a map: moves, lines, curves and ends in
@@ -98,6 +114,12 @@ public:
     void quad_to(Point c, Point p);
     void cubic_to(Point c1, Point c2, Point p);
     void end() { add(EndCommand{}); }
+    // Lines written as they are made stop here (a number too large for a real).
+    void stop_lines() {
+        if (stream_ != nullptr) {
+            stream_->stop_lines();
+        }
+    }
     // An elliptical arc from `from` to `to` as cubic curves of at most a
     // quarter turn each; radii too small to reach are scaled up, a zero radius
     // makes a line, equal end points make nothing.

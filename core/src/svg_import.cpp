@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -88,53 +91,130 @@ std::string report_command_line(const VectorCommand& command) {
 
 namespace {
 
-// Writes a real in fixed-point notation with one decimal, rounded to nearest
-// from its binary value with ties to even, as std::to_chars does, and "nan".
-// Values below 2^53 are written from their bits with integer arithmetic,
-// several times faster than to_chars, which large SVG files need.
-char* put_fixed1(char* out, char* last, double value) {
-    if (std::isnan(value)) {
-        std::memcpy(out, "nan", 3);
+// The position of a record kind in VectorCommand, for switching on index().
+template <typename T>
+constexpr std::size_t variant_index = VectorCommand(T{}).index();
+
+// Writes a whole number in decimal: the short ones coordinates have without
+// a call.
+char* put_whole(char* out, std::uint64_t v) {
+    if (v < 10) {
+        *out = static_cast<char>('0' + v);
+        return out + 1;
+    }
+    if (v < 100) {
+        out[0] = static_cast<char>('0' + v / 10);
+        out[1] = static_cast<char>('0' + v % 10);
+        return out + 2;
+    }
+    if (v < 1000) {
+        out[0] = static_cast<char>('0' + v / 100);
+        out[1] = static_cast<char>('0' + v / 10 % 10);
+        out[2] = static_cast<char>('0' + v % 10);
         return out + 3;
     }
-    const double magnitude = std::fabs(value);
-    if (!(magnitude < 0x1p53)) {
-        return std::to_chars(out, last, value, std::chars_format::fixed, 1).ptr;
+    if (v < 10000) {
+        out[0] = static_cast<char>('0' + v / 1000);
+        out[1] = static_cast<char>('0' + v / 100 % 10);
+        out[2] = static_cast<char>('0' + v / 10 % 10);
+        out[3] = static_cast<char>('0' + v % 10);
+        return out + 4;
     }
-    if (std::signbit(value)) {
+    // Up to 20 digits.
+    return std::to_chars(out, out + 20, v).ptr;
+}
+
+// Writes a real in fixed-point notation with one decimal, rounded to nearest
+// from its binary value with ties to even, as std::to_chars does, and "nan".
+// Values below 2^52 are written from their bits with integer arithmetic,
+// several times faster than to_chars, which large SVG files need. `out` has
+// room for 311 characters.
+char* put_fixed1(char* out, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    // Biased exponents below 1075 are magnitudes below 2^52.
+    if (biased >= 1075) {
+        if (std::isnan(value)) {
+            std::memcpy(out, "nan", 3);
+            return out + 3;
+        }
+        return std::to_chars(out, out + 320, value, std::chars_format::fixed, 1).ptr;
+    }
+    if ((bits >> 63) != 0) {
         *out++ = '-';
     }
-    std::uint64_t whole = 0;
-    unsigned tenths = 0;
+    std::uint64_t tenths = 0;
     // Below 2^-8 the value rounds to 0.0.
-    if (magnitude >= 0x1p-8) {
-        // magnitude = mantissa * 2^-shift exactly, with 0 <= shift <= 60,
-        // read from the bits: the value is normal here.
-        const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    if (biased >= 1075 - 60) {
+        // magnitude = mantissa * 2^-shift exactly, with 1 <= shift <= 60: the
+        // value is normal here. Ten times it, rounded to nearest with ties to
+        // even, is the number of tenths; the product stays below 2^57.
         const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-        const int shift = 1075 - static_cast<int>(bits >> 52);
-        if (shift == 0) {
-            whole = mantissa;
-        } else {
-            whole = mantissa >> shift;
-            const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;
-            // Below 10 * 2^61, so the product fits.
-            const std::uint64_t scaled = (mantissa & mask) * 10;
-            tenths = static_cast<unsigned>(scaled >> shift);
-            const std::uint64_t rest = scaled & mask;
-            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-            if (rest > half || (rest == half && (tenths & 1U) != 0)) {
-                ++tenths;
-            }
-            if (tenths == 10) {
-                tenths = 0;
-                ++whole;
-            }
+        const int shift = 1075 - biased;
+        const std::uint64_t scaled = mantissa * 10;
+        tenths = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (tenths & 1U) != 0)) {
+            ++tenths;
         }
     }
-    out = std::to_chars(out, last, whole).ptr;
-    *out++ = '.';
-    *out++ = static_cast<char>('0' + tenths);
+    out = put_whole(out, tenths / 10);
+    out[0] = '.';
+    out[1] = static_cast<char>('0' + tenths % 10);
+    return out + 2;
+}
+
+// The longest command line: a word, six reals of at most 311 characters,
+// commas, parentheses and a line feed.
+constexpr std::size_t max_line_size = 6 * 320 + 16;
+
+// Writes the command line of a record (no line feed) at `out`, which has
+// room for max_line_size characters.
+char* put_command_line(char* out, const VectorCommand& command) {
+    const auto put = [&out](std::string_view word, std::initializer_list<double> values) {
+        out = std::copy(word.begin(), word.end(), out);
+        *out++ = '(';
+        bool first = true;
+        for (const double v : values) {
+            if (!first) {
+                *out++ = ',';
+            }
+            first = false;
+            out = put_fixed1(out, v);
+        }
+        *out++ = ')';
+    };
+    switch (command.index()) {
+        case variant_index<MoveCommand>: {
+            const auto& c = *std::get_if<MoveCommand>(&command);
+            put("move", {c.x, c.y});
+            break;
+        }
+        case variant_index<LineToCommand>: {
+            const auto& c = *std::get_if<LineToCommand>(&command);
+            put("lineto", {c.x, c.y});
+            break;
+        }
+        case variant_index<BezierToCommand>: {
+            const auto& c = *std::get_if<BezierToCommand>(&command);
+            put("bezierto", {c.x1, c.y1, c.x2, c.y2, c.x, c.y});
+            break;
+        }
+        case variant_index<QuadraticToCommand>: {
+            const auto& c = *std::get_if<QuadraticToCommand>(&command);
+            put("quadto", {c.x1, c.y1, c.x, c.y});
+            break;
+        }
+        case variant_index<CubicToCommand>: {
+            const auto& c = *std::get_if<CubicToCommand>(&command);
+            put("cubicto", {c.x1, c.y1, c.x2, c.y2, c.x, c.y});
+            break;
+        }
+        default:
+            out = std::copy_n("end", 3, out);
+            break;
+    }
     return out;
 }
 
@@ -143,29 +223,13 @@ char* put_fixed1(char* out, char* last, double value) {
 std::string format_fixed1(double value) {
     // A double has at most 309 digits before the point.
     std::array<char, 400> buf{};
-    char* end = put_fixed1(buf.data(), buf.data() + buf.size(), value);
+    char* end = put_fixed1(buf.data(), value);
     return std::string(buf.data(), end);
 }
 
 std::string svg_command_line(const VectorCommand& command) {
-    if (std::holds_alternative<EndCommand>(command)) {
-        return "end";
-    }
-    const RecordText text = record_text(command);
-    // Up to six reals of at most 311 characters each, and the word.
-    std::array<char, 6 * 320 + 16> buf;
-    char* out = buf.data();
-    char* const last = buf.data() + buf.size();
-    out = std::copy(text.line_word.begin(), text.line_word.end(), out);
-    *out++ = '(';
-    for (std::size_t i = 0; i < text.count; ++i) {
-        if (i > 0) {
-            *out++ = ',';
-        }
-        out = put_fixed1(out, last, text.values[i]);
-    }
-    *out++ = ')';
-    return std::string(buf.data(), out);
+    std::array<char, max_line_size> buf;
+    return std::string(buf.data(), put_command_line(buf.data(), command));
 }
 
 std::string svg_element_label(const SvgElement& element) {
@@ -214,30 +278,29 @@ bool svg_detail::finite_command(const VectorCommand& command) {
 }
 
 void svg_detail::append_command_line(const VectorCommand& command, std::string& out) {
-    if (std::holds_alternative<EndCommand>(command)) {
-        out += "end\n";
-        return;
-    }
-    const RecordText text = record_text(command);
-    std::array<char, 6 * 320 + 16> buf;
-    char* at = buf.data();
-    char* const last = buf.data() + buf.size();
-    at = std::copy(text.line_word.begin(), text.line_word.end(), at);
-    *at++ = '(';
-    for (std::size_t i = 0; i < text.count; ++i) {
-        if (i > 0) {
-            *at++ = ',';
-        }
-        at = put_fixed1(at, last, text.values[i]);
-    }
-    *at++ = ')';
+    std::array<char, max_line_size> buf;
+    char* at = put_command_line(buf.data(), command);
     *at++ = '\n';
     out.append(buf.data(), at);
 }
 
+namespace {
+// Lines are handed on in pieces of about this size.
+constexpr std::size_t line_buffer_size = std::size_t{128} << 10;
+}  // namespace
+
+svg_detail::LineStream::LineStream(std::function<void(std::string_view)> write, double scale)
+    : scale_(scale),
+      write_(std::move(write)),
+      buffer_(new char[line_buffer_size + max_line_size]),
+      at_(buffer_.get()) {}
+
 void svg_detail::LineStream::add(const VectorCommand& command) {
-    const VectorCommand shown = scale == 1.0 ? command : scaled_command(command, scale);
-    beyond_range = beyond_range || !finite_command(shown);
+    const VectorCommand shown = scale_ == 1.0 ? command : scaled_command(command, scale_);
+    if (!finite_command(shown)) {
+        beyond_range = true;
+        stopped_ = true;
+    }
     if (!first) {
         first = command;
     }
@@ -246,7 +309,22 @@ void svg_detail::LineStream::add(const VectorCommand& command) {
         first_lines.push_back(svg_command_line(shown));
     }
     ++records;
-    append_command_line(shown, *out);
+    if (stopped_) {
+        return;
+    }
+    at_ = put_command_line(at_, shown);
+    *at_++ = '\n';
+    if (at_ >= buffer_.get() + line_buffer_size) {
+        flush();
+    }
+}
+
+void svg_detail::LineStream::flush() {
+    if (at_ != buffer_.get()) {
+        const std::string_view lines(buffer_.get(), static_cast<std::size_t>(at_ - buffer_.get()));
+        at_ = buffer_.get();
+        write_(lines);
+    }
 }
 
 std::vector<std::string> svg_command_lines(const VectorPath& path, double scale) {
@@ -419,21 +497,18 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const 
     return result;
 }
 
-SvgLinesResult svg_lines_text(std::string text, std::string_view name, const SvgImportOptions& options) {
+SvgLinesResult svg_lines_text(std::string text, std::string_view name, const SvgImportOptions& options,
+                              const std::function<void(std::string_view)>& write) {
     SvgLinesResult result;
-    svg_detail::LineStream stream;
-    stream.out = &result.text;
-    stream.scale = options.scale;
-    // Path data makes about three to four bytes of lines per byte of file;
-    // pages of the reserve that are never written are never taken.
-    result.text.reserve(text.size() * 4);
-    svg_detail::advise_huge_pages(result.text.data(), result.text.capacity());
+    svg_detail::LineStream stream(
+        write ? write : [&result](std::string_view lines) { result.text += lines; }, options.scale);
     SvgDocument document;
     try {
         document = svg_detail::read_svg_document(text, options.path_index, &stream);
     } catch (const GlassError& e) {
         throw GlassError(about_file(name, e.what()));
     }
+    stream.flush();
     check_path_index(name, document, options);
     std::optional<ChosenPath> chosen;
     if (!document.elements.empty()) {

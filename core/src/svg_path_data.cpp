@@ -460,6 +460,9 @@ PathDataOutcome read_path_data(std::string_view d, RecordBuilder& out) {
             outcome.stopped_at = pos;
             break;
         }
+        if (outcome.too_large) {
+            out.stop_lines();
+        }
         const double ox = relative ? current.x : 0.0;
         const double oy = relative ? current.y : 0.0;
         switch (upper) {

@@ -667,7 +667,8 @@ TEST_F(SvgLoad, RefusesUnreadableAndNonUtf8Files) {
 }
 
 // The lines written as the file is read are the lines a load makes, with the
-// same console lines, for every path and scale.
+// same console lines, for every path and scale; for a path beyond the range
+// of a real they stop before the first line that is.
 TEST(SvgLinesText, WritesWhatALoadMakes) {
     const std::string files[] = {
         "<svg><path d='M0 0 L10 0 L10 10 Z'/><g transform='scale(2) rotate(10)'><circle id='c' r='5'/></g>"
@@ -689,15 +690,34 @@ TEST(SvgLinesText, WritesWhatALoadMakes) {
                 EXPECT_EQ(streamed_console.out(), loaded_lines);
                 std::string joined;
                 for (const std::string& line : *loaded.commands) {
+                    if (line.find("inf") != std::string::npos || line.find("nan") != std::string::npos) {
+                        break;
+                    }
                     joined += line + "\n";
                 }
                 EXPECT_EQ(streamed.text, joined);
+                // Handed on in pieces, the lines are the same.
+                std::string pieces;
+                const SvgLinesResult written = svg_lines_text(
+                    file, "f.svg", {index, scale}, [&pieces](std::string_view piece) { pieces += piece; });
+                EXPECT_EQ(pieces, joined);
+                EXPECT_TRUE(written.text.empty());
                 EXPECT_EQ(streamed.paths, count);
                 EXPECT_EQ(streamed.beyond_range, loaded.beyond_range);
                 EXPECT_EQ(streamed.element.too_large, loaded.first_path_too_large);
             }
         }
     }
+}
+
+// A number too large for a real ends the lines at its command, even where
+// the records it makes stay finite (an arc's radius).
+TEST(SvgLinesText, StopAtTheFirstNumberTooLarge) {
+    const std::string file = "<svg><path d='M0 0 L5 5 A1e400 1 0 0 1 10 0 L3 3 Z'/></svg>";
+    testing::ConsoleLines console;
+    const SvgLinesResult lines = svg_lines_text(file, "f.svg");
+    EXPECT_EQ(lines.text, "move(0.0,0.0)\nlineto(5.0,5.0)\n");
+    EXPECT_EQ(lines.element.too_large, "1e400");
 }
 
 TEST(SvgNumberTooLarge, NamesTheFirstNumberBeyondARealAsWritten) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -92,8 +93,8 @@ std::string svg_command_line(const VectorCommand& command);
 
 // The C-source comment of an SVG glass: "svg logo.svg strength=50 area=100",
 // with " path=N" and " scale=Z" after the file when they are not 1.
-std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options, long long strength,
-                                  long long area);
+std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options,
+                                  long long strength, long long area);
 
 // What a load of an SVG file gives the main window.
 struct SvgLoadResult {
@@ -117,12 +118,16 @@ struct SvgLoadResult {
 // the chosen path and where its path data stopped, if an error stopped it.
 // Throws GlassError "'{name}' {reason}" for text read_svg_document refuses
 // and for a path_index beyond the paths; nothing is printed then.
-SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const SvgImportOptions& options = {});
+SvgLoadResult load_svg_text(std::string_view text, std::string_view name,
+                            const SvgImportOptions& options = {});
 
-// The chosen path's command lines as one text, each ended by a line feed,
-// written while the file is read and never kept as records: what
-// "glassgen svg --lines" prints, at a fraction of a load's memory. Prints the
-// console lines of load_svg_text and fails as it does.
+// The chosen path's command lines, each ended by a line feed, made while the
+// file is read and never kept as records: what "glassgen svg --lines" prints,
+// at a fraction of a load's memory. With `write` the lines are handed to it in
+// pieces as they are made and `text` stays empty; without, they are `text`.
+// The lines stop before the first record beyond the range of a real and at the
+// first number too large for one. Prints the console lines of load_svg_text
+// and fails as it does; lines made before a failure have been handed on.
 struct SvgLinesResult {
     std::string text;
     // How many paths the file has; the chosen one's element.
@@ -130,7 +135,8 @@ struct SvgLinesResult {
     SvgElement element;
     bool beyond_range = false;
 };
-SvgLinesResult svg_lines_text(std::string text, std::string_view name, const SvgImportOptions& options = {});
+SvgLinesResult svg_lines_text(std::string text, std::string_view name, const SvgImportOptions& options = {},
+                              const std::function<void(std::string_view)>& write = {});
 
 // Reads the file as strict UTF-8 (at most 16 MiB) and imports it with
 // load_svg_text. Throws GlassError with the description when the file cannot

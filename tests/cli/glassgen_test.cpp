@@ -300,6 +300,14 @@ TEST_F(Glassgen, SvgChoosesScalesAndListsThePath) {
         EXPECT_EQ(lines_of(stdout_text()), c.lines);
         EXPECT_FALSE(fs::exists(path("glass_data.bin")));
     }
+    // Lines go out as they are made: a refusal ends them where the trouble
+    // starts and the run fails.
+    std::ofstream(path("far.svg")) << "<svg><path d='M0 0 L10 0 L1e400 10 L0 10 Z'/></svg>";
+    ASSERT_EQ(run("svg far.svg --lines"), 1);
+    EXPECT_EQ(lines_of(stdout_text()), (std::vector<std::string>{"move(0.0,0.0)", "lineto(10.0,0.0)"}));
+    ASSERT_FALSE(stderr_lines().empty());
+    EXPECT_EQ(stderr_lines().back(),
+              "glassgen: error: 'far.svg' path 1 <path> holds a number too large for a coordinate: '1e400'");
 
     ASSERT_EQ(run("svg two.svg --path 2 --scale 2.5 --strength 50 -o two.bin"), 0);
     EXPECT_EQ(read_bytes(path("two.bin")), outline_glass({"move(5.0,10.0)", "lineto(105.0,10.0)",

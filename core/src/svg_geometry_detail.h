@@ -111,8 +111,27 @@ public:
         const Point q = at(p);
         add(LineToCommand{q.x, q.y});
     }
-    void quad_to(Point c, Point p);
-    void cubic_to(Point c1, Point c2, Point p);
+    // Inline, as the steps above: a call that takes points by value has GCC
+    // store them in halves and load them whole, which stalls.
+    void quad_to(Point c, Point p) {
+        if (identity_) {
+            add(QuadraticToCommand{c.x, c.y, p.x, p.y});
+            return;
+        }
+        const Point q1 = map_.apply(c);
+        const Point q = map_.apply(p);
+        add(QuadraticToCommand{q1.x, q1.y, q.x, q.y});
+    }
+    void cubic_to(Point c1, Point c2, Point p) {
+        if (identity_) {
+            add(BezierToCommand{c1.x, c1.y, c2.x, c2.y, p.x, p.y});
+            return;
+        }
+        const Point q1 = map_.apply(c1);
+        const Point q2 = map_.apply(c2);
+        const Point q = map_.apply(p);
+        add(BezierToCommand{q1.x, q1.y, q2.x, q2.y, q.x, q.y});
+    }
     void end() { add(EndCommand{}); }
     // Lines written as they are made stop here (a number too large for a real).
     void stop_lines() {

@@ -95,33 +95,46 @@ namespace {
 template <typename T>
 constexpr std::size_t variant_index = VectorCommand(T{}).index();
 
-// Writes a whole number in decimal: the short ones coordinates have without
-// a call.
-char* put_whole(char* out, std::uint64_t v) {
-    if (v < 10) {
-        *out = static_cast<char>('0' + v);
-        return out + 1;
+// "00" to "99".
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
-    if (v < 100) {
-        out[0] = static_cast<char>('0' + v / 10);
-        out[1] = static_cast<char>('0' + v % 10);
-        return out + 2;
-    }
-    if (v < 1000) {
-        out[0] = static_cast<char>('0' + v / 100);
-        out[1] = static_cast<char>('0' + v / 10 % 10);
-        out[2] = static_cast<char>('0' + v % 10);
+    return pairs;
+}();
+
+// Writes a count of tenths as a decimal with one digit after the point:
+// 1234 is "123.4". The short ones coordinates have are written without a call.
+char* put_tenths(char* out, std::uint64_t tenths) {
+    const std::uint64_t whole = tenths / 10;
+    const auto last = static_cast<char>('0' + (tenths - whole * 10));
+    if (whole < 10) {
+        out[0] = static_cast<char>('0' + whole);
+        out[1] = '.';
+        out[2] = last;
         return out + 3;
     }
-    if (v < 10000) {
-        out[0] = static_cast<char>('0' + v / 1000);
-        out[1] = static_cast<char>('0' + v / 100 % 10);
-        out[2] = static_cast<char>('0' + v / 10 % 10);
-        out[3] = static_cast<char>('0' + v % 10);
+    if (whole < 100) {
+        std::memcpy(out, &digit_pairs[2 * whole], 2);
+        out[2] = '.';
+        out[3] = last;
         return out + 4;
     }
+    if (whole < 1000) {
+        const std::uint64_t high = whole / 10;
+        std::memcpy(out, &digit_pairs[2 * high], 2);
+        out[2] = static_cast<char>('0' + (whole - high * 10));
+        out[3] = '.';
+        out[4] = last;
+        return out + 5;
+    }
     // Up to 20 digits.
-    return std::to_chars(out, out + 20, v).ptr;
+    out = std::to_chars(out, out + 20, whole).ptr;
+    out[0] = '.';
+    out[1] = last;
+    return out + 2;
 }
 
 // Writes a real in fixed-point notation with one decimal, rounded to nearest
@@ -133,7 +146,7 @@ char* put_fixed1(char* out, double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     // Biased exponents below 1075 are magnitudes below 2^52.
-    if (biased >= 1075) {
+    if (biased >= 1075) [[unlikely]] {
         if (std::isnan(value)) {
             std::memcpy(out, "nan", 3);
             return out + 3;
@@ -145,7 +158,7 @@ char* put_fixed1(char* out, double value) {
     }
     std::uint64_t tenths = 0;
     // Below 2^-8 the value rounds to 0.0.
-    if (biased >= 1075 - 60) {
+    if (biased >= 1075 - 60) [[likely]] {
         // magnitude = mantissa * 2^-shift exactly, with 1 <= shift <= 60: the
         // value is normal here. Ten times it, rounded to nearest with ties to
         // even, is the number of tenths; the product stays below 2^57.
@@ -155,14 +168,9 @@ char* put_fixed1(char* out, double value) {
         tenths = scaled >> shift;
         const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (rest > half || (rest == half && (tenths & 1U) != 0)) {
-            ++tenths;
-        }
+        tenths += static_cast<std::uint64_t>(rest > half || (rest == half && (tenths & 1U) != 0));
     }
-    out = put_whole(out, tenths / 10);
-    out[0] = '.';
-    out[1] = static_cast<char>('0' + tenths % 10);
-    return out + 2;
+    return put_tenths(out, tenths);
 }
 
 // The longest command line: a word, six reals of at most 311 characters,

@@ -51,93 +51,126 @@ bool is_svg_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-void skip_comma_space(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() && is_svg_space(text[pos])) {
-        ++pos;
-    }
-    if (pos < text.size() && text[pos] == ',') {
-        ++pos;
-        while (pos < text.size() && is_svg_space(text[pos])) {
-            ++pos;
-        }
-    }
-}
-
 namespace {
 
 bool is_digit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
 bool starts_number(char c) {
     return is_digit(c) || c == '.' || c == '-' || c == '+';
 }
 
-void skip_space(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() && is_svg_space(text[pos])) {
+// Most characters are not space, and all of SVG's spaces are at or below ' '.
+[[gnu::always_inline]] inline bool is_space(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && is_svg_space(c);
+}
+
+[[gnu::always_inline]] inline void skip_space(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() && is_space(text[pos])) {
         ++pos;
     }
 }
 
-}  // namespace
+// skip_comma_space, inlined where path data is read.
+[[gnu::always_inline]] inline void skip_separator(std::string_view text, std::size_t& pos) {
+    skip_space(text, pos);
+    if (pos < text.size() && text[pos] == ',') {
+        ++pos;
+        skip_space(text, pos);
+    }
+}
 
-std::optional<double> scan_number(std::string_view text, std::size_t& pos,
-                                  std::optional<std::string>& too_large) {
-    std::size_t i = pos;
+// The number from `pos` to `end` (its sign, digits, point and exponent already
+// checked) by from_chars, for what the fast conversion does not take.
+[[gnu::noinline]] std::optional<double> convert_number(std::string_view text, std::size_t& pos,
+                                                       std::size_t end,
+                                                       std::optional<std::string>& too_large) {
+    // from_chars takes no plus sign.
+    const std::size_t from = text[pos] == '+' ? pos + 1 : pos;
+    double value = 0.0;
+    const auto res = std::from_chars(text.data() + from, text.data() + end, value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // strtod tells an overflow (an infinity) from an underflow (zero).
+        value = std::strtod(std::string(text.substr(from, end - from)).c_str(), nullptr);
+        if (std::isinf(value) && !too_large) {
+            too_large = std::string(text.substr(pos, end - pos));
+        }
+    } else if (res.ec != std::errc() || res.ptr != text.data() + end) {
+        return std::nullopt;
+    }
+    pos = end;
+    return value;
+}
+
+// The exponent of a number at `i`, when there is one ("e" not followed by
+// digits belongs to what comes next), added to `power`.
+[[gnu::noinline]] void scan_exponent(std::string_view text, std::size_t& i, long long& power) {
+    std::size_t j = i + 1;
     const std::size_t n = text.size();
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    if (j < n && (text[j] == '+' || text[j] == '-')) {
+        negative = text[j] == '-';
+        ++j;
+    }
+    if (j < n && is_digit(text[j])) {
+        long long exponent = 0;
+        while (j < n && is_digit(text[j])) {
+            if (exponent < 100000) {
+                exponent = exponent * 10 + (text[j] - '0');
+            }
+            ++j;
+        }
+        power += negative ? -exponent : exponent;
+        i = j;
+    }
+}
+
+// scan_number, giving whether there was a number. An optional<double> here
+// has GCC store the value and the flag apart and load them as one, which
+// stalls the loop that reads path data.
+[[gnu::always_inline]] inline bool scan_number_inline(std::string_view text, std::size_t& pos, double& value,
+                                                      std::optional<std::string>& too_large) {
+    const char* const begin = text.data() + pos;
+    const char* const end = text.data() + text.size();
+    const char* p = begin;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
     // The digits are also gathered as a whole number with a power of ten, for
     // the fast conversion below; past 19 digits the whole number may wrap,
     // and the fast conversion is not taken.
     std::uint64_t whole = 0;
-    long long power = 0;
-    std::size_t digits = 0;
-    while (i < n && is_digit(text[i])) {
-        whole = whole * 10 + static_cast<unsigned>(text[i] - '0');
-        ++i;
-        ++digits;
+    const char* const first_digit = p;
+    unsigned digit = 0;
+    while (p < end && (digit = static_cast<unsigned char>(*p - '0')) < 10) {
+        whole = whole * 10 + digit;
+        ++p;
     }
-    if (i < n && text[i] == '.') {
-        std::size_t j = i + 1;
-        std::uint64_t extended = whole;
-        while (j < n && is_digit(text[j])) {
-            extended = extended * 10 + static_cast<unsigned>(text[j] - '0');
-            ++j;
+    auto digits = static_cast<std::size_t>(p - first_digit);
+    long long power = 0;
+    if (p < end && *p == '.') {
+        const char* q = p + 1;
+        while (q < end && (digit = static_cast<unsigned char>(*q - '0')) < 10) {
+            whole = whole * 10 + digit;
+            ++q;
         }
-        const std::size_t fraction = j - (i + 1);
+        const auto fraction = static_cast<std::size_t>(q - (p + 1));
         // "5." is a number, "." alone is not.
         if (digits + fraction > 0) {
-            whole = extended;
             power = -static_cast<long long>(fraction);
-            i = j;
+            p = q;
             digits += fraction;
         }
     }
     if (digits == 0) {
-        return std::nullopt;
+        return false;
     }
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        bool exponent_negative = false;
-        if (j < n && (text[j] == '+' || text[j] == '-')) {
-            exponent_negative = text[j] == '-';
-            ++j;
-        }
-        if (j < n && is_digit(text[j])) {
-            long long exponent = 0;
-            while (j < n && is_digit(text[j])) {
-                if (exponent < 100000) {
-                    exponent = exponent * 10 + (text[j] - '0');
-                }
-                ++j;
-            }
-            power += exponent_negative ? -exponent : exponent;
-            i = j;
-        }
+    std::size_t i = static_cast<std::size_t>(p - text.data());
+    if (p < end && (*p == 'e' || *p == 'E')) [[unlikely]] {
+        scan_exponent(text, i, power);
     }
     // A whole number below 2^53 and a power of ten up to 10^22 are both exact
     // doubles, so one multiplication or division rounds once, as from_chars
@@ -145,27 +178,31 @@ std::optional<double> scan_number(std::string_view text, std::size_t& pos,
     static constexpr std::array<double, 23> powers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (digits <= 19 && whole <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+    if (digits <= 19 && whole <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) [[likely]] {
         const auto m = static_cast<double>(whole);
-        double value = power < 0 ? m / powers[static_cast<std::size_t>(-power)]
-                                 : m * powers[static_cast<std::size_t>(power)];
+        const double magnitude = power < 0 ? m / powers[static_cast<std::size_t>(-power)]
+                                           : m * powers[static_cast<std::size_t>(power)];
         pos = i;
-        return negative ? -value : value;
+        value = negative ? -magnitude : magnitude;
+        return true;
     }
-    // from_chars takes no plus sign.
-    const std::size_t from = text[pos] == '+' ? pos + 1 : pos;
+    const std::optional<double> converted = convert_number(text, pos, i, too_large);
+    value = converted.value_or(0.0);
+    return converted.has_value();
+}
+
+}  // namespace
+
+void skip_comma_space(std::string_view text, std::size_t& pos) {
+    skip_separator(text, pos);
+}
+
+std::optional<double> scan_number(std::string_view text, std::size_t& pos,
+                                  std::optional<std::string>& too_large) {
     double value = 0.0;
-    const auto res = std::from_chars(text.data() + from, text.data() + i, value);
-    if (res.ec == std::errc::result_out_of_range) {
-        // strtod tells an overflow (an infinity) from an underflow (zero).
-        value = std::strtod(std::string(text.substr(from, i - from)).c_str(), nullptr);
-        if (std::isinf(value) && !too_large) {
-            too_large = std::string(text.substr(pos, i - pos));
-        }
-    } else if (res.ec != std::errc() || res.ptr != text.data() + i) {
+    if (!scan_number_inline(text, pos, value, too_large)) {
         return std::nullopt;
     }
-    pos = i;
     return value;
 }
 
@@ -243,19 +280,6 @@ void RecordBuilder::add(const VectorCommand& command) {
     } else {
         path_.add_command(command);
     }
-}
-
-void RecordBuilder::quad_to(Point c, Point p) {
-    const Point q1 = at(c);
-    const Point q = at(p);
-    add(QuadraticToCommand{q1.x, q1.y, q.x, q.y});
-}
-
-void RecordBuilder::cubic_to(Point c1, Point c2, Point p) {
-    const Point q1 = at(c1);
-    const Point q2 = at(c2);
-    const Point q = at(p);
-    add(BezierToCommand{q1.x, q1.y, q2.x, q2.y, q.x, q.y});
 }
 
 void RecordBuilder::arc_to(Point from, double rx, double ry, double x_axis_rotation, bool large_arc,
@@ -438,7 +462,7 @@ PathDataOutcome read_path_data(std::string_view d, RecordBuilder& out) {
         bool complete = true;
         for (std::size_t i = 0; i < wanted; ++i) {
             if (i > 0) {
-                skip_comma_space(d, pos);
+                skip_separator(d, pos);
             }
             if (upper == 'A' && (i == 3 || i == 4)) {
                 if (pos < d.size() && (d[pos] == '0' || d[pos] == '1')) {
@@ -449,12 +473,10 @@ PathDataOutcome read_path_data(std::string_view d, RecordBuilder& out) {
                 complete = false;
                 break;
             }
-            const auto number = pos < d.size() ? scan_number(d, pos, outcome.too_large) : std::nullopt;
-            if (!number) {
+            if (!scan_number_inline(d, pos, v[i], outcome.too_large)) {
                 complete = false;
                 break;
             }
-            v[i] = *number;
         }
         if (!complete) {
             outcome.stopped_at = pos;

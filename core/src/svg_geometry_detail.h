@@ -79,9 +79,11 @@ public:
     void flush();
 
     std::size_t records = 0;
-    // The first and the last record, which are all validation looks at.
-    std::optional<VectorCommand> first;
-    std::optional<VectorCommand> last;
+    // The kinds (VectorCommand indexes) of the first and the last record,
+    // which are all validation looks at. Records are never copied here: a
+    // record built field by field and copied whole stalls the processor.
+    std::optional<std::size_t> first_kind;
+    std::optional<std::size_t> last_kind;
     std::vector<std::string> first_lines;
     bool beyond_range = false;
 
@@ -155,10 +157,11 @@ public:
     }
     std::size_t records() const { return stream_ != nullptr ? stream_->records : path_.commands.size(); }
     bool ends_with_end() const {
-        const VectorCommand* last = stream_ != nullptr
-                                        ? (stream_->last ? &*stream_->last : nullptr)
-                                        : (path_.commands.empty() ? nullptr : &path_.commands.back());
-        return last != nullptr && std::holds_alternative<EndCommand>(*last);
+        constexpr std::size_t end_kind = VectorCommand(EndCommand{}).index();
+        if (stream_ != nullptr) {
+            return stream_->last_kind == end_kind;
+        }
+        return !path_.commands.empty() && path_.commands.back().index() == end_kind;
     }
 
 private:

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 #include "glass/console.h"
 #include "glass/errors.h"
@@ -293,6 +295,19 @@ void svg_detail::append_command_line(const VectorCommand& command, std::string& 
 }
 
 namespace {
+
+// A record of the kind (VectorCommand index) with every coordinate zero.
+template <std::size_t... Kinds>
+VectorCommand record_of_kind(std::size_t kind, std::index_sequence<Kinds...>) {
+    static const std::array<VectorCommand, sizeof...(Kinds)> records = {
+        VectorCommand(std::in_place_index<Kinds>)...};
+    return records.at(kind);
+}
+
+VectorCommand record_of_kind(std::size_t kind) {
+    return record_of_kind(kind, std::make_index_sequence<std::variant_size_v<VectorCommand>>());
+}
+
 // Lines are handed on in pieces of about this size.
 constexpr std::size_t line_buffer_size = std::size_t{128} << 10;
 }  // namespace
@@ -304,23 +319,28 @@ svg_detail::LineStream::LineStream(std::function<void(std::string_view)> write, 
       at_(buffer_.get()) {}
 
 void svg_detail::LineStream::add(const VectorCommand& command) {
-    const VectorCommand shown = scale_ == 1.0 ? command : scaled_command(command, scale_);
-    if (!finite_command(shown)) {
+    if (!first_kind) {
+        first_kind = command.index();
+    }
+    last_kind = command.index();
+    ++records;
+    const VectorCommand* shown = &command;
+    VectorCommand scaled;
+    if (scale_ != 1.0) {
+        scaled = scaled_command(command, scale_);
+        shown = &scaled;
+    }
+    if (!finite_command(*shown)) {
         beyond_range = true;
         stopped_ = true;
     }
-    if (!first) {
-        first = command;
-    }
-    last = command;
     if (first_lines.size() < 5) {
-        first_lines.push_back(svg_command_line(shown));
+        first_lines.push_back(svg_command_line(*shown));
     }
-    ++records;
     if (stopped_) {
         return;
     }
-    at_ = put_command_line(at_, shown);
+    at_ = put_command_line(at_, *shown);
     *at_++ = '\n';
     if (at_ >= buffer_.get() + line_buffer_size) {
         flush();
@@ -521,9 +541,9 @@ SvgLinesResult svg_lines_text(std::string text, std::string_view name, const Svg
     std::optional<ChosenPath> chosen;
     if (!document.elements.empty()) {
         VectorPath ends;
-        for (const auto& record : {stream.first, stream.last}) {
-            if (record) {
-                ends.commands.push_back(*record);
+        for (const auto& kind : {stream.first_kind, stream.last_kind}) {
+            if (kind) {
+                ends.commands.push_back(record_of_kind(*kind));
             }
         }
         chosen = ChosenPath{stream.records, ends.validate(), stream.first_lines};

@@ -1,6 +1,7 @@
 // glassgen: makes glass buffers from the command line, for build pipelines.
 // The bytes are the same the main window's Save writes for the same values.
 
+#include <fcntl.h>
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
@@ -215,6 +216,10 @@ int main(int argc, char** argv) {
                 // The lines are written as the file is read, never kept. A refusal
                 // that comes later ends them where the trouble starts.
                 glass::SvgLinesResult lines;
+                // Tens of megabytes of lines through a pipe's default 64 KiB
+                // take a task switch every few lines' worth; a larger pipe,
+                // where the system grants one, lets the reading run ahead.
+                (void)::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
                 try {
                     std::string text =
                         from_stdin ? glass::read_utf8_stream(stdin, name) : glass::read_utf8_file(svg_file);

@@ -28,33 +28,31 @@
 namespace glass {
 namespace {
 
-// How a record is written: its fields in order, the word of its command line
-// and the description of its report line. End records have neither fields
-// nor parentheses and are written apart.
+// How a record is reported: its fields in order and the description of its
+// report line. End records have no fields.
 struct RecordText {
     std::array<double, 6> values{};
     std::size_t count = 0;
-    std::string_view line_word;
     std::string_view description;
 };
 
 RecordText record_text(const VectorCommand& command) {
     if (const auto* c = std::get_if<MoveCommand>(&command)) {
-        return {{c->x, c->y}, 2, "move", "Move pen to specified position"};
+        return {{c->x, c->y}, 2, "Move pen to specified position"};
     }
     if (const auto* c = std::get_if<LineToCommand>(&command)) {
-        return {{c->x, c->y}, 2, "lineto", "Draw straight line to specified position"};
+        return {{c->x, c->y}, 2, "Draw straight line to specified position"};
     }
     if (const auto* c = std::get_if<BezierToCommand>(&command)) {
-        return {{c->x1, c->y1, c->x2, c->y2, c->x, c->y}, 6, "bezierto", "Draw cubic Bezier curve"};
+        return {{c->x1, c->y1, c->x2, c->y2, c->x, c->y}, 6, "Draw cubic Bezier curve"};
     }
     if (const auto* c = std::get_if<QuadraticToCommand>(&command)) {
-        return {{c->x1, c->y1, c->x, c->y}, 4, "quadto", "Draw quadratic Bezier curve"};
+        return {{c->x1, c->y1, c->x, c->y}, 4, "Draw quadratic Bezier curve"};
     }
     if (const auto* c = std::get_if<CubicToCommand>(&command)) {
-        return {{c->x1, c->y1, c->x2, c->y2, c->x, c->y}, 6, "cubicto", "Draw cubic Bezier curve"};
+        return {{c->x1, c->y1, c->x2, c->y2, c->x, c->y}, 6, "Draw cubic Bezier curve"};
     }
-    return {{}, 0, "end", "Close path (draw straight line back to start point)"};
+    return {{}, 0, "Close path (draw straight line back to start point)"};
 }
 
 std::string joined(std::span<const double> values, std::string_view separator) {

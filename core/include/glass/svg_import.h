@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,13 @@ namespace glass {
 // viewer shows the file at 100 %. Path data is read with the whole SVG
 // grammar; an error in it ends the path where a viewer ends it.
 
+// One clip region in pixels: the union of its outlines, each filled by its
+// own clip rule. An empty region hides everything it clips.
+struct SvgClip {
+    std::vector<VectorPath> paths;
+    std::vector<FillRule> rules;
+};
+
 // One drawable element of a file, as the path list names it.
 struct SvgElement {
     std::string element;  // "path", "rect", "circle", ...
@@ -28,18 +36,34 @@ struct SvgElement {
     std::optional<std::string> too_large;
     // Where an error stopped the path data, in characters from its start.
     std::optional<std::size_t> data_stopped_at;
+    // How a viewer fills it: its fill rule (attribute, style or style sheet,
+    // inherited from its groups) and whether any fill shows at all. No fill
+    // shows for fill none, a fill or opacity of 0, a transparent colour, a
+    // paint reference that resolves to nothing without a fallback, and
+    // elements that display none or are hidden. Strokes never count.
+    FillRule fill_rule = FillRule::nonzero;
+    bool filled = true;
+    // The regions that cut it, in pixels: its own clip-path, its groups',
+    // those of the <use> that drew it and the viewports of nested <svg>
+    // elements. What it fills is intersected with every one of them.
+    std::vector<std::shared_ptr<const SvgClip>> clips;
 };
 
 // "<rect id=\"frame\">", or "<path>" for an element without an id.
 std::string svg_element_label(const SvgElement& element);
 
 // The drawables of a document in document order, with the elements that a
-// viewer draws but that make no outline (use, text, image and nested svg),
-// counted by name.
+// viewer draws but that make no outline (text, image, masked and filtered
+// elements), counted by name.
 struct SvgDocument {
     std::vector<VectorPath> paths;
     std::vector<SvgElement> elements;
     std::vector<std::pair<std::string, std::size_t>> left_out;
+    // What <use> elements draw, in document order, with their x/y, transforms
+    // and viewports applied: part of the whole drawing, but not numbered
+    // among `paths`, so path numbers stay those of the elements as written.
+    std::vector<VectorPath> instance_paths;
+    std::vector<SvgElement> instances;
 };
 
 // Reads the text as XML (no DTD, no external entity, nothing fetched). Throws

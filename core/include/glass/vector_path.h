@@ -62,6 +62,11 @@ struct EndCommand {
     friend bool operator==(const EndCommand&, const EndCommand&) = default;
 };
 
+// Which cells a set of closed rings fills, as SVG's fill-rule and clip-rule
+// read it: nonzero winding (SVG's default) or even-odd crossings (the Close
+// Shape panel's lines).
+enum class FillRule { nonzero, evenodd };
+
 // One record of a VectorPath: exactly one of the six kinds.
 using VectorCommand =
     std::variant<MoveCommand, LineToCommand, BezierToCommand, QuadraticToCommand, CubicToCommand, EndCommand>;

@@ -10,6 +10,7 @@ RUN_PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libre2-dev libcli11-dev libpng-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev
+  libpolyclipping-dev
   help2man
   # Qt draws the windows' Chinese texts with this font; without one that
   # covers Chinese every label shows as boxes.

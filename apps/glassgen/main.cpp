@@ -56,6 +56,9 @@ void make_and_write(const glass::GlassRecipe& recipe, const Output& output, cons
     for (const std::string& note : outcome.notes) {
         glass::console::line(note);
     }
+    if (!outcome.not_drawn.empty()) {
+        console.warning("not drawn as glass: " + outcome.not_drawn);
+    }
     for (const glass::RejectedLine& rejected : outcome.left_out) {
         console.warning("line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message);
     }
@@ -185,12 +188,21 @@ int main(int argc, char** argv) {
 
     std::string svg_file;
     long long svg_path_number = 1;
+    bool svg_all_paths = false;
     double svg_scale = 1.0;
     bool svg_lines = false;
-    auto* svg = app.add_subcommand("svg", "Glass of one path of an SVG file");
+    auto* svg = app.add_subcommand("svg", "Glass of one path of an SVG file, or of the whole drawing");
     svg->add_option("file", svg_file, "The SVG file, or - for standard input")->required();
-    glassgen::add_whole_number_option(*svg, "--path", svg_path_number,
-                                      "The path to use, N counted from 1 in document order", 1, no_limit);
+    glassgen::add_read_option(
+        *svg, "--path",
+        [&](std::string_view text) {
+            svg_all_paths = text == "all";
+            if (!svg_all_paths) {
+                svg_path_number = glassgen::whole_number("--path", text, 1, no_limit);
+            }
+        },
+        "The path to use, N counted from 1 in document order, or all: every element a viewer fills, together",
+        "N|all");
     glassgen::add_real_option(*svg, "--scale", svg_scale, "Scale factor Z above 0 (2 doubles the glass)",
                               std::numeric_limits<double>::min(), std::numeric_limits<double>::max());
     svg->add_flag("--lines", svg_lines,
@@ -212,6 +224,9 @@ int main(int argc, char** argv) {
                 return Failure{"没有路径命令 (" + glassgen::quoted(name) +
                                " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)"};
             };
+            if (svg_lines && svg_all_paths) {
+                throw Failure{"--lines prints the lines of one path; choose it with --path N"};
+            }
             if (svg_lines) {
                 // The lines are written as the file is read, never kept. A refusal
                 // that comes later ends them where the trouble starts.
@@ -247,8 +262,9 @@ int main(int argc, char** argv) {
             if (from_stdin && !save_recipe.empty()) {
                 throw Failure{"--save-recipe needs an SVG file; a recipe cannot name standard input"};
             }
-            make_and_write(glass::SvgRecipe{svg_file, svg_path_number, svg_scale, strength, area}, output,
-                           save_recipe, console);
+            make_and_write(
+                glass::SvgRecipe{svg_file, svg_path_number, svg_scale, strength, area, svg_all_paths}, output,
+                save_recipe, console);
         };
     });
 

@@ -1,9 +1,14 @@
 #include "glass/glass_recipe.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
+#include "glass/drawing_glass.h"
 #include "glass/errors.h"
+#include "glass/shape_renderer.h"
 #include "glass/glass_distance_field.h"
 #include "glass/glass_generator.h"
 #include "glass/outline_glass.h"
@@ -14,6 +19,7 @@
 #include "glass/user_text.h"
 #include "outline_glass_detail.h"
 #include "overloaded.h"
+#include "svg_geometry_detail.h"
 
 namespace glass {
 namespace {
@@ -23,11 +29,15 @@ std::string slider_text(int strength, int area) {
 }
 
 GlassOutcome made(GlassBuffer glass) {
-    return GlassOutcome{std::move(glass), {}, {}};
+    GlassOutcome outcome;
+    outcome.result = std::move(glass);
+    return outcome;
 }
 
 GlassOutcome stopped(std::string line, std::optional<std::size_t> index = std::nullopt) {
-    return GlassOutcome{Stopped{std::move(line), index}, {}, {}};
+    GlassOutcome outcome;
+    outcome.result = Stopped{std::move(line), index, {}};
+    return outcome;
 }
 
 // The outline flow of the Close Shape and SVG panels. Blank lines are
@@ -74,14 +84,148 @@ std::string quoted_text(std::string_view text) {
     return "'" + excerpt(text) + "'";
 }
 
+// The rings of a clip region at `scale`.
+std::vector<FilledRings> clip_rings(const SvgClip& clip, double scale) {
+    std::vector<FilledRings> parts;
+    for (std::size_t i = 0; i < clip.paths.size(); ++i) {
+        const VectorPath path = scale == 1.0 ? clip.paths[i] : svg_glass_path(clip.paths[i], scale);
+        parts.push_back({path.get_rings(), i < clip.rules.size() ? clip.rules[i] : FillRule::nonzero, {}});
+    }
+    return parts;
+}
+
+// What one element fills at `scale`: its outline as the glass reads it, its
+// fill rule and its clips.
+FilledRings element_rings(const VectorPath& outline, const SvgElement& element, double scale) {
+    FilledRings filled{outline.get_rings(), element.fill_rule, {}};
+    for (const std::shared_ptr<const SvgClip>& clip : element.clips) {
+        if (clip) {
+            filled.clips.push_back(clip_rings(*clip, scale));
+        }
+    }
+    return filled;
+}
+
+std::string count_text(std::size_t count, std::string_view one, std::string_view many) {
+    return grouped_thousands(static_cast<long long>(count)) + " " + std::string(count == 1 ? one : many);
+}
+
+// The drawing of an SVG recipe at `scale`, or why it has none.
+struct SvgDrawing {
+    std::vector<FilledRings> filled;
+    std::string which;
+    std::optional<Stopped> stop;
+};
+
+SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe, double scale) {
+    SvgDrawing out;
+    const auto stop = [&out](std::string line) {
+        out.stop = Stopped{std::move(line), std::nullopt, {}};
+        return out;
+    };
+    std::size_t points = 0;
+    const auto add = [&](const VectorPath& path, const SvgElement& element, const std::string& which) -> bool {
+        if (element.too_large) {
+            stop(which + " holds a number too large for a coordinate: " + quoted_text(*element.too_large));
+            return false;
+        }
+        const VectorPath outline = svg_glass_path(path, scale);
+        for (const VectorCommand& command : outline.commands) {
+            if (!svg_detail::finite_command(command)) {
+                stop(which + " has coordinates beyond the range of a real once transformed and scaled");
+                return false;
+            }
+        }
+        points += outline.count_points();
+        if (points > max_close_shape_points) {
+            stop(which + ": the outline has more than " + grouped_thousands(static_cast<long long>(max_close_shape_points)) +
+                 " points; at most " + grouped_thousands(static_cast<long long>(max_close_shape_points)) +
+                 " are allowed");
+            return false;
+        }
+        out.filled.push_back(element_rings(outline, element, scale));
+        return true;
+    };
+    if (!recipe.all_paths) {
+        const auto index = static_cast<std::size_t>(recipe.path - 1);
+        out.which = quoted_text(name) + " path " + std::to_string(recipe.path) + " " +
+                    svg_element_label(d.elements[index]);
+        const SvgElement& element = d.elements[index];
+        if (!element.filled) {
+            return stop(out.which + " shows no fill (none, transparent or hidden; strokes are not glass), so it "
+                                    "makes no glass");
+        }
+        if (auto [valid, message] = svg_glass_path(d.paths[index], 1.0).validate(); !valid) {
+            return stop(out.which + ": 路径验证失败: " + message);
+        }
+        add(d.paths[index], element, out.which);
+        return out;
+    }
+    out.which = quoted_text(name) + " (all paths)";
+    for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
+        if (d.elements[i].filled) {
+            add(d.paths[i], d.elements[i],
+                quoted_text(name) + " path " + std::to_string(i + 1) + " " + svg_element_label(d.elements[i]));
+        }
+    }
+    for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
+        if (d.instances[i].filled) {
+            add(d.instance_paths[i], d.instances[i], quoted_text(name) + " " + svg_element_label(d.instances[i]) +
+                                                         " drawn by <use>");
+        }
+    }
+    if (!out.stop && out.filled.empty()) {
+        return stop(quoted_text(name) + " has nothing a viewer fills (every element is unfilled, transparent or "
+                                        "hidden; strokes are not glass), so it makes no glass");
+    }
+    return out;
+}
+
+std::string scale_text(double scale) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", scale);
+    std::string text = buf;
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The largest scale, to two decimals, whose glass fits at `max_ratio`: first
+// guessed from how far the offsets overshoot, then tried.
+std::optional<double> fitting_scale(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe,
+                                    double region, double max_ratio, double overshoot) {
+    double candidate = std::floor(recipe.scale / overshoot * 100.0) / 100.0;
+    for (int attempt = 0; attempt < 12 && candidate >= 0.01; ++attempt) {
+        const SvgDrawing drawing = svg_drawing_at(d, name, recipe, candidate);
+        if (drawing.stop) {
+            return std::nullopt;
+        }
+        try {
+            const DrawingLens lens = drawing_lens(drawing.filled, region);
+            if (lens.fits(max_ratio)) {
+                return candidate;
+            }
+            candidate = std::floor(candidate * (attempt < 4 ? 0.98 : 0.9) * 100.0) / 100.0;
+        } catch (const GlassError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 GlassOutcome svg_glass(const SvgRecipe& recipe) {
     const bool from_stdin = recipe.file == "-";
     const std::string name = from_stdin ? "standard input" : recipe.file;
-    if (recipe.path < 1) {
-        return stopped(quoted_text(name) + ": the path is counted from 1, not " +
-                       std::to_string(recipe.path));
+    if (!recipe.all_paths && recipe.path < 1) {
+        return stopped(quoted_text(name) + ": the path is counted from 1, not " + std::to_string(recipe.path));
     }
-    const SvgImportOptions options{static_cast<std::size_t>(recipe.path - 1), recipe.scale};
+    SvgImportOptions options{recipe.all_paths ? 0 : static_cast<std::size_t>(recipe.path - 1), recipe.scale,
+                             false};
+    options.all_paths = recipe.all_paths;
     SvgLoadResult loaded;
     try {
         loaded = from_stdin ? load_svg_text(read_utf8_stream(stdin, name), name, options)
@@ -89,34 +233,77 @@ GlassOutcome svg_glass(const SvgRecipe& recipe) {
     } catch (const GlassError& e) {
         return stopped(svg_load_error_message(e.what()));
     }
-    if (loaded.paths.empty()) {
-        return stopped("没有路径命令 (" + quoted_text(name) +
-                       " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)");
-    }
-    const std::string which = quoted_text(name) + " path " + std::to_string(recipe.path) + " " +
-                              svg_element_label(loaded.elements[options.path_index]);
-    if (loaded.first_path_too_large) {
-        return stopped(which + " holds a number too large for a coordinate: " +
-                       quoted_text(*loaded.first_path_too_large));
-    }
-    if (loaded.beyond_range) {
-        return stopped(which + " has coordinates beyond the range of a real once transformed and scaled");
-    }
-    GlassOutcome outcome;
-    try {
-        outcome = outline_glass(*loaded.commands, recipe.strength, recipe.area);
-    } catch (const RangeError& e) {
-        return stopped(which + " is too large for the glass format at strength " +
-                       std::to_string(recipe.strength) + ": " + e.what());
-    }
-    if (const Stopped* stop = outcome.stopped()) {
-        outcome.result = Stopped{which + ": " + stop->line, std::nullopt};
-    } else if (outcome.glass()->width() == 0 || outcome.glass()->height() == 0) {
-        outcome.result = Stopped{which + " encloses no area, so it makes no glass", std::nullopt};
-    }
-    return outcome;
+    return svg_drawing_glass(loaded, name, recipe);
 }
 
+}  // namespace
+
+GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
+    if (!recipe.all_paths && recipe.path < 1) {
+        return stopped(quoted_text(name) + ": the path is counted from 1, not " + std::to_string(recipe.path));
+    }
+    GlassOutcome outcome;
+    if (!d.left_out.empty()) {
+        for (std::size_t i = 0; i < d.left_out.size(); ++i) {
+            outcome.not_drawn += (i == 0 ? "" : ", ") + std::to_string(d.left_out[i].second) + " <" +
+                                 d.left_out[i].first + ">";
+        }
+    }
+    const auto finish = [&outcome](Stopped stop) {
+        outcome.result = std::move(stop);
+        return std::move(outcome);
+    };
+    if (d.paths.empty() && (!recipe.all_paths || d.instance_paths.empty())) {
+        return finish(Stopped{"没有路径命令 (" + quoted_text(name) +
+                                  " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)",
+                              std::nullopt,
+                              {}});
+    }
+    if (!recipe.all_paths && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
+        return finish(Stopped{svg_load_error_message(quoted_text(name) + " has " +
+                                                     count_text(d.paths.size(), "path", "paths") +
+                                                     "; there is no path " + std::to_string(recipe.path)),
+                              std::nullopt,
+                              {}});
+    }
+    const std::size_t drawables = d.paths.size() + d.instance_paths.size();
+    if (!recipe.all_paths && recipe.path == 1 && drawables > 1) {
+        outcome.notes.push_back("The drawing has " + count_text(drawables, "drawable element", "drawable elements") +
+                                "; this glass is of path 1 alone, and \"All paths\" (--path all) takes them all");
+    }
+    SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
+    if (drawing.stop) {
+        return finish(std::move(*drawing.stop));
+    }
+    const double region = slider_area(recipe.area);
+    const double max_ratio = slider_strength(recipe.strength);
+    try {
+        const DrawingLens lens = drawing_lens(drawing.filled, region);
+        if (lens.width() == 0 || lens.height() == 0) {
+            return finish(Stopped{drawing.which + " encloses no area, so it makes no glass", std::nullopt, {}});
+        }
+        try {
+            outcome.result = lens.glass(max_ratio);
+            return outcome;
+        } catch (const RangeError& e) {
+            const int strength = lens.largest_fitting_strength();
+            outcome.fitting_strength = strength;
+            std::string line = drawing.which + " is too large for the glass format at strength " +
+                               std::to_string(recipe.strength) + ": " + e.what();
+            const std::optional<double> scale =
+                fitting_scale(d, name, recipe, region, max_ratio, lens.largest_offset(max_ratio) / 127.0);
+            line += "; strength " + std::to_string(strength) + " fits at this scale";
+            if (scale) {
+                line += ", and scale " + scale_text(*scale) + " fits at strength " + std::to_string(recipe.strength);
+            }
+            return finish(Stopped{line, std::nullopt, strength >= 1 || !scale ? "strength" : "scale"});
+        }
+    } catch (const GlassError& e) {
+        return finish(Stopped{drawing.which + ": " + e.what(), std::nullopt, {}});
+    }
+}
+
+namespace {
 }  // namespace
 
 std::string_view recipe_shape(const GlassRecipe& recipe) {
@@ -176,8 +363,8 @@ std::string describe(const GlassRecipe& recipe) {
             [](const SvgRecipe& r) {
                 const std::string file =
                     r.file == "-" ? std::string("-") : std::filesystem::path(r.file).filename().string();
-                const SvgImportOptions options{static_cast<std::size_t>(r.path < 1 ? 0 : r.path - 1),
-                                               r.scale};
+                SvgImportOptions options{static_cast<std::size_t>(r.path < 1 ? 0 : r.path - 1), r.scale};
+                options.all_paths = r.all_paths;
                 return svg_glass_description(file, options, r.strength, r.area);
             },
         },

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "glass/console.h"
+#include "glass/drawing_glass.h"
 #include "glass/errors.h"
 #include "glass/glass_generator.h"
 #include "glass/shape_renderer.h"
@@ -62,9 +63,14 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
         return outcome;
     }
     try {
-        const GlassRenderer renderer(400, 400);
-        outcome.glass = GlassGenerator::generate_close_shape_glass(
-            renderer.get_close_shape_alpha(path, max_ratio, 0, region));
+        // Curves are flattened only once the points they make are known to
+        // be within the cap.
+        if (const std::size_t count = path.count_points(); count > max_close_shape_points) {
+            throw GlassError("the outline has " + std::to_string(count) + " points; at most " +
+                             std::to_string(max_close_shape_points) + " are allowed");
+        }
+        const FilledRings drawing[] = {FilledRings{path.get_rings(), FillRule::evenodd, {}}};
+        outcome.glass = drawing_lens(drawing, region).glass(max_ratio);
     } catch (...) {
         outcome.failure = std::current_exception();
     }

@@ -29,7 +29,8 @@ struct OutlineOutcome {
 //   no line reads "end"         -> "end" appended, note "自动添加end命令以闭合路径"
 //   a line that does not parse  -> stopped "解析命令 {line} 时出错: {e}"
 //   a path that does not check  -> stopped "路径验证失败: {message}"
-// then the closed-shape ratio field (padding 0) becomes the glass. More lines
+// then every subpath is a ring of its own, filled even-odd, and each piece
+// of the filled area becomes a lens of its own (drawing_lens). More lines
 // than max_close_shape_commands are a GlassError in `failure`, found before
 // any line is parsed. An outline without area gives the 14-byte header-only
 // glass. A RangeError (an offset

@@ -195,7 +195,14 @@ GlassRecipe read_shape(Reader& r, const std::string& shape, const fs::path& name
         if (c.file != "-" && fs::path(c.file).is_relative() && !name.parent_path().empty()) {
             c.file = (name.parent_path() / c.file).string();
         }
-        c.path = r.whole("path", 1, 1, any_whole);
+        if (const Json* path = r.find("path"); path != nullptr && path->is_string()) {
+            if (path->get<std::string>() != "all") {
+                r.fail("path", "not a path number from 1 or \"all\": " + excerpt(path->dump()));
+            }
+            c.all_paths = true;
+        } else {
+            c.path = r.whole("path", 1, 1, any_whole);
+        }
         if (const Json* scale = r.find("scale")) {
             if (!scale->is_number() || !std::isfinite(scale->get<double>()) || scale->get<double>() <= 0) {
                 r.fail("scale", "not a number above 0: " + excerpt(scale->dump()));
@@ -248,7 +255,11 @@ std::string recipe_text(const GlassRecipe& recipe, const fs::path& recipe_file) 
                    },
                    [&](const SvgRecipe& r) {
                        json["file"] = svg_file_text(r.file, recipe_file);
-                       json["path"] = r.path;
+                       if (r.all_paths) {
+                           json["path"] = "all";
+                       } else {
+                           json["path"] = r.path;
+                       }
                        json["scale"] = r.scale;
                        json["strength"] = r.strength;
                        json["area"] = r.area;

@@ -23,6 +23,7 @@
 #include "glass/stroke_picture.h"
 #include "glass/text_file.h"
 #include "glass/user_text.h"
+#include "overloaded.h"
 #include "svg_geometry_detail.h"
 
 namespace glass {
@@ -171,6 +172,33 @@ char* put_fixed1(char* out, double value) {
         tenths += static_cast<std::uint64_t>(rest > half || (rest == half && (tenths & 1U) != 0));
     }
     return put_tenths(out, tenths);
+}
+
+// The value put_fixed1 writes, read back as the nearest real: the tenths
+// divided by ten when they are exact in a double (a correctly rounded
+// division), else the text itself read.
+double read_back_fixed1(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased < 1075 - 60) {
+        return std::signbit(value) ? -0.0 : 0.0;
+    }
+    if (biased < 1075 - 4) {
+        const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int shift = 1075 - biased;
+        const std::uint64_t scaled = mantissa * 10;
+        std::uint64_t tenths = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        tenths += static_cast<std::uint64_t>(rest > half || (rest == half && (tenths & 1U) != 0));
+        const double magnitude = static_cast<double>(tenths) / 10.0;
+        return (bits >> 63) != 0 ? -magnitude : magnitude;
+    }
+    std::array<char, 400> buf{};
+    char* end = put_fixed1(buf.data(), value);
+    double read = 0.0;
+    std::from_chars(buf.data(), end, read);
+    return read;
 }
 
 // The longest command line: a word, six reals of at most 311 characters,
@@ -407,10 +435,36 @@ SvgChoice choose_svg_path(std::span<const VectorPath> paths, std::span<const Svg
     return choice;
 }
 
+VectorPath svg_glass_path(const VectorPath& path, double scale) {
+    VectorPath out;
+    out.commands.reserve(path.commands.size());
+    const auto snap = [](double& v) { v = read_back_fixed1(v); };
+    for (const VectorCommand& plain : path.commands) {
+        VectorCommand command = scale == 1.0 ? plain : svg_detail::scaled_command(plain, scale);
+        std::visit(Overloaded{
+                       [&](MoveCommand& c) { snap(c.x), snap(c.y); },
+                       [&](LineToCommand& c) { snap(c.x), snap(c.y); },
+                       [&](BezierToCommand& c) {
+                           snap(c.x1), snap(c.y1), snap(c.x2), snap(c.y2), snap(c.x), snap(c.y);
+                       },
+                       [&](QuadraticToCommand& c) { snap(c.x1), snap(c.y1), snap(c.x), snap(c.y); },
+                       [&](CubicToCommand& c) {
+                           snap(c.x1), snap(c.y1), snap(c.x2), snap(c.y2), snap(c.x), snap(c.y);
+                       },
+                       [](EndCommand&) {},
+                   },
+                   command);
+        out.commands.push_back(command);
+    }
+    return out;
+}
+
 std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options,
                                   long long strength, long long area) {
     std::string text = "svg " + std::string(file_name);
-    if (options.path_index != 0) {
+    if (options.all_paths) {
+        text += " path=all";
+    } else if (options.path_index != 0) {
         text += " path=" + std::to_string(options.path_index + 1);
     }
     if (options.scale != 1.0) {
@@ -515,6 +569,9 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const 
     SvgLoadResult result;
     result.paths = std::move(document.paths);
     result.elements = std::move(document.elements);
+    result.instance_paths = std::move(document.instance_paths);
+    result.instances = std::move(document.instances);
+    result.left_out = std::move(document.left_out);
     if (choice) {
         result.commands = std::move(choice->lines);
         result.first_path_too_large = std::move(choice->too_large);

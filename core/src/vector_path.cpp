@@ -86,7 +86,7 @@ void check_samples(int num_samples) {
 
 // Walks the outline point by point in order, without storing it.
 template <class Visit>
-void for_each_point(const std::vector<VectorCommand>& commands, Visit&& visit) {
+void for_each_point(std::span<const VectorCommand> commands, Visit&& visit) {
     std::optional<Point> current;
     const auto follow = [&](const std::vector<Point>& samples) {
         for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -302,6 +302,44 @@ std::vector<Point> VectorPath::get_all_points() const {
     points.reserve(count_points());
     for_each_point(commands, [&](const Point& p) { points.push_back(p); });
     return points;
+}
+
+std::vector<std::vector<Point>> VectorPath::get_rings() const {
+    std::vector<std::vector<Point>> rings;
+    std::optional<Point> start;
+    bool closed = false;
+    for (const auto& command : commands) {
+        if (const auto* move = std::get_if<MoveCommand>(&command)) {
+            start = Point{move->x, move->y};
+            closed = false;
+            rings.emplace_back();
+        } else if (std::holds_alternative<EndCommand>(command)) {
+            closed = start.has_value();
+            continue;
+        } else if (!start) {
+            continue;
+        } else if (closed) {
+            rings.emplace_back(1, *start);
+            closed = false;
+        }
+        if (std::holds_alternative<MoveCommand>(command)) {
+            rings.back().push_back(*start);
+            continue;
+        }
+        // The record's points come from the same walk as get_all_points, fed
+        // the point the record starts from, so a ring's samples are exactly
+        // the outline's.
+        const Point from = rings.back().back();
+        const std::array<VectorCommand, 2> one{MoveCommand{from.x, from.y}, command};
+        bool first = true;
+        for_each_point(one, [&](const Point& p) {
+            if (!first) {
+                rings.back().push_back(p);
+            }
+            first = false;
+        });
+    }
+    return rings;
 }
 
 BoundingBox VectorPath::get_bounding_box() const {

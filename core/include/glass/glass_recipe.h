@@ -59,14 +59,16 @@ struct OutlineRecipe {
     friend bool operator==(const OutlineRecipe&, const OutlineRecipe&) = default;
 };
 
-// Path `path` (counted from 1 in document order) of an SVG file, scaled by
-// `scale`; "-" stands for standard input.
+// Path `path` (counted from 1 in document order) of an SVG file, or with
+// `all_paths` the whole drawing, scaled by `scale`; "-" stands for standard
+// input.
 struct SvgRecipe {
     std::string file;
     long long path = 1;
     double scale = 1.0;
     int strength = 0;
     int area = 0;
+    bool all_paths = false;
     friend bool operator==(const SvgRecipe&, const SvgRecipe&) = default;
 };
 
@@ -82,6 +84,9 @@ std::string_view recipe_shape(const GlassRecipe& recipe);
 struct Stopped {
     std::string line;
     std::optional<std::size_t> line_index;
+    // The field that can mend it, when one can: "strength" or "scale" for an
+    // SVG glass whose offsets do not fit the signed byte.
+    std::string field;
 };
 
 // A stroke-path line the parser refused: its index among the lines and the
@@ -98,6 +103,12 @@ struct GlassOutcome {
     std::variant<GlassBuffer, Stopped> result;
     std::vector<std::string> notes;
     std::vector<RejectedLine> left_out;
+    // For an SVG glass whose offsets do not fit: the largest strength that
+    // fits at its scale.
+    std::optional<int> fitting_strength;
+    // What the drawing has that makes no glass ("1 <text>, 2 <image>"), to
+    // be shown whether or not the console lines are.
+    std::string not_drawn;
 
     const GlassBuffer* glass() const { return std::get_if<GlassBuffer>(&result); }
     const Stopped* stopped() const { return std::get_if<Stopped>(&result); }
@@ -110,13 +121,23 @@ struct GlassOutcome {
 //   close-shape: blank lines skipped; stopped "没有路径命令", "解析命令 {line}
 //     时出错: {e}" (with its line_index) or "路径验证失败: {message}"; an
 //     outline without area gives the 14-byte header-only glass.
-//   svg: the file read and the path chosen (its console lines printed); a
-//     file that cannot be read, a missing path, a number too large, an
-//     outline without area or too large for the glass format stop it with a
-//     line that names the file and the path.
+//   svg: the file read (its console lines printed) and svg_drawing_glass.
 // Throws RangeError (an offset outside -128..127, a side beyond 65535) and
 // GlassError (values the generators refuse) for the other shapes.
 GlassOutcome make_glass(const GlassRecipe& recipe);
+
+struct SvgLoadResult;
+
+// The glass of an SVG recipe from a drawing already read, named `name` in
+// messages: the chosen element, filled by its fill rule and cut by its
+// clips, or with `all_paths` the union of every element a viewer fills (the
+// drawing's <use> instances too). Each piece of the filled area is a lens of
+// its own. An element without a visible fill, a missing path, a number too
+// large, an outline without area, a grid or outline beyond the limits, or a
+// glass too large for the signed byte stop it with a line that names the
+// file and the path; the last one names the largest strength that fits at
+// this scale and the largest scale that fits at this strength.
+GlassOutcome svg_drawing_glass(const SvgLoadResult& drawing, std::string_view name, const SvgRecipe& recipe);
 
 // The C-source comment of the recipe's glass, e.g.
 // "circle radius=100 strength=50 area=100",

@@ -96,6 +96,14 @@ public:
 // Throws GlassError as get_close_shape_alpha does.
 CloseShapeGrid close_shape_grid(const VectorPath& path, long long padding);
 
+// The field of get_close_shape_alpha over rings instead of one outline:
+// the grid spans every ring, the centroid is the mean of all their points,
+// a cell is inside by `rule` (or on any ring's edge), and its ray meets the
+// edges of every ring. One ring filled even-odd is get_close_shape_alpha's
+// field exactly. Throws as get_close_shape_alpha does.
+RatioField<float> outline_field(std::span<const std::vector<Point>> rings, FillRule rule, double max_ratio,
+                                long long padding = 0, double region = 1.0);
+
 // The same field as get_close_shape_alpha, evaluated cell by cell against
 // every edge. Slow (cells x edges); kept as the reference the fast field is
 // checked against.

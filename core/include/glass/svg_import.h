@@ -92,6 +92,8 @@ struct SvgImportOptions {
     // Without lines a load leaves `commands` empty; for callers that write
     // the lines themselves.
     bool make_lines = true;
+    // The whole drawing rather than one path (descriptions say "path=all").
+    bool all_paths = false;
 };
 
 // The chosen path's command lines, the first number too large for a real
@@ -133,6 +135,10 @@ struct SvgLoadResult {
     // coordinates leave the range of a real (choose_svg_path).
     std::optional<std::string> first_path_too_large;
     bool beyond_range = false;
+    // What <use> draws, and what is left out, as read_svg_document gives.
+    std::vector<VectorPath> instance_paths;
+    std::vector<SvgElement> instances;
+    std::vector<std::pair<std::string, std::size_t>> left_out;
 };
 
 // Imports an SVG text, printing "Selected SVG file: {name}", "Found N
@@ -170,6 +176,10 @@ SvgLoadResult load_svg_file(const std::filesystem::path& file, const SvgImportOp
 // The console line and the message box text for a failed load.
 std::string svg_load_error_line(std::string_view error);     // "Error loading SVG file: {e}"
 std::string svg_load_error_message(std::string_view error);  // "Failed to load SVG file: {e}"
+
+// The path as its command lines at `scale` read back: every coordinate
+// scaled and rounded to the nearest tenth, without the text.
+VectorPath svg_glass_path(const VectorPath& path, double scale);
 
 // The text of the path information window: per path its element (when
 // `elements` names it), validation, number of commands, bounding box, centre

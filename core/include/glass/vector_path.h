@@ -134,6 +134,12 @@ public:
     // closing point is added.
     std::vector<Point> get_all_points() const;
 
+    // The outline as rings, one per subpath: a move starts a ring and an end
+    // closes it. A drawing record after an end with no move between starts
+    // a ring at the closed ring's start, as SVG continues a path after Z.
+    // With no such record the rings, joined, are get_all_points().
+    std::vector<std::vector<Point>> get_rings() const;
+
     // Minimum and maximum of x and y over the outline, or all zero.
     BoundingBox get_bounding_box() const;
 

@@ -80,7 +80,8 @@ TEST(SvgDocumentReading, FindsTheDrawablesAViewerDraws) {
          R"(<mask><circle r="1"/></mask><symbol><path d="M0 0 L1 1"/></symbol><marker><path d="M0 0 L1 1"/></marker>)"
          R"(<pattern><path d="M0 0 L1 1"/></pattern><use href="#p"/><use href="#p"/><text>hi</text>)"
          R"(<image href="x.png"/><svg><path d="M0 0 L1 1"/></svg><path id="kept" d="M0 0 L2 2"/></svg>)",
-         {{"path#kept"}, {{"use", 2}, {"text", 1}, {"image", 1}, {"svg", 1}}}},
+         // The uses draw instances and the nested <svg> its own path; neither is left out.
+         {{"path", "path#kept"}, {{"text", 1}, {"image", 1}}}},
         {R"(<svg><metadata><rdf:RDF><path d="M0 0 L1 1"/></rdf:RDF></metadata><inkscape:path d="M0 0 L1 1"/></svg>)",
          {{}, {}}},
         // Entities a DTD declares are never expanded.
@@ -603,7 +604,7 @@ TEST_F(SvgLoad, ReportsAnInvalidFirstPathAndKeepsIt) {
 
 TEST_F(SvgLoad, NamesTheChosenPathAndWhatWasLeftOut) {
     const auto file = write("icon.svg",
-                            "<svg><use href=\"#a\"/><path d=\"M0 0 L1 1\"/><text>t</text>"
+                            "<svg><image href=\"a.png\"/><path d=\"M0 0 L1 1\"/><text>t</text>"
                             "<circle id=\"dot\" cx=\"5\" cy=\"5\" r=\"5\"/></svg>");
     testing::ConsoleLines console;
     const SvgLoadResult result = load_svg_file(file, {1, 2.0});
@@ -611,7 +612,7 @@ TEST_F(SvgLoad, NamesTheChosenPathAndWhatWasLeftOut) {
     EXPECT_EQ(result.commands->front(), "move(20.0,10.0)");
     EXPECT_EQ(result.paths[1].commands.front(), (VectorCommand{MoveCommand{10, 5}}));
     EXPECT_EQ(Lines(console.out().begin(), console.out().begin() + 6),
-              (Lines{"Selected SVG file: " + file.string(), "Found 2 path(s)", "Left out: 1 <use>, 1 <text>",
+              (Lines{"Selected SVG file: " + file.string(), "Found 2 path(s)", "Left out: 1 <text>, 1 <image>",
                      "Chosen path: 2 of 2, <circle id=\"dot\">", "Converted 6 commands to string format",
                      "Path 2 validation: Valid"}));
     EXPECT_THROW(load_svg_file(file, {2, 1.0}), GlassError);

@@ -1,0 +1,173 @@
+#pragma once
+
+// Styles of SVG elements: the properties that decide what a viewer fills,
+// read from presentation attributes, style attributes and <style> sheets,
+// and the values of paints, colours and opacities.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace glass::svg_detail {
+
+// The properties the document reader looks at, each also a presentation
+// attribute of the same name.
+enum class StyleProperty : std::uint8_t {
+    clip_path,
+    clip_rule,
+    color,
+    display,
+    fill,
+    fill_opacity,
+    fill_rule,
+    filter,
+    font_size,
+    mask,
+    opacity,
+    overflow,
+    visibility,
+};
+inline constexpr std::size_t style_property_count = 13;
+
+// The property of a name ("fill-rule"), any case; nothing for the others.
+std::optional<StyleProperty> style_property(std::string_view name);
+
+// What one element declares for each property, after the cascade; an empty
+// value is not declared. The texts point into the document and the sheet.
+struct DeclaredStyle {
+    std::array<std::string_view, style_property_count> values{};
+
+    std::string_view operator[](StyleProperty p) const { return values[static_cast<std::size_t>(p)]; }
+};
+
+// Calls `take(property, value, important)` for each declaration of a
+// declaration list ("fill:red; fill-rule : evenodd !important") that names a
+// property of StyleProperty.
+template <typename Take>
+void for_each_declaration(std::string_view text, Take&& take);
+
+// The rules of an element's <style> sheets whose selectors are a type, an id,
+// classes or a compound of them ("path", "#a", ".st0", "path.cls.b", "*"),
+// also in lists ("a, .b"). Selectors with combinators, pseudo-classes or
+// attributes match nothing.
+class StyleSheet {
+public:
+    // Reads one sheet's text; its rules come after those read before.
+    void add(std::string_view css);
+
+    // The element's declarations as the cascade orders them: presentation
+    // attributes, then the sheet by specificity and order, then the style
+    // attribute, then the sheet's and the style attribute's !important ones.
+    // Throws GlassError when matching the sheet against the document's
+    // elements takes more than a file's share of work.
+    DeclaredStyle cascade(const pugi::xml_node& node, std::string_view name);
+
+private:
+    struct Declaration {
+        StyleProperty property;
+        std::string_view value;
+        bool important;
+    };
+    struct Rule {
+        std::string_view type;  // empty for any element
+        std::string_view id;
+        std::vector<std::string_view> classes;
+        std::uint32_t specificity = 0;
+        std::vector<Declaration> declarations;
+    };
+
+    void _add_rule(std::string_view selector, const std::vector<Declaration>& declarations);
+    bool _matches(const Rule& rule, std::string_view name, std::string_view id,
+                  const std::vector<std::string_view>& classes) const;
+
+    std::vector<std::unique_ptr<std::string>> texts_;
+    std::vector<Rule> rules_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> by_id_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> by_class_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> by_type_;
+    std::vector<std::size_t> universal_;
+    std::size_t work_left_ = 50'000'000;
+};
+
+// A colour as CSS writes it (a keyword, #rgb, #rgba, #rrggbb, #rrggbbaa,
+// rgb(), rgba(), hsl(), hsla(), currentColor): its alpha, or that it is the
+// current colour. Nothing for text that is not a colour.
+struct ColorValue {
+    bool current = false;
+    double alpha = 1.0;
+};
+std::optional<ColorValue> parse_color(std::string_view text);
+
+// A fill: none, a colour, or a reference to a paint server with an optional
+// fallback ("url(#g) red", "url(#g) none").
+struct Paint {
+    enum class Kind : std::uint8_t { none, color, reference };
+    Kind kind = Kind::color;
+    ColorValue color;
+    std::string_view id;  // for a reference
+    std::optional<ColorValue> fallback;
+    bool fallback_none = false;
+};
+std::optional<Paint> parse_paint(std::string_view text);
+
+// An opacity: a number or a percentage, held to 0..1.
+std::optional<double> parse_opacity(std::string_view text);
+
+// `text` without surrounding white space; whether two ASCII words are equal
+// regardless of case.
+std::string_view trim_css(std::string_view text);
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+
+template <typename Take>
+void for_each_declaration(std::string_view text, Take&& take) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = pos;
+        int depth = 0;
+        char quote = 0;
+        for (; end < text.size(); ++end) {
+            const char c = text[end];
+            if (quote != 0) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                depth = depth > 0 ? depth - 1 : 0;
+            } else if (c == ';' && depth == 0) {
+                break;
+            }
+        }
+        const std::string_view declaration = text.substr(pos, end - pos);
+        pos = end + 1;
+        const std::size_t colon = declaration.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        const auto property = style_property(trim_css(declaration.substr(0, colon)));
+        if (!property) {
+            continue;
+        }
+        std::string_view value = trim_css(declaration.substr(colon + 1));
+        bool important = false;
+        const std::size_t bang = value.rfind('!');
+        if (bang != std::string_view::npos &&
+            equals_ignoring_case(trim_css(value.substr(bang + 1)), "important")) {
+            important = true;
+            value = trim_css(value.substr(0, bang));
+        }
+        if (!value.empty()) {
+            take(*property, value, important);
+        }
+    }
+}
+
+}  // namespace glass::svg_detail

@@ -1,0 +1,242 @@
+// The document model against librsvg: every listed element and instance
+// whose fill shows, filled by its own rule and cut by all its clips, covers
+// what rsvg-convert draws but for the anti-aliased edge.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "glass/png_file.h"
+#include "glass/svg_import.h"
+
+namespace glass {
+namespace {
+
+struct DrawnFile {
+    const char* name;
+    const char* text;
+};
+
+const DrawnFile drawn_files[] = {
+    {"nonzero_donut_drawn_one_way_has_no_hole",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+  <path d="M50 10 A40 40 0 1 1 49.9 10 Z M50 30 A20 20 0 1 1 49.9 30 Z"/></svg>)svg"},
+    {"evenodd_ring_from_an_illustrator_sheet",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100" width="100" height="100">
+<style type="text/css"><![CDATA[
+	.st0{fill:#1A1A1A;}
+	.st1{fill-rule:evenodd;clip-rule:evenodd;}
+]]></style>
+<path class="st0 st1" d="M50 10 A40 40 0 1 1 49.9 10 Z M50 30 A20 20 0 1 1 49.9 30 Z"/></svg>)svg"},
+    {"circle_clipped_in_half_and_a_box_clip",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="100">
+  <defs><clipPath id="half"><rect width="60" height="100"/></clipPath>
+  <clipPath id="box" clipPathUnits="objectBoundingBox" transform="rotate(10)"><rect x="0.2" y="0.2" width="0.6" height="0.6"/></clipPath></defs>
+  <circle cx="60" cy="50" r="40" clip-path="url(#half)"/>
+  <g clip-path="url(#box)" transform="translate(70 10)"><rect width="20" height="20"/><rect x="20" y="40" width="20" height="20"/></g>
+</svg>)svg"},
+    {"symbol_and_uses_with_transforms",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="140" height="100">
+  <defs><symbol id="star" viewBox="0 0 10 10" preserveAspectRatio="xMidYMid meet"><path d="M5 0 L8 10 L0 4 L10 4 L2 10 Z"/></symbol>
+  <path id="bar" d="M0 0 h30 v8 h-30 z"/></defs>
+  <use xlink:href="#star" x="10" y="10" width="60" height="40"/>
+  <use href="#bar" x="5" y="5" transform="translate(70 40) rotate(30)"/>
+  <g id="pair" transform="translate(0 60)"><rect width="15" height="15"/><use href="#bar" y="20"/></g>
+  <use href="#pair" x="80" fill="none"/>
+</svg>)svg"},
+    {"nested_viewports_with_clip_and_em",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120" font-size="10">
+  <svg x="10" y="10" width="50" height="50" viewBox="0 0 10 10"><circle cx="5" cy="5" r="7"/></svg>
+  <svg x="60" y="60" width="40" height="40" overflow="visible"><rect x="20" y="20" width="3em" height="2ex"/></svg>
+</svg>)svg"},
+    {"fills_that_show_and_fills_that_do_not",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+  <style>.gone{display:none} #ghost{fill-opacity:0}</style>
+  <rect x="5" y="5" width="40" height="40" fill="url(#nothing)"/>
+  <rect x="55" y="5" width="40" height="40" fill="url(#nothing) #3a3"/>
+  <g opacity="0"><rect x="5" y="55" width="40" height="40"/></g>
+  <rect class="gone" x="55" y="55" width="40" height="40"/>
+  <rect id="ghost" x="5" y="5" width="90" height="90" fill="red"/>
+  <g visibility="hidden"><rect x="60" y="60" width="10" height="10" visibility="visible" fill="rgba(0,0,0,0.6)"/></g>
+  <rect x="75" y="75" width="10" height="10" fill="#0000"/>
+</svg>)svg"},
+};
+
+// The records as closed polygons, one per subpath, curves flattened.
+std::vector<std::vector<Point>> polygons(const VectorPath& path) {
+    std::vector<std::vector<Point>> out;
+    std::vector<Point> current;
+    Point start{};
+    Point at{};
+    const auto close = [&] {
+        if (current.size() > 2) {
+            out.push_back(current);
+        }
+        current.clear();
+    };
+    for (const VectorCommand& command : path.commands) {
+        if (current.empty() && !std::holds_alternative<MoveCommand>(command)) {
+            current.push_back(start);
+        }
+        if (const auto* m = std::get_if<MoveCommand>(&command)) {
+            close();
+            start = at = {m->x, m->y};
+            current.push_back(at);
+        } else if (const auto* l = std::get_if<LineToCommand>(&command)) {
+            at = {l->x, l->y};
+            current.push_back(at);
+        } else if (const auto* c = std::get_if<BezierToCommand>(&command)) {
+            const auto points =
+                VectorPath::_sample_bezier_curve(at, {c->x1, c->y1}, {c->x2, c->y2}, {c->x, c->y}, 64);
+            current.insert(current.end(), points.begin() + 1, points.end());
+            at = {c->x, c->y};
+        } else if (const auto* q = std::get_if<QuadraticToCommand>(&command)) {
+            const auto points = VectorPath::_sample_quadratic_curve(at, {q->x1, q->y1}, {q->x, q->y}, 64);
+            current.insert(current.end(), points.begin() + 1, points.end());
+            at = {q->x, q->y};
+        } else if (std::holds_alternative<EndCommand>(command)) {
+            close();
+            at = start;
+        }
+    }
+    close();
+    return out;
+}
+
+// Whether the point is inside by the rule, from the winding number.
+bool inside(const std::vector<std::vector<Point>>& shapes, FillRule rule, double x, double y) {
+    int winding = 0;
+    for (const auto& polygon : shapes) {
+        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const Point a = polygon[j];
+            const Point b = polygon[i];
+            if ((a.y > y) != (b.y > y) && x < a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y)) {
+                winding += b.y > a.y ? 1 : -1;
+            }
+        }
+    }
+    return rule == FillRule::evenodd ? winding % 2 != 0 : winding != 0;
+}
+
+// One filled element: its outline and its clips, flattened.
+struct Filled {
+    std::vector<std::vector<Point>> shapes;
+    FillRule rule;
+    std::vector<std::vector<std::pair<std::vector<std::vector<Point>>, FillRule>>> clips;
+
+    bool covers(double x, double y) const {
+        if (!inside(shapes, rule, x, y)) {
+            return false;
+        }
+        for (const auto& region : clips) {
+            bool in = false;
+            for (const auto& [outline, clip_rule] : region) {
+                in = in || inside(outline, clip_rule, x, y);
+            }
+            if (!in) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+void add_filled(std::vector<Filled>& out, std::span<const VectorPath> paths,
+                std::span<const SvgElement> elements) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!elements[i].filled) {
+            continue;
+        }
+        Filled f{polygons(paths[i]), elements[i].fill_rule, {}};
+        for (const auto& clip : elements[i].clips) {
+            auto& region = f.clips.emplace_back();
+            for (std::size_t k = 0; k < clip->paths.size(); ++k) {
+                region.emplace_back(polygons(clip->paths[k]), clip->rules[k]);
+            }
+        }
+        out.push_back(std::move(f));
+    }
+}
+
+class DocumentAgainstLibrsvg : public ::testing::TestWithParam<DrawnFile> {
+protected:
+    void SetUp() override {
+        if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+        }
+        dir_ = std::filesystem::temp_directory_path() /
+               ("svg_document_rsvg_" + std::to_string(::getpid()) + "_" + GetParam().name);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) {
+            std::filesystem::remove_all(dir_);
+        }
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_P(DocumentAgainstLibrsvg, FilledElementsCoverWhatLibrsvgDraws) {
+    const DrawnFile& file = GetParam();
+    const auto svg = dir_ / "in.svg";
+    const auto png = dir_ / "out.png";
+    std::ofstream(svg, std::ios::binary) << file.text;
+    const std::string command = "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const RgbaImage drawn = read_png_file(png, 4096, 4096);
+
+    const SvgDocument document = read_svg_document(file.text);
+    std::vector<Filled> filled;
+    add_filled(filled, document.paths, document.elements);
+    add_filled(filled, document.instance_paths, document.instances);
+    ASSERT_FALSE(filled.empty());
+
+    const auto alpha = [&](int x, int y) {
+        return drawn.pixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4 + 3];
+    };
+    int covered = 0;
+    int wrong = 0;
+    std::string first_wrong;
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            const bool theirs = alpha(x, y) >= 64;
+            bool ours = false;
+            for (const Filled& f : filled) {
+                ours = ours || f.covers(x + 0.5, y + 0.5);
+            }
+            covered += theirs ? 1 : 0;
+            if (ours == theirs) {
+                continue;
+            }
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy) {
+                for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < drawn.width && ny < drawn.height) {
+                        const int a = alpha(nx, ny);
+                        edge = (a >= 64) != theirs || (a > 0 && a < 255);
+                    }
+                }
+            }
+            if (!edge && wrong++ == 0) {
+                first_wrong =
+                    std::to_string(x) + "," + std::to_string(y) + (theirs ? " only librsvg" : " only ours");
+            }
+        }
+    }
+    EXPECT_GT(covered, drawn.width * drawn.height / 20) << "librsvg drew almost nothing";
+    EXPECT_EQ(wrong, 0) << file.name << ", first at " << first_wrong;
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawnFiles, DocumentAgainstLibrsvg, ::testing::ValuesIn(drawn_files),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace glass

@@ -299,15 +299,23 @@ std::optional<DragTarget> CloseShapePanel::drag_target() {
 SvgPanel::SvgPanel(PanelContext context) : context_(context) {
     svg_params.distortion.set_observer([this] { update_svg_display("distortion"); });
     svg_params.region.set_observer([this] { update_svg_display("region"); });
+    svg_scale.set_observer([this] {
+        if (!filling_ && svg_file_entry) {
+            glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
+        }
+    });
 }
 
 std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
     if (source_->paths.empty()) {
         return std::nullopt;
     }
-    return glass::SvgRecipe{
-        loaded_file_, static_cast<long long>(chosen_path_) + 1, scale_factor().value_or(chosen_scale_),
-        static_cast<int>(svg_params.distortion.whole()), static_cast<int>(svg_params.region.whole())};
+    return glass::SvgRecipe{loaded_file_,
+                            static_cast<long long>(chosen_path_) + 1,
+                            scale_factor().value_or(chosen_scale_),
+                            static_cast<int>(svg_params.distortion.whole()),
+                            static_cast<int>(svg_params.region.whole()),
+                            all_paths_};
 }
 
 namespace {
@@ -330,16 +338,20 @@ std::string percent_text(double scale) {
 
 void SvgPanel::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<glass::SvgRecipe>(recipe);
+    filling_ = true;
     svg_params.distortion.set(r.strength);
     svg_params.region.set(r.area);
     svg_scale.set(percent_text(r.scale));
     svg_file.set(r.file);
+    filling_ = false;
     const auto earlier = parsed_svg;
     load_svg_from_file(r.file);
     if (parsed_svg == earlier || source_ != parsed_svg) {
         return;  // The load failed or found no path, and said so.
     }
-    if (r.path >= 1 && static_cast<std::size_t>(r.path - 1) < source_->paths.size()) {
+    if (r.all_paths) {
+        choose_all_paths();
+    } else if (r.path >= 1 && static_cast<std::size_t>(r.path - 1) < source_->paths.size()) {
         choose_svg_path(static_cast<std::size_t>(r.path - 1));
     } else {
         context_.feedback.note(
@@ -395,8 +407,10 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     fill_path_combo();
     QObject::connect(svg_path_combo, &QComboBox::activated, svg_path_combo, [this](int index) {
         glass::ui::run_guarded("Error in Path", [this, index] {
-            if (index >= 0) {
-                choose_svg_path(static_cast<std::size_t>(index));
+            if (index == 0) {
+                choose_all_paths();
+            } else if (index > 0) {
+                choose_svg_path(static_cast<std::size_t>(index - 1));
             }
         });
     });
@@ -419,9 +433,18 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     add_slider(0, "Effect Strength:", "distortion_slider", "distortion_display", svg_params.distortion,
                svg_distortion_display);
     add_slider(1, "Effect Area:", "region_slider", "region_display", svg_params.region, svg_region_display);
-    auto* confirm = button(QStringLiteral("Confirm"), "confirm_button", 15, effects);
+    auto* actions = new QWidget(effects);
+    auto* action_layout = new QHBoxLayout(actions);
+    action_layout->setContentsMargins(0, 0, 0, 0);
+    auto* confirm = button(QStringLiteral("Confirm"), "confirm_button", 15, actions);
     connect_guarded(confirm, "Error in Confirm", [this] { confirm_svg_settings(); });
-    effect_grid->addWidget(confirm, 2, 0, 1, 4, Qt::AlignLeft);
+    action_layout->addWidget(confirm);
+    auto* fit = button(QStringLiteral("Fit strength"), "fit_strength_button", 15, actions);
+    fit->setToolTip(QStringLiteral("Set Effect Strength to the largest strength whose glass fits the format"));
+    connect_guarded(fit, "Error in Fit strength", [this] { fit_strength(); });
+    action_layout->addWidget(fit);
+    action_layout->addStretch(1);
+    effect_grid->addWidget(actions, 2, 0, 1, 5);
     grid->addWidget(effects, 2, 0);
     panel->show();
 }
@@ -432,6 +455,7 @@ void SvgPanel::fill_path_combo() {
     }
     const QSignalBlocker quiet(svg_path_combo);
     svg_path_combo->clear();
+    svg_path_combo->addItem(QStringLiteral("All paths"));
     // A selector of a few hundred thousand entries would take the window
     // minutes to build; glassgen's --path reaches every path.
     const std::size_t shown = std::min(source_->elements.size(), glass::svg_report_limit);
@@ -443,10 +467,10 @@ void SvgPanel::fill_path_combo() {
         svg_path_combo->addItem(QStringLiteral("... and %1 more (glassgen svg --path N)")
                                     .arg(Feedback::grouped(source_->elements.size() - shown)));
         if (auto* model = qobject_cast<QStandardItemModel*>(svg_path_combo->model())) {
-            model->item(static_cast<int>(shown))->setEnabled(false);
+            model->item(static_cast<int>(shown) + 1)->setEnabled(false);
         }
     }
-    svg_path_combo->setCurrentIndex(static_cast<int>(chosen_path_));
+    svg_path_combo->setCurrentIndex(all_paths_ ? 0 : static_cast<int>(chosen_path_) + 1);
     svg_path_combo->setEnabled(!source_->elements.empty());
 }
 
@@ -469,11 +493,13 @@ bool SvgPanel::refresh_commands() {
             "svg_scale_entry", QStringLiteral("Scale must be a percentage above 0, such as 100 or 250."));
         return false;
     }
-    glass::SvgChoice choice =
-        glass::choose_svg_path(source_->paths, source_->elements, {chosen_path_, *scale});
-    commands = std::move(choice.lines);
-    too_large_number_ = std::move(choice.too_large);
-    beyond_range_ = choice.beyond_range;
+    if (all_paths_) {
+        commands.clear();
+    } else {
+        glass::SvgChoice choice =
+            glass::choose_svg_path(source_->paths, source_->elements, {chosen_path_, *scale});
+        commands = std::move(choice.lines);
+    }
     chosen_scale_ = *scale;
     return true;
 }
@@ -483,15 +509,39 @@ void SvgPanel::choose_svg_path(std::size_t index) {
         return;
     }
     chosen_path_ = index;
+    all_paths_ = false;
     console::line("Chosen path: " + std::to_string(index + 1) + " of " +
                   std::to_string(source_->paths.size()) + ", " +
                   glass::svg_element_label(source_->elements[index]));
-    if (svg_path_combo && svg_path_combo->currentIndex() != static_cast<int>(index) &&
+    if (svg_path_combo && svg_path_combo->currentIndex() != static_cast<int>(index) + 1 &&
         index < glass::svg_report_limit) {
         const QSignalBlocker quiet(svg_path_combo);
-        svg_path_combo->setCurrentIndex(static_cast<int>(index));
+        svg_path_combo->setCurrentIndex(static_cast<int>(index) + 1);
     }
     update_load_svg_image();
+}
+
+void SvgPanel::choose_all_paths() {
+    if (source_->paths.empty() && source_->instance_paths.empty()) {
+        return;
+    }
+    all_paths_ = true;
+    console::line("Chosen: all paths, " + std::to_string(source_->paths.size() + source_->instance_paths.size()) +
+                  " drawable elements");
+    if (svg_path_combo && svg_path_combo->currentIndex() != 0) {
+        const QSignalBlocker quiet(svg_path_combo);
+        svg_path_combo->setCurrentIndex(0);
+    }
+    update_load_svg_image();
+}
+
+void SvgPanel::fit_strength() {
+    if (!fitting_strength) {
+        context_.feedback.note(QStringLiteral("The glass fits at this strength; nothing to fit."));
+        return;
+    }
+    // The slider's write previews the glass at the new strength.
+    svg_params.distortion.set(*fitting_strength);
 }
 
 void SvgPanel::update_svg_display(std::string_view param_type) {
@@ -499,6 +549,10 @@ void SvgPanel::update_svg_display(std::string_view param_type) {
         svg_distortion_display.set(std::to_string(svg_params.distortion.whole()));
     } else if (param_type == "region") {
         svg_region_display.set(std::to_string(svg_params.region.whole()));
+    }
+    // Live as the Circle panel's sliders: no Confirm is needed to see it.
+    if (!filling_ && svg_file_entry) {
+        update_load_svg_image();
     }
 }
 
@@ -511,7 +565,13 @@ void SvgPanel::browse_svg_file() {
         return;
     }
     svg_file.set(chosen->toStdString());
+    const auto earlier = parsed_svg;
     load_svg_from_file(chosen->toStdString());
+    // What Save would write, at once; a load that failed or found nothing
+    // keeps the drawing, and the glass, that Save still writes.
+    if (parsed_svg != earlier && source_ == parsed_svg) {
+        update_load_svg_image();
+    }
 }
 
 void SvgPanel::load_svg_from_file(const std::string& file) {
@@ -525,20 +585,26 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
                                     QString::fromStdString(glass::svg_load_error_message(e.what())));
         return;
     }
-    parsed_svg =
-        std::make_shared<const LoadedSvg>(LoadedSvg{std::move(loaded.paths), std::move(loaded.elements)});
+    parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
     if (parsed_svg->paths.empty()) {
         return;
     }
     source_ = parsed_svg;
     chosen_path_ = 0;
+    all_paths_ = false;
     loaded_file_ = file;
     fill_path_combo();
     // The lines are made at the next preview, which reads the Scale field;
     // a large file loads without making them twice.
     commands.clear();
-    too_large_number_.reset();
-    beyond_range_ = false;
+    if (!source_->left_out.empty()) {
+        std::string text;
+        for (std::size_t i = 0; i < source_->left_out.size(); ++i) {
+            text += (i == 0 ? "" : ", ") + std::to_string(source_->left_out[i].second) + " <" +
+                    source_->left_out[i].first + ">";
+        }
+        context_.feedback.note(QString::fromStdString("Not drawn as glass: " + text));
+    }
 }
 
 void SvgPanel::confirm_svg_settings() {
@@ -568,51 +634,49 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         load_svg_glass.reset();
+        fitting_strength.reset();
         if (!refresh_commands()) {
             return;
         }
-        // The outline of the last load, as an outline recipe: the file is
-        // not read again.
-        const glass::OutlineRecipe outline{get_svg_commands(),
-                                           static_cast<int>(svg_params.distortion.whole()),
-                                           static_cast<int>(svg_params.region.whole())};
-        std::optional<GlassBuffer> made;
-        if (outline.lines.empty()) {
-            // Nothing loaded yet: the console says so, the designer has done nothing wrong.
-            console::line(std::get<glass::Stopped>(glass::make_glass(outline).result).line);
-        } else if (beyond_range_) {
-            context_.feedback.regeneration_failed(
-                "svg_scale_entry",
-                QString::fromStdString("The SVG's " + which_path() +
-                                       " leaves the range of a real at this scale. Lower Scale."));
-            return;
-        } else if (too_large_number_) {
-            context_.feedback.regeneration_failed(
-                "svg_file_entry", QString::fromStdString("The SVG's " + which_path() +
-                                                         " holds a number too large for a coordinate: '" +
-                                                         glass::excerpt(*too_large_number_) + "'."));
-            return;
-        } else {
-            made = take_glass(context_.feedback, "svg_file_entry", nullptr, outline,
-                              [this](const std::exception& e) { return describe_failure(e); });
-        }
-        if (!made) {
+        const std::optional<glass::GlassRecipe> made_from = recipe();
+        if (!made_from) {
+            // Nothing loaded yet: the console says so, the designer has done
+            // nothing wrong; the preview shows the plain pattern.
+            console::line("没有路径命令");
+            context_.preview.show(context_.preview.compose_header_sized(GlassBuffer::zeroed(0, 0)));
             return;
         }
-        if (made->width() == 0 || made->height() == 0) {
-            context_.feedback.regeneration_failed(
-                "svg_file_entry", QString::fromStdString("The SVG's " + which_path() +
-                                                         " encloses no area, so it makes no glass. Choose "
-                                                         "another path in Path: or another file."));
+        // The drawing of the last load: the file is not read again.
+        const glass::GlassOutcome outcome =
+            glass::svg_drawing_glass(*source_, loaded_file_, std::get<glass::SvgRecipe>(*made_from));
+        for (const std::string& note : outcome.notes) {
+            console::line(note);
+        }
+        fitting_strength = outcome.fitting_strength;
+        if (const glass::Stopped* stopped = outcome.stopped()) {
+            console::line(stopped->line);
+            const char* field = stopped->field == "strength" ? "distortion_slider"
+                                : stopped->field == "scale"  ? "svg_scale_entry"
+                                                             : "svg_file_entry";
+            context_.feedback.regeneration_failed(field, QString::fromStdString(stopped->line));
             return;
         }
-        load_svg_glass = std::move(made);
+        context_.feedback.regenerated();
+        if (!outcome.not_drawn.empty()) {
+            context_.feedback.note(QString::fromStdString("Not drawn as glass: " + outcome.not_drawn));
+        } else if (!all_paths_ && !outcome.notes.empty()) {
+            context_.feedback.note(QString::fromStdString(outcome.notes.back()));
+        }
+        load_svg_glass = *outcome.glass();
         glass = &*load_svg_glass;
     }
     context_.preview.show(context_.preview.compose_header_sized(*glass));
 }
 
 std::string SvgPanel::which_path() const {
+    if (all_paths_) {
+        return "whole drawing";
+    }
     if (chosen_path_ == 0) {
         return "first path";
     }

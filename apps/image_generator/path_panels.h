@@ -121,8 +121,11 @@ private:
 };
 
 // The Load SVG panel: one drawable of an SVG file (the first by default,
-// chosen in "Path:") at the "Scale:" percentage as outline lines, with its own
-// strength and area sliders. Its values survive shape changes and Reset.
+// chosen in "Path:") or the whole drawing ("All paths"), at the "Scale:"
+// percentage, with its own strength and area sliders. Browse, the sliders,
+// Scale and Path preview at once, and Save writes what the preview shows:
+// both make the glass from the drawing the panel keeps. Its values survive
+// shape changes and Reset.
 class SvgPanel final : public ShapePanel {
 public:
     explicit SvgPanel(PanelContext context);
@@ -138,17 +141,17 @@ public:
     glass::ui::TextValue svg_scale{"100"};
     QPointer<QLineEdit> svg_file_entry;
     QPointer<QComboBox> svg_path_combo;
-    // Every drawable of a load, with its element.
-    struct LoadedSvg {
-        std::vector<glass::VectorPath> paths;
-        std::vector<glass::SvgElement> elements;
-    };
+    // Every drawable of a load, with its element, its fill and its clips.
+    using LoadedSvg = glass::SvgLoadResult;
     // The last load that read its file; nothing before the first.
     std::shared_ptr<const LoadedSvg> parsed_svg;
     // The outline lines of the chosen path of the last load that found one,
-    // as the last preview made them.
+    // at the scale of the last preview (none for all paths).
     std::vector<std::string> commands;
     std::optional<glass::GlassBuffer> load_svg_glass;
+    // The strength "Fit strength" sets: the largest that fits, known when
+    // the last preview did not fit the signed byte.
+    std::optional<int> fitting_strength;
 
     // The text of "SVG File:", kept while the panel is away.
     glass::ui::TextValue svg_file{""};
@@ -178,12 +181,18 @@ public:
     // Picks the path (0-based) that the preview, Save and the lines use, and
     // previews it.
     void choose_svg_path(std::size_t index);
+    // Picks the whole drawing, and previews it.
+    void choose_all_paths();
     std::size_t chosen_svg_path() const { return chosen_path_; }
+    bool all_paths_chosen() const { return all_paths_; }
+    // Sets the strength slider to the largest strength that fits.
+    void fit_strength();
     std::vector<std::string> get_svg_commands() const { return commands; }
 
-    // As the Close Shape preview, with the sliders' strength and area, on the
-    // chosen path at the Scale field's value. A path that encloses no area
-    // makes no glass and is named in the status bar.
+    // The glass of the drawing the panel keeps, with the sliders' strength
+    // and area, of the chosen path (or all) at the Scale field's value. What
+    // makes no glass is named in the status bar, with the field that can
+    // mend it framed.
     void update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
 
 private:
@@ -203,8 +212,9 @@ private:
     // chosen path is one of its paths.
     std::shared_ptr<const LoadedSvg> source_ = std::make_shared<const LoadedSvg>();
     std::size_t chosen_path_ = 0;
+    bool all_paths_ = false;
     double chosen_scale_ = 1.0;
-    // The first number of the chosen path too large for a coordinate, as written.
-    std::optional<std::string> too_large_number_;
-    bool beyond_range_ = false;
+    // Set while fill() writes the fields, whose observers then wait for the
+    // load.
+    bool filling_ = false;
 };

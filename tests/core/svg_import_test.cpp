@@ -541,7 +541,12 @@ TEST(SvgReport, DescribesEveryPath) {
 
     // With elements, each report names its element; past the limit one line
     // counts the rest.
-    const std::vector<SvgElement> elements = {{"rect", "frame", {}, {}}, {"path", "", {}, {}}};
+    SvgElement frame;
+    frame.element = "rect";
+    frame.id = "frame";
+    SvgElement plain;
+    plain.element = "path";
+    const std::vector<SvgElement> elements = {frame, plain};
     const std::string named = svg_paths_report(paths, elements, 1);
     EXPECT_TRUE(named.starts_with("VectorPath 1:\n  Element: <rect id=\"frame\">\n  Validation: Valid\n"));
     EXPECT_EQ(named.find("VectorPath 2:"), std::string::npos);

@@ -105,8 +105,9 @@ void RecipeWindowTest::design(const QString& shape) {
     } else if (shape == "Load SVG") {
         load_svg("shape.svg");
         auto* paths = w_->widget<QComboBox>("svg_path_combo");
-        paths->setCurrentIndex(1);
-        emit paths->activated(1);
+        // The second path; "All paths" is the first entry.
+        paths->setCurrentIndex(2);
+        emit paths->activated(2);
         w_->retype("svg_scale_entry", "150");
         slide(30, 80);
     }
@@ -228,7 +229,7 @@ void RecipeWindowTest::shape_changes_keep_every_panels_work() {
     QCOMPARE(w_->widget<QLabel>("region_display")->text(), QString("90"));
     w_->choose_shape("Load SVG");
     QCOMPARE(w_->widget<QLineEdit>("svg_file_entry")->text(), w_->path("shape.svg"));
-    QCOMPARE(w_->widget<QComboBox>("svg_path_combo")->currentIndex(), 1);
+    QCOMPARE(w_->widget<QComboBox>("svg_path_combo")->currentIndex(), 2);
     QCOMPARE(w_->widget<QLineEdit>("svg_scale_entry")->text(), QString("150"));
     QCOMPARE(QPoint(w_->app->preview.shape_centerX, w_->app->preview.shape_centerY), svg_centre);
     QVERIFY(w_->app->load_svg.load_svg_glass);

@@ -62,6 +62,8 @@ private slots:
     void a_bad_scale_is_named_and_keeps_the_preview();
     void many_paths_are_listed_up_to_a_bound();
     void the_row_keeps_its_natural_width();
+    void all_paths_saves_what_glassgen_makes_of_the_whole_drawing();
+    void a_glass_too_strong_names_and_fits_its_strength();
 
 private:
     SvgPanel& panel() { return w_->app->load_svg; }
@@ -79,6 +81,7 @@ void SvgPanelTest::entering_without_a_load_makes_no_glass() {
 }
 
 void SvgPanelTest::browse_loads_and_confirm_previews_with_the_sliders() {
+    w_->widget<QSlider>("distortion_slider")->setValue(20);
     const qint64 key = w_->preview_key();
     load("shape.svg");
     const auto& asked = w_->dialogs.asked.back();
@@ -86,13 +89,20 @@ void SvgPanelTest::browse_loads_and_confirm_previews_with_the_sliders() {
     QCOMPARE(asked.request.title, QString("Select SVG File"));
     QCOMPARE(asked.request.filters, (QStringList{"SVG files (*.svg)", "All files (*)"}));
     QCOMPARE(w_->widget<QLineEdit>("svg_file_entry")->text(), w_->path("shape.svg"));
-    QCOMPARE(w_->preview_key(), key);  // a load alone does not preview
     QCOMPARE(panel().parsed_svg->paths.size(), std::size_t{3});
+    // Browse previews what Save would write, with the panel's values.
+    const auto browsed = outline_glass(panel().commands, 20 / 500.0, 0.0);
+    QVERIFY(browsed && panel().load_svg_glass && *panel().load_svg_glass == *browsed);
+    QVERIFY(w_->preview_key() != key);
+    QCOMPARE(w_->preview(), w_->expected_preview(*browsed));
 
+    // The sliders preview as they move, without Confirm.
     w_->widget<QSlider>("distortion_slider")->setValue(40);
     w_->widget<QSlider>("region_slider")->setValue(70);
     QCOMPARE(w_->widget<QLabel>("distortion_display")->text(), QString("40"));
-    QCOMPARE(w_->preview_key(), key);
+    const auto moved = outline_glass(panel().commands, 40 / 500.0, 70 / 100.0);
+    QVERIFY(moved && panel().load_svg_glass && *panel().load_svg_glass == *moved);
+    QCOMPARE(w_->preview(), w_->expected_preview(*moved));
     w_->lines.clear();
     w_->click("confirm_button");
 
@@ -188,11 +198,13 @@ void SvgPanelTest::failed_load_keeps_the_previous_lines() {
     QCOMPARE(lines.size(), std::size_t{4});
     w_->write_text("utf16.svg", QByteArray("\xff\xfe<\0s\0", 6));
     w_->lines.clear();
+    const qint64 key = w_->preview_key();
     load("utf16.svg");
     QCOMPARE(w_->dialogs.asked.back().title, QString("Error"));
     QVERIFY(w_->dialogs.asked.back().text.startsWith("Failed to load SVG file: "));
     QVERIFY(w_->out().last().startsWith("Error loading SVG file: "));
     QCOMPARE(panel().parsed_svg->paths.size(), std::size_t{3});
+    QCOMPARE(w_->preview_key(), key);
     w_->click("confirm_button");
     QVERIFY(panel().commands == lines);
 }
@@ -202,9 +214,12 @@ void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("number too large for a coordinate")
         << "M 0 0 L " + QByteArray(5000, '7') + " 0 L 50 50 Z"
-        << "The SVG's first path holds a number too large for a coordinate: '" + QString(40, '7') + "...'.";
-    QTest::newRow("no starting move") << QByteArray("L 5 5 L 9 9 Z") << "The outline made no glass: ";
-    QTest::newRow("no area") << QByteArray("M 5 5 L 90 90") << "The SVG's first path encloses no area";
+        << "path 1 <path> holds a number too large for a coordinate: '" + QString(40, '7') + "...'";
+    QTest::newRow("no starting move") << QByteArray("L 5 5 L 9 9 Z")
+                                      << QString::fromUtf8("path 1 <path>: 路径验证失败: 路径必须以move命令开始");
+    QTest::newRow("no area") << QByteArray("M 5 5 L 90 90") << "path 1 <path> encloses no area";
+    QTest::newRow("no fill") << QByteArray("M 5 5 H 90 V 90 Z\" fill=\"none")
+                             << "path 1 <path> shows no fill (none, transparent or hidden; strokes are not glass)";
 }
 
 void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar() {
@@ -215,7 +230,7 @@ void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar() {
     w_->click("confirm_button");
     QVERIFY(!panel().load_svg_glass);
     const QString status = w_->widget<QLabel>("status_label")->text();
-    QVERIFY2(status.startsWith(reason), qPrintable(status));
+    QVERIFY2(status.startsWith("'" + w_->path("bad.svg") + "' " + reason), qPrintable(status));
     QVERIFY(status.size() < 300);
     QVERIFY(w_->widget<QWidget>("svg_file_entry")->styleSheet().contains("border"));
 
@@ -231,9 +246,10 @@ void SvgPanelTest::path_and_scale_choose_the_glass_that_save_writes() {
                    "<rect id='frame' x='40' y='10' width='60' height='30' rx='6'/></g></svg>");
     load("two.svg");
     auto* combo = w_->widget<QComboBox>("svg_path_combo");
-    QCOMPARE(combo->count(), 2);
-    QCOMPARE(combo->itemText(1), QString("2: <rect id=\"frame\">"));
-    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(0), QString("All paths"));
+    QCOMPARE(combo->itemText(2), QString("2: <rect id=\"frame\">"));
+    QCOMPARE(combo->currentIndex(), 1);
     w_->widget<QSlider>("distortion_slider")->setValue(30);
     w_->widget<QSlider>("region_slider")->setValue(90);
     w_->lines.clear();
@@ -256,7 +272,7 @@ void SvgPanelTest::path_and_scale_choose_the_glass_that_save_writes() {
     // The choice and the scale survive a shape change.
     w_->choose_shape("Circle");
     w_->choose_shape("Load SVG");
-    QCOMPARE(w_->widget<QComboBox>("svg_path_combo")->currentIndex(), 1);
+    QCOMPARE(w_->widget<QComboBox>("svg_path_combo")->currentIndex(), 2);
     QCOMPARE(w_->widget<QLineEdit>("svg_scale_entry")->text(), QString("250"));
     QVERIFY(panel().load_svg_glass);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(panel().load_svg_glass->bytes().data()),
@@ -291,8 +307,8 @@ void SvgPanelTest::many_paths_are_listed_up_to_a_bound() {
     w_->write_text("many.svg", many + "</svg>");
     load("many.svg");
     auto* combo = w_->widget<QComboBox>("svg_path_combo");
-    QCOMPARE(combo->count(), 1001);
-    QVERIFY(combo->itemText(1000).contains("200 more"));
+    QCOMPARE(combo->count(), 1002);
+    QVERIFY(combo->itemText(1001).contains("200 more"));
     w_->click("show_path_button");
     auto* window = w_->root.findChild<QDialog*>("svg_paths_window");
     QVERIFY(window);
@@ -318,6 +334,52 @@ void SvgPanelTest::the_row_keeps_its_natural_width() {
     QVERIFY(shown->mapTo(&w_->root, QPoint(0, 0)).x() -
                 slider->mapTo(&w_->root, QPoint(slider->width(), 0)).x() <
             60);
+}
+
+// "All paths" takes every element a viewer fills: two pieces here, each its
+// own lens, and Save writes what glassgen makes of the whole drawing.
+void SvgPanelTest::all_paths_saves_what_glassgen_makes_of_the_whole_drawing() {
+    w_->write_text("pieces.svg",
+                   "<svg><path d='M10 10H40V50H10Z M60 10H90V50H60Z'/>"
+                   "<circle cx='130' cy='30' r='18' fill-opacity='0.3'/>"
+                   "<rect x='0' y='0' width='5' height='5' fill='none' stroke='black'/></svg>");
+    load("pieces.svg");
+    w_->widget<QSlider>("distortion_slider")->setValue(60);
+    w_->widget<QSlider>("region_slider")->setValue(100);
+    auto* combo = w_->widget<QComboBox>("svg_path_combo");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    QVERIFY(panel().all_paths_chosen());
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(panel().load_svg_glass->width(), 138);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    w_->click("save_button");
+    const QByteArray cli =
+        w_->glassgen({"svg", "pieces.svg", "--path", "all", "--strength", "60", "--area", "100"}, "cli.bin");
+    QVERIFY(!cli.isEmpty());
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), cli);
+}
+
+// A glass whose offsets leave the signed byte names the strength that fits,
+// frames Strength, and "Fit strength" sets it.
+void SvgPanelTest::a_glass_too_strong_names_and_fits_its_strength() {
+    w_->write_text("big.svg", "<svg><rect x='0' y='0' width='600' height='500'/></svg>");
+    load("big.svg");
+    w_->widget<QSlider>("distortion_slider")->setValue(100);
+    w_->widget<QSlider>("region_slider")->setValue(100);
+    QVERIFY(!panel().load_svg_glass);
+    const QString status = w_->widget<QLabel>("status_label")->text();
+    QVERIFY2(status.contains("fits at this scale"), qPrintable(status));
+    QVERIFY(w_->widget<QWidget>("distortion_slider")->styleSheet().contains("border"));
+    QVERIFY(panel().fitting_strength);
+    const int fitting = *panel().fitting_strength;
+    QVERIFY(fitting > 0 && fitting < 100);
+    QVERIFY2(status.contains(QString("strength %1 fits").arg(fitting)), qPrintable(status));
+
+    w_->click("fit_strength_button");
+    QCOMPARE(w_->widget<QSlider>("distortion_slider")->value(), fitting);
+    QVERIFY(panel().load_svg_glass);
+    QVERIFY(!w_->widget<QWidget>("distortion_slider")->styleSheet().contains("border"));
 }
 
 QTEST_MAIN(SvgPanelTest)

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const glass::GlassError&) {
     }
     try {
-        (void)glass::parse_manifest(text, "/nonexistent-velmora-fuzz/m.json", "/nonexistent-velmora-fuzz/out");
+        (void)glass::parse_manifest(text, "/nonexistent-velmora-fuzz/m.json",
+                                    "/nonexistent-velmora-fuzz/out");
     } catch (const glass::GlassError&) {
     }
     return 0;

@@ -323,7 +323,7 @@ void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileU
             continue;
         }
         if (auto problem = roles.add_output(output.path, output.role)) {
-            throw Failure{output.role + ": " + glassgen::quoted(output.path) + " " + *problem};
+            throw Failure{output.role + " " + glassgen::quoted(output.path) + " " + *problem};
         }
     }
 }
@@ -331,15 +331,15 @@ void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileU
 std::vector<FileUse> glass_outputs(const Output& output) {
     const std::string path = output_path(output);
     if (output_format(output) == glass::GlassFormat::binary) {
-        return {{path, "-o"}};
+        return {{path, "the glass"}};
     }
     if (path == "-") {
-        return {{output.header, "--header"}};
+        return {{output.header, "the header"}};
     }
     glass::CExport target;
     target.source = path;
     target.header = output.header;
-    return {{path, "-o"}, {glass::header_path(target).string(), output.header.empty() ? "the header" : "--header"}};
+    return {{path, "the C source"}, {glass::header_path(target).string(), "the header"}};
 }
 
 void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -383,7 +383,8 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
     if (target.name.empty() && path != "-") {
         const std::string made = glass::c_identifier_from_stem(std::filesystem::path(path).stem().string());
         if (auto problem = glass::c_reserved_name_problem(made)) {
-            throw Failure{"the array's name made from " + glassgen::quoted(path) + ": " + *problem + "; give --name"};
+            throw Failure{"the array's name made from " + glassgen::quoted(path) + ": " + *problem +
+                          "; give --name"};
         }
     }
     if (path != "-") {

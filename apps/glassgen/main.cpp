@@ -56,7 +56,7 @@ void make_and_write(const glass::GlassRecipe& recipe, const Output& output, cons
         inputs.push_back({svg->file, "the SVG file " + glassgen::quoted(svg->file)});
     }
     std::vector<glassgen::FileUse> outputs = glassgen::glass_outputs(output);
-    outputs.push_back({save_recipe, "--save-recipe"});
+    outputs.push_back({save_recipe, "the recipe of --save-recipe"});
     glassgen::refuse_overlaps(inputs, outputs);
     const glass::GlassOutcome outcome = glass::make_glass(recipe);
     for (const std::string& note : outcome.notes) {
@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
     custom->callback([&] {
         run = [&] {
             make_and_write(glass::StrokePathRecipe{stroke, glass::read_command_lines(commands_file)}, output,
-                           save_recipe, console, {{commands_file, "--commands"}});
+                           save_recipe, console,
+                           {{commands_file, "the commands file " + glassgen::quoted(commands_file)}});
         };
     });
 
@@ -185,7 +186,8 @@ int main(int argc, char** argv) {
         run = [&] {
             make_and_write(
                 glass::OutlineRecipe{glass::read_command_lines(commands_file), shape_strength, shape_area},
-                output, save_recipe, console, {{commands_file, "--commands"}});
+                output, save_recipe, console,
+                {{commands_file, "the commands file " + glassgen::quoted(commands_file)}});
         };
     });
 

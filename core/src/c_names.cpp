@@ -9,18 +9,20 @@ namespace {
 // Types of <stdint.h>, <stddef.h> and the identifiers of the C library that a
 // glass's array would clash with at link time or in a header.
 constexpr std::array<std::string_view, 40> library_names{
-    "int8_t",   "int16_t", "int32_t",  "int64_t",   "uint8_t",  "uint16_t", "uint32_t", "uint64_t",
-    "intptr_t", "uintptr_t", "intmax_t", "uintmax_t", "size_t", "ptrdiff_t", "max_align_t", "wint_t",
-    "sig_atomic_t", "NULL", "main", "errno", "assert", "offsetof", "abort", "exit", "malloc", "calloc",
-    "realloc", "free", "memcpy", "memmove", "memset", "memcmp", "strlen", "strcmp", "strcpy", "printf",
-    "puts", "stdin", "stdout", "stderr"};
+    "int8_t",       "int16_t",   "int32_t",  "int64_t",   "uint8_t", "uint16_t",  "uint32_t",    "uint64_t",
+    "intptr_t",     "uintptr_t", "intmax_t", "uintmax_t", "size_t",  "ptrdiff_t", "max_align_t", "wint_t",
+    "sig_atomic_t", "NULL",      "main",     "errno",     "assert",  "offsetof",  "abort",       "exit",
+    "malloc",       "calloc",    "realloc",  "free",      "memcpy",  "memmove",   "memset",      "memcmp",
+    "strlen",       "strcmp",    "strcpy",   "printf",    "puts",    "stdin",     "stdout",      "stderr"};
 
 bool starts_with_any(std::string_view name, std::initializer_list<std::string_view> prefixes) {
-    return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return name.starts_with(p); });
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](std::string_view p) { return name.starts_with(p); });
 }
 
 bool ends_with_any(std::string_view name, std::initializer_list<std::string_view> suffixes) {
-    return std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view s) { return name.ends_with(s); });
+    return std::any_of(suffixes.begin(), suffixes.end(),
+                       [&](std::string_view s) { return name.ends_with(s); });
 }
 
 std::string upper(std::string_view name) {

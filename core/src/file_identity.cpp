@@ -50,13 +50,14 @@ std::optional<std::string> FileRoles::add_output(const fs::path& path, const std
     return add_output_identity(file_identity(path), role);
 }
 
-std::optional<std::string> FileRoles::add_output_identity(const std::string& identity, const std::string& role) {
+std::optional<std::string> FileRoles::add_output_identity(const std::string& identity,
+                                                          const std::string& role) {
     if (const auto input = inputs_.find(identity); input != inputs_.end()) {
         return "is " + input->second + ": an output never replaces an input";
     }
     const auto [output, added] = outputs_.try_emplace(identity, role);
     if (!added) {
-        return "is also " + output->second;
+        return "would replace " + output->second;
     }
     return std::nullopt;
 }

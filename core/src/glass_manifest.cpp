@@ -90,7 +90,9 @@ public:
         if (!relative.has_filename() || relative.filename() == "." || relative.filename() == "..") {
             return "\"output\" " + in_quotes(text) + " names a folder, not a file";
         }
-        const auto leaves = [&] { return "\"output\" " + in_quotes(text) + " leads out of the output folder"; };
+        const auto leaves = [&] {
+            return "\"output\" " + in_quotes(text) + " leads out of the output folder";
+        };
         fs::path folder = folder_of(root_ / relative.parent_path());
         fs::path name = relative.filename();
         for (int links = 0;; ++links) {
@@ -329,9 +331,8 @@ Manifest parse_manifest(std::string_view text, const fs::path& file, const fs::p
             auto placed = placer.place(relative);
             if (auto* problem = std::get_if<std::string>(&placed)) {
                 entry.problem = *problem;
-            } else if (auto problem =
-                           roles.add_output_identity(resolved_identity(std::get<fs::path>(placed)),
-                                                     "written by " + glass_label(entry))) {
+            } else if (auto problem = roles.add_output_identity(resolved_identity(std::get<fs::path>(placed)),
+                                                                "the output of " + glass_label(entry))) {
                 entry.problem = "writes " + in_quotes(relative) + ", which " + *problem;
             }
             if (entry.problem) {
@@ -462,8 +463,8 @@ std::unordered_map<std::string, Stamp> read_stamps(const fs::path& file) {
         const std::size_t first = line.find(' ');
         const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
         if (second != std::string_view::npos) {
-            stamps[std::string(line.substr(second + 1))] =
-                Stamp{std::string(line.substr(0, first)), std::string(line.substr(first + 1, second - first - 1))};
+            stamps[std::string(line.substr(second + 1))] = Stamp{
+                std::string(line.substr(0, first)), std::string(line.substr(first + 1, second - first - 1))};
         }
         start = end + 1;
     }
@@ -508,10 +509,12 @@ std::uint64_t estimated_pixels(const GlassRecipe& recipe) {
         Overloaded{
             [&](const CircleRecipe& r) { return square(2.0L * static_cast<long double>(r.radius) + 1); },
             [&](const RingRecipe& r) {
-                return square(2.0L * static_cast<long double>(r.radius) + static_cast<long double>(r.ring_width) + 2);
+                return square(2.0L * static_cast<long double>(r.radius) +
+                              static_cast<long double>(r.ring_width) + 2);
             },
             [&](const RoundedRectRecipe& r) {
-                const long double pixels = static_cast<long double>(r.width) * static_cast<long double>(r.height);
+                const long double pixels =
+                    static_cast<long double>(r.width) * static_cast<long double>(r.height);
                 return pixels < 0 || pixels > MemoryBudget::total ? MemoryBudget::total
                                                                   : static_cast<std::uint64_t>(pixels) + 1;
             },
@@ -619,7 +622,8 @@ BuildSummary build_manifest(const Manifest& manifest, const BuildOptions& option
     std::vector<std::optional<Stamp>> stamps(count);
     const fs::path stamps_path = stamp_file(manifest);
     const std::unordered_map<std::string, Stamp> old_stamps = read_stamps(stamps_path);
-    const SharedStamps shared{file_stamp(manifest.file), options.tool.empty() ? "" : file_stamp(options.tool)};
+    const SharedStamps shared{file_stamp(manifest.file),
+                              options.tool.empty() ? "" : file_stamp(options.tool)};
     MemoryBudget budget;
     const Job job{manifest, options, old_stamps, shared, budget};
     std::atomic<std::size_t> next{0};
@@ -670,7 +674,8 @@ BuildSummary build_manifest(const Manifest& manifest, const BuildOptions& option
                 break;
         }
         if (stamps[i]) {
-            stamp_text += stamps[i]->inputs + " " + stamps[i]->outputs + " " + escaped(entry.output_text) + "\n";
+            stamp_text +=
+                stamps[i]->inputs + " " + stamps[i]->outputs + " " + escaped(entry.output_text) + "\n";
         }
     }
     // Only what changed is recorded again; a build with nothing made leaves
@@ -678,8 +683,8 @@ BuildSummary build_manifest(const Manifest& manifest, const BuildOptions& option
     if (!options.dry_run && summary.made > 0) {
         try {
             fs::create_directories(stamps_path.parent_path());
-            write_file_atomically(stamps_path, {reinterpret_cast<const std::uint8_t*>(stamp_text.data()),
-                                                stamp_text.size()});
+            write_file_atomically(
+                stamps_path, {reinterpret_cast<const std::uint8_t*>(stamp_text.data()), stamp_text.size()});
         } catch (const std::exception& e) {
             // Without stamps the glasses are only made again next time.
             console::line(std::string("cannot record what was made: ") + e.what());

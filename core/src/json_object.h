@@ -12,9 +12,9 @@ namespace glass {
 
 // How much a JSON text may hold before it is refused, counted as it is read.
 struct JsonLimits {
-    int max_depth = 4;             // containers inside containers
-    std::size_t max_values = 0;    // values other than the texts of held lists
-    std::string_view what;         // "a recipe": "nested deeper than a recipe is"
+    int max_depth = 4;               // containers inside containers
+    std::size_t max_values = 0;      // values other than the texts of held lists
+    std::string_view what;           // "a recipe": "nested deeper than a recipe is"
     std::string_view text_list_key;  // lists of texts under this key are held aside
 };
 

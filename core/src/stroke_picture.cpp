@@ -168,8 +168,8 @@ std::optional<RgbaImage> DistanceFieldRenderer::_render_picture(std::span<const 
         // than twice the picture again. A cell's minimum is the same in a
         // band as in the whole window: the reach is the whole window's.
         const long long window_width = x_last - x_first;
-        const detail::CellGrid window{static_cast<double>(x_first), static_cast<double>(y_first), window_width,
-                                      y_last - y_first};
+        const detail::CellGrid window{static_cast<double>(x_first), static_cast<double>(y_first),
+                                      window_width, y_last - y_first};
         const double reach = detail::safe_reach(window, max_distance);
         constexpr long long band_cells = 1LL << 22;
         const long long band_rows = std::max(1LL, band_cells / window_width);
@@ -178,7 +178,8 @@ std::optional<RgbaImage> DistanceFieldRenderer::_render_picture(std::span<const 
             const long long rows = std::min(band_rows, y_last - band_first);
             const detail::CellGrid band{static_cast<double>(x_first), static_cast<double>(band_first),
                                         window_width, rows};
-            best.assign(static_cast<std::size_t>(window_width * rows), std::numeric_limits<double>::infinity());
+            best.assign(static_cast<std::size_t>(window_width * rows),
+                        std::numeric_limits<double>::infinity());
             detail::lower_to_nearest_segments(center_path, band, reach, best.data());
             const double* cell = best.data();
             for (long long y = band_first; y < band_first + rows; ++y) {

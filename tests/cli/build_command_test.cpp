@@ -247,7 +247,8 @@ TEST_F(Build, OutputsStayInTheOutputFolderAndOffTheInputs) {
     ]})");
     for (const bool dry_run : {true, false}) {
         SCOPED_TRACE(dry_run ? "dry run" : "build");
-        EXPECT_EQ(run(std::string("build proj/m.json --out-dir proj/out") + (dry_run ? " --dry-run" : "")), 1);
+        EXPECT_EQ(run(std::string("build proj/m.json --out-dir proj/out") + (dry_run ? " --dry-run" : "")),
+                  1);
         const std::vector<std::string> out = lines_of(stdout_text());
         ASSERT_EQ(out.size(), cases.size() + 10);
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -267,7 +268,8 @@ TEST_F(Build, OutputsStayInTheOutputFolderAndOffTheInputs) {
         const std::set<std::string> lines(out.begin(), out.end());
         for (const std::string& expected : {
                  std::string(dry_run ? "would make real/one.bin" : "made real/one.bin (7 x 7)"),
-                 std::string("failed near/one.bin: writes 'near/one.bin', which is also written by glass 9"),
+                 std::string(
+                     "failed near/one.bin: writes 'near/one.bin', which would replace the output of glass 9"),
                  std::string(dry_run ? "would make a/lens.c" : "made a/lens.c (7 x 7)"),
                  std::string("failed b/lens.c: the C name 'lens' declares 'lens', as glass 11 does"),
                  std::string("failed c/LENS.c: the C name 'LENS' declares 'LENS_WIDTH', as glass 11 does"),
@@ -276,11 +278,14 @@ TEST_F(Build, OutputsStayInTheOutputFolderAndOffTheInputs) {
              }) {
             EXPECT_TRUE(lines.contains(expected)) << expected << "\n" << stdout_text();
         }
-        EXPECT_TRUE(std::any_of(out.begin(), out.end(),
-                                [](const std::string& l) { return l.starts_with("failed int8_t.c: the name made"); }));
-        EXPECT_TRUE(std::any_of(out.begin(), out.end(),
-                                [](const std::string& l) { return l.starts_with("failed main.c: the name made"); }));
-        EXPECT_EQ(out.back(), dry_run ? "2 to make, 0 up to date, 15 failed" : "2 made, 0 up to date, 15 failed");
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) {
+            return l.starts_with("failed int8_t.c: the name made");
+        }));
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) {
+            return l.starts_with("failed main.c: the name made");
+        }));
+        EXPECT_EQ(out.back(),
+                  dry_run ? "2 to make, 0 up to date, 15 failed" : "2 made, 0 up to date, 15 failed");
     }
     EXPECT_TRUE(fs::is_empty(path("outside")));
     EXPECT_FALSE(fs::exists(path("escape.bin")));
@@ -315,7 +320,8 @@ TEST_F(Build, OutputsStayInTheOutputFolderAndOffTheInputs) {
 
 // An output with terminal escapes in its name is printed escaped.
 TEST_F(Build, NamesArePrintedWithControlCharactersEscaped) {
-    write("m.json", R"({"glasses": [{"recipe": {"shape": "circle", "radius": 2}, "output": "\u001b[2Jx\u0007.bin"}]})");
+    write("m.json",
+          R"({"glasses": [{"recipe": {"shape": "circle", "radius": 2}, "output": "\u001b[2Jx\u0007.bin"}]})");
     EXPECT_EQ(run("build m.json"), 0);
     EXPECT_EQ(lines_of(stdout_text()).front(), "made \\x1b[2Jx\\x07.bin (5 x 5)");
     EXPECT_EQ(stdout_text().find('\x1b'), std::string::npos);
@@ -345,8 +351,9 @@ TEST_F(Build, LargeManifestsAreCheckedInLinearTime) {
     std::string list;
     constexpr int glasses = 60000;
     for (int i = 0; i < glasses; ++i) {
-        list += std::string(i == 0 ? "" : ",") + R"({"recipe": {"shape": "circle", "radius": 1}, "output": "g/)" +
-                std::to_string(i % 3000) + (i < 3000 ? "" : "/" + std::to_string(i)) + R"(.bin"})";
+        list += std::string(i == 0 ? "" : ",") +
+                R"({"recipe": {"shape": "circle", "radius": 1}, "output": "g/)" + std::to_string(i % 3000) +
+                (i < 3000 ? "" : "/" + std::to_string(i)) + R"(.bin"})";
     }
     write("m.json", "{\"glasses\": [" + list + "]}");
     EXPECT_EQ(run("build m.json --dry-run"), 0) << read_text(path("stderr.txt"));

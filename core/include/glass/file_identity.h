@@ -28,7 +28,7 @@ public:
 
     // Records a file the run writes, or says why it must not be written,
     // to follow its name: "is the recipe 'r.json': an output never replaces
-    // an input", "is also -o".
+    // an input", "would replace the C source".
     std::optional<std::string> add_output(const std::filesystem::path& path, const std::string& role);
     std::optional<std::string> add_output_identity(const std::string& identity, const std::string& role);
 

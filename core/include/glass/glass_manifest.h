@@ -32,16 +32,16 @@ namespace glass {
 inline constexpr std::size_t max_manifest_glasses = 100000;
 
 struct ManifestEntry {
-    std::size_t number = 0;                               // its place in "glasses", from 1
-    std::filesystem::path recipe_file;                    // empty for a recipe written inline
-    std::shared_ptr<const GlassRecipe> recipe;            // read already; null: read it when made
-    std::filesystem::path svg_file;                       // the SVG file the recipe names, if any
-    std::string output_text;                              // "output" as written, for the lines
-    std::filesystem::path output;                         // the output, its folders resolved
+    std::size_t number = 0;                     // its place in "glasses", from 1
+    std::filesystem::path recipe_file;          // empty for a recipe written inline
+    std::shared_ptr<const GlassRecipe> recipe;  // read already; null: read it when made
+    std::filesystem::path svg_file;             // the SVG file the recipe names, if any
+    std::string output_text;                    // "output" as written, for the lines
+    std::filesystem::path output;               // the output, its folders resolved
     GlassFormat format = GlassFormat::binary;
-    std::string name;                                     // the C array's name, given or made
-    std::vector<std::string> unknown_keys;                // keys this program does not know
-    std::optional<std::string> problem;                   // why this glass cannot be made
+    std::string name;                       // the C array's name, given or made
+    std::vector<std::string> unknown_keys;  // keys this program does not know
+    std::optional<std::string> problem;     // why this glass cannot be made
 };
 
 struct Manifest {

@@ -144,17 +144,22 @@ private:
         return &array.back();
     }
 
+    void check_depth() const {
+        if (frames_.size() > static_cast<std::size_t>(limits_.max_depth)) {
+            throw GlassError("nested deeper than " + std::string(limits_.what) + " is");
+        }
+    }
+
     template <typename T>
     bool value(T&& v) {
+        check_depth();
         count();
         *slot() = Json(std::forward<T>(v));
         return true;
     }
 
     bool open(Json container, bool held) {
-        if (frames_.size() > static_cast<std::size_t>(limits_.max_depth)) {
-            throw GlassError("nested deeper than " + std::string(limits_.what) + " is");
-        }
+        check_depth();
         count();
         const bool is_object = container.is_object();
         Json* node = slot();

@@ -11,6 +11,7 @@
 
 #include "glass/console.h"
 #include "glass/glass_manifest.h"
+#include "glass/user_text.h"
 
 namespace {
 
@@ -24,10 +25,16 @@ fs::path this_program() {
     return error ? fs::path() : path;
 }
 
+// An output's name as printed: control characters and bytes that are not
+// UTF-8 escaped, so a name never moves the cursor or retitles a terminal.
+std::string printable(std::string_view name) {
+    return glass::excerpt(name, 1024);
+}
+
 std::string line_for(const glass::GlassBuildResult& result) {
     const glass::ManifestEntry& entry = *result.entry;
     const std::string label =
-        entry.output_text.empty() ? "glass " + std::to_string(entry.number) : entry.output_text;
+        entry.output_text.empty() ? "glass " + std::to_string(entry.number) : printable(entry.output_text);
     switch (result.state) {
         case glass::BuildState::made:
             return "made " + label + " (" + std::to_string(result.width) + " x " +
@@ -108,7 +115,7 @@ void add_build_command(CLI::App& app, std::function<void()>& run, glassgen::Cons
             if (!summary.failed.empty()) {
                 std::string names;
                 for (const std::string& name : summary.failed) {
-                    names += (names.empty() ? "" : ", ") + name;
+                    names += (names.empty() ? "" : ", ") + printable(name);
                 }
                 throw glassgen::Failure{
                     std::to_string(summary.failed.size()) + " of " + std::to_string(manifest.entries.size()) +

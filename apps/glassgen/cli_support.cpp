@@ -12,7 +12,9 @@
 #include <optional>
 #include <system_error>
 
+#include "glass/c_names.h"
 #include "glass/errors.h"
+#include "glass/file_identity.h"
 #include "glass/file_write.h"
 #include "glass/glass_export.h"
 #include "glass/text_number.h"
@@ -265,7 +267,11 @@ void add_output_options(CLI::App& cmd, Output& output) {
            "--name",
            [&output](const CLI::results_t& results) {
                const std::string& name = results.back();
-               if (auto problem = glass::c_identifier_problem(name)) {
+               auto problem = glass::c_identifier_problem(name);
+               if (!problem) {
+                   problem = glass::c_reserved_name_problem(name);
+               }
+               if (problem) {
                    throw CLI::ValidationError("--name: " + shortened(*problem));
                }
                output.name = name;
@@ -303,6 +309,37 @@ std::string output_path(const Output& output) {
         return output.path;
     }
     return output_format(output) == glass::GlassFormat::c_source ? "glass_data.c" : "glass_data.bin";
+}
+
+void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs) {
+    glass::FileRoles roles;
+    for (const FileUse& input : inputs) {
+        if (!input.path.empty() && input.path != "-") {
+            roles.add_input(input.path, input.role);
+        }
+    }
+    for (const FileUse& output : outputs) {
+        if (output.path.empty() || output.path == "-") {
+            continue;
+        }
+        if (auto problem = roles.add_output(output.path, output.role)) {
+            throw Failure{output.role + " " + glassgen::quoted(output.path) + " " + *problem};
+        }
+    }
+}
+
+std::vector<FileUse> glass_outputs(const Output& output) {
+    const std::string path = output_path(output);
+    if (output_format(output) == glass::GlassFormat::binary) {
+        return {{path, "the glass"}};
+    }
+    if (path == "-") {
+        return {{output.header, "the header"}};
+    }
+    glass::CExport target;
+    target.source = path;
+    target.header = output.header;
+    return {{path, "the C source"}, {glass::header_path(target).string(), "the header"}};
 }
 
 void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -343,6 +380,13 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
     target.header = output.header;
     target.name = output.name;
     target.align = output.align;
+    if (target.name.empty() && path != "-") {
+        const std::string made = glass::c_identifier_from_stem(std::filesystem::path(path).stem().string());
+        if (auto problem = glass::c_reserved_name_problem(made)) {
+            throw Failure{"the array's name made from " + glassgen::quoted(path) + ": " + *problem +
+                          "; give --name"};
+        }
+    }
     if (path != "-") {
         target.source = path;
         glass::write_glass_c(glass, target, description);

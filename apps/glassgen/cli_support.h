@@ -100,6 +100,23 @@ glass::GlassFormat output_format(const Output& output);
 // The output path: -o, else "glass_data.bin" or "glass_data.c" by format.
 std::string output_path(const Output& output);
 
+// A file a run reads or writes, and what it is to the user ("the recipe
+// 'r.json'", "-o").
+struct FileUse {
+    std::string path;
+    std::string role;
+};
+
+// Throws Failure when an output is one of the inputs or another output of the
+// same run, compared by glass::file_identity (so "./lens.c" and "lens.c" meet
+// before either exists). Standard input and output ("-") and empty names are
+// left out.
+void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs);
+
+// The files write_glass writes for these options: the glass (or its C
+// source) and a C output's header.
+std::vector<FileUse> glass_outputs(const Output& output);
+
 // Writes the bytes to the file (through glass::write_file_atomically), or to
 // standard output for "-". Throws Failure or glass::GlassError.
 void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes);

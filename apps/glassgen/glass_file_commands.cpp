@@ -178,6 +178,10 @@ struct Options {
 };
 
 void render(const Options& o, bool background_given) {
+    glassgen::refuse_overlaps({{o.file, "the glass file " + glassgen::quoted(o.file)},
+                               {background_given ? o.background : std::string(),
+                                "the background " + glassgen::quoted(o.background)}},
+                              {{o.output, "the picture"}});
     const GlassBuffer glass = read_glass(o.file);
     if (o.view == "map") {
         if (glass.width() == 0 || glass.height() == 0) {

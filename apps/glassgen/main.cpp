@@ -51,7 +51,13 @@ void add_slider_options(CLI::App& cmd, int& strength, int& area) {
 // Makes the recipe's glass and writes it, then the recipe when one is asked
 // for. A stop becomes the error line, naming the line that stopped it.
 void make_and_write(const glass::GlassRecipe& recipe, const Output& output, const std::string& save_recipe,
-                    glassgen::Console& console) {
+                    glassgen::Console& console, std::vector<glassgen::FileUse> inputs = {}) {
+    if (const auto* svg = std::get_if<glass::SvgRecipe>(&recipe)) {
+        inputs.push_back({svg->file, "the SVG file " + glassgen::quoted(svg->file)});
+    }
+    std::vector<glassgen::FileUse> outputs = glassgen::glass_outputs(output);
+    outputs.push_back({save_recipe, "the recipe of --save-recipe"});
+    glassgen::refuse_overlaps(inputs, outputs);
     const glass::GlassOutcome outcome = glass::make_glass(recipe);
     for (const std::string& note : outcome.notes) {
         glass::console::line(note);
@@ -168,7 +174,8 @@ int main(int argc, char** argv) {
     custom->callback([&] {
         run = [&] {
             make_and_write(glass::StrokePathRecipe{stroke, glass::read_command_lines(commands_file)}, output,
-                           save_recipe, console);
+                           save_recipe, console,
+                           {{commands_file, "the commands file " + glassgen::quoted(commands_file)}});
         };
     });
 
@@ -182,7 +189,8 @@ int main(int argc, char** argv) {
         run = [&] {
             make_and_write(
                 glass::OutlineRecipe{glass::read_command_lines(commands_file), shape_strength, shape_area},
-                output, save_recipe, console);
+                output, save_recipe, console,
+                {{commands_file, "the commands file " + glassgen::quoted(commands_file)}});
         };
     });
 
@@ -279,7 +287,8 @@ int main(int argc, char** argv) {
                 recipe_file == "-"
                     ? glass::parse_recipe(glass::read_utf8_stream(stdin, "standard input"), "standard input")
                     : glass::read_recipe(recipe_file);
-            make_and_write(recipe, output, "", console);
+            make_and_write(recipe, output, "", console,
+                           {{recipe_file, "the recipe " + glassgen::quoted(recipe_file)}});
         };
     });
 

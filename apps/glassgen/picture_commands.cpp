@@ -119,6 +119,8 @@ CLI::Option* add_checked_option(CLI::App& cmd, const std::string& name, const st
 }
 
 void stroke_image(const Options& o, glassgen::Console& console) {
+    glassgen::refuse_overlaps({{o.commands_file, "the commands file " + glassgen::quoted(o.commands_file)}},
+                              {{o.output, "the picture"}});
     const double width = o.width;
     const auto [w, h] = o.size;
     const glass::PathCommandLines read =
@@ -143,6 +145,8 @@ void stroke_image(const Options& o, glassgen::Console& console) {
 }
 
 void path_image(const Options& o, glassgen::Console& console) {
+    glassgen::refuse_overlaps({{o.commands_file, "the commands file " + glassgen::quoted(o.commands_file)}},
+                              {{o.output, "the picture"}});
     const auto width = static_cast<long long>(o.width);
     const auto [w, h] = o.size;
     const std::vector<std::string> lines = glass::read_command_lines(o.commands_file);

@@ -17,6 +17,7 @@
 #include "glass/user_text.h"
 #include "json_object.h"
 #include "overloaded.h"
+#include "recipe_json.h"
 
 namespace glass {
 namespace {
@@ -27,8 +28,9 @@ using Json = nlohmann::ordered_json;
 constexpr const char* format_name = "velmora-glass-recipe";
 
 // Recipes are flat; anything nested deeper than the lines' array is refused
-// before it is built.
-constexpr int max_depth = 4;
+// before it is built, and so is a recipe of more values than its fields
+// (the lines are held aside and not counted).
+constexpr JsonLimits recipe_limits{4, 1000, "a recipe", "lines"};
 
 Json lines_json(const std::vector<std::string>& lines) {
     Json array = Json::array();
@@ -59,7 +61,8 @@ std::string svg_file_text(const std::string& file, const fs::path& recipe_file) 
 // field.
 class Reader {
 public:
-    Reader(const Json& object, const fs::path& name) : object_(object), name_(name) {}
+    Reader(JsonDocument& document, const Json& object, const fs::path& name)
+        : document_(document), object_(object), name_(name) {}
 
     [[noreturn]] void fail(const std::string& field, const std::string& reason) const {
         throw GlassError("recipe '" + excerpt(name_.string()) + "': field '" + field + "': " + reason);
@@ -111,6 +114,9 @@ public:
 
     std::vector<std::string> lines(const std::string& field) {
         const Json& value = required(field);
+        if (std::vector<std::string>* held = held_text_list(document_, value)) {
+            return std::move(*held);
+        }
         if (!value.is_array()) {
             fail(field, "not a list of lines");
         }
@@ -140,6 +146,7 @@ private:
         return "out of range " + std::to_string(min) + ".." + std::to_string(max);
     }
 
+    JsonDocument& document_;
     const Json& object_;
     fs::path name_;
     std::set<std::string> used_;
@@ -276,25 +283,28 @@ void write_recipe(const fs::path& file, const GlassRecipe& recipe) {
     write_file_atomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-GlassRecipe parse_recipe(std::string_view text, const fs::path& name) {
-    const std::string file = "recipe '" + excerpt(name.string()) + "': ";
-    const Json json = parse_json_object(text, file, max_depth, "a recipe");
-    Reader r(json, name);
-    const Json& format = r.required("format");
-    if (!format.is_string() || format.get<std::string>() != format_name) {
-        r.fail("format", excerpt(format.dump()) + ", not \"" + format_name + "\"");
+GlassRecipe recipe_from_json(JsonDocument& document, const nlohmann::ordered_json& object,
+                             const fs::path& name, bool in_manifest) {
+    Reader r(document, object, name);
+    if (!in_manifest || object.contains("format")) {
+        const Json& format = r.required("format");
+        if (!format.is_string() || format.get<std::string>() != format_name) {
+            r.fail("format", excerpt(format.dump()) + ", not \"" + format_name + "\"");
+        }
     }
-    const Json& version = r.required("version");
-    if (!version.is_number_integer()) {
-        r.fail("version", "not a whole number: " + excerpt(version.dump()));
-    }
-    if (version.is_number_unsigned() ? version.get<std::uint64_t>() > recipe_format_version
-                                     : version.get<std::int64_t>() > recipe_format_version) {
-        r.fail("version", excerpt(version.dump()) + " is newer than this program reads (" +
-                              std::to_string(recipe_format_version) + ")");
-    }
-    if (version.get<std::int64_t>() < 1) {
-        r.fail("version", excerpt(version.dump()) + " is no recipe version");
+    if (!in_manifest || object.contains("version")) {
+        const Json& version = r.required("version");
+        if (!version.is_number_integer()) {
+            r.fail("version", "not a whole number: " + excerpt(version.dump()));
+        }
+        if (version.is_number_unsigned() ? version.get<std::uint64_t>() > recipe_format_version
+                                         : version.get<std::int64_t>() > recipe_format_version) {
+            r.fail("version", excerpt(version.dump()) + " is newer than this program reads (" +
+                                  std::to_string(recipe_format_version) + ")");
+        }
+        if (version.get<std::int64_t>() < 1) {
+            r.fail("version", excerpt(version.dump()) + " is no recipe version");
+        }
     }
     const Json& shape = r.required("shape");
     if (!shape.is_string()) {
@@ -303,6 +313,12 @@ GlassRecipe parse_recipe(std::string_view text, const fs::path& name) {
     GlassRecipe recipe = read_shape(r, shape.get<std::string>(), name);
     r.refuse_unknown(shape.get<std::string>());
     return recipe;
+}
+
+GlassRecipe parse_recipe(std::string_view text, const fs::path& name) {
+    const std::string file = "recipe '" + excerpt(name.string()) + "': ";
+    JsonDocument document = parse_json_object(text, file, recipe_limits);
+    return recipe_from_json(document, document.root, name, false);
 }
 
 GlassRecipe read_recipe(const fs::path& file) {

@@ -163,17 +163,30 @@ std::optional<RgbaImage> DistanceFieldRenderer::_render_picture(std::span<const 
             }
             return picture;
         }
-        const detail::CellGrid grid{static_cast<double>(x_first), static_cast<double>(y_first),
-                                    x_last - x_first, y_last - y_first};
-        std::vector<double> best(static_cast<std::size_t>(grid.width * grid.height),
-                                 std::numeric_limits<double>::infinity());
-        detail::lower_to_nearest_segments(center_path, grid, detail::safe_reach(grid, max_distance),
-                                          best.data());
-        const double* cell = best.data();
-        for (long long y = y_first; y < y_last; ++y) {
-            for (long long x = x_first; x < x_last; ++x, ++cell) {
-                if (*cell != std::numeric_limits<double>::infinity()) {
-                    paint(picture, x, y, stroke_alpha(std::sqrt(*cell), max_distance));
+        // The distances are found a band of rows at a time, so the largest
+        // canvas needs a band's worth of doubles beside its picture rather
+        // than twice the picture again. A cell's minimum is the same in a
+        // band as in the whole window: the reach is the whole window's.
+        const long long window_width = x_last - x_first;
+        const detail::CellGrid window{static_cast<double>(x_first), static_cast<double>(y_first),
+                                      window_width, y_last - y_first};
+        const double reach = detail::safe_reach(window, max_distance);
+        constexpr long long band_cells = 1LL << 22;
+        const long long band_rows = std::max(1LL, band_cells / window_width);
+        std::vector<double> best;
+        for (long long band_first = y_first; band_first < y_last; band_first += band_rows) {
+            const long long rows = std::min(band_rows, y_last - band_first);
+            const detail::CellGrid band{static_cast<double>(x_first), static_cast<double>(band_first),
+                                        window_width, rows};
+            best.assign(static_cast<std::size_t>(window_width * rows),
+                        std::numeric_limits<double>::infinity());
+            detail::lower_to_nearest_segments(center_path, band, reach, best.data());
+            const double* cell = best.data();
+            for (long long y = band_first; y < band_first + rows; ++y) {
+                for (long long x = x_first; x < x_last; ++x, ++cell) {
+                    if (*cell != std::numeric_limits<double>::infinity()) {
+                        paint(picture, x, y, stroke_alpha(std::sqrt(*cell), max_distance));
+                    }
                 }
             }
         }

@@ -205,4 +205,170 @@ TEST_F(Build, ABrokenManifestMakesNothing) {
     EXPECT_NE(stderr_lines().at(0).find("cannot open 'missing.json'"), std::string::npos);
 }
 
+// Outputs a manifest from someone else may not place: outside the output
+// folder by any route, over the run's own inputs, over one another, or with
+// C names that collide or that C reserves. Each is refused naming the glass;
+// nothing outside the output folder and no input changes.
+TEST_F(Build, OutputsStayInTheOutputFolderAndOffTheInputs) {
+    fs::create_directories(path("outside"));
+    fs::create_directories(path("proj/out/real"));
+    fs::create_directory_symlink("../../outside", path("proj/out/away"));
+    fs::create_directory_symlink("real", path("proj/out/near"));
+    fs::create_symlink("../../outside/new.bin", path("proj/out/dangling.bin"));
+    write("proj/r.json", circle(3, 10, 100));
+    write("proj/art.svg", "<svg><polygon points='0 0 40 0 40 30'/></svg>");
+    write("proj/s.json",
+          R"({"format": "velmora-glass-recipe", "version": 1, "shape": "svg", "file": "art.svg"})");
+    const std::string inline_circle = R"({"shape": "circle", "radius": 3})";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"../escape.bin", "leads out of the output folder"},
+        {"sub/../../x.c", "leads out of the output folder"},
+        {path("outside/abs.bin").string(), "is not relative to the output folder"},
+        {"away/x.bin", "leads out of the output folder"},
+        {"dangling.bin", "leads out of the output folder"},
+        {"near/../../x.bin", "leads out of the output folder"},
+        {"a\\u0000b.bin", "holds a NUL character"},
+        {"../m.json", "leads out of the output folder"},
+    };
+    std::string list;
+    for (const auto& [output, reason] : cases) {
+        list += R"({"recipe": )" + inline_circle + R"(, "output": ")" + output + R"("},)";
+    }
+    write("proj/m.json", R"({"glasses": [)" + list + R"(
+        {"recipe": "r.json", "output": "real/one.bin"},
+        {"recipe": "r.json", "output": "near/one.bin"},
+        {"recipe": "r.json", "output": "a/lens.c"},
+        {"recipe": "r.json", "output": "b/lens.c"},
+        {"recipe": "r.json", "output": "c/LENS.c"},
+        {"recipe": "r.json", "output": "panel.c", "name": "uint8_t"},
+        {"recipe": "r.json", "output": "int8_t.c"},
+        {"recipe": "r.json", "output": "main.c"},
+        {"recipe": "r.json", "output": "x.bin", "name": "lens"}
+    ]})");
+    for (const bool dry_run : {true, false}) {
+        SCOPED_TRACE(dry_run ? "dry run" : "build");
+        EXPECT_EQ(run(std::string("build proj/m.json --out-dir proj/out") + (dry_run ? " --dry-run" : "")),
+                  1);
+        const std::vector<std::string> out = lines_of(stdout_text());
+        ASSERT_EQ(out.size(), cases.size() + 10);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            // The name as printed: a NUL is written \x00.
+            std::string printed = cases[i].first;
+            if (const std::size_t nul = printed.find("\\u0000"); nul != std::string::npos) {
+                printed.replace(nul, 6, "\\x00");
+            }
+            EXPECT_TRUE(std::any_of(out.begin(), out.end(),
+                                    [&](const std::string& line) {
+                                        return line.starts_with("failed " + printed.substr(0, 20)) &&
+                                               line.find(cases[i].second) != std::string::npos;
+                                    }))
+                << cases[i].first << "\n"
+                << stdout_text();
+        }
+        const std::set<std::string> lines(out.begin(), out.end());
+        for (const std::string& expected : {
+                 std::string(dry_run ? "would make real/one.bin" : "made real/one.bin (7 x 7)"),
+                 std::string(
+                     "failed near/one.bin: writes 'near/one.bin', which would replace the output of glass 9"),
+                 std::string(dry_run ? "would make a/lens.c" : "made a/lens.c (7 x 7)"),
+                 std::string("failed b/lens.c: the C name 'lens' declares 'lens', as glass 11 does"),
+                 std::string("failed c/LENS.c: the C name 'LENS' declares 'LENS_WIDTH', as glass 11 does"),
+                 std::string("failed panel.c: \"name\": 'uint8_t' is a name of the C library or <stdint.h>"),
+                 std::string("failed x.bin: \"name\" is for C output: give the output a .c name"),
+             }) {
+            EXPECT_TRUE(lines.contains(expected)) << expected << "\n" << stdout_text();
+        }
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) {
+            return l.starts_with("failed int8_t.c: the name made");
+        }));
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) {
+            return l.starts_with("failed main.c: the name made");
+        }));
+        EXPECT_EQ(out.back(),
+                  dry_run ? "2 to make, 0 up to date, 15 failed" : "2 made, 0 up to date, 15 failed");
+    }
+    EXPECT_TRUE(fs::is_empty(path("outside")));
+    EXPECT_FALSE(fs::exists(path("escape.bin")));
+    EXPECT_FALSE(fs::exists(path("proj/x.c")));
+    EXPECT_EQ(read_text(path("proj/r.json")), circle(3, 10, 100));
+
+    // Outputs that are the manifest, a recipe or an SVG file are refused
+    // from the first run on, and never counted up to date.
+    write("proj/m2.json", R"({"glasses": [
+        {"recipe": {"shape": "circle", "radius": 3}, "output": "m2.json"},
+        {"recipe": "r.json", "output": "r.json"},
+        {"recipe": "s.json", "output": "./art.svg"},
+        {"recipe": "r.json", "output": "s.json"}
+    ]})");
+    const std::string manifest = read_text(path("proj/m2.json"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(run("build proj/m2.json"), 1);
+        const std::vector<std::string> out = lines_of(stdout_text());
+        ASSERT_EQ(out.size(), 5u) << stdout_text();
+        for (const std::string& words : {"the manifest 'proj/m2.json'", "the recipe 'proj/r.json'",
+                                         "the SVG file 'proj/art.svg'", "the recipe 'proj/s.json'"}) {
+            EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& line) {
+                return line.find(words) != std::string::npos &&
+                       line.find("an output never replaces an input") != std::string::npos;
+            })) << words;
+        }
+        EXPECT_EQ(out.back(), "0 made, 0 up to date, 4 failed");
+    }
+    EXPECT_EQ(read_text(path("proj/m2.json")), manifest);
+    EXPECT_EQ(read_text(path("proj/art.svg")), "<svg><polygon points='0 0 40 0 40 30'/></svg>");
+}
+
+// An output with terminal escapes in its name is printed escaped.
+TEST_F(Build, NamesArePrintedWithControlCharactersEscaped) {
+    write("m.json",
+          R"({"glasses": [{"recipe": {"shape": "circle", "radius": 2}, "output": "\u001b[2Jx\u0007.bin"}]})");
+    EXPECT_EQ(run("build m.json"), 0);
+    EXPECT_EQ(lines_of(stdout_text()).front(), "made \\x1b[2Jx\\x07.bin (5 x 5)");
+    EXPECT_EQ(stdout_text().find('\x1b'), std::string::npos);
+}
+
+TEST_F(Build, DuplicateKeysAreRefusedNamingTheKey) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"({"glasses": [], "glasses": []})", "the key 'glasses' appears twice"},
+        {R"({"glasses": [{"recipe": {"shape": "circle", "radius": 2, "radius": 3}, "output": "a.bin"}]})",
+         "the key 'radius' appears twice"},
+    };
+    for (const auto& [text, words] : cases) {
+        write("m.json", text);
+        const int status = run("build m.json");
+        EXPECT_EQ(status, 1);
+        const std::string all = read_text(path("stderr.txt")) + stdout_text();
+        EXPECT_NE(all.find(words), std::string::npos) << all;
+        EXPECT_FALSE(fs::exists(path("a.bin")));
+    }
+}
+
+// The checks of every glass are linear: manifests that took minutes while
+// the duplicate check compared every pair finish at once, and a list beyond
+// the most glasses is refused from its count. Sizes are chosen so that a
+// quadratic check would take minutes even on a fast machine.
+TEST_F(Build, LargeManifestsAreCheckedInLinearTime) {
+    std::string list;
+    constexpr int glasses = 60000;
+    for (int i = 0; i < glasses; ++i) {
+        list += std::string(i == 0 ? "" : ",") +
+                R"({"recipe": {"shape": "circle", "radius": 1}, "output": "g/)" + std::to_string(i % 3000) +
+                (i < 3000 ? "" : "/" + std::to_string(i)) + R"(.bin"})";
+    }
+    write("m.json", "{\"glasses\": [" + list + "]}");
+    EXPECT_EQ(run("build m.json --dry-run"), 0) << read_text(path("stderr.txt"));
+    EXPECT_EQ(lines_of(stdout_text()).back(), std::to_string(glasses) + " to make, 0 up to date, 0 failed");
+
+    std::string empty_entries = "{\"glasses\": [{}";
+    for (int i = 1; i < 400000; ++i) {
+        empty_entries += ",{}";
+    }
+    write("m.json", empty_entries + "]}");
+    EXPECT_EQ(run("build m.json"), 1);
+    ASSERT_EQ(stderr_lines().size(), 1u);
+    EXPECT_EQ(stderr_lines()[0],
+              "glassgen: error: manifest 'm.json': 400000 glasses; a manifest lists at most 100000");
+    EXPECT_TRUE(stdout_text().empty());
+}
+
 }  // namespace

@@ -561,6 +561,55 @@ TEST_F(HostileInput, OutputPaths) {
     }
 }
 
+// No run writes over one of its own inputs, nor writes two of its outputs to
+// one file, however the names are spelled and whether they exist yet.
+TEST_F(HostileInput, OutputsThatAreInputsAreRefused) {
+    write("r.json", R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 3})");
+    write("icon.svg", "<svg><polygon points='0 0 40 0 40 30'/></svg>");
+    write("lines.txt", "move(0,0)\nlineto(10,0)\nlineto(10,10)\nend\n");
+    const std::string recipe = read_text(dir_ / "r.json");
+    const std::vector<Case> cases = {
+        {"header named as the source, neither existing",
+         {"circle", "--radius", "5", "-o", "lens.c", "--header", "./lens.c"},
+         1,
+         {"the header './lens.c' would replace the C source"}},
+        {"recipe over the glass",
+         {"circle", "--radius", "5", "-o", "g.bin", "--save-recipe", "./g.bin"},
+         1,
+         {"the recipe of --save-recipe './g.bin' would replace the glass"}},
+        {"svg over itself", {"svg", "icon.svg", "-o", "./icon.svg"}, 1, {"the SVG file 'icon.svg'"}},
+        {"make over its recipe", {"make", "r.json", "-o", "r.json"}, 1, {"the recipe 'r.json'"}},
+        {"commands over themselves",
+         {"close-shape", "--commands", "lines.txt", "-o", "lines.txt"},
+         1,
+         {"the commands file 'lines.txt'", "never replaces an input"}},
+        {"reserved type name",
+         {"circle", "--radius", "5", "-o", "a.c", "--name", "uint8_t"},
+         2,
+         {"'uint8_t'"}},
+        {"reserved macro name",
+         {"circle", "--radius", "5", "-o", "a.c", "--name", "INT8_MAX"},
+         2,
+         {"'INT8_MAX'"}},
+        {"entry point", {"circle", "--radius", "5", "-o", "a.c", "--name", "main"}, 2, {"'main'"}},
+        {"made name reserved", {"circle", "--radius", "5", "-o", "int8_t.c"}, 1, {"'int8_t'", "--name"}},
+        {"duplicate key", {"make", "dup.json"}, 1, {"the key 'radius' appears twice"}},
+        // 200,000 objects under an unknown key once took 11 s to refuse.
+        {"many objects in a recipe", {"make", "objects.json"}, 1, {"more than 1000 values"}},
+    };
+    write("dup.json",
+          R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 3, "radius": 4})");
+    write("objects.json",
+          R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 3, "x": [)" +
+              repeated("{},", 200000) + "{}]}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_failure(c.args, c.status, c.words);
+    }
+    EXPECT_EQ(read_text(dir_ / "r.json"), recipe);
+    EXPECT_FALSE(fs::exists(dir_ / "lens.c"));
+}
+
 // Names up to the 255 bytes a name may have are written, with no temporary
 // name left behind; the longest once failed for want of room for ".NAME.XXXXXX".
 TEST_F(HostileInput, LongOutputNamesAreWritten) {

@@ -305,7 +305,7 @@ TEST_F(Build, OutputsStayInTheOutputFolderAndOffTheInputs) {
         EXPECT_EQ(run("build proj/m2.json"), 1);
         const std::vector<std::string> out = lines_of(stdout_text());
         ASSERT_EQ(out.size(), 5u) << stdout_text();
-        for (const std::string& words : {"the manifest 'proj/m2.json'", "the recipe 'proj/r.json'",
+        for (const char* words : {"the manifest 'proj/m2.json'", "the recipe 'proj/r.json'",
                                          "the SVG file 'proj/art.svg'", "the recipe 'proj/s.json'"}) {
             EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& line) {
                 return line.find(words) != std::string::npos &&

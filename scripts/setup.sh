@@ -20,6 +20,8 @@ TEST_PACKAGES=(
   clang-format clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin xvfb xauth dpkg-dev file
+  # Icons drawn as designers draw them, for the tests of whole drawings.
+  adwaita-icon-theme
 )
 
 packages=("${RUN_PACKAGES[@]}")

@@ -440,7 +440,8 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     connect_guarded(confirm, "Error in Confirm", [this] { confirm_svg_settings(); });
     action_layout->addWidget(confirm);
     auto* fit = button(QStringLiteral("Fit strength"), "fit_strength_button", 15, actions);
-    fit->setToolTip(QStringLiteral("Set Effect Strength to the largest strength whose glass fits the format"));
+    fit->setToolTip(
+        QStringLiteral("Set Effect Strength to the largest strength whose glass fits the format"));
     connect_guarded(fit, "Error in Fit strength", [this] { fit_strength(); });
     action_layout->addWidget(fit);
     action_layout->addStretch(1);
@@ -526,7 +527,8 @@ void SvgPanel::choose_all_paths() {
         return;
     }
     all_paths_ = true;
-    console::line("Chosen: all paths, " + std::to_string(source_->paths.size() + source_->instance_paths.size()) +
+    console::line("Chosen: all paths, " +
+                  std::to_string(source_->paths.size() + source_->instance_paths.size()) +
                   " drawable elements");
     if (svg_path_combo && svg_path_combo->currentIndex() != 0) {
         const QSignalBlocker quiet(svg_path_combo);

@@ -7,13 +7,12 @@
 
 #include "glass/drawing_glass.h"
 
-#include <polyclipping/clipper.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <polyclipping/clipper.hpp>
 #include <string>
 
 #include "close_shape_detail.h"
@@ -41,8 +40,8 @@ std::string whole_text(double v) {
 }
 
 [[noreturn]] void refuse_grid(double w, double h) {
-    throw GlassError("the outline needs a grid of " + whole_text(w) + " x " + whole_text(h) + " cells; at most " +
-                     std::to_string(max_close_shape_side) + " per side and " +
+    throw GlassError("the outline needs a grid of " + whole_text(w) + " x " + whole_text(h) +
+                     " cells; at most " + std::to_string(max_close_shape_side) + " per side and " +
                      std::to_string(max_close_shape_cells) + " cells are allowed");
 }
 
@@ -129,9 +128,9 @@ public:
             return nullptr;
         }
         const cl::IntPoint first = contour.front();
-        auto it = std::lower_bound(vertices_.begin(), vertices_.end(), first, [](const Vertex& v, cl::IntPoint p) {
-            return v.x != p.X ? v.x < p.X : v.y < p.Y;
-        });
+        auto it = std::lower_bound(
+            vertices_.begin(), vertices_.end(), first,
+            [](const Vertex& v, cl::IntPoint p) { return v.x != p.X ? v.x < p.X : v.y < p.Y; });
         std::uint32_t last_tried = no_piece;
         for (; it != vertices_.end() && it->x == first.X && it->y == first.Y; ++it) {
             if (it->ring == last_tried || used_[it->ring]) {
@@ -330,9 +329,8 @@ bool DrawingLens::fits(double max_ratio) const {
         const float t = std::trunc(v);
         return t >= -128.0f && t <= 127.0f;
     };
-    for_each_offset(max_ratio, [&](std::size_t, float vx, float vy) {
-        fit = fit && in_range(vx) && in_range(vy);
-    });
+    for_each_offset(max_ratio,
+                    [&](std::size_t, float vx, float vy) { fit = fit && in_range(vx) && in_range(vy); });
     return fit;
 }
 
@@ -486,7 +484,8 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
                               static_cast<int>(std::trunc(own.min_y - extent.min_y))});
         }
         for (const Placed& piece : placed) {
-            const std::vector<std::uint8_t> inside = close_shape_detail::inside_mask(piece.grid, FillRule::evenodd);
+            const std::vector<std::uint8_t> inside =
+                close_shape_detail::inside_mask(piece.grid, FillRule::evenodd);
             work += close_shape_detail::boundary_work(piece.grid, inside);
             if (work > budget) {
                 close_shape_detail::refuse_work(width, height);
@@ -501,7 +500,8 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
         for (const Placed& piece : placed) {
             const auto index = static_cast<std::uint32_t>(lens.pieces_.size());
             lens.pieces_.push_back({piece.x0, piece.y0, piece.grid.width, piece.grid.height});
-            const std::vector<std::uint8_t> inside = close_shape_detail::inside_mask(piece.grid, FillRule::evenodd);
+            const std::vector<std::uint8_t> inside =
+                close_shape_detail::inside_mask(piece.grid, FillRule::evenodd);
             const std::vector<float> curve = close_shape_detail::curve_cells(piece.grid, inside, region);
             std::size_t local = 0;
             for (int y = 0; y < piece.grid.height; ++y) {

@@ -8,11 +8,11 @@
 
 #include "glass/drawing_glass.h"
 #include "glass/errors.h"
-#include "glass/shape_renderer.h"
 #include "glass/glass_distance_field.h"
 #include "glass/glass_generator.h"
 #include "glass/outline_glass.h"
 #include "glass/placement.h"
+#include "glass/shape_renderer.h"
 #include "glass/svg_import.h"
 #include "glass/text_file.h"
 #include "glass/text_number.h"
@@ -117,14 +117,16 @@ struct SvgDrawing {
     std::optional<Stopped> stop;
 };
 
-SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe, double scale) {
+SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe,
+                          double scale) {
     SvgDrawing out;
     const auto stop = [&out](std::string line) {
         out.stop = Stopped{std::move(line), std::nullopt, {}};
         return out;
     };
     std::size_t points = 0;
-    const auto add = [&](const VectorPath& path, const SvgElement& element, const std::string& which) -> bool {
+    const auto add = [&](const VectorPath& path, const SvgElement& element,
+                         const std::string& which) -> bool {
         if (element.too_large) {
             stop(which + " holds a number too large for a coordinate: " + quoted_text(*element.too_large));
             return false;
@@ -138,9 +140,9 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
         }
         points += outline.count_points();
         if (points > max_close_shape_points) {
-            stop(which + ": the outline has more than " + grouped_thousands(static_cast<long long>(max_close_shape_points)) +
-                 " points; at most " + grouped_thousands(static_cast<long long>(max_close_shape_points)) +
-                 " are allowed");
+            stop(which + ": the outline has more than " +
+                 grouped_thousands(static_cast<long long>(max_close_shape_points)) + " points; at most " +
+                 grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
             return false;
         }
         out.filled.push_back(element_rings(outline, element, scale));
@@ -152,8 +154,9 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                     svg_element_label(d.elements[index]);
         const SvgElement& element = d.elements[index];
         if (!element.filled) {
-            return stop(out.which + " shows no fill (none, transparent or hidden; strokes are not glass), so it "
-                                    "makes no glass");
+            return stop(out.which +
+                        " shows no fill (none, transparent or hidden; strokes are not glass), so it "
+                        "makes no glass");
         }
         if (auto [valid, message] = svg_glass_path(d.paths[index], 1.0).validate(); !valid) {
             return stop(out.which + ": 路径验证失败: " + message);
@@ -165,18 +168,20 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
         if (d.elements[i].filled) {
             add(d.paths[i], d.elements[i],
-                quoted_text(name) + " path " + std::to_string(i + 1) + " " + svg_element_label(d.elements[i]));
+                quoted_text(name) + " path " + std::to_string(i + 1) + " " +
+                    svg_element_label(d.elements[i]));
         }
     }
     for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
         if (d.instances[i].filled) {
-            add(d.instance_paths[i], d.instances[i], quoted_text(name) + " " + svg_element_label(d.instances[i]) +
-                                                         " drawn by <use>");
+            add(d.instance_paths[i], d.instances[i],
+                quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
         }
     }
     if (!out.stop && out.filled.empty()) {
-        return stop(quoted_text(name) + " has nothing a viewer fills (every element is unfilled, transparent or "
-                                        "hidden; strokes are not glass), so it makes no glass");
+        return stop(quoted_text(name) +
+                    " has nothing a viewer fills (every element is unfilled, transparent or "
+                    "hidden; strokes are not glass), so it makes no glass");
     }
     return out;
 }
@@ -221,7 +226,8 @@ GlassOutcome svg_glass(const SvgRecipe& recipe) {
     const bool from_stdin = recipe.file == "-";
     const std::string name = from_stdin ? "standard input" : recipe.file;
     if (!recipe.all_paths && recipe.path < 1) {
-        return stopped(quoted_text(name) + ": the path is counted from 1, not " + std::to_string(recipe.path));
+        return stopped(quoted_text(name) + ": the path is counted from 1, not " +
+                       std::to_string(recipe.path));
     }
     SvgImportOptions options{recipe.all_paths ? 0 : static_cast<std::size_t>(recipe.path - 1), recipe.scale,
                              false};
@@ -240,7 +246,8 @@ GlassOutcome svg_glass(const SvgRecipe& recipe) {
 
 GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
     if (!recipe.all_paths && recipe.path < 1) {
-        return stopped(quoted_text(name) + ": the path is counted from 1, not " + std::to_string(recipe.path));
+        return stopped(quoted_text(name) + ": the path is counted from 1, not " +
+                       std::to_string(recipe.path));
     }
     GlassOutcome outcome;
     if (!d.left_out.empty()) {
@@ -260,16 +267,17 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
                               {}});
     }
     if (!recipe.all_paths && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
-        return finish(Stopped{svg_load_error_message(quoted_text(name) + " has " +
-                                                     count_text(d.paths.size(), "path", "paths") +
-                                                     "; there is no path " + std::to_string(recipe.path)),
-                              std::nullopt,
-                              {}});
+        return finish(Stopped{
+            svg_load_error_message(quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
+                                   "; there is no path " + std::to_string(recipe.path)),
+            std::nullopt,
+            {}});
     }
     const std::size_t drawables = d.paths.size() + d.instance_paths.size();
     if (!recipe.all_paths && recipe.path == 1 && drawables > 1) {
-        outcome.notes.push_back("The drawing has " + count_text(drawables, "drawable element", "drawable elements") +
-                                "; this glass is of path 1 alone, and \"All paths\" (--path all) takes them all");
+        outcome.notes.push_back(
+            "The drawing has " + count_text(drawables, "drawable element", "drawable elements") +
+            "; this glass is of path 1 alone, and \"All paths\" (--path all) takes them all");
     }
     SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
     if (drawing.stop) {
@@ -280,7 +288,8 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     try {
         const DrawingLens lens = drawing_lens(drawing.filled, region);
         if (lens.width() == 0 || lens.height() == 0) {
-            return finish(Stopped{drawing.which + " encloses no area, so it makes no glass", std::nullopt, {}});
+            return finish(
+                Stopped{drawing.which + " encloses no area, so it makes no glass", std::nullopt, {}});
         }
         try {
             outcome.result = lens.glass(max_ratio);
@@ -294,7 +303,8 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
                 fitting_scale(d, name, recipe, region, max_ratio, lens.largest_offset(max_ratio) / 127.0);
             line += "; strength " + std::to_string(strength) + " fits at this scale";
             if (scale) {
-                line += ", and scale " + scale_text(*scale) + " fits at strength " + std::to_string(recipe.strength);
+                line += ", and scale " + scale_text(*scale) + " fits at strength " +
+                        std::to_string(recipe.strength);
             }
             return finish(Stopped{line, std::nullopt, strength >= 1 || !scale ? "strength" : "scale"});
         }
@@ -303,8 +313,7 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     }
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 std::string_view recipe_shape(const GlassRecipe& recipe) {
     return std::visit(Overloaded{

@@ -164,40 +164,40 @@ public:
         std::vector<Arc> arcs;
         double total_span = 0.0;
         for (const std::vector<Point>& polygon : rings) {
-          for (std::size_t i = 0; i < polygon.size(); ++i) {
-            const Edge e = make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid);
-            // Edges of no length are parallel to every ray, and edges on a line
-            // through the centroid (w x e = 0) give t = 0: neither is ever met.
-            if ((e.ex == 0 && e.ey == 0) || e.wxe == 0) {
-                continue;
+            for (std::size_t i = 0; i < polygon.size(); ++i) {
+                const Edge e = make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid);
+                // Edges of no length are parallel to every ray, and edges on a line
+                // through the centroid (w x e = 0) give t = 0: neither is ever met.
+                if ((e.ex == 0 && e.ey == 0) || e.wxe == 0) {
+                    continue;
+                }
+                const auto index = static_cast<std::uint32_t>(edges_.size());
+                edges_.push_back(e);
+                const double elen = std::sqrt(e.ex * e.ex + e.ey * e.ey);
+                const double h = std::abs(e.wxe) / elen;
+                const double reach = std::sqrt(e.wx * e.wx + e.wy * e.wy) + 2 * elen;
+                const double bound = 4 * eps * (reach * reach) / (h * h);
+                if (!(h > 16 * eps * reach * reach + 40 * eps * reach && bound < 0.05)) {
+                    always_.push_back(index);
+                    continue;
+                }
+                // w x (w + e) has the sign of w x e, far from zero here: the arc
+                // runs counter-clockwise from the start point to the end point.
+                const double vx = e.x2 - centroid.x;
+                const double vy = e.y2 - centroid.y;
+                const bool forward = e.wxe > 0;
+                const double from = forward ? pseudo_angle(e.wx, e.wy) : pseudo_angle(vx, vy);
+                const double to = forward ? pseudo_angle(vx, vy) : pseudo_angle(e.wx, e.wy);
+                const double width = to >= from ? to - from : to - from + turn;
+                const double margin = 16 * bound + 1e-7;
+                const double span = width + 2 * margin;
+                if (!(span < turn)) {
+                    always_.push_back(index);
+                    continue;
+                }
+                arcs.push_back({index, from - margin, span});
+                total_span += span;
             }
-            const auto index = static_cast<std::uint32_t>(edges_.size());
-            edges_.push_back(e);
-            const double elen = std::sqrt(e.ex * e.ex + e.ey * e.ey);
-            const double h = std::abs(e.wxe) / elen;
-            const double reach = std::sqrt(e.wx * e.wx + e.wy * e.wy) + 2 * elen;
-            const double bound = 4 * eps * (reach * reach) / (h * h);
-            if (!(h > 16 * eps * reach * reach + 40 * eps * reach && bound < 0.05)) {
-                always_.push_back(index);
-                continue;
-            }
-            // w x (w + e) has the sign of w x e, far from zero here: the arc
-            // runs counter-clockwise from the start point to the end point.
-            const double vx = e.x2 - centroid.x;
-            const double vy = e.y2 - centroid.y;
-            const bool forward = e.wxe > 0;
-            const double from = forward ? pseudo_angle(e.wx, e.wy) : pseudo_angle(vx, vy);
-            const double to = forward ? pseudo_angle(vx, vy) : pseudo_angle(e.wx, e.wy);
-            const double width = to >= from ? to - from : to - from + turn;
-            const double margin = 16 * bound + 1e-7;
-            const double span = width + 2 * margin;
-            if (!(span < turn)) {
-                always_.push_back(index);
-                continue;
-            }
-            arcs.push_back({index, from - margin, span});
-            total_span += span;
-          }
         }
 
         // About eight bins per edge, fewer when the arcs are so wide (outlines
@@ -626,7 +626,8 @@ std::vector<std::uint8_t> GlassRenderer::_point_in_polygon_mask(std::span<const 
         return {};
     }
     if (polygon.size() < 3) {
-        return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                         0);
     }
     const std::vector<std::vector<Point>> rings{std::vector<Point>(polygon.begin(), polygon.end())};
     return rings_mask(rings, width, height, FillRule::evenodd);

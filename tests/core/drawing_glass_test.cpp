@@ -127,7 +127,8 @@ TEST(DrawingLens, OneRingIsTheOutlineFieldByteForByte) {
         }
         const std::vector<FilledRings> drawing{{{ring}, FillRule::evenodd, {}}};
         for (const double region : {1.0, 0.6}) {
-            EXPECT_EQ(glass_of(drawing, 0.1, region).vector(), outline_glass_alone(ring, 0.1, region).vector())
+            EXPECT_EQ(glass_of(drawing, 0.1, region).vector(),
+                      outline_glass_alone(ring, 0.1, region).vector())
                 << "round " << round;
         }
     }
@@ -241,7 +242,8 @@ TEST(DrawingLens, AClipCutsTheFilledArea) {
 // Pieces far apart keep their offsets small: each piece is displaced toward
 // its own centre, so the drawing fits where one lens over it all would not.
 TEST(DrawingLens, FarPiecesEachFitTheSignedByte) {
-    const std::vector<FilledRings> drawing{{{rect(0, 0, 60, 60), rect(900, 0, 960, 60)}, FillRule::nonzero, {}}};
+    const std::vector<FilledRings> drawing{
+        {{rect(0, 0, 60, 60), rect(900, 0, 960, 60)}, FillRule::nonzero, {}}};
     const DrawingLens lens = drawing_lens(drawing, 1.0);
     EXPECT_TRUE(lens.fits(0.2));
     EXPECT_NO_THROW((void)lens.glass(0.2));
@@ -272,9 +274,9 @@ TEST(DrawingLens, RefusesWhatNoOutlineMayBe) {
 
 // Close Shape lines of several moves: two squares, and a square with a hole.
 TEST(CloseShapeLines, SeveralMovesAreRingsFilledEvenOdd) {
-    const std::vector<std::string> two = {"move(10,10)", "lineto(40,10)", "lineto(40,50)", "lineto(10,50)",
-                                          "end",         "move(60,10)",   "lineto(90,10)", "lineto(90,50)",
-                                          "lineto(60,50)", "end"};
+    const std::vector<std::string> two = {
+        "move(10,10)", "lineto(40,10)", "lineto(40,50)", "lineto(10,50)", "end",
+        "move(60,10)", "lineto(90,10)", "lineto(90,50)", "lineto(60,50)", "end"};
     const GlassOutcome squares = make_glass(OutlineRecipe{two, 100, 100});
     ASSERT_NE(squares.glass(), nullptr);
     for (int y = 0; y < squares.glass()->height(); ++y) {
@@ -285,9 +287,9 @@ TEST(CloseShapeLines, SeveralMovesAreRingsFilledEvenOdd) {
     EXPECT_FALSE(zero_at(*squares.glass(), 2, 2));
     EXPECT_FALSE(zero_at(*squares.glass(), 78, 38));
 
-    const std::vector<std::string> holed = {"move(0,0)",   "lineto(100,0)", "lineto(100,100)", "lineto(0,100)",
-                                            "end",         "move(30,30)",   "lineto(70,30)",   "lineto(70,70)",
-                                            "lineto(30,70)", "end"};
+    const std::vector<std::string> holed = {
+        "move(0,0)",   "lineto(100,0)", "lineto(100,100)", "lineto(0,100)", "end",
+        "move(30,30)", "lineto(70,30)", "lineto(70,70)",   "lineto(30,70)", "end"};
     const GlassOutcome ring = make_glass(OutlineRecipe{holed, 50, 100});
     ASSERT_NE(ring.glass(), nullptr);
     EXPECT_TRUE(zero_at(*ring.glass(), 40, 60));

@@ -1,0 +1,307 @@
+// The glass of whole drawings, judged by what librsvg draws of the same
+// files: offsets only where the drawing is filled, a lens in every piece,
+// and each lens at rest near its piece's middle.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "glass/glass_buffer.h"
+#include "glass/png_file.h"
+#include "glassgen_runner.h"
+
+namespace glass::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path drawings = GLASS_DRAWINGS;
+const fs::path icons = "/usr/share/icons/Adwaita/scalable";
+
+struct Drawing {
+    const char* name;
+    // A file of the tree's drawings or of the Adwaita icons, or the text.
+    fs::path file;
+    const char* text;
+    double scale;
+    int pieces;
+};
+
+const Drawing cases[] = {
+    {"text_converted_to_paths", drawings / "glass_text.svg", nullptr, 2.0, 5},
+    {"logo_with_uses_and_a_style_sheet", drawings / "lens_logo.svg", nullptr, 3.0, 5},
+    {"terminal_icon_of_three_parts", icons / "legacy/utilities-terminal-symbolic.svg", nullptr, 12.0, 3},
+    {"menu_icon_of_three_bars", icons / "actions/open-menu-symbolic.svg", nullptr, 12.0, 3},
+    {"two_squares_in_one_path",
+     {},
+     R"svg(<svg width="100" height="60"><path d="M10 10H40V50H10Z M60 10H90V50H60Z"/></svg>)svg",
+     2.0,
+     2},
+    {"ring_even_odd",
+     {},
+     R"svg(<svg width="100" height="100"><path fill-rule="evenodd" d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 0 0.01 0z"/></svg>)svg",
+     2.0,
+     1},
+    {"ring_nonzero_drawn_the_same_way_fills_its_middle",
+     {},
+     R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 0 0.01 0z"/></svg>)svg",
+     2.0,
+     1},
+    {"ring_nonzero_drawn_the_other_way_has_a_hole",
+     {},
+     R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 1 -0.01 0z"/></svg>)svg",
+     2.0,
+     1},
+    {"circle_clipped_in_half",
+     {},
+     R"svg(<svg width="100" height="100"><clipPath id="c"><rect width="50" height="100"/></clipPath><circle cx="50" cy="50" r="40" clip-path="url(#c)"/></svg>)svg",
+     2.0,
+     1},
+    {"use_of_a_group_of_pieces",
+     {},
+     R"svg(<svg xmlns:xlink="http://www.w3.org/1999/xlink" width="120" height="60"><defs><g id="p"><rect width="20" height="20"/><circle cx="40" cy="10" r="10"/></g></defs><use xlink:href="#p" x="5" y="5"/><use xlink:href="#p" x="65" y="30"/></svg>)svg",
+     2.0,
+     4},
+    {"dot_in_a_ring",
+     {},
+     R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 1 -0.01 0z"/><circle cx="50" cy="50" r="12"/></svg>)svg",
+     2.0,
+     2},
+};
+
+struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> on;
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               on[static_cast<std::size_t>(y) * width + x] != 0;
+    }
+};
+
+Mask grown(const Mask& m, int by) {
+    Mask out = m;
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            bool any = false;
+            for (int dy = -by; dy <= by && !any; ++dy) {
+                for (int dx = -by; dx <= by && !any; ++dx) {
+                    any = m.at(x + dx, y + dy);
+                }
+            }
+            out.on[static_cast<std::size_t>(y) * m.width + x] = any ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+Mask shrunk(const Mask& m, int by) {
+    Mask out = m;
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            bool all = true;
+            for (int dy = -by; dy <= by && all; ++dy) {
+                for (int dx = -by; dx <= by && all; ++dx) {
+                    all = m.at(x + dx, y + dy);
+                }
+            }
+            out.on[static_cast<std::size_t>(y) * m.width + x] = all ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+// Connected regions (four neighbours), each as its cells.
+std::vector<std::vector<std::pair<int, int>>> regions(const Mask& m) {
+    std::vector<int> label(m.on.size(), -1);
+    std::vector<std::vector<std::pair<int, int>>> out;
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            if (!m.at(x, y) || label[static_cast<std::size_t>(y) * m.width + x] >= 0) {
+                continue;
+            }
+            const int id = static_cast<int>(out.size());
+            auto& cells = out.emplace_back();
+            std::queue<std::pair<int, int>> todo;
+            todo.push({x, y});
+            label[static_cast<std::size_t>(y) * m.width + x] = id;
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.front();
+                todo.pop();
+                cells.push_back({cx, cy});
+                for (const auto& [nx, ny] :
+                     {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}}) {
+                    if (m.at(nx, ny) && label[static_cast<std::size_t>(ny) * m.width + nx] < 0) {
+                        label[static_cast<std::size_t>(ny) * m.width + nx] = id;
+                        todo.push({nx, ny});
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+
+class DrawingGlass : public Glassgen, public ::testing::WithParamInterface<Drawing> {};
+
+TEST_P(DrawingGlass, EveryPieceItsOwnLensWhereLibrsvgFills) {
+    const Drawing& d = GetParam();
+    if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    }
+    fs::path svg = path("in.svg");
+    if (d.text != nullptr) {
+        std::ofstream(svg, std::ios::binary) << d.text;
+    } else {
+        ASSERT_TRUE(fs::exists(d.file)) << d.file << " (scripts/setup.sh --test installs the icons)";
+        fs::copy_file(d.file, svg);
+    }
+    const std::string scale = std::to_string(d.scale);
+    const std::string command =
+        "rsvg-convert -z " + scale + " -o '" + path("drawn.png").string() + "' '" + svg.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(run("svg in.svg --path all --scale " + scale + " --strength 30 --area 100 -o glass.bin"), 0)
+        << read_text(path("stderr.txt"));
+    const std::vector<std::uint8_t> bytes = read_bytes(path("glass.bin"));
+    const GlassBuffer glass = GlassBuffer::from_bytes(bytes);
+    ASSERT_GT(glass.width(), 0);
+
+    const RgbaImage drawn = read_png_file(path("drawn.png"), 4096, 4096);
+    Mask covered{drawn.width, drawn.height, std::vector<std::uint8_t>(drawn.pixels.size() / 4)};
+    int min_x = drawn.width;
+    int min_y = drawn.height;
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            // Any visible fill is glass, a translucent one too.
+            if (drawn.pixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4 + 3] > 0) {
+                covered.on[static_cast<std::size_t>(y) * drawn.width + x] = 1;
+                min_x = std::min(min_x, x);
+                min_y = std::min(min_y, y);
+            }
+        }
+    }
+    // The glass's cell (0, 0) lies at the drawing's top left corner, which
+    // librsvg's first covered pixel meets to within a pixel.
+    const auto pair_at = [&](int gx, int gy) {
+        const std::uint8_t* p = glass.pair_data() + 2 * (static_cast<std::size_t>(gy) * glass.width() + gx);
+        return std::pair<int, int>{static_cast<std::int8_t>(p[0]), static_cast<std::int8_t>(p[1])};
+    };
+    const Mask near = grown(covered, 2);
+    int outside = 0;
+    Mask offsets{drawn.width, drawn.height, std::vector<std::uint8_t>(covered.on.size(), 0)};
+    for (int gy = 0; gy < glass.height(); ++gy) {
+        for (int gx = 0; gx < glass.width(); ++gx) {
+            const auto [dx, dy] = pair_at(gx, gy);
+            const int x = min_x + gx;
+            const int y = min_y + gy;
+            if (dx == 0 && dy == 0) {
+                continue;
+            }
+            if (!near.at(x, y)) {
+                ++outside;
+            } else if (x < drawn.width && y < drawn.height) {
+                offsets.on[static_cast<std::size_t>(y) * drawn.width + x] =
+                    std::max(std::abs(dx), std::abs(dy));
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0) << "offsets where librsvg draws nothing";
+
+    // Each piece librsvg fills (away from its anti-aliased edge) has a lens:
+    // strong offsets toward its rim, and offsets near zero at its middle,
+    // where its own lens is at rest (in the hole of a ring, or the opening
+    // of a letter, there are none at all).
+    const auto pieces = regions(shrunk(covered, 2));
+    int counted = 0;
+    for (const auto& cells : pieces) {
+        if (cells.size() < 30) {
+            continue;
+        }
+        ++counted;
+        int strongest = 0;
+        double sum_x = 0.0;
+        double sum_y = 0.0;
+        for (const auto& [x, y] : cells) {
+            strongest = std::max<int>(strongest, offsets.on[static_cast<std::size_t>(y) * drawn.width + x]);
+            sum_x += x;
+            sum_y += y;
+        }
+        const int mx = static_cast<int>(sum_x / static_cast<double>(cells.size()));
+        const int my = static_cast<int>(sum_y / static_cast<double>(cells.size()));
+        int at_rest = 255;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (mx + dx >= 0 && my + dy >= 0 && mx + dx < drawn.width && my + dy < drawn.height) {
+                    at_rest = std::min<int>(
+                        at_rest, offsets.on[static_cast<std::size_t>(my + dy) * drawn.width + mx + dx]);
+                }
+            }
+        }
+        EXPECT_GE(strongest, 2) << "a piece of " << cells.size() << " pixels has no lens";
+        EXPECT_LE(at_rest, 2) << "the piece of " << cells.size() << " pixels around (" << mx << ", " << my
+                              << ") is not at rest at its middle";
+    }
+    EXPECT_EQ(counted, d.pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, DrawingGlass, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Drawing>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The whole drawing is what a recipe and a manifest can name too.
+TEST_F(Glassgen, AllPathsTravelsThroughRecipes) {
+    std::ofstream(path("two.svg"))
+        << R"svg(<svg><path d="M10 10H40V50H10Z M60 10H90V50H60Z"/><circle cx="130" cy="30" r="15"/></svg>)svg";
+    ASSERT_EQ(run("svg two.svg --path all --strength 40 --area 90 -o a.bin --save-recipe r.json"), 0);
+    EXPECT_NE(read_text(path("r.json")).find(R"("path": "all")"), std::string::npos);
+    ASSERT_EQ(run("make r.json -o b.bin"), 0);
+    EXPECT_EQ(read_bytes(path("a.bin")), read_bytes(path("b.bin")));
+    ASSERT_EQ(run("svg two.svg --path 1 --strength 40 --area 90 -o one.bin"), 0);
+    EXPECT_NE(read_bytes(path("a.bin")), read_bytes(path("one.bin")));
+    std::ofstream(path("m.json")) << R"({"glasses":[{"recipe":"r.json","output":"m.bin"}]})";
+    ASSERT_EQ(run("build m.json --out-dir out"), 0) << stdout_text();
+    EXPECT_EQ(read_bytes(path("out/m.bin")), read_bytes(path("a.bin")));
+}
+
+// What a viewer does not fill makes no glass, and what the tool cannot draw
+// is named without --verbose.
+TEST_F(Glassgen, WhatMakesNoGlassIsSaid) {
+    std::ofstream(path("none.svg"))
+        << R"svg(<svg><rect width="50" height="50" fill="none" stroke="red"/><text>Hi</text></svg>)svg";
+    EXPECT_EQ(run("svg none.svg --path all -o x.bin"), 1);
+    const auto err = stderr_lines();
+    ASSERT_FALSE(err.empty());
+    EXPECT_NE(err.front().find("not drawn as glass: 1 <text>"), std::string::npos) << err.front();
+    EXPECT_NE(err.back().find("has nothing a viewer fills"), std::string::npos) << err.back();
+    EXPECT_FALSE(fs::exists(path("x.bin")));
+
+    EXPECT_EQ(run("svg none.svg --path 1 -o x.bin"), 1);
+    EXPECT_NE(stderr_lines().back().find("path 1 <rect> shows no fill"), std::string::npos);
+}
+
+// A glass too strong for the signed byte names both ways to mend it.
+TEST_F(Glassgen, TooStrongNamesTheStrengthAndTheScaleThatFit) {
+    std::ofstream(path("big.svg")) << R"svg(<svg><rect width="600" height="500"/></svg>)svg";
+    EXPECT_EQ(run("svg big.svg --strength 100 --area 100 -o x.bin"), 1);
+    const std::string line = stderr_lines().back();
+    const auto strength_at = line.find("; strength ");
+    const auto scale_at = line.find(", and scale ");
+    ASSERT_NE(strength_at, std::string::npos) << line;
+    ASSERT_NE(scale_at, std::string::npos) << line;
+    const int strength = std::stoi(line.substr(strength_at + 11));
+    const std::string scale = line.substr(scale_at + 12, line.find(' ', scale_at + 12) - scale_at - 12);
+    EXPECT_EQ(run("svg big.svg --strength " + std::to_string(strength) + " --area 100 -o a.bin"), 0);
+    EXPECT_EQ(run("svg big.svg --strength " + std::to_string(strength + 1) + " --area 100 -o b.bin"), 1);
+    EXPECT_EQ(run("svg big.svg --strength 100 --area 100 --scale " + scale + " -o c.bin"), 0) << line;
+}
+
+}  // namespace
+}  // namespace glass::testing

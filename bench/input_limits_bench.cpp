@@ -150,6 +150,59 @@ void BM_Limit_SvgFile16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Limit_SvgFile16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// svg --path all on a file just under 16 MiB of small squares: about 340,000
+// elements, each a piece and a lens of its own, over about 4000 x 4000.
+void BM_Limit_SvgAllPaths16MiB(benchmark::State& state) {
+    const std::string text = text_under_limit(
+        [](std::size_t i) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "<rect x=\"%.1f\" y=\"%.1f\" width=\"5\" height=\"5\"/>",
+                          static_cast<double>(i % 620) * 6.5, static_cast<double>(i / 620) * 6.5);
+            return i == 0 ? std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">") + buf
+                          : std::string(buf);
+        },
+        "</svg>\n");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_limit_all.svg";
+    std::ofstream(file, std::ios::binary) << text;
+    Quiet quiet;
+    for (auto _ : state) {
+        const GlassOutcome outcome = make_glass(SvgRecipe{file.string(), 1, 1.0, 50, 100, true});
+        if (outcome.glass() == nullptr) {
+            state.SkipWithError(outcome.stopped()->line.c_str());
+            break;
+        }
+        state.counters["side"] = outcome.glass()->width();
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_Limit_SvgAllPaths16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One piece of 100,000 outline points: a wavy ring of radius 900 as a polygon.
+void BM_Limit_SvgPiece100kPoints(benchmark::State& state) {
+    std::string text = "<svg><polygon points=\"";
+    for (int k = 0; k < 100000; ++k) {
+        const double a = 2 * 3.141592653589793 * k / 100000;
+        const double r = 900 + 60 * std::sin(a * 500);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f %.2f ", 1000 + r * std::cos(a), 1000 + r * std::sin(a));
+        text += buf;
+    }
+    text += "\"/></svg>\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_piece.svg";
+    std::ofstream(file, std::ios::binary) << text;
+    Quiet quiet;
+    for (auto _ : state) {
+        const GlassOutcome outcome = make_glass(SvgRecipe{file.string(), 1, 1.0, 10, 100, true});
+        if (outcome.glass() == nullptr) {
+            state.SkipWithError(outcome.stopped()->line.c_str());
+            break;
+        }
+        state.counters["side"] = outcome.glass()->width();
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_Limit_SvgPiece100kPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The pattern file reader on 16 MiB of byte literals.
 void BM_Limit_PatternFile16MiB(benchmark::State& state) {
     const std::string text = "static const unsigned char _acpattern_rgba[] = {" +

@@ -262,6 +262,24 @@ void BM_Window_SvgConfirm(benchmark::State& state) {
 }
 BENCHMARK(BM_Window_SvgConfirm)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// A slider step of the Load SVG panel on the whole drawing of a word turned
+// into paths (five glyphs, curves, a hole): regenerated and composed at once.
+void BM_Window_SvgSliderStep(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    choose(w, "Load SVG");
+    w.load_svg.load_svg_from_file(GLASS_BENCH_DRAWINGS "/glass_text.svg");
+    w.load_svg.choose_all_paths();
+    int value = 40;
+    for (auto _ : state) {
+        value = value == 40 ? 41 : 40;
+        w.load_svg.svg_params.distortion.set(value);
+    }
+    if (!w.load_svg.load_svg_glass) {
+        state.SkipWithError("no glass was made");
+    }
+}
+BENCHMARK(BM_Window_SvgSliderStep)->Unit(benchmark::kMillisecond);
+
 // Browse of the Load SVG panel on a file just under 16 MiB: one path of mixed
 // absolute and relative lines, curves and arcs in a transformed group.
 void BM_Window_SvgLoad16MiB(benchmark::State& state) {

@@ -386,12 +386,30 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
             }
             cl::Clipper clipper;
             clipper.PreserveCollinear(true);
-            clipper.StrictlySimple(true);
             for (const FilledRings& filled : drawing) {
-                clipper.AddPaths(filled_region(filled), cl::ptSubject, true);
+                if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
+                    // Filled nonzero and uncut, an element's rings go into the
+                    // union as they are, turned so that they wind the way
+                    // every other element's area does.
+                    cl::Paths rings = fixed_rings(filled.rings);
+                    double area = 0.0;
+                    for (const cl::Path& ring : rings) {
+                        area += cl::Area(ring);
+                    }
+                    if (area < 0) {
+                        for (cl::Path& ring : rings) {
+                            std::reverse(ring.begin(), ring.end());
+                        }
+                    }
+                    clipper.AddPaths(rings, cl::ptSubject, true);
+                } else {
+                    clipper.AddPaths(filled_region(filled), cl::ptSubject, true);
+                }
             }
             cl::PolyTree tree;
             clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
+            // The edges of every ring are no longer needed once the tree is made.
+            clipper.Clear();
 
             std::vector<const std::vector<Point>*> own;
             for (const FilledRings& filled : drawing) {
@@ -483,12 +501,20 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
             placed.push_back({std::move(grid), static_cast<int>(std::trunc(own.min_x - extent.min_x)),
                               static_cast<int>(std::trunc(own.min_y - extent.min_y))});
         }
-        for (const Placed& piece : placed) {
-            const std::vector<std::uint8_t> inside =
-                close_shape_detail::inside_mask(piece.grid, FillRule::evenodd);
-            work += close_shape_detail::boundary_work(piece.grid, inside);
+        // The masks are kept for the fields while they take little room, and
+        // made again otherwise.
+        std::vector<std::vector<std::uint8_t>> masks(placed.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            std::vector<std::uint8_t> inside =
+                close_shape_detail::inside_mask(placed[i].grid, FillRule::evenodd);
+            work += close_shape_detail::boundary_work(placed[i].grid, inside);
             if (work > budget) {
                 close_shape_detail::refuse_work(width, height);
+            }
+            if (kept + inside.size() <= static_cast<std::size_t>(max_glass_cells)) {
+                kept += inside.size();
+                masks[i] = std::move(inside);
             }
         }
 
@@ -497,11 +523,13 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
         const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         lens.curve_.assign(cells, 0.0f);
         lens.owner_.assign(cells, no_piece);
-        for (const Placed& piece : placed) {
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const Placed& piece = placed[i];
             const auto index = static_cast<std::uint32_t>(lens.pieces_.size());
             lens.pieces_.push_back({piece.x0, piece.y0, piece.grid.width, piece.grid.height});
             const std::vector<std::uint8_t> inside =
-                close_shape_detail::inside_mask(piece.grid, FillRule::evenodd);
+                masks[i].empty() ? close_shape_detail::inside_mask(piece.grid, FillRule::evenodd)
+                                 : std::move(masks[i]);
             const std::vector<float> curve = close_shape_detail::curve_cells(piece.grid, inside, region);
             std::size_t local = 0;
             for (int y = 0; y < piece.grid.height; ++y) {

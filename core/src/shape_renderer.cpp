@@ -163,6 +163,27 @@ public:
         };
         std::vector<Arc> arcs;
         double total_span = 0.0;
+        std::size_t edge_count = 0;
+        for (const std::vector<Point>& polygon : rings) {
+            edge_count += polygon.size();
+        }
+        // A few edges are tried for every ray: binning them would cost more
+        // than it saves, and a drawing of many small pieces builds one index
+        // per piece.
+        if (edge_count <= few_edges) {
+            for (const std::vector<Point>& polygon : rings) {
+                for (std::size_t i = 0; i < polygon.size(); ++i) {
+                    const Edge e = make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid);
+                    if ((e.ex == 0 && e.ey == 0) || e.wxe == 0) {
+                        continue;
+                    }
+                    always_.push_back(static_cast<std::uint32_t>(edges_.size()));
+                    edges_.push_back(e);
+                }
+            }
+            binned_ = false;
+            return;
+        }
         for (const std::vector<Point>& polygon : rings) {
             for (std::size_t i = 0; i < polygon.size(); ++i) {
                 const Edge e = make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid);
@@ -245,6 +266,9 @@ public:
         if (ray.length < 1e-10) {
             return edges_.size();
         }
+        if (!binned_) {
+            return always_.size();
+        }
         const double p = pseudo_angle(ray.dx, ray.dy);
         const int bin = std::clamp(static_cast<int>(std::floor(p * scale_)), 0, bins_ - 1);
         return always_.size() + (bin_start_[bin + 1] - bin_start_[bin]);
@@ -264,6 +288,9 @@ public:
         for (const std::uint32_t i : always_) {
             meet_edge(edges_[i], ray.ux, ray.uy, best, found);
         }
+        if (!binned_) {
+            return found ? best : 1.0;
+        }
         const double p = pseudo_angle(ray.dx, ray.dy);
         const int bin = std::clamp(static_cast<int>(std::floor(p * scale_)), 0, bins_ - 1);
         for (std::uint32_t j = bin_start_[bin]; j < bin_start_[bin + 1]; ++j) {
@@ -278,8 +305,11 @@ private:
         return static_cast<std::size_t>(((b % n) + n) % n);
     }
 
+    static constexpr std::size_t few_edges = 16;
+
     std::vector<Edge> edges_;
     std::vector<std::uint32_t> always_;
+    bool binned_ = true;
     std::vector<std::uint32_t> bin_start_;
     std::vector<std::uint32_t> bin_items_;
     int bins_ = 16;

@@ -666,8 +666,14 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         context_.feedback.regenerated();
         if (!outcome.not_drawn.empty()) {
             context_.feedback.note(QString::fromStdString("Not drawn as glass: " + outcome.not_drawn));
-        } else if (!all_paths_ && !outcome.notes.empty()) {
+        } else if (all_paths_) {
+            context_.feedback.note(QStringLiteral("All paths: the %1 drawable elements in one glass, each piece its "
+                                                  "own lens")
+                                       .arg(source_->paths.size() + source_->instance_paths.size()));
+        } else if (!outcome.notes.empty()) {
             context_.feedback.note(QString::fromStdString(outcome.notes.back()));
+        } else {
+            context_.feedback.note(QString());
         }
         load_svg_glass = *outcome.glass();
         glass = &*load_svg_glass;

@@ -105,6 +105,16 @@ int main(int argc, char** argv) {
     window.load_svg.choose_svg_path(1);
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("confirm_button"), Qt::LeftButton);
     shot("load_svg");
+    // A word turned into paths, the whole drawing: a lens per letter.
+    dialogs.queue_file(QStringLiteral(GLASS_SHOTS_DRAWINGS "/glass_text.svg"));
+    QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("svg_browse_button"), Qt::LeftButton);
+    window.load_svg.svg_scale.set("150");
+    window.load_svg.choose_all_paths();
+    shot("load_svg_all_paths");
+    dialogs.queue_file(svg);
+    QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("svg_browse_button"), Qt::LeftButton);
+    window.load_svg.svg_scale.set("1000");
+    window.load_svg.choose_svg_path(1);
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("show_path_button"), Qt::LeftButton);
     QTest::qWait(100);
     if (auto* report = root.findChild<QDialog*>("svg_paths_window")) {

@@ -229,8 +229,7 @@ int main(int argc, char** argv) {
                        glass::svg_element_label(element);
             };
             const auto no_path = [&] {
-                return Failure{"没有路径命令 (" + glassgen::quoted(name) +
-                               " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)"};
+                return Failure{glass::svg_no_path_message(glassgen::quoted(name))};
             };
             if (svg_lines && svg_all_paths) {
                 throw Failure{"--lines prints the lines of one path; choose it with --path N"};

@@ -261,10 +261,7 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
         return std::move(outcome);
     };
     if (d.paths.empty() && (!recipe.all_paths || d.instance_paths.empty())) {
-        return finish(Stopped{"没有路径命令 (" + quoted_text(name) +
-                                  " holds no path, rect, circle, ellipse, line, polyline or polygon to draw)",
-                              std::nullopt,
-                              {}});
+        return finish(Stopped{svg_no_path_message(quoted_text(name)), std::nullopt, {}});
     }
     if (!recipe.all_paths && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
         return finish(Stopped{

@@ -615,6 +615,11 @@ SvgLoadResult load_svg_file(const std::filesystem::path& file, const SvgImportOp
     return load_svg_text(text, file.string(), options);
 }
 
+std::string svg_no_path_message(std::string_view quoted_name) {
+    return std::string(quoted_name) +
+           " holds no path, rect, circle, ellipse, line, polyline or polygon to draw, so it makes no glass";
+}
+
 std::string svg_load_error_line(std::string_view error) {
     return "Error loading SVG file: " + std::string(error);
 }

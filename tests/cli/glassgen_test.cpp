@@ -248,7 +248,7 @@ TEST_F(Glassgen, SvgUsesTheFirstPath) {
     std::ofstream(path("huge.svg"))
         << "<svg><path d='M0 0 L10 0 L0 10'/><rect x='1' width='1e308' height='5'/></svg>";
     const std::vector<std::pair<std::string, std::string>> failing = {
-        {"svg none.svg", "glassgen: error: 没有路径命令"},
+        {"svg none.svg", "glassgen: error: 'none.svg' holds no path, rect, circle, ellipse, line, polyline or polygon"},
         {"svg utf16.svg", "glassgen: error: Failed to load SVG file: "},
         {"svg missing.svg", "glassgen: error: Failed to load SVG file: "},
         {"svg line.svg", "glassgen: error: 'line.svg' path 1 <path> encloses no area, so it makes no glass"},

@@ -173,6 +173,10 @@ SvgLinesResult svg_lines_text(std::string text, std::string_view name, const Svg
 // be read or imported.
 SvgLoadResult load_svg_file(const std::filesystem::path& file, const SvgImportOptions& options = {});
 
+// "'{name}' holds no path, rect, circle, ellipse, line, polyline or polygon
+// to draw, so it makes no glass": a file of text or pictures alone.
+std::string svg_no_path_message(std::string_view quoted_name);
+
 // The console line and the message box text for a failed load.
 std::string svg_load_error_line(std::string_view error);     // "Error loading SVG file: {e}"
 std::string svg_load_error_message(std::string_view error);  // "Failed to load SVG file: {e}"

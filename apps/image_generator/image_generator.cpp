@@ -101,16 +101,15 @@ const std::vector<std::string>& ImageGeneratorApp::shape_names() {
     return names;
 }
 
-ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& dialogs,
-                                     GlassGenerators generators)
-    : ImageGeneratorApp(root_window, dialogs, nullptr, std::move(generators)) {}
+ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& dialogs, GlassMaker make)
+    : ImageGeneratorApp(root_window, dialogs, nullptr, std::move(make)) {}
 
 ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& dialogs, QSettings* settings,
-                                     GlassGenerators generators)
+                                     GlassMaker make)
     : root(root_window),
-      circle({root_window, dialogs, preview, feedback}, std::move(generators.round)),
-      rounded_rect({root_window, dialogs, preview, feedback}, std::move(generators.round_rect)),
-      ring({root_window, dialogs, preview, feedback}, std::move(generators.ring)),
+      circle({root_window, dialogs, preview, feedback}, make),
+      rounded_rect({root_window, dialogs, preview, feedback}, make),
+      ring({root_window, dialogs, preview, feedback}, make),
       custom_path({root_window, dialogs, preview, feedback}, text_window),
       close_shape({root_window, dialogs, preview, feedback}, text_window),
       load_svg({root_window, dialogs, preview, feedback}),

@@ -41,12 +41,11 @@ public:
     static const std::vector<std::string>& shape_names();
 
     // Titles `root`, opens it maximised and builds the window in it.
-    ImageGeneratorApp(QWidget* root, glass::ui::Dialogs& dialogs,
-                      GlassGenerators generators = GlassGenerators::standard());
+    ImageGeneratorApp(QWidget* root, glass::ui::Dialogs& dialogs, GlassMaker make = standard_glass_maker());
     // As above, remembering in `settings` (when given) the background, the
     // save folder and the zoom, and starting from what it holds.
     ImageGeneratorApp(QWidget* root, glass::ui::Dialogs& dialogs, QSettings* settings,
-                      GlassGenerators generators = GlassGenerators::standard());
+                      GlassMaker make = standard_glass_maker());
     ImageGeneratorApp(const ImageGeneratorApp&) = delete;
     ImageGeneratorApp& operator=(const ImageGeneratorApp&) = delete;
 

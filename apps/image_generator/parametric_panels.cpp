@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -159,15 +160,33 @@ std::string offset_advice(const std::string& what, double offset, const char* lo
 
 }  // namespace
 
-GlassGenerators GlassGenerators::standard() {
-    return {&glass::GlassGenerator::generate_round_glass, &glass::GlassGenerator::generate_round_rect_glass,
-            &glass::GlassGenerator::generate_ring_glass};
+GlassMaker standard_glass_maker() {
+    return [](const glass::GlassRecipe& recipe) { return glass::make_glass(recipe); };
 }
+
+namespace {
+
+// The slider's whole value behind a strength (value / 500.0) or an area
+// (value / 100.0): the panels hand their values on as a recipe.
+int slider_of(double value, double scale) {
+    return static_cast<int>(std::lround(value * scale));
+}
+
+// The glass of a recipe the parametric generators make, or the error they
+// raised; their recipes never stop with a line.
+GlassBuffer glass_of(const GlassMaker& make, const glass::GlassRecipe& recipe) {
+    glass::GlassOutcome outcome = make(recipe);
+    if (const glass::Stopped* stopped = outcome.stopped()) {
+        throw glass::GlassError(stopped->line);
+    }
+    return std::move(std::get<GlassBuffer>(outcome.result));
+}
+
+}  // namespace
 
 // ------------------------------------------------------------------ circle
 
-CirclePanel::CirclePanel(PanelContext context, decltype(GlassGenerators::round) generate)
-    : context_(context), generate_(std::move(generate)) {
+CirclePanel::CirclePanel(PanelContext context, GlassMaker make) : context_(context), make_(std::move(make)) {
     circle_params.distortion.set_observer([this] { update_circle_display("distortion"); });
     circle_params.region.set_observer([this] { update_circle_display("region"); });
     circle_params.radius.set_observer([this] { update_circle_display("radius"); });
@@ -224,7 +243,10 @@ void CirclePanel::update_circle_image(long long radius, double distortion, doubl
         circle_glass.reset();
         reporting_failure(
             context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
-            [&] { circle_glass = generate_(radius, distortion, region); });
+            [&] {
+                circle_glass = glass_of(make_, glass::CircleRecipe{radius, slider_of(distortion, 500.0),
+                                                                   slider_of(region, 100.0)});
+            });
         glass = &*circle_glass;
     }
     glass::RgbaImage picture = context_.preview.compose(*glass, 2 * radius + 1, 2 * radius + 1);
@@ -295,8 +317,8 @@ std::optional<DragTarget> CirclePanel::drag_target() {
 
 // ------------------------------------------------------- rounded rectangle
 
-RoundedRectPanel::RoundedRectPanel(PanelContext context, decltype(GlassGenerators::round_rect) generate)
-    : context_(context), generate_(std::move(generate)) {
+RoundedRectPanel::RoundedRectPanel(PanelContext context, GlassMaker make)
+    : context_(context), make_(std::move(make)) {
     auto& p = rounded_rect_params;
     p.distortion.set_observer([this] { update_round_rect_display("distortion"); });
     p.region.set_observer([this] { update_round_rect_display("region"); });
@@ -354,7 +376,11 @@ void RoundedRectPanel::update_rounded_rect_image(long long radius, long long wid
         rounded_rect_glass.reset();
         reporting_failure(
             context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
-            [&] { rounded_rect_glass = generate_(radius, width, height, distortion, region); });
+            [&] {
+                rounded_rect_glass = glass_of(
+                    make_, glass::RoundedRectRecipe{radius, width, height, slider_of(distortion, 500.0),
+                                                    slider_of(region, 100.0)});
+            });
         glass = &*rounded_rect_glass;
     }
     context_.preview.show(context_.preview.compose(*glass, width, height));
@@ -426,8 +452,7 @@ std::optional<DragTarget> RoundedRectPanel::drag_target() {
 
 // -------------------------------------------------------------------- ring
 
-RingPanel::RingPanel(PanelContext context, decltype(GlassGenerators::ring) generate)
-    : context_(context), generate_(std::move(generate)) {
+RingPanel::RingPanel(PanelContext context, GlassMaker make) : context_(context), make_(std::move(make)) {
     ring_params.distortion.set_observer([this] { update_ring_display("distortion"); });
     ring_params.region.set_observer([this] { update_ring_display("region"); });
     ring_params.radius.set_observer([this] { update_ring_display("radius"); });
@@ -476,7 +501,11 @@ void RingPanel::update_ring_image(long long radius, long long ring_width, double
         ring_glass.reset();
         reporting_failure(
             context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
-            [&] { ring_glass = generate_(radius, ring_width, distortion, region); });
+            [&] {
+                ring_glass =
+                    glass_of(make_, glass::RingRecipe{radius, ring_width, slider_of(distortion, 500.0),
+                                                      slider_of(region, 100.0)});
+            });
         glass = &*ring_glass;
     }
     const auto side = glass::ring_extent(radius, ring_width);

@@ -6,22 +6,18 @@
 #include <string_view>
 
 #include "glass/glass_buffer.h"
+#include "glass/glass_recipe.h"
 #include "glass_ui/param_value.h"
 #include "panel_context.h"
 #include "shape_panel.h"
 
-// The generators the parametric panels call. The defaults are
-// GlassGenerator's; a test may wrap them to watch which glass is made when.
-struct GlassGenerators {
-    std::function<glass::GlassBuffer(long long radius, double distortion, double region)> round;
-    std::function<glass::GlassBuffer(long long radius, long long width, long long height,
-                                     double maxDistortion, double region)>
-        round_rect;
-    std::function<glass::GlassBuffer(long long radius, long long stroke, double maxDistortion, double ratio)>
-        ring;
+// How a panel turns its recipe into glass: make_glass, the one route of the
+// window, Save and glassgen alike. A test may wrap it to watch which glass
+// is made when.
+using GlassMaker = std::function<glass::GlassOutcome(const glass::GlassRecipe&)>;
 
-    static GlassGenerators standard();
-};
+// make_glass itself.
+GlassMaker standard_glass_maker();
 
 using TextValue = glass::ui::TextValue;
 using WholeValue = glass::ui::WholeValue;
@@ -30,7 +26,7 @@ using FlagValue = glass::ui::FlagValue;
 // The Circle panel: radius, the two sliders and the Demo Foreground option.
 class CirclePanel final : public ShapePanel {
 public:
-    CirclePanel(PanelContext context, decltype(GlassGenerators::round) generate);
+    CirclePanel(PanelContext context, GlassMaker make);
 
     struct Params {
         TextValue radius{"100"};
@@ -73,14 +69,14 @@ private:
     void _regenerate();
 
     PanelContext context_;
-    decltype(GlassGenerators::round) generate_;
+    GlassMaker make_;
     const char* last_field_ = "radius_entry";
 };
 
 // The Rounded Rectangle panel: corner radius, width, height, the sliders.
 class RoundedRectPanel final : public ShapePanel {
 public:
-    RoundedRectPanel(PanelContext context, decltype(GlassGenerators::round_rect) generate);
+    RoundedRectPanel(PanelContext context, GlassMaker make);
 
     struct Params {
         TextValue radius{"20"};
@@ -116,14 +112,14 @@ private:
     void _regenerate();
 
     PanelContext context_;
-    decltype(GlassGenerators::round_rect) generate_;
+    GlassMaker make_;
     const char* last_field_ = "radius_entry";
 };
 
 // The Ring panel: outer radius, ring width, the sliders.
 class RingPanel final : public ShapePanel {
 public:
-    RingPanel(PanelContext context, decltype(GlassGenerators::ring) generate);
+    RingPanel(PanelContext context, GlassMaker make);
 
     struct Params {
         TextValue radius{"80"};
@@ -158,6 +154,6 @@ private:
     void _regenerate();
 
     PanelContext context_;
-    decltype(GlassGenerators::ring) generate_;
+    GlassMaker make_;
     const char* last_field_ = "radius_entry";
 };

@@ -153,20 +153,20 @@ void ImageGeneratorTest::init() {
     calls_.clear();
     dialogs_ = std::make_unique<ScriptedDialogs>();
 
-    // The real generators, watched: every call is recorded with its arguments.
-    const GlassGenerators real = GlassGenerators::standard();
-    GlassGenerators watched;
-    watched.round = [this, real](long long r, double d, double a) {
-        calls_ << call_text("circle", {double(r), d, a});
-        return real.round(r, d, a);
-    };
-    watched.round_rect = [this, real](long long r, long long w, long long h, double d, double a) {
-        calls_ << call_text("rect", {double(r), double(w), double(h), d, a});
-        return real.round_rect(r, w, h, d, a);
-    };
-    watched.ring = [this, real](long long r, long long s, double d, double a) {
-        calls_ << call_text("ring", {double(r), double(s), d, a});
-        return real.ring(r, s, d, a);
+    // make_glass, watched: every glass made is recorded with the generator's
+    // arguments its recipe gives (sliders / 500.0 and / 100.0).
+    const GlassMaker real = standard_glass_maker();
+    const GlassMaker watched = [this, real](const glass::GlassRecipe& recipe) {
+        if (const auto* c = std::get_if<glass::CircleRecipe>(&recipe)) {
+            calls_ << call_text("circle", {double(c->radius), c->strength / 500.0, c->area / 100.0});
+        } else if (const auto* r = std::get_if<glass::RoundedRectRecipe>(&recipe)) {
+            calls_ << call_text("rect", {double(r->radius), double(r->width), double(r->height),
+                                         r->strength / 500.0, r->area / 100.0});
+        } else if (const auto* g = std::get_if<glass::RingRecipe>(&recipe)) {
+            calls_ << call_text(
+                "ring", {double(g->radius), double(g->ring_width), g->strength / 500.0, g->area / 100.0});
+        }
+        return real(recipe);
     };
     root_ = std::make_unique<QWidget>();
     app_ = std::make_unique<ImageGeneratorApp>(root_.get(), *dialogs_, watched);

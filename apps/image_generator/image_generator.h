@@ -18,6 +18,7 @@
 #include "parametric_panels.h"
 #include "path_panels.h"
 #include "preview.h"
+#include "svg_panel.h"
 
 class QAction;
 class QCheckBox;

@@ -1,0 +1,526 @@
+#include "svg_panel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "feedback.h"
+#include "glass/console.h"
+#include "glass/errors.h"
+#include "glass/glass_generator.h"
+#include "glass/outline_glass.h"
+#include "glass/placement.h"
+#include "glass/svg_import.h"
+#include "glass/text_number.h"
+#include "glass/user_text.h"
+#include "glass_ui/bindings.h"
+#include "glass_ui/dialogs.h"
+#include "glass_ui/guard.h"
+#include "glass_ui/whole_number.h"
+#include "panel_helpers.h"
+#include "preview.h"
+#include "widgets.h"
+
+using glass::GlassBuffer;
+using namespace panel_widgets;
+namespace console = glass::console;
+
+SvgPanel::SvgPanel(PanelContext context) : context_(context) {
+    svg_params.distortion.set_observer([this] { update_svg_display("distortion"); });
+    svg_params.region.set_observer([this] { update_svg_display("region"); });
+    svg_scale.set_observer([this] {
+        if (!filling_ && svg_file_entry) {
+            glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
+        }
+    });
+}
+
+std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
+    if (source_->paths.empty()) {
+        return std::nullopt;
+    }
+    return glass::SvgRecipe{loaded_file_,
+                            static_cast<long long>(chosen_path_) + 1,
+                            scale_factor().value_or(chosen_scale_),
+                            static_cast<int>(svg_params.distortion.whole()),
+                            static_cast<int>(svg_params.region.whole()),
+                            all_paths_};
+}
+
+namespace {
+
+// The shortest percentage text that gives back exactly `scale` as the Scale
+// field reads it (text / 100).
+std::string percent_text(double scale) {
+    for (int digits = 1; digits <= 17; ++digits) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*g", digits, scale * 100.0);
+        const auto read = glass::parse_plain_decimal(text);
+        if (read && *read / 100.0 == scale) {
+            return text;
+        }
+    }
+    return glass::format_path_number(glass::PathNumber{scale * 100.0});
+}
+
+}  // namespace
+
+void SvgPanel::fill(const glass::GlassRecipe& recipe) {
+    const auto& r = std::get<glass::SvgRecipe>(recipe);
+    filling_ = true;
+    svg_params.distortion.set(r.strength);
+    svg_params.region.set(r.area);
+    svg_scale.set(percent_text(r.scale));
+    svg_file.set(r.file);
+    filling_ = false;
+    const auto earlier = parsed_svg;
+    load_svg_from_file(r.file);
+    if (parsed_svg == earlier || source_ != parsed_svg) {
+        return;  // The load failed or found no path, and said so.
+    }
+    if (r.all_paths) {
+        choose_all_paths();
+    } else if (r.path >= 1 && static_cast<std::size_t>(r.path - 1) < source_->paths.size()) {
+        choose_svg_path(static_cast<std::size_t>(r.path - 1));
+    } else {
+        context_.feedback.note(
+            QStringLiteral("The SVG has no path %1; the first path is shown.").arg(r.path));
+        update_load_svg_image();
+    }
+}
+
+void SvgPanel::show_load_svg_params(QWidget* panel_area) {
+    QWidget* panel = new_panel(panel_area, "load_svg_panel");
+    auto* grid = static_cast<QGridLayout*>(panel->layout());
+    grid->setContentsMargins(5, 5, 5, 5);
+
+    // Every row keeps its natural width, so labels stay beside their fields
+    // in a maximised window.
+    auto* file_row = new QWidget(panel);
+    auto* file_layout = new QHBoxLayout(file_row);
+    file_layout->setContentsMargins(0, 5, 0, 5);
+    file_layout->addWidget(new QLabel(QStringLiteral("SVG File:"), file_row));
+    svg_file_entry = entry("svg_file_entry", 35, file_row);
+    glass::ui::bind(svg_file_entry, svg_file);
+    file_layout->addWidget(svg_file_entry);
+    auto* browse = button(QStringLiteral("Browse"), "svg_browse_button", 8, file_row);
+    connect_guarded(browse, "Error in SVG Browse", [this] { browse_svg_file(); });
+    file_layout->addWidget(browse);
+    auto* show_path = button(QStringLiteral("Show Path"), "show_path_button", 10, file_row);
+    connect_guarded(show_path, "Error in Show Path", [this] { show_svg_paths(); });
+    file_layout->addWidget(show_path);
+    file_layout->addStretch(1);
+    grid->addWidget(file_row, 0, 0);
+
+    auto* choice_row = new QWidget(panel);
+    auto* choice_layout = new QHBoxLayout(choice_row);
+    choice_layout->setContentsMargins(0, 0, 0, 0);
+    choice_layout->addWidget(new QLabel(QStringLiteral("Path:"), choice_row));
+    svg_path_combo = new QComboBox(choice_row);
+    svg_path_combo->setObjectName(QStringLiteral("svg_path_combo"));
+    svg_path_combo->setMinimumContentsLength(28);
+    svg_path_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice_layout->addWidget(svg_path_combo);
+    choice_layout->addSpacing(10);
+    choice_layout->addWidget(new QLabel(QStringLiteral("Scale:"), choice_row));
+    auto* scale = entry("svg_scale_entry", 6, choice_row);
+    glass::ui::bind(scale, svg_scale);
+    scale->setToolTip(QStringLiteral("The glass's size as a percentage of the SVG's size at 100 %"));
+    QObject::connect(scale, &QLineEdit::returnPressed, scale, [this] {
+        glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
+    });
+    choice_layout->addWidget(scale);
+    choice_layout->addWidget(new QLabel(QStringLiteral("%"), choice_row));
+    choice_layout->addStretch(1);
+    grid->addWidget(choice_row, 1, 0);
+    fill_path_combo();
+    QObject::connect(svg_path_combo, &QComboBox::activated, svg_path_combo, [this](int index) {
+        glass::ui::run_guarded("Error in Path", [this, index] {
+            if (index == 0) {
+                choose_all_paths();
+            } else if (index > 0) {
+                choose_svg_path(static_cast<std::size_t>(index - 1));
+            }
+        });
+    });
+
+    auto* effects = new QWidget(panel);
+    auto* effect_grid = new QGridLayout(effects);
+    effect_grid->setContentsMargins(0, 10, 0, 10);
+    effect_grid->setColumnStretch(4, 1);
+    auto add_slider = [&](int row, const char* caption, const char* slider_name, const char* label_name,
+                          glass::ui::WholeValue& value, glass::ui::TextValue& display) {
+        effect_grid->addWidget(new QLabel(QString::fromLatin1(caption), effects), row, 0);
+        auto* s = slider(slider_name, 150, effects);
+        glass::ui::bind(s, value);
+        effect_grid->addWidget(s, row, 1, Qt::AlignLeft);
+        auto* shown = value_label(label_name, effects);
+        glass::ui::bind(shown, display);
+        effect_grid->addWidget(shown, row, 2);
+        effect_grid->addWidget(new QLabel(QStringLiteral("%"), effects), row, 3);
+    };
+    add_slider(0, "Effect Strength:", "distortion_slider", "distortion_display", svg_params.distortion,
+               svg_distortion_display);
+    add_slider(1, "Effect Area:", "region_slider", "region_display", svg_params.region, svg_region_display);
+    auto* actions = new QWidget(effects);
+    auto* action_layout = new QHBoxLayout(actions);
+    action_layout->setContentsMargins(0, 0, 0, 0);
+    auto* confirm = button(QStringLiteral("Confirm"), "confirm_button", 15, actions);
+    connect_guarded(confirm, "Error in Confirm", [this] { confirm_svg_settings(); });
+    action_layout->addWidget(confirm);
+    auto* fit = button(QStringLiteral("Fit strength"), "fit_strength_button", 15, actions);
+    fit->setToolTip(
+        QStringLiteral("Set Effect Strength to the largest strength whose glass fits the format"));
+    connect_guarded(fit, "Error in Fit strength", [this] { fit_strength(); });
+    action_layout->addWidget(fit);
+    action_layout->addStretch(1);
+    effect_grid->addWidget(actions, 2, 0, 1, 5);
+    grid->addWidget(effects, 2, 0);
+    panel->show();
+}
+
+void SvgPanel::fill_path_combo() {
+    if (!svg_path_combo) {
+        return;
+    }
+    const QSignalBlocker quiet(svg_path_combo);
+    svg_path_combo->clear();
+    svg_path_combo->addItem(QStringLiteral("All paths"));
+    // A selector of a few hundred thousand entries would take the window
+    // minutes to build; glassgen's --path reaches every path.
+    const std::size_t shown = std::min(source_->elements.size(), glass::svg_report_limit);
+    for (std::size_t i = 0; i < shown; ++i) {
+        svg_path_combo->addItem(QString::number(i + 1) + QStringLiteral(": ") +
+                                q(glass::svg_element_label(source_->elements[i])));
+    }
+    if (shown < source_->elements.size()) {
+        svg_path_combo->addItem(QStringLiteral("... and %1 more (glassgen svg --path N)")
+                                    .arg(Feedback::grouped(source_->elements.size() - shown)));
+        if (auto* model = qobject_cast<QStandardItemModel*>(svg_path_combo->model())) {
+            model->item(static_cast<int>(shown) + 1)->setEnabled(false);
+        }
+    }
+    svg_path_combo->setCurrentIndex(all_paths_ ? 0 : static_cast<int>(chosen_path_) + 1);
+    svg_path_combo->setEnabled(!source_->elements.empty());
+}
+
+std::optional<double> SvgPanel::scale_factor() const {
+    const std::string text(glass::trim_ascii_space(svg_scale.get()));
+    const auto percent = glass::parse_plain_decimal(text);
+    if (!percent || !std::isfinite(*percent) || !(*percent > 0.0)) {
+        return std::nullopt;
+    }
+    return *percent / 100.0;
+}
+
+bool SvgPanel::refresh_commands() {
+    if (source_->paths.empty()) {
+        return true;
+    }
+    const std::optional<double> scale = scale_factor();
+    if (!scale) {
+        context_.feedback.regeneration_failed(
+            "svg_scale_entry", QStringLiteral("Scale must be a percentage above 0, such as 100 or 250."));
+        return false;
+    }
+    if (all_paths_) {
+        commands.clear();
+    } else {
+        glass::SvgChoice choice =
+            glass::choose_svg_path(source_->paths, source_->elements, {chosen_path_, *scale});
+        commands = std::move(choice.lines);
+    }
+    chosen_scale_ = *scale;
+    return true;
+}
+
+void SvgPanel::choose_svg_path(std::size_t index) {
+    if (index >= source_->paths.size()) {
+        return;
+    }
+    chosen_path_ = index;
+    all_paths_ = false;
+    console::line("Chosen path: " + std::to_string(index + 1) + " of " +
+                  std::to_string(source_->paths.size()) + ", " +
+                  glass::svg_element_label(source_->elements[index]));
+    if (svg_path_combo && svg_path_combo->currentIndex() != static_cast<int>(index) + 1 &&
+        index < glass::svg_report_limit) {
+        const QSignalBlocker quiet(svg_path_combo);
+        svg_path_combo->setCurrentIndex(static_cast<int>(index) + 1);
+    }
+    update_load_svg_image();
+}
+
+void SvgPanel::choose_all_paths() {
+    if (source_->paths.empty() && source_->instance_paths.empty()) {
+        return;
+    }
+    all_paths_ = true;
+    console::line("Chosen: all paths, " +
+                  std::to_string(source_->paths.size() + source_->instance_paths.size()) +
+                  " drawable elements");
+    if (svg_path_combo && svg_path_combo->currentIndex() != 0) {
+        const QSignalBlocker quiet(svg_path_combo);
+        svg_path_combo->setCurrentIndex(0);
+    }
+    update_load_svg_image();
+}
+
+void SvgPanel::fit_strength() {
+    if (!fitting_strength) {
+        context_.feedback.note(QStringLiteral("The glass fits at this strength; nothing to fit."));
+        return;
+    }
+    // The slider's write previews the glass at the new strength.
+    svg_params.distortion.set(*fitting_strength);
+}
+
+void SvgPanel::update_svg_display(std::string_view param_type) {
+    if (param_type == "distortion") {
+        svg_distortion_display.set(std::to_string(svg_params.distortion.whole()));
+    } else if (param_type == "region") {
+        svg_region_display.set(std::to_string(svg_params.region.whole()));
+    }
+    // Live as the Circle panel's sliders: no Confirm is needed to see it.
+    if (!filling_ && svg_file_entry) {
+        update_load_svg_image();
+    }
+}
+
+void SvgPanel::browse_svg_file() {
+    const auto chosen = context_.dialogs.open_file_name(
+        context_.root, {QStringLiteral("Select SVG File"),
+                        QString(),
+                        {QStringLiteral("SVG files (*.svg)"), QStringLiteral("All files (*)")}});
+    if (!chosen) {
+        return;
+    }
+    svg_file.set(chosen->toStdString());
+    const auto earlier = parsed_svg;
+    load_svg_from_file(chosen->toStdString());
+    // What Save would write, at once; a load that failed or found nothing
+    // keeps the drawing, and the glass, that Save still writes.
+    if (parsed_svg != earlier && source_ == parsed_svg) {
+        update_load_svg_image();
+    }
+}
+
+void SvgPanel::load_svg_from_file(const std::string& file) {
+    glass::SvgLoadResult loaded;
+    try {
+        // The lines are made for the chosen path and scale at each preview.
+        loaded = glass::load_svg_file(file, {0, 1.0, false});
+    } catch (const std::exception& e) {
+        console::line(glass::svg_load_error_line(e.what()));
+        context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
+                                    QString::fromStdString(glass::svg_load_error_message(e.what())));
+        return;
+    }
+    parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
+    if (parsed_svg->paths.empty()) {
+        return;
+    }
+    source_ = parsed_svg;
+    chosen_path_ = 0;
+    all_paths_ = false;
+    loaded_file_ = file;
+    fill_path_combo();
+    // The lines are made at the next preview, which reads the Scale field;
+    // a large file loads without making them twice.
+    commands.clear();
+    if (!source_->left_out.empty()) {
+        std::string text;
+        for (std::size_t i = 0; i < source_->left_out.size(); ++i) {
+            text += (i == 0 ? "" : ", ") + std::to_string(source_->left_out[i].second) + " <" +
+                    source_->left_out[i].first + ">";
+        }
+        context_.feedback.note(QString::fromStdString("Not drawn as glass: " + text));
+    }
+}
+
+void SvgPanel::confirm_svg_settings() {
+    try {
+        const QString file = QString::fromStdString(svg_file.get());
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),
+                                          QStringLiteral("Please select a valid SVG file first"));
+            return;
+        }
+        const long long strength = svg_params.distortion.whole();
+        const long long area = svg_params.region.whole();
+        console::line("Confirming SVG settings:");
+        console::line("  File: " + file.toStdString());
+        console::line("  Effect Strength: " + std::to_string(strength) + "%");
+        console::line("  Effect Area: " + std::to_string(area) + "%");
+        update_load_svg_image();
+    } catch (const std::exception& e) {
+        console::line(std::string("Error confirming SVG settings: ") + e.what());
+        context_.dialogs.show_error(
+            context_.root, QStringLiteral("Error"),
+            QStringLiteral("Failed to confirm SVG settings: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
+    if (glass == nullptr) {
+        context_.preview.end_opened_glass();
+        load_svg_glass.reset();
+        fitting_strength.reset();
+        if (!refresh_commands()) {
+            return;
+        }
+        const std::optional<glass::GlassRecipe> made_from = recipe();
+        if (!made_from) {
+            // Nothing loaded yet: the console says so, the designer has done
+            // nothing wrong; the preview shows the plain pattern.
+            console::line("没有路径命令");
+            context_.preview.show(context_.preview.compose_header_sized(GlassBuffer::zeroed(0, 0)));
+            return;
+        }
+        // The drawing of the last load: the file is not read again.
+        const glass::GlassOutcome outcome =
+            glass::svg_drawing_glass(*source_, loaded_file_, std::get<glass::SvgRecipe>(*made_from));
+        for (const std::string& note : outcome.notes) {
+            console::line(note);
+        }
+        fitting_strength = outcome.fitting_strength;
+        if (const glass::Stopped* stopped = outcome.stopped()) {
+            console::line(stopped->line);
+            const char* field = stopped->field == "strength" ? "distortion_slider"
+                                : stopped->field == "scale"  ? "svg_scale_entry"
+                                                             : "svg_file_entry";
+            context_.feedback.regeneration_failed(field, QString::fromStdString(stopped->line));
+            return;
+        }
+        context_.feedback.regenerated();
+        if (!outcome.not_drawn.empty()) {
+            context_.feedback.note(QString::fromStdString("Not drawn as glass: " + outcome.not_drawn));
+        } else if (all_paths_) {
+            context_.feedback.note(
+                QStringLiteral("All paths: the %1 drawable elements in one glass, each piece its "
+                               "own lens")
+                    .arg(source_->paths.size() + source_->instance_paths.size()));
+        } else if (!outcome.notes.empty()) {
+            context_.feedback.note(QString::fromStdString(outcome.notes.back()));
+        } else {
+            context_.feedback.note(QString());
+        }
+        load_svg_glass = *outcome.glass();
+        glass = &*load_svg_glass;
+    }
+    context_.preview.show(context_.preview.compose_header_sized(*glass));
+}
+
+std::string SvgPanel::which_path() const {
+    if (all_paths_) {
+        return "whole drawing";
+    }
+    if (chosen_path_ == 0) {
+        return "first path";
+    }
+    std::string text = "path " + std::to_string(chosen_path_ + 1);
+    if (chosen_path_ < source_->elements.size()) {
+        text += " " + glass::svg_element_label(source_->elements[chosen_path_]);
+    }
+    return text;
+}
+
+void SvgPanel::show_svg_paths() {
+    if (!parsed_svg || parsed_svg->paths.empty()) {
+        context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),
+                                      QStringLiteral("No SVG file loaded. Please select an SVG file first."));
+        return;
+    }
+    try {
+        const std::vector<glass::VectorPath>& paths = parsed_svg->paths;
+        auto* window = new QDialog(context_.root);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("svg_paths_window"));
+        window->setWindowTitle(QStringLiteral("SVG Vector Paths"));
+        window->resize(800, 600);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(10, 10, 10, 10);
+        auto* title = heading(QStringLiteral("Found %1 VectorPath(s)").arg(paths.size()), window);
+        title->setObjectName(QStringLiteral("svg_paths_heading"));
+        layout->addWidget(title);
+        layout->addSpacing(10);
+        auto* text = new QPlainTextEdit(window);
+        text->setObjectName(QStringLiteral("svg_paths_text"));
+        QFont mono(QStringLiteral("Courier New"), 9);
+        mono.setStyleHint(QFont::TypeWriter);
+        text->setFont(mono);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        for (std::size_t i = 0; i < paths.size() && i < glass::svg_report_limit; ++i) {
+            console::line(glass::to_string(paths[i].commands));
+        }
+        text->setPlainText(QString::fromStdString(glass::svg_paths_report(paths, parsed_svg->elements)));
+        text->setReadOnly(true);
+        layout->addWidget(text, 1);
+        auto* buttons = new QHBoxLayout();
+        auto* close = new QPushButton(QStringLiteral("Close"), window);
+        close->setObjectName(QStringLiteral("close_button"));
+        QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
+        buttons->addWidget(close);
+        auto* copy = new QPushButton(QStringLiteral("Copy Path Info"), window);
+        copy->setObjectName(QStringLiteral("copy_button"));
+        connect_guarded(copy, "Error in Copy Path Info", [this] { copy_vector_paths(); });
+        buttons->addWidget(copy);
+        buttons->addStretch(1);
+        layout->addLayout(buttons);
+        window->show();
+    } catch (const std::exception& e) {
+        console::line(std::string("Error showing SVG paths: ") + e.what());
+        context_.dialogs.show_error(
+            context_.root, QStringLiteral("Error"),
+            QStringLiteral("Failed to show SVG paths: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void SvgPanel::copy_vector_paths() {
+    const std::vector<glass::VectorPath> none;
+    const auto& paths = parsed_svg ? parsed_svg->paths : none;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(glass::svg_paths_copy_text(paths)));
+    context_.dialogs.show_info(context_.root, QStringLiteral("Info"),
+                               QStringLiteral("VectorPath information copied to clipboard!"));
+}
+
+std::optional<SavePlan> SvgPanel::plan_save() {
+    if (source_->paths.empty()) {
+        context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
+                                    QStringLiteral("Please load or enter SVG path commands"));
+        return std::nullopt;
+    }
+    return SavePlan{[this] { update_load_svg_image(); }, &load_svg_glass,
+                    "SVG玻璃数据已保存为二进制文件到: "};
+}
+
+std::string SvgPanel::describe_failure(const std::exception& e) const {
+    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    if (range != nullptr && range->offset()) {
+        return offset_advice("This outline at strength " + std::to_string(svg_params.distortion.whole()),
+                             *range->offset(), "Lower Effect Strength or use a smaller outline.");
+    }
+    return e.what();
+}
+
+std::optional<DragTarget> SvgPanel::drag_target() {
+    return header_sized_target(load_svg_glass, [this] { update_load_svg_image(&*load_svg_glass); });
+}

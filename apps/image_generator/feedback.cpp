@@ -18,7 +18,8 @@ QString Feedback::grouped(std::size_t value) {
 void Feedback::_show(const QString& text, const QString& tooltip) {
     if (status_) {
         status_->setText(text);
-        status_->setToolTip(tooltip);
+        // A message cut by the bar's width can be read whole as the tooltip.
+        status_->setToolTip(tooltip.isEmpty() ? text : tooltip);
     }
 }
 

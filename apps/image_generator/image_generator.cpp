@@ -288,6 +288,10 @@ void ImageGeneratorApp::setup_ui() {
     status_bar->setSizeGripEnabled(false);
     auto* status = new QLabel(status_bar);
     status->setObjectName(QStringLiteral("status_label"));
+    // However long a message is, it never widens the window: the label takes
+    // the room the bar has and cuts the rest, which its tooltip shows whole.
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->setMinimumWidth(0);
     status_bar->addWidget(status, 1);
     auto* hint = new QLabel(QStringLiteral("Drag the glass to move it · Ctrl+S Save · Ctrl+Shift+S Save as · "
                                            "Ctrl+R Reset · Ctrl+Q Quit"),

@@ -80,6 +80,7 @@ private slots:
     void cleanup();
 
     void start_state();
+    void a_long_status_message_keeps_the_window_as_it_is();
     void typing_radius_regenerates_per_keystroke();
     void text_not_whole_number_changes_nothing_data();
     void text_not_whole_number_changes_nothing();
@@ -863,6 +864,25 @@ void ImageGeneratorTest::zero_move_does_not_recompose() {
     drag({200, 200}, {{201, 200}});
     QVERIFY(preview_key() != key);
     QCOMPARE(app_->preview.shape_centerX, 201);
+}
+
+// Radius 183 at full strength or an SVG at a large scale once gave a status
+// line of 1,600 pixels that pushed the window off the screen.
+void ImageGeneratorTest::a_long_status_message_keeps_the_window_as_it_is() {
+    root_->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(root_.get()));
+    const int minimum = root_->minimumSizeHint().width();
+    const QSize size = root_->size();
+    const QString message = QStringLiteral("A long reason, ").repeated(134);
+    QVERIFY(message.size() > 2000);
+    app_->feedback.regeneration_failed("radius_entry", message);
+    QCoreApplication::processEvents();
+    QCOMPARE(root_->minimumSizeHint().width(), minimum);
+    QCOMPARE(root_->size(), size);
+    QVERIFY(root_->isMaximized());
+    auto* status = window_widget<QLabel>("status_label");
+    QVERIFY(status->text().startsWith(message));
+    QVERIFY(status->toolTip().startsWith(message));
 }
 
 QTEST_MAIN(ImageGeneratorTest)

@@ -282,6 +282,8 @@ void add_output_options(CLI::App& cmd, Output& output) {
                              output.align = static_cast<int>(align);
                              output.align_given = true;
                          });
+    cmd.add_flag("--align-pairs", output.align_pairs,
+                 "C output: align the pairs (byte 14 on) rather than the array's start, for DMA");
 }
 
 glass::GlassFormat output_format(const Output& output) {
@@ -333,8 +335,9 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
     const glass::GlassFormat format = output_format(output);
     const std::string path = output_path(output);
     if (format == glass::GlassFormat::binary) {
-        if (!output.header.empty() || !output.name.empty() || output.align_given) {
-            throw Failure{"--header, --name and --align are for C output: give a .c name or --format c"};
+        if (!output.header.empty() || !output.name.empty() || output.align_given || output.align_pairs) {
+            throw Failure{
+                "--header, --name, --align and --align-pairs are for C output: give a .c name or --format c"};
         }
         write_bytes(path, glass.bytes());
         return;
@@ -343,6 +346,7 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
     target.header = output.header;
     target.name = output.name;
     target.align = output.align;
+    target.align_pairs = output.align_pairs;
     if (path != "-") {
         target.source = path;
         glass::write_glass_c(glass, target, description);

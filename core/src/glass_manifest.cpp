@@ -105,8 +105,10 @@ std::optional<fs::file_time_type> time_of(const fs::path& path) {
     return time;
 }
 
-// True when an output is missing or older than one of the inputs; an input
-// that is missing makes it too, so that making says why.
+// True when an output is missing or the first (the glass or its C source)
+// is older than one of the inputs; an input that is missing makes it too, so
+// that making says why. A C header keeps its time while its text stays the
+// same, so only its presence counts.
 bool outdated(const std::vector<fs::path>& outputs, const std::vector<fs::path>& inputs) {
     std::optional<fs::file_time_type> oldest;
     for (const fs::path& output : outputs) {
@@ -114,7 +116,7 @@ bool outdated(const std::vector<fs::path>& outputs, const std::vector<fs::path>&
         if (!time) {
             return true;
         }
-        oldest = oldest ? std::min(*oldest, *time) : *time;
+        oldest = oldest ? oldest : time;
     }
     for (const fs::path& input : inputs) {
         const auto time = time_of(input);

@@ -19,6 +19,10 @@ TEST_PACKAGES=(
   clang-format clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin xvfb xauth dpkg-dev file
+  # The applier's device test: a Cortex-M4 build run on an emulated board.
+  gcc-arm-none-eabi libnewlib-arm-none-eabi qemu-system-arm
+  # The package checks.
+  lintian appstream
 )
 
 packages=("${RUN_PACKAGES[@]}")

@@ -167,7 +167,7 @@ TEST(CSource, LargestOffsetsAndAlignedPairs) {
     const CSourceText text = to_c_source(glass.bytes(), 4, 3, layout);
     EXPECT_NE(text.header.find("#define VELMORA_GLASS_LENS_MAX_DX 9\n#define VELMORA_GLASS_LENS_MAX_DY 128\n"),
               std::string::npos);
-    EXPECT_NE(text.header.find("SCRATCH_BYTES(BYTES_PER_PIXEL) (5822UL *"), std::string::npos);  // 22 x 259
+    EXPECT_NE(text.header.find("SCRATCH_BYTES(BYTES_PER_PIXEL) (5698UL *"), std::string::npos);  // 22 x 259
     // 2 lead bytes put byte 14 on 16.
     EXPECT_NE(text.header.find("extern const struct velmora_glass_lens_block {\n    uint8_t lead[2];\n"
                                "    uint8_t bytes[VELMORA_GLASS_LENS_SIZE];\n} velmora_glass_lens_block;\n"

@@ -40,8 +40,10 @@ struct Scene {
         for (std::size_t i = GlassBuffer::header_size; i < glass.size(); i += 2) {
             const int dx = static_cast<std::int8_t>(glass.bytes()[i]);
             const int dy = static_cast<std::int8_t>(glass.bytes()[i + 1]);
-            descriptor.max_dx = static_cast<std::uint8_t>(std::max<int>(descriptor.max_dx, dx < 0 ? -dx : dx));
-            descriptor.max_dy = static_cast<std::uint8_t>(std::max<int>(descriptor.max_dy, dy < 0 ? -dy : dy));
+            descriptor.max_dx =
+                static_cast<std::uint8_t>(std::max<int>(descriptor.max_dx, dx < 0 ? -dx : dx));
+            descriptor.max_dy =
+                static_cast<std::uint8_t>(std::max<int>(descriptor.max_dy, dy < 0 ? -dy : dy));
         }
         descriptor.data = glass.bytes().data();
         descriptor.size = static_cast<std::uint32_t>(glass.size());
@@ -59,7 +61,10 @@ void BM_Applier_VelmoraGlassApply(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * scene.pixels());
 }
-BENCHMARK(BM_Applier_VelmoraGlassApply)->Arg(GLASS_PIXEL_RGB565)->Arg(GLASS_PIXEL_RGB888)->Arg(GLASS_PIXEL_ARGB8888);
+BENCHMARK(BM_Applier_VelmoraGlassApply)
+    ->Arg(GLASS_PIXEL_RGB565)
+    ->Arg(GLASS_PIXEL_RGB888)
+    ->Arg(GLASS_PIXEL_ARGB8888);
 
 void BM_Applier_GlassApply(benchmark::State& state) {
     Scene scene(static_cast<glass_pixel_format>(state.range(0)));
@@ -89,8 +94,9 @@ void BM_Applier_MemcpyOfTheRectangle(benchmark::State& state) {
     Scene scene(static_cast<glass_pixel_format>(state.range(0)));
     const int bytes = scene.frame.format;
     const std::size_t row = static_cast<std::size_t>(scene.glass.width()) * bytes;
-    const std::size_t first = static_cast<std::size_t>(frame_side / 2 - scene.glass.height() / 2) * scene.frame.stride +
-                              static_cast<std::size_t>(frame_side / 2 - scene.glass.width() / 2) * bytes;
+    const std::size_t first =
+        static_cast<std::size_t>(frame_side / 2 - scene.glass.height() / 2) * scene.frame.stride +
+        static_cast<std::size_t>(frame_side / 2 - scene.glass.width() / 2) * bytes;
     for (auto _ : state) {
         for (int y = 0; y < scene.glass.height(); ++y) {
             const std::size_t at = first + static_cast<std::size_t>(y) * scene.frame.stride;

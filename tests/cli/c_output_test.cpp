@@ -91,10 +91,11 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
             << "    printf(\"%d %d %d %lu\\n\", " << macro << "_WIDTH, " << macro << "_HEIGHT, " << macro
             << "_SIZE, (unsigned long)((size_t)(" << c.name << " + " << c.aligned_byte << ") % " << c.align
             << "));\n"
-            << "    printf(\"%u %u %u %u %u %u %lu %d %lu %d\\n\", " << d << ".width, " << d << ".height, " << d
-            << ".centre_x, " << d << ".centre_y, " << d << ".max_dx, " << d << ".max_dy, (unsigned long)" << d
-            << ".size, " << d << ".data == " << c.name << ", (unsigned long)sizeof(" << c.name << "), " << macro
-            << "_CENTRE_X + " << macro << "_CENTRE_Y + " << macro << "_MAX_DX + " << macro << "_MAX_DY);\n"
+            << "    printf(\"%u %u %u %u %u %u %lu %d %lu %d\\n\", " << d << ".width, " << d << ".height, "
+            << d << ".centre_x, " << d << ".centre_y, " << d << ".max_dx, " << d << ".max_dy, (unsigned long)"
+            << d << ".size, " << d << ".data == " << c.name << ", (unsigned long)sizeof(" << c.name << "), "
+            << macro << "_CENTRE_X + " << macro << "_CENTRE_Y + " << macro << "_MAX_DX + " << macro
+            << "_MAX_DY);\n"
             << "    printf(\"%lu\\n\", (unsigned long)" << macro << "_SCRATCH_BYTES(2));\n"
             << "    for (i = 0; i < " << macro << "_SIZE; ++i) {\n"
             << "        printf(\"%u \", (unsigned)" << c.name << "[i]);\n"
@@ -102,8 +103,8 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
             << "    return 0;\n}\n";
         std::ostringstream want;
         want << "13 13 " << expected.size() << " 0\n";
-        want << "13 13 6 6 " << max_dx << ' ' << max_dy << ' ' << expected.size() << " 1 " << expected.size() << ' '
-             << 12 + max_dx + max_dy << '\n';
+        want << "13 13 6 6 " << max_dx << ' ' << max_dy << ' ' << expected.size() << " 1 " << expected.size()
+             << ' ' << 12 + max_dx + max_dy << '\n';
         want << (13 + 2 * max_dx) * (13 + 2 * max_dy) * 2 << '\n';
         for (std::uint8_t b : expected) {
             want << unsigned(b) << ' ';

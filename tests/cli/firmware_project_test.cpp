@@ -124,11 +124,12 @@ TEST_F(FirmwareProject, CortexM4FirmwareOnQemuDrawsWhatRenderDraws) {
     const fs::path prefix = path("prefix");
     ASSERT_NO_FATAL_FAILURE(install_package(prefix));
     // A cross build with the project's toolchain file finds the package.
-    ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' -S '" GLASS_DEVICE_PROJECT "' -B dev -G '" GLASS_CMAKE_GENERATOR
-                    "' -DCMAKE_TOOLCHAIN_FILE='" GLASS_DEVICE_PROJECT "/arm-none-eabi.cmake' "
-                    "-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_PREFIX_PATH='" +
-                    prefix.string() + "' && '" GLASS_CMAKE_COMMAND "' --build dev"),
-              0)
+    ASSERT_EQ(
+        shell("'" GLASS_CMAKE_COMMAND "' -S '" GLASS_DEVICE_PROJECT "' -B dev -G '" GLASS_CMAKE_GENERATOR
+              "' -DCMAKE_TOOLCHAIN_FILE='" GLASS_DEVICE_PROJECT "/arm-none-eabi.cmake' "
+              "-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_PREFIX_PATH='" +
+              prefix.string() + "' && '" GLASS_CMAKE_COMMAND "' --build dev"),
+        0)
         << read_text(path("log.txt"));
     // An ARM executable: ELF machine 40.
     const std::vector<std::uint8_t> elf = read_bytes(path("dev/glass_frames"));
@@ -152,16 +153,18 @@ TEST_F(FirmwareProject, CortexM4FirmwareOnQemuDrawsWhatRenderDraws) {
         for (const auto& [cx, cy] : {std::pair{60, 45}, {10, 5}, {115, 80}, {0, 45}}) {
             const std::string place = std::to_string(cx) + "-" + std::to_string(cy);
             SCOPED_TRACE(name + " at " + place);
-            ASSERT_EQ(run("render dev/velmora_glass/frame_drawing/" + name + ".bin --background bg.png --at " +
-                          std::to_string(cx) + "," + std::to_string(cy) + " -o expected.png"),
-                      0)
+            ASSERT_EQ(
+                run("render dev/velmora_glass/frame_drawing/" + name + ".bin --background bg.png --at " +
+                    std::to_string(cx) + "," + std::to_string(cy) + " -o expected.png"),
+                0)
                 << read_text(path("stderr.txt"));
             const RgbaImage rendered = glass::read_png_file(path("expected.png"), 120, 90);
             EXPECT_NE(rendered.pixels, background.pixels);
             for (const char* way : {"whole", "band", "inplace"}) {
                 SCOPED_TRACE(way);
                 EXPECT_EQ(read_bytes(path(name + "-" + place + "-" + way + ".rgba")), rendered.pixels);
-                EXPECT_EQ(read_bytes(path(name + "-" + place + "-" + way + ".565")), to_rgb565(rendered.pixels));
+                EXPECT_EQ(read_bytes(path(name + "-" + place + "-" + way + ".565")),
+                          to_rgb565(rendered.pixels));
             }
         }
     }

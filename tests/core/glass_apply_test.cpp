@@ -1,7 +1,6 @@
 // The C applier that devices compile, compared byte for byte with the
 // preview's compositor.
 #include "glass_apply.h"
-#include "velmora_glass.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include "glass/compositor.h"
 #include "glass/glass_buffer.h"
 #include "image_checks.h"
+#include "velmora_glass.h"
 
 namespace glass {
 namespace {
@@ -165,8 +165,9 @@ void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glas
         ASSERT_EQ(velmora_glass_apply(&d, &frame, source.data(), whole.data(), cx, cy), GLASS_APPLY_OK);
         EXPECT_EQ(whole, expected) << "whole frame";
         std::vector<std::uint8_t> plain = source;
-        ASSERT_EQ(glass_apply(glass.bytes().data(), glass.size(), &frame, source.data(), plain.data(), cx, cy),
-                  GLASS_APPLY_OK);
+        ASSERT_EQ(
+            glass_apply(glass.bytes().data(), glass.size(), &frame, source.data(), plain.data(), cx, cy),
+            GLASS_APPLY_OK);
         EXPECT_EQ(plain, expected) << "glass_apply";
 
         // Bands of random heights, each in a buffer of its own rows.
@@ -191,7 +192,8 @@ void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glas
         ASSERT_EQ(velmora_glass_apply_in_place(&d, &frame, pixels.data(), cx, cy, scratch.data() + 8, need),
                   GLASS_APPLY_OK);
         EXPECT_EQ(pixels, expected) << "in place";
-        EXPECT_TRUE(std::all_of(scratch.begin(), scratch.begin() + 8, [](std::uint8_t b) { return b == 0x5a; }));
+        EXPECT_TRUE(
+            std::all_of(scratch.begin(), scratch.begin() + 8, [](std::uint8_t b) { return b == 0x5a; }));
         EXPECT_TRUE(std::all_of(scratch.end() - 8, scratch.end(), [](std::uint8_t b) { return b == 0x5a; }));
     }
 }
@@ -252,11 +254,14 @@ TEST(VelmoraGlass, RefusesABadDescriptorFrameOrScratch) {
     const std::vector<std::uint8_t> source(64, 7);
     std::vector<std::uint8_t> target(64, 1);
     std::vector<std::uint8_t> scratch(64);
-    EXPECT_EQ(velmora_glass_apply(nullptr, &frame, source.data(), target.data(), 2, 2), GLASS_APPLY_NOT_A_GLASS);
+    EXPECT_EQ(velmora_glass_apply(nullptr, &frame, source.data(), target.data(), 2, 2),
+              GLASS_APPLY_NOT_A_GLASS);
     EXPECT_EQ(velmora_glass_apply(&wrong_size, &frame, source.data(), target.data(), 2, 2),
               GLASS_APPLY_NOT_A_GLASS);
-    EXPECT_EQ(velmora_glass_apply(&no_data, &frame, source.data(), target.data(), 2, 2), GLASS_APPLY_NOT_A_GLASS);
-    EXPECT_EQ(velmora_glass_apply(&good, &short_rows, source.data(), target.data(), 2, 2), GLASS_APPLY_BAD_FRAME);
+    EXPECT_EQ(velmora_glass_apply(&no_data, &frame, source.data(), target.data(), 2, 2),
+              GLASS_APPLY_NOT_A_GLASS);
+    EXPECT_EQ(velmora_glass_apply(&good, &short_rows, source.data(), target.data(), 2, 2),
+              GLASS_APPLY_BAD_FRAME);
     EXPECT_EQ(velmora_glass_apply(&good, nullptr, source.data(), target.data(), 2, 2), GLASS_APPLY_BAD_FRAME);
     EXPECT_EQ(velmora_glass_apply_band(&good, &frame, source.data(), target.data(), 0, -1, 2, 2),
               GLASS_APPLY_BAD_FRAME);
@@ -264,9 +269,11 @@ TEST(VelmoraGlass, RefusesABadDescriptorFrameOrScratch) {
     ASSERT_EQ(velmora_glass_scratch_size(&good, GLASS_PIXEL_ARGB8888), 36u);
     EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 35),
               GLASS_APPLY_NO_ROOM);
-    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, nullptr, 64), GLASS_APPLY_NO_ROOM);
+    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, nullptr, 64),
+              GLASS_APPLY_NO_ROOM);
     EXPECT_EQ(target, std::vector<std::uint8_t>(64, 1));
-    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 36), GLASS_APPLY_OK);
+    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 36),
+              GLASS_APPLY_OK);
 }
 
 TEST(GlassApply, RefusesWhatIsNoGlassOrNoFrameAndWritesNothing) {

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,34 +113,38 @@ TEST(CSource, SourceAndHeaderOfAGlass) {
     layout.header_include = "inc/lens.h";
     layout.comment = "a */ b";
     const CSourceText text = to_c_source(bytes, 5, 7, layout);
-    EXPECT_EQ(text.header,
-              "/* a * / b */\n"
-              "#ifndef VELMORA_GLASS_LENS_H\n#define VELMORA_GLASS_LENS_H\n\n#include <stdint.h>\n\n"
-              "#define VELMORA_GLASS_LENS_WIDTH 5\n#define VELMORA_GLASS_LENS_HEIGHT 7\n"
-              "/* The centre pixel, which lands on the place the glass is drawn at. */\n"
-              "#define VELMORA_GLASS_LENS_CENTRE_X 2\n#define VELMORA_GLASS_LENS_CENTRE_Y 3\n"
-              "/* The largest |dx| and |dy|: how far a glass pixel reads from itself. */\n"
-              "#define VELMORA_GLASS_LENS_MAX_DX 0\n#define VELMORA_GLASS_LENS_MAX_DY 0\n"
-              "/* Bytes in lens: the 14-byte header and two bytes per pixel. */\n"
-              "#define VELMORA_GLASS_LENS_SIZE 3\n"
-              "/* Scratch bytes to draw it in place on a frame of BYTES_PER_PIXEL-byte pixels:\n"
-              " * its rectangle grown by the largest offsets on every side. */\n"
-              "#define VELMORA_GLASS_LENS_SCRATCH_BYTES(BYTES_PER_PIXEL) (35UL * (unsigned long)(BYTES_PER_PIXEL))\n\n"
-              "#ifdef VELMORA_GLASS_SHORT_NAMES\n#define LENS_WIDTH VELMORA_GLASS_LENS_WIDTH\n"
-              "#define LENS_HEIGHT VELMORA_GLASS_LENS_HEIGHT\n#define LENS_SIZE VELMORA_GLASS_LENS_SIZE\n#endif\n\n"
-              "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n" +
-                  std::string(c_descriptor_declaration()) +
-                  "\nextern const uint8_t lens[VELMORA_GLASS_LENS_SIZE];\n"
-                  "/* The descriptor that the velmora_glass_* functions take. */\n"
-                  "extern const velmora_glass lens_glass;\n\n"
-                  "#ifdef __cplusplus\n}\n#endif\n\n#endif\n");
+    EXPECT_EQ(
+        text.header,
+        "/* a * / b */\n"
+        "#ifndef VELMORA_GLASS_LENS_H\n#define VELMORA_GLASS_LENS_H\n\n#include <stdint.h>\n\n"
+        "#define VELMORA_GLASS_LENS_WIDTH 5\n#define VELMORA_GLASS_LENS_HEIGHT 7\n"
+        "/* The centre pixel, which lands on the place the glass is drawn at. */\n"
+        "#define VELMORA_GLASS_LENS_CENTRE_X 2\n#define VELMORA_GLASS_LENS_CENTRE_Y 3\n"
+        "/* The largest |dx| and |dy|: how far a glass pixel reads from itself. */\n"
+        "#define VELMORA_GLASS_LENS_MAX_DX 0\n#define VELMORA_GLASS_LENS_MAX_DY 0\n"
+        "/* Bytes in lens: the 14-byte header and two bytes per pixel. */\n"
+        "#define VELMORA_GLASS_LENS_SIZE 3\n"
+        "/* Scratch bytes to draw it in place on a frame of BYTES_PER_PIXEL-byte pixels:\n"
+        " * its rectangle grown by the largest offsets on every side. */\n"
+        "#define VELMORA_GLASS_LENS_SCRATCH_BYTES(BYTES_PER_PIXEL) (35UL * (unsigned "
+        "long)(BYTES_PER_PIXEL))\n\n"
+        "#ifdef VELMORA_GLASS_SHORT_NAMES\n#define LENS_WIDTH VELMORA_GLASS_LENS_WIDTH\n"
+        "#define LENS_HEIGHT VELMORA_GLASS_LENS_HEIGHT\n#define LENS_SIZE VELMORA_GLASS_LENS_SIZE\n#endif\n\n"
+        "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n" +
+            std::string(c_descriptor_declaration()) +
+            "\nextern const uint8_t lens[VELMORA_GLASS_LENS_SIZE];\n"
+            "/* The descriptor that the velmora_glass_* functions take. */\n"
+            "extern const velmora_glass lens_glass;\n\n"
+            "#ifdef __cplusplus\n}\n#endif\n\n#endif\n");
     EXPECT_EQ(text.source.substr(0, 14), "/* a * / b */\n");
     EXPECT_NE(text.source.find("\n#include \"inc/lens.h\"\n\n"), std::string::npos);
     // The configuration header comes before everything it may configure.
-    EXPECT_LT(text.source.find("#include \"velmora_glass_conf.h\""), text.source.find("#ifndef VELMORA_GLASS_ALIGN"));
+    EXPECT_LT(text.source.find("#include \"velmora_glass_conf.h\""),
+              text.source.find("#ifndef VELMORA_GLASS_ALIGN"));
     const std::string tail =
         "#ifndef VELMORA_GLASS_SECTION\n#define VELMORA_GLASS_SECTION\n#endif\n\n"
-        "VELMORA_GLASS_SECTION VELMORA_GLASS_ALIGN(8) const uint8_t lens[VELMORA_GLASS_LENS_SIZE] = {\n    0x00, "
+        "VELMORA_GLASS_SECTION VELMORA_GLASS_ALIGN(8) const uint8_t lens[VELMORA_GLASS_LENS_SIZE] = {\n    "
+        "0x00, "
         "0x88, 0xff\n};\n\n"
         "const velmora_glass lens_glass = {VELMORA_GLASS_LENS_WIDTH, VELMORA_GLASS_LENS_HEIGHT, "
         "VELMORA_GLASS_LENS_CENTRE_X, VELMORA_GLASS_LENS_CENTRE_Y, VELMORA_GLASS_LENS_MAX_DX, "
@@ -165,8 +169,9 @@ TEST(CSource, LargestOffsetsAndAlignedPairs) {
     layout.align = 16;
     layout.align_pairs = true;
     const CSourceText text = to_c_source(glass.bytes(), 4, 3, layout);
-    EXPECT_NE(text.header.find("#define VELMORA_GLASS_LENS_MAX_DX 9\n#define VELMORA_GLASS_LENS_MAX_DY 128\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.header.find("#define VELMORA_GLASS_LENS_MAX_DX 9\n#define VELMORA_GLASS_LENS_MAX_DY 128\n"),
+        std::string::npos);
     EXPECT_NE(text.header.find("SCRATCH_BYTES(BYTES_PER_PIXEL) (5698UL *"), std::string::npos);  // 22 x 259
     // 2 lead bytes put byte 14 on 16.
     EXPECT_NE(text.header.find("extern const struct velmora_glass_lens_block {\n    uint8_t lead[2];\n"
@@ -187,7 +192,8 @@ TEST(CSource, DescriptorIsDeclaredAsTheApplierDeclaresIt) {
 }
 
 TEST(CSource, AnUnchangedHeaderKeepsItsTime) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "glass_export_header_time";
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "glass_export_header_time";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     CExport target;

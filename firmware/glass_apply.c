@@ -154,13 +154,14 @@ static void glass_draw(const glass_place* glass, const glass_shape* shape, const
     const int64_t row_end = glass_min(glass->height, target->row_end - glass->top);
     const int64_t column_begin = glass_max(0, -glass->left);
     const int64_t column_end = glass_min(glass->width, shape->width - glass->left);
-    /* The frame column of the first drawn pixel of a row. */
-    const int32_t X = (int32_t)(column_begin + glass->left);
+    int32_t X;
     int fast;
     uint32_t y;
     if (row_begin >= row_end || column_begin >= column_end) {
         return;
     }
+    /* The frame column of the first drawn pixel of a row. */
+    X = (int32_t)(column_begin + glass->left);
     /* The common case: nothing the drawn pixels read lies outside the frame. */
     fast = column_begin + glass->left - glass->reach_x >= 0 &&
            column_end + glass->left + glass->reach_x <= shape->width &&

@@ -53,6 +53,7 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
         std::string name;
         int align;
         int aligned_byte;  // the byte that lies on the alignment
+        std::string conf;  // velmora_glass_conf.h beside the source, when not empty
     };
     const std::vector<Case> cases{
         {"-o lens.c", "lens.c", "lens.h", "lens", 4, 0},
@@ -63,6 +64,9 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
         {"--format c -o lens.bin --name tiny --align 1", "lens.bin", "lens.h", "tiny", 1, 0},
         {"-o lens.c --align 32 --align-pairs", "lens.c", "lens.h", "lens", 32, 14},
         {"-o lens.c --align 2 --align-pairs", "lens.c", "lens.h", "lens", 2, 14},
+        // The build's configuration header overrides the alignment.
+        {"-o lens.c", "lens.c", "lens.h", "lens", 256, 0,
+         "#define VELMORA_GLASS_ALIGN(n) __attribute__((aligned(256)))\n"},
     };
     const std::vector<std::uint8_t> expected = GlassGenerator::generate_round_glass(6, 0.2, 1.0).vector();
     int max_dx = 0;
@@ -80,6 +84,9 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
             << read_text(path("stderr.txt"));
         ASSERT_TRUE(fs::exists(path(c.source)));
         ASSERT_TRUE(fs::exists(path(c.header)));
+        if (!c.conf.empty()) {
+            std::ofstream(path("velmora_glass_conf.h")) << c.conf;
+        }
 
         const std::string macro = "VELMORA_GLASS_" + upper(c.name);
         const std::string d = c.name + "_glass";

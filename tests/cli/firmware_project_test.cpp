@@ -95,6 +95,11 @@ TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
 
     // Inside the frame, and across its top-left corner.
     check_frames({"lens", "panel", "icon"}, 60, 45);
+    // The firmware component alone holds the pattern that render draws over.
+    ASSERT_EQ(
+        shell("'" + (prefix / "bin/glassgen").string() + "' render frames/lens.bin -o over-pattern.png"), 0)
+        << read_text(path("log.txt"));
+    EXPECT_EQ(glass::read_png_file(path("over-pattern.png"), 400, 400).width, 400);
     EXPECT_EQ(printed_, "lens 61 x 61, panel 70 x 40, icon 40 x 32\n");
     check_frames({"lens", "panel", "icon"}, 10, 5);
 

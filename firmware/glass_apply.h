@@ -35,7 +35,9 @@ typedef enum {
     GLASS_APPLY_NOT_A_GLASS = 1,
     /* No frame or pixels, a negative size, an unknown format, a stride
      * shorter than a row, or source and target being the same buffer. */
-    GLASS_APPLY_BAD_FRAME = 2
+    GLASS_APPLY_BAD_FRAME = 2,
+    /* A scratch buffer (or a band) too short for what it must hold. */
+    GLASS_APPLY_NO_ROOM = 3
 } glass_apply_result;
 
 /* Width and height from a glass buffer's header; GLASS_APPLY_NOT_A_GLASS

@@ -22,6 +22,10 @@ TEST_PACKAGES=(
   librsvg2-bin xvfb xauth dpkg-dev file
   # Icons drawn as designers draw them, for the tests of whole drawings.
   adwaita-icon-theme
+  # The applier's device test: a Cortex-M4 build run on an emulated board.
+  gcc-arm-none-eabi libnewlib-arm-none-eabi qemu-system-arm
+  # The package checks.
+  lintian appstream
 )
 
 packages=("${RUN_PACKAGES[@]}")

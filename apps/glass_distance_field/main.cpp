@@ -1,6 +1,8 @@
 // The distance-field shape designer: draws a stroked path as a picture for
 // inspection.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QStyle>
 #include <QWidget>
 
@@ -9,6 +11,9 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The desktop entry and the icon the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora-glass-distance-field"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora-glass-distance-field")));
     // "clam" is the theme the designer asks for; without it the platform's
     // default stays, silently.
     QApplication::setStyle(QStringLiteral("clam"));

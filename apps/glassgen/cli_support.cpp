@@ -288,6 +288,8 @@ void add_output_options(CLI::App& cmd, Output& output) {
                              output.align = static_cast<int>(align);
                              output.align_given = true;
                          });
+    cmd.add_flag("--align-pairs", output.align_pairs,
+                 "C output: align the pairs (byte 14 on) rather than the array's start, for DMA");
 }
 
 glass::GlassFormat output_format(const Output& output) {
@@ -370,8 +372,9 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
     const glass::GlassFormat format = output_format(output);
     const std::string path = output_path(output);
     if (format == glass::GlassFormat::binary) {
-        if (!output.header.empty() || !output.name.empty() || output.align_given) {
-            throw Failure{"--header, --name and --align are for C output: give a .c name or --format c"};
+        if (!output.header.empty() || !output.name.empty() || output.align_given || output.align_pairs) {
+            throw Failure{
+                "--header, --name, --align and --align-pairs are for C output: give a .c name or --format c"};
         }
         write_bytes(path, glass.bytes());
         return;
@@ -380,6 +383,7 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
     target.header = output.header;
     target.name = output.name;
     target.align = output.align;
+    target.align_pairs = output.align_pairs;
     if (target.name.empty() && path != "-") {
         const std::string made = glass::c_identifier_from_stem(std::filesystem::path(path).stem().string());
         if (auto problem = glass::c_reserved_name_problem(made)) {

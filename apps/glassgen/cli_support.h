@@ -78,7 +78,7 @@ std::string synopsis(const CLI::App& cmd);
 int usage_error(const CLI::App& app, const CLI::ParseError& error);
 
 // Where and how a subcommand writes its glass: -o/--output, --format and,
-// for C output, --header, --name and --align. An empty format is one the
+// for C output, --header, --name, --align and --align-pairs. An empty format is one the
 // user did not give.
 struct Output {
     std::string path;
@@ -88,6 +88,7 @@ struct Output {
     std::string name;
     int align = 4;
     bool align_given = false;
+    bool align_pairs = false;
 };
 
 void add_output_options(CLI::App& cmd, Output& output);

@@ -309,8 +309,9 @@ int main(int argc, char** argv) {
         "\n"
         "-o defaults to glass_data.bin; '-o -' writes to standard output. A .c name (or --format c,\n"
         "default glass_data.c) writes C source and a header beside it (--header FILE to place it):\n"
-        "'extern const uint8_t NAME[];' with NAME_WIDTH, NAME_HEIGHT and NAME_SIZE, NAME made from\n"
-        "the output file's stem or given by --name, aligned by --align N (default 4).\n"
+        "the sized array NAME and its descriptor NAME_glass, with VELMORA_GLASS_NAME_WIDTH, _HEIGHT,\n"
+        "_SIZE and more, NAME made from the output file's stem or given by --name, aligned by --align N\n"
+        "(default 4; --align-pairs aligns the pairs at byte 14 instead of the array's start).\n"
         "On any error one line goes to standard error, the exit status is non-zero (2 for a usage\n"
         "error) and no file is written or changed. 'glassgen SUBCOMMAND --help' shows the options\n"
         "of one subcommand.");

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QSettings>
 #include <QWidget>
 #include <cerrno>
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
         console::line("创建主窗口...");
         check_window_system(argc, argv);
         QApplication application(argc, argv);
+        // The desktop entry and the icon the desktop shows for the window.
+        QGuiApplication::setDesktopFileName(QStringLiteral("velmora-glass-generator"));
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora-glass-generator")));
         QWidget root;
         console::line("初始化应用程序...");
         glass::ui::QtDialogs dialogs;

@@ -1,10 +1,13 @@
 #include "glass/glass_export.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <iterator>
 
 #include "glass/errors.h"
 #include "glass/file_write.h"
+#include "glass_version.h"
 
 namespace glass {
 namespace {
@@ -213,6 +216,27 @@ std::optional<std::string> c_alignment_problem(long long align) {
     return std::nullopt;
 }
 
+std::string_view c_descriptor_declaration() {
+    // The same text as in velmora_glass.h, under the same guard, so that a
+    // glass's header stands alone and either may come first.
+    return "#ifndef VELMORA_GLASS_DESCRIPTOR\n"
+           "#define VELMORA_GLASS_DESCRIPTOR\n"
+           "/* A glass as firmware holds it. `data` is the whole glass buffer (the\n"
+           " * 14-byte header, then one dx, dy pair per pixel), `size` its bytes;\n"
+           " * max_dx and max_dy are the largest |dx| and |dy| of its pairs. */\n"
+           "typedef struct velmora_glass {\n"
+           "    uint16_t width;\n"
+           "    uint16_t height;\n"
+           "    uint16_t centre_x;\n"
+           "    uint16_t centre_y;\n"
+           "    uint8_t max_dx;\n"
+           "    uint8_t max_dy;\n"
+           "    const uint8_t* data;\n"
+           "    uint32_t size;\n"
+           "} velmora_glass;\n"
+           "#endif\n";
+}
+
 CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int height,
                         const CSourceLayout& layout) {
     if (auto problem = c_identifier_problem(layout.name)) {
@@ -221,26 +245,82 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
     if (auto problem = c_alignment_problem(layout.align)) {
         throw GlassError(*problem);
     }
+    int max_dx = 0;
+    int max_dy = 0;
+    for (std::size_t i = GlassBuffer::header_size; i + 1 < bytes.size(); i += 2) {
+        max_dx = std::max(max_dx, std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[i]))));
+        max_dy = std::max(max_dy, std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[i + 1]))));
+    }
     const std::string name = layout.name;
-    const std::string macro = upper(name);
+    const std::string macro = "VELMORA_GLASS_" + upper(name);
     const std::string comment = "/* " + safe_comment(layout.comment) + " */\n";
-    const std::string guard = "VELMORA_GLASS_" + macro + "_H";
+    const std::string size = macro + "_SIZE";
+    // Pairs on the alignment: the bytes begin `lead` bytes into an aligned
+    // block, so that byte 14 falls on it.
+    const int header = static_cast<int>(GlassBuffer::header_size);
+    const int lead = layout.align_pairs ? (layout.align - header % layout.align) % layout.align : 0;
+    const std::string block = "velmora_glass_" + name + "_block";
+    const auto define = [&](std::string_view suffix, long long value) {
+        return "#define " + macro + std::string(suffix) + " " + std::to_string(value) + "\n";
+    };
 
     CSourceText text;
-    text.header = comment;
-    text.header += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
-    text.header += "#define " + macro + "_WIDTH " + std::to_string(width) + "\n";
-    text.header += "#define " + macro + "_HEIGHT " + std::to_string(height) + "\n";
-    text.header += "/* Bytes in " + name + ": the 14-byte header and two bytes per pixel. */\n";
-    text.header += "#define " + macro + "_SIZE " + std::to_string(bytes.size()) + "\n\n";
-    text.header += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
-    text.header += "extern const uint8_t " + name + "[];\n\n";
-    text.header += "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+    std::string& h = text.header;
+    h = comment;
+    h += "#ifndef " + macro + "_H\n#define " + macro + "_H\n\n#include <stdint.h>\n\n";
+    h += define("_WIDTH", width);
+    h += define("_HEIGHT", height);
+    h += "/* The centre pixel, which lands on the place the glass is drawn at. */\n";
+    h += define("_CENTRE_X", width / 2);
+    h += define("_CENTRE_Y", height / 2);
+    h += "/* The largest |dx| and |dy|: how far a glass pixel reads from itself. */\n";
+    h += define("_MAX_DX", max_dx);
+    h += define("_MAX_DY", max_dy);
+    h += "/* Bytes in " + name + ": the 14-byte header and two bytes per pixel. */\n";
+    h += define("_SIZE", static_cast<long long>(bytes.size()));
+    h += "/* Scratch bytes to draw it in place on a frame of BYTES_PER_PIXEL-byte pixels:\n"
+         " * its rectangle grown by the largest offsets on every side. */\n";
+    h += "#define " + macro + "_SCRATCH_BYTES(BYTES_PER_PIXEL) (" +
+         std::to_string(static_cast<long long>(width + 2 * max_dx) * (height + 2 * max_dy)) +
+         "UL * (unsigned long)(BYTES_PER_PIXEL))\n\n";
+    h += "#ifdef VELMORA_GLASS_SHORT_NAMES\n";
+    for (std::string_view suffix : {"_WIDTH", "_HEIGHT", "_SIZE"}) {
+        h += "#define " + upper(name) + std::string(suffix) + " " + macro + std::string(suffix) + "\n";
+    }
+    h += "#endif\n\n";
+    h += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+    h += c_descriptor_declaration();
+    h += "\n";
+    if (lead > 0) {
+        h += "/* The pairs lie on the alignment, so the array begins " + std::to_string(lead) +
+             " bytes into its block. */\n";
+        h += "extern const struct " + block + " {\n    uint8_t lead[" + std::to_string(lead) +
+             "];\n    uint8_t bytes[" + size + "];\n} " + block + ";\n";
+        h += "#define " + name + " (" + block + ".bytes)\n";
+    } else {
+        h += "extern const uint8_t " + name + "[" + size + "];\n";
+    }
+    h += "/* The descriptor that the velmora_glass_* functions take. */\n";
+    h += "extern const velmora_glass " + name + "_glass;\n\n";
+    h += "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
 
     static constexpr char hex[] = "0123456789abcdef";
     std::string& out = text.source;
-    out.reserve(bytes.size() * 6 + 1024);
+    out.reserve(bytes.size() * 6 + 2048);
     out += comment;
+    // The build's configuration header may set the alignment and section.
+    out +=
+        "#if !defined(VELMORA_GLASS_CONF_SKIP)\n"
+        "#if defined(VELMORA_GLASS_CONF_PATH)\n"
+        "#define VELMORA_GLASS_STRINGIFY_(x) #x\n"
+        "#define VELMORA_GLASS_STRINGIFY(x) VELMORA_GLASS_STRINGIFY_(x)\n"
+        "#include VELMORA_GLASS_STRINGIFY(VELMORA_GLASS_CONF_PATH)\n"
+        "#elif defined(__has_include)\n"
+        "#if __has_include(\"velmora_glass_conf.h\")\n"
+        "#include \"velmora_glass_conf.h\"\n"
+        "#endif\n"
+        "#endif\n"
+        "#endif\n\n";
     out += "#include \"" + layout.header_include + "\"\n\n";
     // Each compiler family spells alignment its own way; a build that knows
     // better defines the macro itself, before this point or with -D.
@@ -262,8 +342,12 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
         "#ifndef VELMORA_GLASS_SECTION\n"
         "#define VELMORA_GLASS_SECTION\n"
         "#endif\n\n";
-    out += "VELMORA_GLASS_SECTION VELMORA_GLASS_ALIGN(" + std::to_string(layout.align) + ") const uint8_t ";
-    out += name + "[" + macro + "_SIZE] = {";
+    out += "VELMORA_GLASS_SECTION VELMORA_GLASS_ALIGN(" + std::to_string(layout.align) + ") const ";
+    if (lead > 0) {
+        out += "struct " + block + " " + block + " = {{0}, {";
+    } else {
+        out += "uint8_t " + name + "[" + size + "] = {";
+    }
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         out += i % 12 == 0 ? "\n    " : " ";
         out += "0x";
@@ -273,7 +357,10 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
             out.push_back(',');
         }
     }
-    out += "\n};\n";
+    out += lead > 0 ? "\n}};\n\n" : "\n};\n\n";
+    out += "const velmora_glass " + name + "_glass = {" + macro + "_WIDTH, " + macro + "_HEIGHT, " + macro +
+           "_CENTRE_X, " + macro + "_CENTRE_Y, " + macro + "_MAX_DX, " + macro + "_MAX_DY, " + name + ", " +
+           size + "};\n";
     return text;
 }
 
@@ -303,9 +390,10 @@ CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std:
     CSourceLayout layout;
     layout.name = name_for(target);
     layout.align = target.align;
+    layout.align_pairs = target.align_pairs;
     layout.header_include = include;
     layout.comment = "Velmora glass: " + std::string(description) + "; " + std::to_string(glass.width()) +
-                     " x " + std::to_string(glass.height()) + " pixels";
+                     " x " + std::to_string(glass.height()) + " pixels; made by glassgen " GLASS_VERSION;
     return to_c_source(glass.bytes(), glass.width(), glass.height(), layout);
 }
 
@@ -321,7 +409,17 @@ void write_glass_c(const GlassBuffer& glass, const CExport& target, std::string_
         return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
     };
     write_file_atomically(target.source, as_bytes(text.source));
-    write_file_atomically(header, as_bytes(text.header));
+    // A header whose text is unchanged keeps its time, so that what includes
+    // it is not compiled again.
+    std::ifstream old(header, std::ios::binary);
+    std::string old_text;
+    if (old) {
+        old_text.assign(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>());
+    }
+    if (!old || old_text != text.header) {
+        old.close();
+        write_file_atomically(header, as_bytes(text.header));
+    }
 }
 
 }  // namespace glass

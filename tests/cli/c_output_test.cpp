@@ -3,7 +3,9 @@
 // reads the array through its header.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,16 +52,29 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
         std::string header;
         std::string name;
         int align;
+        int aligned_byte;  // the byte that lies on the alignment
+        std::string conf;  // velmora_glass_conf.h beside the source, when not empty
     };
     const std::vector<Case> cases{
-        {"-o lens.c", "lens.c", "lens.h", "lens", 4},
-        {"--format c", "glass_data.c", "glass_data.h", "glass_data", 4},
-        {"-o 3d-lens.c --align 64", "3d-lens.c", "3d-lens.h", "glass_3d_lens", 64},
+        {"-o lens.c", "lens.c", "lens.h", "lens", 4, 0},
+        {"--format c", "glass_data.c", "glass_data.h", "glass_data", 4, 0},
+        {"-o 3d-lens.c --align 64", "3d-lens.c", "3d-lens.h", "glass_3d_lens", 64, 0},
         {"-o src/lens.c --header include/glass/lens.h --name Lens_2 --align 16", "src/lens.c",
-         "include/glass/lens.h", "Lens_2", 16},
-        {"--format c -o lens.bin --name tiny --align 1", "lens.bin", "lens.h", "tiny", 1},
+         "include/glass/lens.h", "Lens_2", 16, 0},
+        {"--format c -o lens.bin --name tiny --align 1", "lens.bin", "lens.h", "tiny", 1, 0},
+        {"-o lens.c --align 32 --align-pairs", "lens.c", "lens.h", "lens", 32, 14},
+        {"-o lens.c --align 2 --align-pairs", "lens.c", "lens.h", "lens", 2, 14},
+        // The build's configuration header overrides the alignment.
+        {"-o lens.c", "lens.c", "lens.h", "lens", 256, 0,
+         "#define VELMORA_GLASS_ALIGN(n) __attribute__((aligned(256)))\n"},
     };
     const std::vector<std::uint8_t> expected = GlassGenerator::generate_round_glass(6, 0.2, 1.0).vector();
+    int max_dx = 0;
+    int max_dy = 0;
+    for (std::size_t i = 14; i < expected.size(); i += 2) {
+        max_dx = std::max(max_dx, std::abs(static_cast<int>(static_cast<std::int8_t>(expected[i]))));
+        max_dy = std::max(max_dy, std::abs(static_cast<int>(static_cast<std::int8_t>(expected[i + 1]))));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         fs::remove_all(dir_);
@@ -69,21 +84,35 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
             << read_text(path("stderr.txt"));
         ASSERT_TRUE(fs::exists(path(c.source)));
         ASSERT_TRUE(fs::exists(path(c.header)));
+        if (!c.conf.empty()) {
+            std::ofstream(path("velmora_glass_conf.h")) << c.conf;
+        }
 
-        const std::string macro = upper(c.name);
+        const std::string macro = "VELMORA_GLASS_" + upper(c.name);
+        const std::string d = c.name + "_glass";
         const std::string include = fs::path(c.header).filename().string();
         std::ofstream(path("reader.c"))
             << "#include \"" << include << "\"\n#include <stdio.h>\n\n"
             << "int main(void) {\n"
             << "    unsigned long i;\n"
             << "    printf(\"%d %d %d %lu\\n\", " << macro << "_WIDTH, " << macro << "_HEIGHT, " << macro
-            << "_SIZE, (unsigned long)((size_t)" << c.name << " % " << c.align << "));\n"
+            << "_SIZE, (unsigned long)((size_t)(" << c.name << " + " << c.aligned_byte << ") % " << c.align
+            << "));\n"
+            << "    printf(\"%u %u %u %u %u %u %lu %d %lu %d\\n\", " << d << ".width, " << d << ".height, "
+            << d << ".centre_x, " << d << ".centre_y, " << d << ".max_dx, " << d << ".max_dy, (unsigned long)"
+            << d << ".size, " << d << ".data == " << c.name << ", (unsigned long)sizeof(" << c.name << "), "
+            << macro << "_CENTRE_X + " << macro << "_CENTRE_Y + " << macro << "_MAX_DX + " << macro
+            << "_MAX_DY);\n"
+            << "    printf(\"%lu\\n\", (unsigned long)" << macro << "_SCRATCH_BYTES(2));\n"
             << "    for (i = 0; i < " << macro << "_SIZE; ++i) {\n"
             << "        printf(\"%u \", (unsigned)" << c.name << "[i]);\n"
             << "    }\n"
             << "    return 0;\n}\n";
         std::ostringstream want;
         want << "13 13 " << expected.size() << " 0\n";
+        want << "13 13 6 6 " << max_dx << ' ' << max_dy << ' ' << expected.size() << " 1 " << expected.size()
+             << ' ' << 12 + max_dx + max_dy << '\n';
+        want << (13 + 2 * max_dx) * (13 + 2 * max_dy) * 2 << '\n';
         for (std::uint8_t b : expected) {
             want << unsigned(b) << ' ';
         }
@@ -122,6 +151,7 @@ TEST_F(COutput, RefusedOptionsWriteNothing) {
         {"-o lens.c --align 8192", 2, "--align"},
         {"-o lens.bin --name lens", 1, "are for C output"},
         {"-o lens.bin --align 8", 1, "are for C output"},
+        {"-o lens.bin --align-pairs", 1, "are for C output"},
         {"-o lens.c --header lens.c", 1, "would replace the C source"},
     };
     for (const Case& c : cases) {
@@ -139,8 +169,9 @@ TEST_F(COutput, RefusedOptionsWriteNothing) {
 
 TEST_F(COutput, StandardOutputTakesTheSourceAndHeaderGoesWhereAsked) {
     ASSERT_EQ(run("circle --radius 2 --format c -o - --header lens.h --name lens"), 0);
-    EXPECT_NE(stdout_text().find("const uint8_t lens[LENS_SIZE] = {"), std::string::npos);
-    EXPECT_NE(read_text(path("lens.h")).find("extern const uint8_t lens[];"), std::string::npos);
+    EXPECT_NE(stdout_text().find("const uint8_t lens[VELMORA_GLASS_LENS_SIZE] = {"), std::string::npos);
+    EXPECT_NE(read_text(path("lens.h")).find("extern const uint8_t lens[VELMORA_GLASS_LENS_SIZE];"),
+              std::string::npos);
 
     fs::remove(path("lens.h"));
     ASSERT_EQ(run("circle --radius 2 -o - --format c"), 0);

@@ -95,6 +95,11 @@ TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
 
     // Inside the frame, and across its top-left corner.
     check_frames({"lens", "panel", "icon"}, 60, 45);
+    // The firmware component alone holds the pattern that render draws over.
+    ASSERT_EQ(
+        shell("'" + (prefix / "bin/glassgen").string() + "' render frames/lens.bin -o over-pattern.png"), 0)
+        << read_text(path("log.txt"));
+    EXPECT_EQ(glass::read_png_file(path("over-pattern.png"), 400, 400).width, 400);
     EXPECT_EQ(printed_, "lens 61 x 61, panel 70 x 40, icon 40 x 32\n");
     check_frames({"lens", "panel", "icon"}, 10, 5);
 
@@ -115,6 +120,59 @@ TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
         << read_text(path("log.txt"));
     check_frames({"icon"}, 30, 30);
     EXPECT_EQ(printed_, "lens 41 x 41, panel 70 x 40, icon 30 x 20\n");
+}
+
+TEST_F(FirmwareProject, CortexM4FirmwareOnQemuDrawsWhatRenderDraws) {
+    if (std::string(GLASS_ARM_GCC).empty() || std::string(GLASS_QEMU_ARM).empty()) {
+        GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-system-arm (bash scripts/setup.sh --test)";
+    }
+    const fs::path prefix = path("prefix");
+    ASSERT_NO_FATAL_FAILURE(install_package(prefix));
+    // A cross build with the project's toolchain file finds the package.
+    ASSERT_EQ(
+        shell("'" GLASS_CMAKE_COMMAND "' -S '" GLASS_DEVICE_PROJECT "' -B dev -G '" GLASS_CMAKE_GENERATOR
+              "' -DCMAKE_TOOLCHAIN_FILE='" GLASS_DEVICE_PROJECT "/arm-none-eabi.cmake' "
+              "-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_PREFIX_PATH='" +
+              prefix.string() + "' && '" GLASS_CMAKE_COMMAND "' --build dev"),
+        0)
+        << read_text(path("log.txt"));
+    // An ARM executable: ELF machine 40.
+    const std::vector<std::uint8_t> elf = read_bytes(path("dev/glass_frames"));
+    ASSERT_GT(elf.size(), 20u);
+    EXPECT_EQ(elf[18] | (elf[19] << 8), 40);
+
+    const RgbaImage background = glass::testing::random_picture(120, 90, 23);
+    glass::write_png_file(path("bg.png"), background);
+    std::ofstream(path("bg.rgba"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(background.pixels.data()),
+               static_cast<std::streamsize>(background.pixels.size()));
+    ASSERT_EQ(shell("timeout 300 '" GLASS_QEMU_ARM "' -M mps2-an386 -nographic -monitor none -serial none "
+                    "-semihosting-config enable=on,target=native -kernel dev/glass_frames"),
+              0)
+        << read_text(path("log.txt"));
+    EXPECT_EQ(read_text(path("log.txt")), "drawn\n");
+
+    // Inside the frame, across its top-left and bottom-right corners and on
+    // its left edge; each way of drawing gives render's picture.
+    for (const std::string name : {"lens", "panel"}) {
+        for (const auto& [cx, cy] : {std::pair{60, 45}, {10, 5}, {115, 80}, {0, 45}}) {
+            const std::string place = std::to_string(cx) + "-" + std::to_string(cy);
+            SCOPED_TRACE(name + " at " + place);
+            ASSERT_EQ(
+                run("render dev/velmora_glass/frame_drawing/" + name + ".bin --background bg.png --at " +
+                    std::to_string(cx) + "," + std::to_string(cy) + " -o expected.png"),
+                0)
+                << read_text(path("stderr.txt"));
+            const RgbaImage rendered = glass::read_png_file(path("expected.png"), 120, 90);
+            EXPECT_NE(rendered.pixels, background.pixels);
+            for (const char* way : {"whole", "band", "inplace"}) {
+                SCOPED_TRACE(way);
+                EXPECT_EQ(read_bytes(path(name + "-" + place + "-" + way + ".rgba")), rendered.pixels);
+                EXPECT_EQ(read_bytes(path(name + "-" + place + "-" + way + ".565")),
+                          to_rgb565(rendered.pixels));
+            }
+        }
+    }
 }
 
 TEST_F(FirmwareProject, HostToolsLinkTheInstalledCore) {

@@ -66,11 +66,13 @@ TEST_F(Glassgen, CSourceHoldsTheSameBytes) {
     const auto expected = GlassGenerator::generate_ring_glass(20, 10, 0.2, 1.0).vector();
 
     EXPECT_NE(text.find("ring"), std::string::npos);
-    EXPECT_NE(text.find("const uint8_t glass_3d_ring_glass[GLASS_3D_RING_GLASS_SIZE] = {"), std::string::npos)
+    EXPECT_NE(text.find("const uint8_t glass_3d_ring_glass[VELMORA_GLASS_GLASS_3D_RING_GLASS_SIZE] = {"),
+              std::string::npos)
         << text.substr(0, 200);
-    EXPECT_NE(read_text(path("3d-ring.glass.h"))
-                  .find("#define GLASS_3D_RING_GLASS_SIZE " + std::to_string(expected.size()) + "\n"),
-              std::string::npos);
+    EXPECT_NE(
+        read_text(path("3d-ring.glass.h"))
+            .find("#define VELMORA_GLASS_GLASS_3D_RING_GLASS_SIZE " + std::to_string(expected.size()) + "\n"),
+        std::string::npos);
 
     std::vector<std::uint8_t> parsed;
     const std::size_t open = text.find('{');

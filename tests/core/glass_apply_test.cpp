@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "glass/compositor.h"
 #include "glass/glass_buffer.h"
 #include "image_checks.h"
+#include "velmora_glass.h"
 
 namespace glass {
 namespace {
@@ -123,6 +126,154 @@ TEST(GlassApply, ClipsAtEveryEdgeOfALargeFrame) {
                       to_frame(compose(pattern, glass, 61, 33, cx, cy), GLASS_PIXEL_ARGB8888, 160 * 4, 0));
         }
     }
+}
+
+// The descriptor a generated header gives a glass: its largest offsets are
+// those of its pairs.
+velmora_glass descriptor_of(const GlassBuffer& glass) {
+    velmora_glass d{};
+    d.width = static_cast<std::uint16_t>(glass.width());
+    d.height = static_cast<std::uint16_t>(glass.height());
+    d.centre_x = static_cast<std::uint16_t>(glass.width() / 2);
+    d.centre_y = static_cast<std::uint16_t>(glass.height() / 2);
+    for (std::size_t i = GlassBuffer::header_size; i + 1 < glass.size(); i += 2) {
+        const int dx = static_cast<std::int8_t>(glass.bytes()[i]);
+        const int dy = static_cast<std::int8_t>(glass.bytes()[i + 1]);
+        d.max_dx = static_cast<std::uint8_t>(std::max<int>(d.max_dx, std::abs(dx)));
+        d.max_dy = static_cast<std::uint8_t>(std::max<int>(d.max_dy, std::abs(dy)));
+    }
+    d.data = glass.bytes().data();
+    d.size = static_cast<std::uint32_t>(glass.size());
+    return d;
+}
+
+// Whole frame, band by band and in place, for one glass, frame and place:
+// every way gives the compositor's bytes.
+void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glass, int cx, int cy,
+                               std::mt19937& random) {
+    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const velmora_glass d = descriptor_of(glass);
+    const RgbaImage composed = compose(pattern, glass, glass.width(), glass.height(), cx, cy);
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        const int stride = pattern.width * f.format + between(0, 5);
+        const glass_frame frame{pattern.width, pattern.height, stride, f.format};
+        const std::vector<std::uint8_t> source = to_frame(pattern, f.format, stride, 0xa5);
+        const std::vector<std::uint8_t> expected = to_frame(composed, f.format, stride, 0xa5);
+
+        std::vector<std::uint8_t> whole = source;
+        ASSERT_EQ(velmora_glass_apply(&d, &frame, source.data(), whole.data(), cx, cy), GLASS_APPLY_OK);
+        EXPECT_EQ(whole, expected) << "whole frame";
+        std::vector<std::uint8_t> plain = source;
+        ASSERT_EQ(
+            glass_apply(glass.bytes().data(), glass.size(), &frame, source.data(), plain.data(), cx, cy),
+            GLASS_APPLY_OK);
+        EXPECT_EQ(plain, expected) << "glass_apply";
+
+        // Bands of random heights, each in a buffer of its own rows.
+        std::vector<std::uint8_t> banded = source;
+        for (int top = 0; top < pattern.height;) {
+            const int rows = std::min(between(1, 9), pattern.height - top);
+            std::vector<std::uint8_t> band(source.begin() + static_cast<std::ptrdiff_t>(top) * stride,
+                                           source.begin() + static_cast<std::ptrdiff_t>(top + rows) * stride);
+            ASSERT_EQ(velmora_glass_apply_band(&d, &frame, source.data(), band.data(), top, rows, cx, cy),
+                      GLASS_APPLY_OK);
+            std::copy(band.begin(), band.end(), banded.begin() + static_cast<std::ptrdiff_t>(top) * stride);
+            top += rows;
+        }
+        EXPECT_EQ(banded, expected) << "bands";
+
+        // The scratch is exactly as large as the function asks, inside a
+        // guard that must stay untouched.
+        std::vector<std::uint8_t> pixels = source;
+        const std::size_t need = velmora_glass_scratch_size(&d, f.format);
+        EXPECT_EQ(need, VELMORA_GLASS_SCRATCH_BYTES(d.width, d.height, d.max_dx, d.max_dy, f.format));
+        std::vector<std::uint8_t> scratch(need + 16, 0x5a);
+        ASSERT_EQ(velmora_glass_apply_in_place(&d, &frame, pixels.data(), cx, cy, scratch.data() + 8, need),
+                  GLASS_APPLY_OK);
+        EXPECT_EQ(pixels, expected) << "in place";
+        EXPECT_TRUE(
+            std::all_of(scratch.begin(), scratch.begin() + 8, [](std::uint8_t b) { return b == 0x5a; }));
+        EXPECT_TRUE(std::all_of(scratch.end() - 8, scratch.end(), [](std::uint8_t b) { return b == 0x5a; }));
+    }
+}
+
+TEST(VelmoraGlass, WholeFrameBandsAndInPlaceGiveTheCompositorsBytes) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        const RgbaImage pattern = testing::random_picture(between(1, 64), between(1, 64), seed);
+        const GlassBuffer glass = random_glass(between(0, 40), between(0, 40), random);
+        ASSERT_NO_FATAL_FAILURE(expect_every_way_composes(pattern, glass, between(-50, pattern.width + 50),
+                                                          between(-50, pattern.height + 50), random));
+    }
+}
+
+TEST(VelmoraGlass, SmallOffsetsTakeTheInnerLoopsUpToEachEdge) {
+    // Offsets within 3 pixels: a glass whose grown rectangle just fits takes
+    // the per-format loops, one pixel further it is clipped.
+    std::mt19937 random(7);
+    const RgbaImage pattern = testing::random_picture(90, 70, 7);
+    GlassBuffer glass = GlassBuffer::zeroed(21, 15);
+    std::uniform_int_distribution<int> small(-3, 3);
+    for (int y = 0; y < 15; ++y) {
+        for (int x = 0; x < 21; ++x) {
+            glass.set_pair(x, y, small(random), small(random));
+        }
+    }
+    for (int cy : {9, 10, 11, 35, 59, 60, 61}) {
+        for (int cx : {12, 13, 14, 45, 75, 76, 77}) {
+            SCOPED_TRACE(::testing::Message() << cx << ", " << cy);
+            ASSERT_NO_FATAL_FAILURE(expect_every_way_composes(pattern, glass, cx, cy, random));
+        }
+    }
+}
+
+TEST(VelmoraGlass, AFullRangeGlassFarFromTheEdgesTakesTheInnerLoops) {
+    // glass_apply knows no offset bound but 128: this frame leaves that much
+    // room around the glass, at the centre and nowhere else.
+    std::mt19937 random(11);
+    const RgbaImage pattern = testing::random_picture(300, 280, 11);
+    const GlassBuffer glass = random_glass(37, 23, random);
+    for (int cx : {146, 150, 154}) {
+        SCOPED_TRACE(cx);
+        ASSERT_NO_FATAL_FAILURE(expect_every_way_composes(pattern, glass, cx, 140, random));
+    }
+}
+
+TEST(VelmoraGlass, RefusesABadDescriptorFrameOrScratch) {
+    const GlassBuffer glass = GlassBuffer::zeroed(3, 3);
+    const velmora_glass good = descriptor_of(glass);
+    velmora_glass wrong_size = good;
+    wrong_size.width = 4;
+    velmora_glass no_data = good;
+    no_data.data = nullptr;
+    const glass_frame frame{4, 4, 16, GLASS_PIXEL_ARGB8888};
+    const glass_frame short_rows{4, 4, 15, GLASS_PIXEL_ARGB8888};
+    const std::vector<std::uint8_t> source(64, 7);
+    std::vector<std::uint8_t> target(64, 1);
+    std::vector<std::uint8_t> scratch(64);
+    EXPECT_EQ(velmora_glass_apply(nullptr, &frame, source.data(), target.data(), 2, 2),
+              GLASS_APPLY_NOT_A_GLASS);
+    EXPECT_EQ(velmora_glass_apply(&wrong_size, &frame, source.data(), target.data(), 2, 2),
+              GLASS_APPLY_NOT_A_GLASS);
+    EXPECT_EQ(velmora_glass_apply(&no_data, &frame, source.data(), target.data(), 2, 2),
+              GLASS_APPLY_NOT_A_GLASS);
+    EXPECT_EQ(velmora_glass_apply(&good, &short_rows, source.data(), target.data(), 2, 2),
+              GLASS_APPLY_BAD_FRAME);
+    EXPECT_EQ(velmora_glass_apply(&good, nullptr, source.data(), target.data(), 2, 2), GLASS_APPLY_BAD_FRAME);
+    EXPECT_EQ(velmora_glass_apply_band(&good, &frame, source.data(), target.data(), 0, -1, 2, 2),
+              GLASS_APPLY_BAD_FRAME);
+    // A 3 x 3 glass without offsets reads just its own 3 x 3 pixels.
+    ASSERT_EQ(velmora_glass_scratch_size(&good, GLASS_PIXEL_ARGB8888), 36u);
+    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 35),
+              GLASS_APPLY_NO_ROOM);
+    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, nullptr, 64),
+              GLASS_APPLY_NO_ROOM);
+    EXPECT_EQ(target, std::vector<std::uint8_t>(64, 1));
+    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 36),
+              GLASS_APPLY_OK);
 }
 
 TEST(GlassApply, RefusesWhatIsNoGlassOrNoFrameAndWritesNothing) {

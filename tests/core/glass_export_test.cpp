@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,18 +113,42 @@ TEST(CSource, SourceAndHeaderOfAGlass) {
     layout.header_include = "inc/lens.h";
     layout.comment = "a */ b";
     const CSourceText text = to_c_source(bytes, 5, 7, layout);
-    EXPECT_EQ(text.header,
-              "/* a * / b */\n"
-              "#ifndef VELMORA_GLASS_LENS_H\n#define VELMORA_GLASS_LENS_H\n\n#include <stdint.h>\n\n"
-              "#define LENS_WIDTH 5\n#define LENS_HEIGHT 7\n"
-              "/* Bytes in lens: the 14-byte header and two bytes per pixel. */\n#define LENS_SIZE 3\n\n"
-              "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\nextern const uint8_t lens[];\n\n"
-              "#ifdef __cplusplus\n}\n#endif\n\n#endif\n");
-    EXPECT_EQ(text.source.substr(0, 37), "/* a * / b */\n#include \"inc/lens.h\"\n\n");
+    EXPECT_EQ(
+        text.header,
+        "/* a * / b */\n"
+        "#ifndef VELMORA_GLASS_LENS_H\n#define VELMORA_GLASS_LENS_H\n\n#include <stdint.h>\n\n"
+        "#define VELMORA_GLASS_LENS_WIDTH 5\n#define VELMORA_GLASS_LENS_HEIGHT 7\n"
+        "/* The centre pixel, which lands on the place the glass is drawn at. */\n"
+        "#define VELMORA_GLASS_LENS_CENTRE_X 2\n#define VELMORA_GLASS_LENS_CENTRE_Y 3\n"
+        "/* The largest |dx| and |dy|: how far a glass pixel reads from itself. */\n"
+        "#define VELMORA_GLASS_LENS_MAX_DX 0\n#define VELMORA_GLASS_LENS_MAX_DY 0\n"
+        "/* Bytes in lens: the 14-byte header and two bytes per pixel. */\n"
+        "#define VELMORA_GLASS_LENS_SIZE 3\n"
+        "/* Scratch bytes to draw it in place on a frame of BYTES_PER_PIXEL-byte pixels:\n"
+        " * its rectangle grown by the largest offsets on every side. */\n"
+        "#define VELMORA_GLASS_LENS_SCRATCH_BYTES(BYTES_PER_PIXEL) (35UL * (unsigned "
+        "long)(BYTES_PER_PIXEL))\n\n"
+        "#ifdef VELMORA_GLASS_SHORT_NAMES\n#define LENS_WIDTH VELMORA_GLASS_LENS_WIDTH\n"
+        "#define LENS_HEIGHT VELMORA_GLASS_LENS_HEIGHT\n#define LENS_SIZE VELMORA_GLASS_LENS_SIZE\n#endif\n\n"
+        "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n" +
+            std::string(c_descriptor_declaration()) +
+            "\nextern const uint8_t lens[VELMORA_GLASS_LENS_SIZE];\n"
+            "/* The descriptor that the velmora_glass_* functions take. */\n"
+            "extern const velmora_glass lens_glass;\n\n"
+            "#ifdef __cplusplus\n}\n#endif\n\n#endif\n");
+    EXPECT_EQ(text.source.substr(0, 14), "/* a * / b */\n");
+    EXPECT_NE(text.source.find("\n#include \"inc/lens.h\"\n\n"), std::string::npos);
+    // The configuration header comes before everything it may configure.
+    EXPECT_LT(text.source.find("#include \"velmora_glass_conf.h\""),
+              text.source.find("#ifndef VELMORA_GLASS_ALIGN"));
     const std::string tail =
         "#ifndef VELMORA_GLASS_SECTION\n#define VELMORA_GLASS_SECTION\n#endif\n\n"
-        "VELMORA_GLASS_SECTION VELMORA_GLASS_ALIGN(8) const uint8_t lens[LENS_SIZE] = {\n    0x00, 0x88, "
-        "0xff\n};\n";
+        "VELMORA_GLASS_SECTION VELMORA_GLASS_ALIGN(8) const uint8_t lens[VELMORA_GLASS_LENS_SIZE] = {\n    "
+        "0x00, "
+        "0x88, 0xff\n};\n\n"
+        "const velmora_glass lens_glass = {VELMORA_GLASS_LENS_WIDTH, VELMORA_GLASS_LENS_HEIGHT, "
+        "VELMORA_GLASS_LENS_CENTRE_X, VELMORA_GLASS_LENS_CENTRE_Y, VELMORA_GLASS_LENS_MAX_DX, "
+        "VELMORA_GLASS_LENS_MAX_DY, lens, VELMORA_GLASS_LENS_SIZE};\n";
     ASSERT_GE(text.source.size(), tail.size());
     EXPECT_EQ(text.source.substr(text.source.size() - tail.size()), tail);
     EXPECT_NE(text.source.find("#ifndef VELMORA_GLASS_ALIGN\n"), std::string::npos);
@@ -131,6 +158,68 @@ TEST(CSource, SourceAndHeaderOfAGlass) {
     layout.name = "lens";
     layout.align = 3;
     EXPECT_THROW(to_c_source(bytes, 5, 7, layout), GlassError);
+}
+
+TEST(CSource, LargestOffsetsAndAlignedPairs) {
+    GlassBuffer glass = GlassBuffer::zeroed(4, 3);
+    glass.set_pair(1, 0, -9, 2);
+    glass.set_pair(3, 2, 5, -128);
+    CSourceLayout layout;
+    layout.name = "lens";
+    layout.align = 16;
+    layout.align_pairs = true;
+    const CSourceText text = to_c_source(glass.bytes(), 4, 3, layout);
+    EXPECT_NE(
+        text.header.find("#define VELMORA_GLASS_LENS_MAX_DX 9\n#define VELMORA_GLASS_LENS_MAX_DY 128\n"),
+        std::string::npos);
+    EXPECT_NE(text.header.find("SCRATCH_BYTES(BYTES_PER_PIXEL) (5698UL *"), std::string::npos);  // 22 x 259
+    // 2 lead bytes put byte 14 on 16.
+    EXPECT_NE(text.header.find("extern const struct velmora_glass_lens_block {\n    uint8_t lead[2];\n"
+                               "    uint8_t bytes[VELMORA_GLASS_LENS_SIZE];\n} velmora_glass_lens_block;\n"
+                               "#define lens (velmora_glass_lens_block.bytes)\n"),
+              std::string::npos)
+        << text.header;
+    EXPECT_NE(text.source.find("VELMORA_GLASS_ALIGN(16) const struct velmora_glass_lens_block "
+                               "velmora_glass_lens_block = {{0}, {\n    0x00, 0x88,"),
+              std::string::npos);
+}
+
+TEST(CSource, DescriptorIsDeclaredAsTheApplierDeclaresIt) {
+    std::ifstream file(GLASS_FIRMWARE_DIR "/velmora_glass.h");
+    const std::string applier((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(applier.empty());
+    EXPECT_NE(applier.find(c_descriptor_declaration()), std::string::npos);
+}
+
+TEST(CSource, AnUnchangedHeaderKeepsItsTime) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "glass_export_header_time";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    CExport target;
+    target.source = dir / "lens.c";
+    GlassBuffer glass = GlassBuffer::zeroed(6, 4);
+    glass.set_pair(0, 0, 2, -1);
+    write_glass_c(glass, target, "test");
+    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(dir / "lens.h", old_time);
+    std::filesystem::last_write_time(dir / "lens.c", old_time);
+
+    // Other pairs, same header: only the source is written.
+    glass.set_pair(0, 0, 0, 0);
+    glass.set_pair(1, 1, -2, 1);
+    write_glass_c(glass, target, "test");
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "lens.h"), old_time);
+    EXPECT_NE(std::filesystem::last_write_time(dir / "lens.c"), old_time);
+
+    // A larger offset changes the header's figures.
+    glass.set_pair(5, 3, 3, 0);
+    write_glass_c(glass, target, "test");
+    EXPECT_NE(std::filesystem::last_write_time(dir / "lens.h"), old_time);
+    std::ifstream header(dir / "lens.h");
+    const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("#define VELMORA_GLASS_LENS_MAX_DX 3\n"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CSource, HeaderPlacementAndIncludeLine) {

@@ -88,11 +88,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     fclose(file);
-    printf("lens %d x %d, panel %d x %d, icon %d x %d\n", LENS_WIDTH, LENS_HEIGHT, PANEL_WIDTH, PANEL_HEIGHT,
-           ICON_WIDTH, ICON_HEIGHT);
-    failed |= apply_one("lens", lens, LENS_SIZE, rgba, width, height, cx, cy, argv[6]);
-    failed |= apply_one("panel", panel, PANEL_SIZE, rgba, width, height, cx, cy, argv[6]);
-    failed |= apply_one("icon", icon, ICON_SIZE, rgba, width, height, cx, cy, argv[6]);
+    printf("lens %d x %d, panel %d x %d, icon %d x %d\n", VELMORA_GLASS_LENS_WIDTH, VELMORA_GLASS_LENS_HEIGHT,
+           VELMORA_GLASS_PANEL_WIDTH, VELMORA_GLASS_PANEL_HEIGHT, VELMORA_GLASS_ICON_WIDTH,
+           VELMORA_GLASS_ICON_HEIGHT);
+
+    failed |= apply_one("lens", lens, VELMORA_GLASS_LENS_SIZE, rgba, width, height, cx, cy, argv[6]);
+    failed |= apply_one("panel", panel, VELMORA_GLASS_PANEL_SIZE, rgba, width, height, cx, cy, argv[6]);
+    failed |= apply_one("icon", icon, VELMORA_GLASS_ICON_SIZE, rgba, width, height, cx, cy, argv[6]);
     free(rgba);
     return failed;
 }

@@ -271,7 +271,7 @@ void DesignerWindowTest::c_export_equals_glassgen() {
     QVERIFY(!cli.isEmpty());
     QCOMPARE(w_->read_file(w_->path("lens.c")), cli);
     const QByteArray header = w_->read_file(w_->path("lens.h"));
-    QVERIFY(header.contains("extern const uint8_t lens[];"));
+    QVERIFY(header.contains("extern const uint8_t lens[VELMORA_GLASS_LENS_SIZE];"));
     QCOMPARE(header, w_->read_file(w_->path("cli/lens.h")));
     QVERIFY(status().startsWith("Saved "));
 }

@@ -42,6 +42,7 @@ std::optional<std::string> c_alignment_problem(long long align);
 struct CSourceLayout {
     std::string name;            // the array; its macros are the name in capitals
     int align = 4;               // bytes, through VELMORA_GLASS_ALIGN(n)
+    bool align_pairs = false;    // the pairs (byte 14 on) lie on the alignment, not byte 0
     std::string header_include;  // how the source names its header in #include "..."
     std::string comment;         // first line of both files; a "*/" in it becomes "* /"
 };
@@ -52,15 +53,29 @@ struct CSourceText {
     std::string header;
 };
 
-// The C source and header of `bytes`, a glass of width x height pixels:
-//   header: include guard, <stdint.h>, NAME_WIDTH, NAME_HEIGHT, NAME_SIZE and
-//           extern const uint8_t NAME[];
-//   source: #include of the header, default VELMORA_GLASS_ALIGN(n) and
-//           VELMORA_GLASS_SECTION (each under #ifndef, so a build may define
-//           its own) and the array.
+// The C source and header of `bytes`, a glass of width x height pixels. The
+// macros are VELMORA_GLASS_{NAME in capitals}_{suffix}, so that they cannot
+// meet a display driver's:
+//   header: include guard, <stdint.h>, _WIDTH, _HEIGHT, _CENTRE_X, _CENTRE_Y,
+//           _MAX_DX, _MAX_DY, _SIZE, _SCRATCH_BYTES(bytes per pixel), the
+//           short NAME_WIDTH, NAME_HEIGHT and NAME_SIZE under
+//           VELMORA_GLASS_SHORT_NAMES, the velmora_glass descriptor type (as
+//           velmora_glass.h declares it), the sized array NAME and the
+//           descriptor NAME_glass;
+//   source: the build's configuration header (velmora_glass_conf.h or
+//           VELMORA_GLASS_CONF_PATH), #include of the header, default
+//           VELMORA_GLASS_ALIGN(n) and VELMORA_GLASS_SECTION (each under
+//           #ifndef, so a build may define its own), the array and the
+//           descriptor. With align_pairs the array begins inside an aligned
+//           block so that its pairs lie on the alignment, and NAME is a macro
+//           for it.
 // Throws GlassError for a name or alignment that the checks above refuse.
 CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int height,
                         const CSourceLayout& layout);
+
+// The declaration of the velmora_glass descriptor type that every header
+// carries, word for word the one in the applier's velmora_glass.h.
+std::string_view c_descriptor_declaration();
 
 // Where and under which name a glass is written as C.
 struct CExport {
@@ -68,6 +83,7 @@ struct CExport {
     std::filesystem::path header;  // empty: beside the source, ".h" for its extension
     std::string name;              // empty: made from the source file's stem
     int align = 4;
+    bool align_pairs = false;
 };
 
 // The header's path for `target`: its own, or the source's with ".h".
@@ -75,7 +91,9 @@ std::filesystem::path header_path(const CExport& target);
 
 // Writes the glass as C source and header, each through
 // write_file_atomically, the source first; the comment reads
-// "Velmora glass: {description}; {W} x {H} pixels". Throws GlassError for a
+// "Velmora glass: {description}; {W} x {H} pixels; made by glassgen
+// {version}". A header whose text would not change is left as it is, with
+// its time. Throws GlassError for a
 // refused name or alignment, for a header that would replace the source, and
 // for a failed write (naming the file).
 void write_glass_c(const GlassBuffer& glass, const CExport& target, std::string_view description);

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Instructions per glass pixel of the C applier on a Cortex-M4, next to a
+# memcpy of the same rectangle: installs the package of the build folder
+# (default build/) into a temporary prefix, builds tests/device_project with
+# arm-none-eabi-gcc at -Os and at -O2, and runs its glass_cycles program on
+# QEMU's mps2-an386 board with -icount shift=0 (one instruction a
+# nanosecond of the emulated clock).
+#   bash scripts/device_bench.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=$(realpath "${1:-build}")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cmake --install "$BUILD_DIR" --component firmware --prefix "$WORK/prefix" > /dev/null
+for level in Os O2; do
+  cmake -S tests/device_project -B "$WORK/$level" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/tests/device_project/arm-none-eabi.cmake" -DCMAKE_BUILD_TYPE=Bench \
+    -DCMAKE_C_FLAGS_BENCH="-$level" -DCMAKE_PREFIX_PATH="$WORK/prefix" > "$WORK/$level.log"
+  cmake --build "$WORK/$level" --target glass_cycles >> "$WORK/$level.log" || { cat "$WORK/$level.log"; exit 1; }
+  echo "-$level:"
+  (cd "$WORK" && timeout 600 qemu-system-arm -M mps2-an386 -nographic -monitor none -serial none \
+    -semihosting-config enable=on,target=native -icount shift=0 -kernel "$WORK/$level/glass_cycles")
+done

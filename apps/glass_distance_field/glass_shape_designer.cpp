@@ -331,6 +331,10 @@ void GlassShapeDesignerDistance::_delete_command() {
     }
     delete command_listbox->takeItem(row);
     commands.erase(commands.begin() + row);
+    // Taking the row makes its neighbour current and selected; a second
+    // Delete must never remove a line nobody chose.
+    command_listbox->setCurrentRow(-1);
+    command_listbox->clearSelection();
 }
 
 void GlassShapeDesignerDistance::_clear_commands() {

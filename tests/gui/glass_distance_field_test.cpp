@@ -183,11 +183,21 @@ void GlassDistanceFieldTest::delete_and_clear_change_only_the_list() {
 
     click("delete_button");  // nothing selected
     QCOMPARE(window->command_listbox->count(), 3);
-    window->command_listbox->setCurrentRow(1);
+    QListWidget* list = window->command_listbox;
+    const QRect chosen = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, chosen.center());
+    QCOMPARE(list->selectedItems().size(), 1);
     click("delete_button");
     QCOMPARE(listed(), (QStringList{QStringLiteral("move(100, 100)"), QStringLiteral("lineto(100, 200)")}));
     QCOMPARE(window->commands.size(), std::size_t{2});
     QCOMPARE(window->commands[1].text(), std::string("lineto(100, 200)"));
+    // The row that moved up is not chosen for the next Delete.
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(list->currentRow(), -1);
+    click("delete_button");
+    click("delete_button");
+    QCOMPARE(listed(), (QStringList{QStringLiteral("move(100, 100)"), QStringLiteral("lineto(100, 200)")}));
+    QCOMPARE(window->commands.size(), std::size_t{2});
 
     dialogs.queue_answer(false);
     click("clear_button");

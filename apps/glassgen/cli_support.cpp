@@ -113,7 +113,8 @@ bool looks_like_option(const std::string& word) {
 }
 
 // What the parser could not place, in the order the user typed it: the
-// first unknown option by its name, else the words no option or value takes.
+// first unknown option by its name, else the words no option or value takes;
+// empty when none of them is found among `args`.
 std::string extras_text(const CLI::App& app, std::span<const std::string> args) {
     std::vector<std::string> extras = app.remaining(true);
     for (const CLI::App* cmd : app.get_subcommands()) {
@@ -137,7 +138,7 @@ std::string extras_text(const CLI::App& app, std::span<const std::string> args) 
         }
     }
     if (count == 0) {
-        return "unexpected arguments";
+        return {};
     }
     return (count == 1 ? "unexpected argument " : "unexpected arguments ") + words;
 }
@@ -310,7 +311,9 @@ int usage_error(const CLI::App& app, const CLI::ParseError& error, std::span<con
     }
     std::string what = error.what();
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-        what = extras_text(app, args);
+        if (std::string named = extras_text(app, args); !named.empty()) {
+            what = std::move(named);
+        }
     }
     std::cerr << "glassgen: error: " << shortened(what) << " (see '" << help << "')\n";
     std::cerr.flush();

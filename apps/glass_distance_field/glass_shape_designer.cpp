@@ -1,5 +1,6 @@
 #include "glass_shape_designer.h"
 
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
@@ -145,6 +146,10 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
                          QStringLiteral("cubicto(120, 150, 180, 150, 200, 200)"), QStringLiteral("end")});
     cmd_combo->setCurrentIndex(-1);
     cmd_combo->setMinimumWidth(chars_wide(cmd_combo, 22, 24));
+    // The open list is as wide as its longest preset, even where the box is
+    // narrower, so no preset is shown cut.
+    QAbstractItemView* presets = cmd_combo->view();
+    presets->setMinimumWidth(presets->sizeHintForColumn(0) + 2 * presets->frameWidth());
     select_row->addWidget(cmd_combo, 1);
     auto* add = button(QStringLiteral("添加"), "add_button", select);
     select_row->addWidget(add);
@@ -271,6 +276,12 @@ QWidget* GlassShapeDesignerDistance::_create_drawing_panel(QWidget* parent) {
     alpha_info_label->setObjectName(QStringLiteral("alpha_info_label"));
     alpha_info_label->setFont(monospace(9));
     alpha_info_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the statistics from the start (those of a one-pixel picture
+    // take the same lines): their arrival must not shrink the canvas's view.
+    alpha_info_label->setText(
+        q(glass::stroke_picture_statistics(glass::RgbaImage::filled(1, 1, 0, 0, 0, 255)).value_or("")));
+    alpha_info_label->setMinimumHeight(alpha_info_label->sizeHint().height());
+    alpha_info_label->clear();
     grid->addWidget(alpha_info_label, 3, 0, Qt::AlignLeft);
 
     using glass::ui::run_guarded;
@@ -331,6 +342,10 @@ void GlassShapeDesignerDistance::_delete_command() {
     }
     delete command_listbox->takeItem(row);
     commands.erase(commands.begin() + row);
+    // Taking the row makes its neighbour current and selected; a second
+    // Delete must never remove a line nobody chose.
+    command_listbox->setCurrentRow(-1);
+    command_listbox->clearSelection();
 }
 
 void GlassShapeDesignerDistance::_clear_commands() {
@@ -377,6 +392,8 @@ void GlassShapeDesignerDistance::_draw() {
     current_image = std::move(picture);
     photo_image = glass::ui::to_qimage(*current_image);
     canvas->setPixmap(QPixmap::fromImage(*photo_image));
+    canvas_scroll->horizontalScrollBar()->setValue(0);
+    canvas_scroll->verticalScrollBar()->setValue(0);
     _show_statistics(*current_image);
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "glass/console.h"
 #include "glass/errors.h"
 #include "glass/glass_distance_field.h"
 #include "glass/glass_path_drawer.h"
@@ -246,8 +247,12 @@ void GlassPathDrawer::draw_glass() {
     picture.reset();
     try {
         picture = glass::paint_glass_path_picture(commands, stroke_width, canvas->width(), canvas->height());
-    } catch (const std::exception& e) {
-        dialogs_.show_error(root, QStringLiteral("Error"), QString::fromStdString(e.what()));
+    } catch (const glass::GlassError& e) {
+        // The painter's reason, with its numbers, goes to the console; the
+        // box speaks the window's language.
+        glass::console::error(std::string("绘制玻璃失败: ") + e.what());
+        dialogs_.show_error(root, QStringLiteral("绘制错误"),
+                            QStringLiteral("无法绘制玻璃: 路径太长或坐标太大, 请改小坐标后再绘制"));
         return;
     }
     canvas->show_picture(glass::ui::to_qimage(*picture));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -84,10 +85,62 @@ std::string value_word(const CLI::Option& option) {
     return name;
 }
 
+// The program's usage: one line per subcommand, "Usage: glassgen circle
+// ..." then "  or:  glassgen ring ...", the shape help2man turns into the
+// man page's synopsis, one line each.
+class SynopsisFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        if (app->get_parent() != nullptr) {
+            return CLI::Formatter::make_usage(app, std::move(name));
+        }
+        std::string lines;
+        for (const CLI::App* cmd : app->get_subcommands([](const CLI::App*) { return true; })) {
+            lines += (lines.empty() ? "Usage: " : "  or:  ") + synopsis(*cmd) + "\n";
+        }
+        return lines;
+    }
+};
+
 std::string option_label(const std::string& name) {
     // "-o,--output" -> "--output"
     const std::size_t comma = name.rfind(',');
     return comma == std::string::npos ? name : name.substr(comma + 1);
+}
+
+bool looks_like_option(const std::string& word) {
+    return word.size() > 1 && word[0] == '-' && !is_digit(word[1]) && word[1] != '.';
+}
+
+// What the parser could not place, in the order the user typed it: the
+// first unknown option by its name, else the words no option or value takes;
+// empty when none of them is found among `args`.
+std::string extras_text(const CLI::App& app, std::span<const std::string> args) {
+    std::vector<std::string> extras = app.remaining(true);
+    for (const CLI::App* cmd : app.get_subcommands()) {
+        const std::vector<std::string> more = cmd->remaining(true);
+        extras.insert(extras.end(), more.begin(), more.end());
+    }
+    const auto is_extra = [&](const std::string& word) {
+        return std::find(extras.begin(), extras.end(), word) != extras.end();
+    };
+    for (const std::string& word : args) {
+        if (looks_like_option(word) && is_extra(word)) {
+            return "unknown option " + glassgen::quoted(word.substr(0, word.find('=')));
+        }
+    }
+    std::string words;
+    std::size_t count = 0;
+    for (const std::string& word : args) {
+        if (is_extra(word)) {
+            words += (words.empty() ? "" : " ") + glassgen::quoted(word);
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return (count == 1 ? "unexpected argument " : "unexpected arguments ") + words;
 }
 
 }  // namespace
@@ -152,9 +205,18 @@ double real_number(std::string_view what, std::string_view text, double min, dou
     } catch (const glass::GlassError&) {
         throw Failure{prefix + quoted(text) + " is not a finite decimal number"};
     }
+    // The smallest normal double as the lower bound stands for "above 0".
+    if (min == std::numeric_limits<double>::min() && value < min) {
+        throw Failure{prefix + quoted(text) +
+                      (value > 0 ? " is too small; it must be above 0" : " must be above 0")};
+    }
     if (value < min || value > max) {
         char range[64];
-        std::snprintf(range, sizeof range, " is outside %g..%g", min, max);
+        if (max == std::numeric_limits<double>::max()) {
+            std::snprintf(range, sizeof range, " is less than %g", min);
+        } else {
+            std::snprintf(range, sizeof range, " is outside %g..%g", min, max);
+        }
         throw Failure{prefix + quoted(text) + range};
     }
     return value;
@@ -228,10 +290,9 @@ std::string synopsis(const CLI::App& cmd) {
 
 void finish_help(CLI::App& app, const std::string& version, const std::string& notes) {
     app.set_version_flag("--version", "glassgen " + version, "Print the version and exit");
-    std::string lines = "Synopsis:\n";
+    app.formatter(std::make_shared<SynopsisFormatter>());
     for (CLI::App* cmd : app.get_subcommands([](CLI::App*) { return true; })) {
         const std::string line = synopsis(*cmd);
-        lines += "  " + line + "\n";
         cmd->footer("Synopsis: " + line);
         for (CLI::Option* option : cmd->get_options([](CLI::Option*) { return true; })) {
             if (option->get_required()) {
@@ -239,16 +300,22 @@ void finish_help(CLI::App& app, const std::string& version, const std::string& n
             }
         }
     }
-    app.footer(lines + "\n" + notes);
+    app.footer(notes);
 }
 
-int usage_error(const CLI::App& app, const CLI::ParseError& error) {
+int usage_error(const CLI::App& app, const CLI::ParseError& error, std::span<const std::string> args) {
     std::string help = "glassgen --help";
     const std::vector<CLI::App*> chosen = app.get_subcommands();
     if (!chosen.empty()) {
         help = "glassgen " + chosen.front()->get_name() + " --help";
     }
-    std::cerr << "glassgen: error: " << shortened(error.what()) << " (see '" << help << "')\n";
+    std::string what = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        if (std::string named = extras_text(app, args); !named.empty()) {
+            what = std::move(named);
+        }
+    }
+    std::cerr << "glassgen: error: " << shortened(what) << " (see '" << help << "')\n";
     std::cerr.flush();
     return 2;
 }

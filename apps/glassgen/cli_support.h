@@ -75,7 +75,10 @@ std::string synopsis(const CLI::App& cmd);
 
 // Prints the one line of a usage error, with a hint where to read more:
 // "glassgen: error: {what} (see 'glassgen SUBCOMMAND --help')"; returns 2.
-int usage_error(const CLI::App& app, const CLI::ParseError& error);
+// Words the parser could not place are named from `args` (the command line
+// after the program's name): "unknown option '--colour'", else
+// "unexpected argument 'red'".
+int usage_error(const CLI::App& app, const CLI::ParseError& error, std::span<const std::string> args);
 
 // Where and how a subcommand writes its glass: -o/--output, --format and,
 // for C output, --header, --name, --align and --align-pairs. An empty format is one the

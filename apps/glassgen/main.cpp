@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return glassgen::usage_error(app, e);
+        return glassgen::usage_error(app, e, std::vector<std::string>(argv + 1, argv + argc));
     }
 
     try {

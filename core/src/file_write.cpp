@@ -232,7 +232,11 @@ void write_in_place(const fs::path& file, const fs::path& shown, std::span<const
     const auto new_size = static_cast<off_t>(bytes.size());
     if (new_size > old_size) {
         if (const int error = ::posix_fallocate(fd.get(), old_size, new_size - old_size); error != 0) {
-            (void)::ftruncate(fd.get(), old_size);
+            // Gives back what the failed reservation may have taken; the
+            // write fails either way.
+            if (::ftruncate(fd.get(), old_size) != 0) {
+                fail("cannot write", shown, error);
+            }
             fail("cannot write", shown, error);
         }
     }

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* format_name = "velmora-glass-recipe";
+constexpr const char* shape_list = "the shapes are circle, rounded-rect, ring, custom-path, close-shape, svg";
 
 // Recipes are flat; anything nested deeper than the lines' array is refused
 // before it is built, and so is a recipe of more values than its fields
@@ -40,21 +41,30 @@ Json lines_json(const std::vector<std::string>& lines) {
     return array;
 }
 
+// The SVG file as the recipe names it: relative to the recipe's folder
+// wherever a relative path exists (with ".." for a file outside it), so that
+// a recipe moves with its project; absolute only where none does. Both ends
+// are resolved through symbolic links first: the reader joins the recipe's
+// folder and this text, and the system takes ".." from where a link leads.
 std::string svg_file_text(const std::string& file, const fs::path& recipe_file) {
     if (file == "-" || recipe_file.empty()) {
         return file;
     }
-    std::error_code error;
-    const fs::path folder = fs::absolute(recipe_file, error).parent_path();
-    const fs::path target = fs::absolute(file, error);
-    if (error) {
+    const auto resolved = [](const fs::path& path) {
+        std::error_code error;
+        fs::path real = fs::weakly_canonical(path, error);
+        if (error) {
+            real = fs::absolute(path, error).lexically_normal();
+        }
+        return error ? fs::path() : real;
+    };
+    const fs::path folder = resolved(recipe_file.has_parent_path() ? recipe_file.parent_path() : ".");
+    const fs::path target = resolved(file);
+    if (folder.empty() || target.empty()) {
         return file;
     }
-    const fs::path relative = target.lexically_normal().lexically_relative(folder.lexically_normal());
-    if (relative.empty() || *relative.begin() == "..") {
-        return file;
-    }
-    return relative.generic_string();
+    const fs::path relative = target.lexically_relative(folder);
+    return relative.empty() ? target.generic_string() : relative.generic_string();
 }
 
 // Reading: every failure names the file and, where one is to blame, the
@@ -220,9 +230,7 @@ GlassRecipe read_shape(Reader& r, const std::string& shape, const fs::path& name
         c.area = r.slider("area", 0);
         return c;
     }
-    r.fail("shape",
-           "'" + excerpt(shape) +
-               "' is no shape; the shapes are circle, rounded-rect, ring, custom-path, close-shape, svg");
+    r.fail("shape", "'" + excerpt(shape) + "' is no shape; " + shape_list);
 }
 
 }  // namespace
@@ -287,12 +295,21 @@ GlassRecipe recipe_from_json(JsonDocument& document, const nlohmann::ordered_jso
                              const fs::path& name, bool in_manifest) {
     Reader r(document, object, name);
     if (!in_manifest || object.contains("format")) {
+        if (!object.contains("format")) {
+            r.fail("format", std::string("missing; a recipe is a JSON object of \"format\": \"") +
+                                 format_name + "\", \"version\": " + std::to_string(recipe_format_version) +
+                                 ", \"shape\" and the shape's fields, as glassgen --save-recipe writes it");
+        }
         const Json& format = r.required("format");
         if (!format.is_string() || format.get<std::string>() != format_name) {
             r.fail("format", excerpt(format.dump()) + ", not \"" + format_name + "\"");
         }
     }
     if (!in_manifest || object.contains("version")) {
+        if (!object.contains("version")) {
+            r.fail("version",
+                   "missing; this program reads recipes of version " + std::to_string(recipe_format_version));
+        }
         const Json& version = r.required("version");
         if (!version.is_number_integer()) {
             r.fail("version", "not a whole number: " + excerpt(version.dump()));
@@ -305,6 +322,9 @@ GlassRecipe recipe_from_json(JsonDocument& document, const nlohmann::ordered_jso
         if (version.get<std::int64_t>() < 1) {
             r.fail("version", excerpt(version.dump()) + " is no recipe version");
         }
+    }
+    if (!object.contains("shape")) {
+        r.fail("shape", std::string("missing; ") + shape_list);
     }
     const Json& shape = r.required("shape");
     if (!shape.is_string()) {

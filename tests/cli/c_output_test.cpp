@@ -56,14 +56,14 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
         std::string conf;  // velmora_glass_conf.h beside the source, when not empty
     };
     const std::vector<Case> cases{
-        {"-o lens.c", "lens.c", "lens.h", "lens", 4, 0},
-        {"--format c", "glass_data.c", "glass_data.h", "glass_data", 4, 0},
-        {"-o 3d-lens.c --align 64", "3d-lens.c", "3d-lens.h", "glass_3d_lens", 64, 0},
+        {"-o lens.c", "lens.c", "lens.h", "lens", 4, 0, ""},
+        {"--format c", "glass_data.c", "glass_data.h", "glass_data", 4, 0, ""},
+        {"-o 3d-lens.c --align 64", "3d-lens.c", "3d-lens.h", "glass_3d_lens", 64, 0, ""},
         {"-o src/lens.c --header include/glass/lens.h --name Lens_2 --align 16", "src/lens.c",
-         "include/glass/lens.h", "Lens_2", 16, 0},
-        {"--format c -o lens.bin --name tiny --align 1", "lens.bin", "lens.h", "tiny", 1, 0},
-        {"-o lens.c --align 32 --align-pairs", "lens.c", "lens.h", "lens", 32, 14},
-        {"-o lens.c --align 2 --align-pairs", "lens.c", "lens.h", "lens", 2, 14},
+         "include/glass/lens.h", "Lens_2", 16, 0, ""},
+        {"--format c -o lens.bin --name tiny --align 1", "lens.bin", "lens.h", "tiny", 1, 0, ""},
+        {"-o lens.c --align 32 --align-pairs", "lens.c", "lens.h", "lens", 32, 14, ""},
+        {"-o lens.c --align 2 --align-pairs", "lens.c", "lens.h", "lens", 2, 14, ""},
         // The build's configuration header overrides the alignment.
         {"-o lens.c", "lens.c", "lens.h", "lens", 256, 0,
          "#define VELMORA_GLASS_ALIGN(n) __attribute__((aligned(256)))\n"},

@@ -42,8 +42,11 @@ TEST_F(Glassgen, VersionComesFromTheBuild) {
 TEST_F(Glassgen, EachSubcommandHelpIsItsOwn) {
     ASSERT_EQ(run("--help"), 0);
     const std::string top = stdout_text();
-    for (const std::string& sub : subcommands) {
-        EXPECT_NE(top.find("  glassgen " + sub + " "), std::string::npos) << sub;
+    // "Usage: glassgen circle ..." then "  or:  glassgen ring ...", a line each.
+    for (std::size_t i = 0; i < subcommands.size(); ++i) {
+        const std::string lead =
+            (i == 0 ? "\nUsage: glassgen " : "\n  or:  glassgen ") + subcommands[i] + " ";
+        EXPECT_NE(top.find(lead), std::string::npos) << subcommands[i] << "\n" << top;
     }
     for (const std::string& sub : subcommands) {
         SCOPED_TRACE(sub);
@@ -62,6 +65,47 @@ TEST_F(Glassgen, EachSubcommandHelpIsItsOwn) {
             }
         }
     }
+}
+
+// help2man makes the man page's synopsis of the usage lines: one line per
+// subcommand, not one paragraph.
+TEST_F(Glassgen, ManPageSynopsisHasALinePerSubcommand) {
+    if (std::system("command -v help2man > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "help2man is not installed";
+    }
+    ASSERT_EQ(run("--help"), 0);
+    std::vector<std::string> usage;
+    for (const std::string& line : glass::testing::lines_of(stdout_text())) {
+        for (const std::string lead : {"Usage: glassgen ", "  or:  glassgen "}) {
+            if (line.rfind(lead, 0) == 0) {
+                usage.push_back(line.substr(lead.size(), line.find(' ', lead.size()) - lead.size()));
+            }
+        }
+    }
+    ASSERT_GE(usage.size(), subcommands.size());
+    const std::string man = (dir_ / "glassgen.1").string();
+    const std::string command =
+        "help2man --no-info --help-option=--help-all --version-option=--version "
+        "--output='" +
+        man + "' '" GLASSGEN_PATH "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string page = glass::testing::read_text(man);
+    const std::size_t begin = page.find(".SH SYNOPSIS\n");
+    ASSERT_NE(begin, std::string::npos) << page;
+    const std::string synopsis = page.substr(begin, page.find(".SH ", begin + 1) - begin);
+    std::vector<std::string> names;
+    const std::vector<std::string> lines = glass::testing::lines_of(synopsis);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i] == ".B glassgen") {
+            // ".B glassgen" then the rest in italics: "\fI\,circle --radius ..."
+            std::string rest = lines[i + 1];
+            if (rest.rfind("\\fI\\,", 0) == 0) {
+                rest.erase(0, 5);
+            }
+            names.push_back(rest.substr(0, rest.find_first_of(" \\")));
+        }
+    }
+    EXPECT_EQ(names, usage) << synopsis;
 }
 
 // A command line that cannot be run, whatever it is that is wrong with it,
@@ -84,7 +128,13 @@ TEST_F(Glassgen, UsageErrorsExitTwoWithAHint) {
         {"stroke-image --stroke 4 --size 0x5", "--size takes WxH", "stroke-image"},
         {"path-image --line-width 4.5", "Please enter a valid line width (positive integer)", "path-image"},
         {"circle --radius abc", "--radius: 'abc' is not a whole number", "circle"},
-        {"circle --radius 5 --bogus", "--bogus", "circle"},
+        {"circle --radius 5 --bogus", "unknown option '--bogus'", "circle"},
+        {"circle --radius 5 --colour red", "unknown option '--colour'", "circle"},
+        {"circle --radius 5 red --colour=blue", "unknown option '--colour'", "circle"},
+        {"circle --radius 5 red", "unexpected argument 'red'", "circle"},
+        {"svg a.svg --scale 0", "--scale: '0' must be above 0", "svg"},
+        {"svg a.svg --scale -2.5", "--scale: '-2.5' must be above 0", "svg"},
+        {"svg a.svg --scale 1e-320", "--scale: '1e-320' is too small; it must be above 0", "svg"},
         {"info", "file", "info"},
         {"--bogus", "subcommand", ""},
     };

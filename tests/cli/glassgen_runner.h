@@ -51,9 +51,16 @@ protected:
     // Runs glassgen in the test folder with `stdin_bytes` on standard input;
     // standard output and error go to files.
     int run(const std::string& args, const std::string& stdin_bytes = "") {
+        return run_in("", args, stdin_bytes);
+    }
+
+    // As run, in the test folder's subfolder `folder` (made when missing).
+    int run_in(const std::string& folder, const std::string& args, const std::string& stdin_bytes = "") {
         const std::filesystem::path in = dir_ / "stdin.txt";
         std::ofstream(in, std::ios::binary) << stdin_bytes;
-        const std::string command = "cd '" + dir_.string() + "' && '" GLASSGEN_PATH "' " + args + " < '" +
+        const std::filesystem::path where = dir_ / folder;
+        std::filesystem::create_directories(where);
+        const std::string command = "cd '" + where.string() + "' && '" GLASSGEN_PATH "' " + args + " < '" +
                                     in.string() + "' > '" + (dir_ / "stdout.bin").string() + "' 2> '" +
                                     (dir_ / "stderr.txt").string() + "'";
         const int status = std::system(command.c_str());

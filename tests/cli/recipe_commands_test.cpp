@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,72 @@ TEST_F(Glassgen, SavedRecipesMakeTheSameGlass) {
                   .find("\"lines\": [\n    \"move(100, 100)\",\n    \"lineto(200, 200)\",\n    \"\",\n"),
               std::string::npos)
         << read_text(path("r.json"));
+}
+
+// A recipe names its SVG file relative to its own folder, so it makes the
+// same glass from any working folder, and after its project has moved.
+TEST_F(Glassgen, SvgRecipesFindTheirArtworkFromAnyFolder) {
+    const std::string svg = "<svg><polygon points='0 0 40 0 40 30'/></svg>";
+    struct Case {
+        std::string artwork;
+        std::string recipe;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {"art.svg", "sub/r.json", "../art.svg"},
+        {"sub/art/logo.svg", "sub/r.json", "art/logo.svg"},
+        {"art/logo.svg", "recipes/deep/r.json", "../../art/logo.svg"},
+        {"./sub/../art.svg", "./sub/r.json", "../art.svg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.artwork + " -> " + c.recipe);
+        fs::remove_all(path("project"));
+        fs::remove_all(path("moved"));
+        fs::create_directories(path("project") / fs::path(c.artwork).parent_path());
+        std::ofstream(path("project") / c.artwork) << svg;
+        fs::create_directories((path("project") / c.recipe).parent_path());
+        ASSERT_EQ(run_in("project", "svg " + c.artwork + " --strength 40 --area 70 --save-recipe " +
+                                        c.recipe + " -o direct.bin"),
+                  0);
+        EXPECT_NE(read_text(path("project") / c.recipe).find("\"file\": \"" + c.written + "\""),
+                  std::string::npos)
+            << read_text(path("project") / c.recipe);
+        const std::vector<std::uint8_t> direct = read_bytes(path("project/direct.bin"));
+        ASSERT_FALSE(direct.empty());
+
+        ASSERT_EQ(run_in("project", "make " + c.recipe + " -o made.bin"), 0);
+        EXPECT_EQ(read_bytes(path("project/made.bin")), direct);
+        ASSERT_EQ(run_in("elsewhere", "make ../project/" + c.recipe + " -o made.bin"), 0);
+        EXPECT_EQ(read_bytes(path("elsewhere/made.bin")), direct);
+        fs::rename(path("project"), path("moved"));
+        ASSERT_EQ(run_in("elsewhere", "make ../moved/" + c.recipe + " -o moved.bin"), 0);
+        EXPECT_EQ(read_bytes(path("elsewhere/moved.bin")), direct);
+    }
+}
+
+// The documented examples are the files of docs/examples, shown whole in
+// the format's page, one per shape, and each makes a glass.
+TEST_F(Glassgen, DocumentedRecipeExamplesMakeGlass) {
+    const fs::path docs = GLASS_DOCS;
+    const std::string page = read_text(docs / "recipe-format.md");
+    fs::copy(docs / "examples", path("examples"), fs::copy_options::recursive);
+    std::set<std::string> shapes;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path("examples"))) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const std::string text = read_text(entry.path());
+        EXPECT_NE(page.find("```json\n" + text + "```"), std::string::npos) << "not shown in the page";
+        shapes.insert(nlohmann::json::parse(text).at("shape").get<std::string>());
+        ASSERT_EQ(run_in("elsewhere", "make ../examples/" + name + " -o glass.bin"), 0)
+            << (stderr_lines().empty() ? "" : stderr_lines().front());
+        EXPECT_GT(read_bytes(path("elsewhere/glass.bin")).size(), 14U);
+        fs::remove(path("elsewhere/glass.bin"));
+    }
+    EXPECT_EQ(shapes,
+              (std::set<std::string>{"circle", "rounded-rect", "ring", "custom-path", "close-shape", "svg"}));
 }
 
 TEST_F(Glassgen, MakeRefusesABrokenRecipeWithOneLine) {

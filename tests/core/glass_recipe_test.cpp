@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -137,7 +138,14 @@ TEST_F(RecipeFiles, EveryShapeRoundTrips) {
     for (const GlassRecipe& recipe : recipes) {
         const fs::path file = dir_ / "r.json";
         write_recipe(file, recipe);
-        const GlassRecipe read = read_recipe(file);
+        GlassRecipe read = read_recipe(file);
+        // An SVG file, inside the recipe's folder or not, is written
+        // relative to it and comes back as that folder joined with the
+        // written path: the same file.
+        if (auto* svg = std::get_if<SvgRecipe>(&read)) {
+            EXPECT_EQ(svg->file.rfind((dir_ / "").string(), 0), 0U) << svg->file;
+            svg->file = fs::path(svg->file).lexically_normal().string();
+        }
         EXPECT_EQ(read, recipe) << recipe_text(recipe, file);
         const std::string first = recipe_text(read, file);
         write_recipe(file, read);
@@ -158,6 +166,17 @@ TEST_F(RecipeFiles, KeysKeepTheirOrderAndSvgFilesBesideTheRecipeAreRelative) {
               "  \"strength\": 50,\n"
               "  \"area\": 100\n"
               "}\n");
+    // Relative to the recipe's folder wherever the artwork is, so the two
+    // move together.
+    const std::array<std::pair<fs::path, std::string>, 3> placed{{
+        {dir_ / "recipes" / "r.json", "\"file\": \"../art/logo.svg\""},
+        {dir_ / "a" / "b" / "r.json", "\"file\": \"../../art/logo.svg\""},
+        {dir_ / "art" / "r.json", "\"file\": \"logo.svg\""},
+    }};
+    for (const auto& [recipe_file, line] : placed) {
+        const std::string text = recipe_text(SvgRecipe{(dir_ / "art" / "logo.svg").string()}, recipe_file);
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
     // A relative file in a recipe is found beside the recipe, wherever
     // glassgen runs.
     const GlassRecipe read = parse_recipe(recipe_text(SvgRecipe{"logo.svg"}, {}), dir_ / "sub" / "r.json");
@@ -170,7 +189,15 @@ TEST(RecipeText, BrokenRecipesAreRefusedNamingFileFieldAndReason) {
         {"", "recipe 'r.json': not JSON: "},
         {"{\"format\": ", "recipe 'r.json': not JSON: "},
         {"[1, 2]", "recipe 'r.json': not a JSON object"},
-        {R"({"version": 1, "shape": "circle", "radius": 1})", "recipe 'r.json': field 'format': missing"},
+        {R"({"version": 1, "shape": "circle", "radius": 1})",
+         "recipe 'r.json': field 'format': missing; a recipe is a JSON object of \"format\": "
+         "\"velmora-glass-recipe\", \"version\": 1, \"shape\" and the shape's fields, as glassgen "
+         "--save-recipe writes it"},
+        {R"({"format": "velmora-glass-recipe", "shape": "circle"})",
+         "recipe 'r.json': field 'version': missing; this program reads recipes of version 1"},
+        {R"({"format": "velmora-glass-recipe", "version": 1})",
+         "recipe 'r.json': field 'shape': missing; the shapes are circle, rounded-rect, ring, custom-path, "
+         "close-shape, svg"},
         {R"({"format": "x", "version": 1})",
          "recipe 'r.json': field 'format': \"x\", not \"velmora-glass-recipe\""},
         {R"({"format": "velmora-glass-recipe", "version": 2, "shape": "circle"})",

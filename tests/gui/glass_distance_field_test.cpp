@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -34,6 +36,8 @@ private slots:
     void preset_box_adds_typed_or_chosen_text();
     void delete_and_clear_change_only_the_list();
     void draw_shows_the_picture_and_statistics();
+    void canvas_keeps_its_top_left_in_view();
+    void presets_show_whole_in_the_drop_down();
     void draw_refusals_data();
     void draw_refusals();
     void failed_drawing_leaves_nothing_to_save();
@@ -183,11 +187,21 @@ void GlassDistanceFieldTest::delete_and_clear_change_only_the_list() {
 
     click("delete_button");  // nothing selected
     QCOMPARE(window->command_listbox->count(), 3);
-    window->command_listbox->setCurrentRow(1);
+    QListWidget* list = window->command_listbox;
+    const QRect chosen = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, chosen.center());
+    QCOMPARE(list->selectedItems().size(), 1);
     click("delete_button");
     QCOMPARE(listed(), (QStringList{QStringLiteral("move(100, 100)"), QStringLiteral("lineto(100, 200)")}));
     QCOMPARE(window->commands.size(), std::size_t{2});
     QCOMPARE(window->commands[1].text(), std::string("lineto(100, 200)"));
+    // The row that moved up is not chosen for the next Delete.
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(list->currentRow(), -1);
+    click("delete_button");
+    click("delete_button");
+    QCOMPARE(listed(), (QStringList{QStringLiteral("move(100, 100)"), QStringLiteral("lineto(100, 200)")}));
+    QCOMPARE(window->commands.size(), std::size_t{2});
 
     dialogs.queue_answer(false);
     click("clear_button");
@@ -239,6 +253,46 @@ void GlassDistanceFieldTest::draw_shows_the_picture_and_statistics() {
     QVERIFY(window->canvas->pixmap().isNull());
     QVERIFY(!window->current_image);
     QCOMPARE(window->alpha_info_label->text(), QString());
+}
+
+// The statistics appearing below the canvas neither move the layout nor
+// scroll the picture's top out of view.
+void GlassDistanceFieldTest::canvas_keeps_its_top_left_in_view() {
+    QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+    const QSize viewport = window->canvas_scroll->viewport()->size();
+    type_command(QStringLiteral("move(100, 100)"));
+    type_command(QStringLiteral("lineto(600, 500)"));
+    for (int round = 0; round < 2; ++round) {
+        click("draw_button");
+        QVERIFY(!window->alpha_info_label->text().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->canvas_scroll->viewport()->size(), viewport);
+        QCOMPARE(window->canvas->pos(), QPoint(0, 0));
+        QCOMPARE(window->canvas_scroll->verticalScrollBar()->value(), 0);
+        QCOMPARE(window->canvas_scroll->horizontalScrollBar()->value(), 0);
+    }
+    // Scrolled away by the user, a new drawing starts at its top left again.
+    window->canvas_scroll->verticalScrollBar()->setValue(
+        window->canvas_scroll->verticalScrollBar()->maximum());
+    click("draw_button");
+    QCoreApplication::processEvents();
+    QCOMPARE(window->canvas->pos(), QPoint(0, 0));
+}
+
+// Every preset is shown whole in the open drop-down, none cut with "...".
+void GlassDistanceFieldTest::presets_show_whole_in_the_drop_down() {
+    QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+    QComboBox* combo = window->cmd_combo;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    for (int row = 0; row < combo->count(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        QVERIFY2(view->viewport()->width() >= view->sizeHintForIndex(index).width(),
+                 qPrintable(combo->itemText(row)));
+    }
+    combo->hidePopup();
 }
 
 void GlassDistanceFieldTest::draw_refusals_data() {

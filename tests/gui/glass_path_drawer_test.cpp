@@ -266,8 +266,12 @@ void GlassPathDrawerTest::unpaintable_drawing_shows_an_error_and_the_window_stay
     click("draw_button");
     QCOMPARE(dialogs.asked.size(), std::size_t{1});
     QCOMPARE(last_asked().kind, Kind::error);
-    QCOMPARE(last_asked().title, QStringLiteral("Error"));
-    QVERIFY2(last_asked().text.contains(QStringLiteral("too long")), qPrintable(last_asked().text));
+    // The box speaks the window's Chinese; the painter's reason is on the console.
+    QCOMPARE(last_asked().title, QStringLiteral("绘制错误"));
+    QCOMPARE(last_asked().text, QStringLiteral("无法绘制玻璃: 路径太长或坐标太大, 请改小坐标后再绘制"));
+    QCOMPARE(console->err().size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(console->err().front()).contains(QStringLiteral("too long")),
+             console->err().front().c_str());
     QVERIFY(window->canvas->picture().isNull());
 
     click("clear_button");

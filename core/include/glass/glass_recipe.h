@@ -156,8 +156,9 @@ std::string describe(const GlassRecipe& recipe);
 //   }
 inline constexpr int recipe_format_version = 1;
 
-// The file's text for the recipe. An SVG file in the recipe's folder or
-// below it is written relative to `recipe_file`'s folder.
+// The file's text for the recipe. An SVG file is written relative to
+// `recipe_file`'s folder ("art/logo.svg", "../art/logo.svg"), so the recipe
+// and its artwork move together; as given without `recipe_file`.
 std::string recipe_text(const GlassRecipe& recipe, const std::filesystem::path& recipe_file = {});
 
 // Writes the recipe atomically (a failed write keeps the old file). Throws

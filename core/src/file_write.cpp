@@ -233,10 +233,9 @@ void write_in_place(const fs::path& file, const fs::path& shown, std::span<const
     if (new_size > old_size) {
         if (const int error = ::posix_fallocate(fd.get(), old_size, new_size - old_size); error != 0) {
             // Gives back what the failed reservation may have taken; the
-            // write fails either way.
-            if (::ftruncate(fd.get(), old_size) != 0) {
-                fail("cannot write", shown, error);
-            }
+            // write fails whether or not that works.
+            const int undone = ::ftruncate(fd.get(), old_size);
+            (void)undone;
             fail("cannot write", shown, error);
         }
     }

@@ -150,6 +150,21 @@ void BM_Limit_SvgFile16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Limit_SvgFile16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Makes the glass of the whole drawing in `file` at `strength` for each
+// iteration, then removes the file.
+void whole_drawing_answered(benchmark::State& state, const std::filesystem::path& file, int strength) {
+    Quiet quiet;
+    for (auto _ : state) {
+        const GlassOutcome outcome = make_glass(SvgRecipe{file.string(), 1, 1.0, strength, 100, true});
+        if (outcome.glass() == nullptr) {
+            state.SkipWithError(outcome.stopped()->line.c_str());
+            break;
+        }
+        state.counters["side"] = outcome.glass()->width();
+    }
+    std::filesystem::remove(file);
+}
+
 // svg --path all on a file just under 16 MiB of small squares: about 340,000
 // elements, each a piece and a lens of its own, over about 4000 x 4000.
 void BM_Limit_SvgAllPaths16MiB(benchmark::State& state) {
@@ -164,16 +179,7 @@ void BM_Limit_SvgAllPaths16MiB(benchmark::State& state) {
         "</svg>\n");
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_limit_all.svg";
     std::ofstream(file, std::ios::binary) << text;
-    Quiet quiet;
-    for (auto _ : state) {
-        const GlassOutcome outcome = make_glass(SvgRecipe{file.string(), 1, 1.0, 50, 100, true});
-        if (outcome.glass() == nullptr) {
-            state.SkipWithError(outcome.stopped()->line.c_str());
-            break;
-        }
-        state.counters["side"] = outcome.glass()->width();
-    }
-    std::filesystem::remove(file);
+    whole_drawing_answered(state, file, 50);
 }
 BENCHMARK(BM_Limit_SvgAllPaths16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -190,16 +196,7 @@ void BM_Limit_SvgPiece100kPoints(benchmark::State& state) {
     text += "\"/></svg>\n";
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_piece.svg";
     std::ofstream(file, std::ios::binary) << text;
-    Quiet quiet;
-    for (auto _ : state) {
-        const GlassOutcome outcome = make_glass(SvgRecipe{file.string(), 1, 1.0, 10, 100, true});
-        if (outcome.glass() == nullptr) {
-            state.SkipWithError(outcome.stopped()->line.c_str());
-            break;
-        }
-        state.counters["side"] = outcome.glass()->width();
-    }
-    std::filesystem::remove(file);
+    whole_drawing_answered(state, file, 10);
 }
 BENCHMARK(BM_Limit_SvgPiece100kPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -14,6 +14,7 @@
 
 #include "glass/png_file.h"
 #include "glass/svg_import.h"
+#include "librsvg_oracle.h"
 
 namespace glass {
 namespace {
@@ -68,61 +69,8 @@ const DrawnFile drawn_files[] = {
 </svg>)svg"},
 };
 
-// The records as closed polygons, one per subpath, curves flattened.
-std::vector<std::vector<Point>> polygons(const VectorPath& path) {
-    std::vector<std::vector<Point>> out;
-    std::vector<Point> current;
-    Point start{};
-    Point at{};
-    const auto close = [&] {
-        if (current.size() > 2) {
-            out.push_back(current);
-        }
-        current.clear();
-    };
-    for (const VectorCommand& command : path.commands) {
-        if (current.empty() && !std::holds_alternative<MoveCommand>(command)) {
-            current.push_back(start);
-        }
-        if (const auto* m = std::get_if<MoveCommand>(&command)) {
-            close();
-            start = at = {m->x, m->y};
-            current.push_back(at);
-        } else if (const auto* l = std::get_if<LineToCommand>(&command)) {
-            at = {l->x, l->y};
-            current.push_back(at);
-        } else if (const auto* c = std::get_if<BezierToCommand>(&command)) {
-            const auto points =
-                VectorPath::_sample_bezier_curve(at, {c->x1, c->y1}, {c->x2, c->y2}, {c->x, c->y}, 64);
-            current.insert(current.end(), points.begin() + 1, points.end());
-            at = {c->x, c->y};
-        } else if (const auto* q = std::get_if<QuadraticToCommand>(&command)) {
-            const auto points = VectorPath::_sample_quadratic_curve(at, {q->x1, q->y1}, {q->x, q->y}, 64);
-            current.insert(current.end(), points.begin() + 1, points.end());
-            at = {q->x, q->y};
-        } else if (std::holds_alternative<EndCommand>(command)) {
-            close();
-            at = start;
-        }
-    }
-    close();
-    return out;
-}
-
-// Whether the point is inside by the rule, from the winding number.
-bool inside(const std::vector<std::vector<Point>>& shapes, FillRule rule, double x, double y) {
-    int winding = 0;
-    for (const auto& polygon : shapes) {
-        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-            const Point a = polygon[j];
-            const Point b = polygon[i];
-            if ((a.y > y) != (b.y > y) && x < a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y)) {
-                winding += b.y > a.y ? 1 : -1;
-            }
-        }
-    }
-    return rule == FillRule::evenodd ? winding % 2 != 0 : winding != 0;
-}
+using testing::flattened_polygons;
+using testing::inside_by_rule;
 
 // One filled element: its outline and its clips, flattened.
 struct Filled {
@@ -131,13 +79,13 @@ struct Filled {
     std::vector<std::vector<std::pair<std::vector<std::vector<Point>>, FillRule>>> clips;
 
     bool covers(double x, double y) const {
-        if (!inside(shapes, rule, x, y)) {
+        if (!inside_by_rule(shapes, rule, x, y)) {
             return false;
         }
         for (const auto& region : clips) {
             bool in = false;
             for (const auto& [outline, clip_rule] : region) {
-                in = in || inside(outline, clip_rule, x, y);
+                in = in || inside_by_rule(outline, clip_rule, x, y);
             }
             if (!in) {
                 return false;
@@ -153,11 +101,11 @@ void add_filled(std::vector<Filled>& out, std::span<const VectorPath> paths,
         if (!elements[i].filled) {
             continue;
         }
-        Filled f{polygons(paths[i]), elements[i].fill_rule, {}};
+        Filled f{flattened_polygons(paths[i]), elements[i].fill_rule, {}};
         for (const auto& clip : elements[i].clips) {
             auto& region = f.clips.emplace_back();
             for (std::size_t k = 0; k < clip->paths.size(); ++k) {
-                region.emplace_back(polygons(clip->paths[k]), clip->rules[k]);
+                region.emplace_back(flattened_polygons(clip->paths[k]), clip->rules[k]);
             }
         }
         out.push_back(std::move(f));
@@ -167,7 +115,7 @@ void add_filled(std::vector<Filled>& out, std::span<const VectorPath> paths,
 class DocumentAgainstLibrsvg : public ::testing::TestWithParam<DrawnFile> {
 protected:
     void SetUp() override {
-        if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) {
+        if (!testing::librsvg_available()) {
             GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
         }
         dir_ = std::filesystem::temp_directory_path() /
@@ -184,12 +132,8 @@ protected:
 
 TEST_P(DocumentAgainstLibrsvg, FilledElementsCoverWhatLibrsvgDraws) {
     const DrawnFile& file = GetParam();
-    const auto svg = dir_ / "in.svg";
-    const auto png = dir_ / "out.png";
-    std::ofstream(svg, std::ios::binary) << file.text;
-    const std::string command = "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const RgbaImage drawn = read_png_file(png, 4096, 4096);
+    const std::optional<RgbaImage> drawn = testing::librsvg_picture(file.text, dir_);
+    ASSERT_TRUE(drawn) << "rsvg-convert failed";
 
     const SvgDocument document = read_svg_document(file.text);
     std::vector<Filled> filled;
@@ -197,41 +141,20 @@ TEST_P(DocumentAgainstLibrsvg, FilledElementsCoverWhatLibrsvgDraws) {
     add_filled(filled, document.instance_paths, document.instances);
     ASSERT_FALSE(filled.empty());
 
-    const auto alpha = [&](int x, int y) {
-        return drawn.pixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4 + 3];
-    };
     int covered = 0;
-    int wrong = 0;
     std::string first_wrong;
-    for (int y = 0; y < drawn.height; ++y) {
-        for (int x = 0; x < drawn.width; ++x) {
-            const bool theirs = alpha(x, y) >= 64;
-            bool ours = false;
+    const int wrong = testing::coverage_mismatches(
+        *drawn, 64,
+        [&](double x, double y) {
             for (const Filled& f : filled) {
-                ours = ours || f.covers(x + 0.5, y + 0.5);
-            }
-            covered += theirs ? 1 : 0;
-            if (ours == theirs) {
-                continue;
-            }
-            bool edge = false;
-            for (int dy = -1; dy <= 1 && !edge; ++dy) {
-                for (int dx = -1; dx <= 1 && !edge; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < drawn.width && ny < drawn.height) {
-                        const int a = alpha(nx, ny);
-                        edge = (a >= 64) != theirs || (a > 0 && a < 255);
-                    }
+                if (f.covers(x, y)) {
+                    return true;
                 }
             }
-            if (!edge && wrong++ == 0) {
-                first_wrong =
-                    std::to_string(x) + "," + std::to_string(y) + (theirs ? " only librsvg" : " only ours");
-            }
-        }
-    }
-    EXPECT_GT(covered, drawn.width * drawn.height / 20) << "librsvg drew almost nothing";
+            return false;
+        },
+        covered, first_wrong);
+    EXPECT_GT(covered, drawn->width * drawn->height / 20) << "librsvg drew almost nothing";
     EXPECT_EQ(wrong, 0) << file.name << ", first at " << first_wrong;
 }
 

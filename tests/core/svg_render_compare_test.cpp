@@ -12,6 +12,7 @@
 
 #include "glass/png_file.h"
 #include "glass/svg_import.h"
+#include "librsvg_oracle.h"
 
 namespace glass {
 namespace {
@@ -77,70 +78,10 @@ const EditorFile editor_files[] = {
   <path d="M20 70 A 10 30 45 1 1 120 70 L 120 120 L 20 120 Z"/></svg>)svg"},
 };
 
-// The imported records as closed polygons, one per subpath, curves flattened.
-std::vector<std::vector<Point>> polygons(const VectorPath& path) {
-    std::vector<std::vector<Point>> out;
-    std::vector<Point> current;
-    Point start{};
-    Point at{};
-    const auto begin_if_needed = [&] {
-        if (current.empty()) {
-            current.push_back(start);
-        }
-    };
-    const auto close = [&] {
-        if (current.size() > 2) {
-            out.push_back(current);
-        }
-        current.clear();
-    };
-    constexpr int steps = 64;
-    for (const VectorCommand& command : path.commands) {
-        if (const auto* m = std::get_if<MoveCommand>(&command)) {
-            close();
-            start = at = {m->x, m->y};
-            current.push_back(at);
-        } else if (const auto* l = std::get_if<LineToCommand>(&command)) {
-            begin_if_needed();
-            at = {l->x, l->y};
-            current.push_back(at);
-        } else if (const auto* c = std::get_if<BezierToCommand>(&command)) {
-            begin_if_needed();
-            const auto points = VectorPath::_sample_bezier_curve(at, {c->x1, c->y1}, {c->x2, c->y2}, {c->x, c->y}, steps);
-            current.insert(current.end(), points.begin() + 1, points.end());
-            at = {c->x, c->y};
-        } else if (const auto* q = std::get_if<QuadraticToCommand>(&command)) {
-            begin_if_needed();
-            const auto points = VectorPath::_sample_quadratic_curve(at, {q->x1, q->y1}, {q->x, q->y}, steps);
-            current.insert(current.end(), points.begin() + 1, points.end());
-            at = {q->x, q->y};
-        } else if (std::holds_alternative<EndCommand>(command)) {
-            close();
-            at = start;
-        }
-    }
-    close();
-    return out;
-}
-
-bool inside_even_odd(const std::vector<std::vector<Point>>& shapes, double x, double y) {
-    bool inside = false;
-    for (const auto& polygon : shapes) {
-        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-            const Point a = polygon[i];
-            const Point b = polygon[j];
-            if ((a.y > y) != (b.y > y) && x < a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y)) {
-                inside = !inside;
-            }
-        }
-    }
-    return inside;
-}
-
 class SvgAgainstLibrsvg : public ::testing::TestWithParam<EditorFile> {
 protected:
     void SetUp() override {
-        if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) {
+        if (!testing::librsvg_available()) {
             GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
         }
         dir_ = std::filesystem::temp_directory_path() /
@@ -157,47 +98,22 @@ protected:
 
 TEST_P(SvgAgainstLibrsvg, ImportedOutlineCoversWhatLibrsvgDraws) {
     const EditorFile& file = GetParam();
-    const auto svg = dir_ / "in.svg";
-    const auto png = dir_ / "out.png";
-    std::ofstream(svg, std::ios::binary) << file.text;
-    const std::string command = "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const RgbaImage drawn = read_png_file(png, 4096, 4096);
+    const std::optional<RgbaImage> drawn = testing::librsvg_picture(file.text, dir_);
+    ASSERT_TRUE(drawn) << "rsvg-convert failed";
 
     const SvgDocument document = read_svg_document(file.text);
     ASSERT_EQ(document.paths.size(), 1u);
-    const auto shapes = polygons(document.paths[0]);
+    const auto shapes = testing::flattened_polygons(document.paths[0]);
     ASSERT_FALSE(shapes.empty());
 
-    const auto alpha = [&](int x, int y) { return drawn.pixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4 + 3]; };
     int covered = 0;
-    int wrong = 0;
-    for (int y = 0; y < drawn.height; ++y) {
-        for (int x = 0; x < drawn.width; ++x) {
-            const bool theirs = alpha(x, y) >= 128;
-            const bool ours = inside_even_odd(shapes, x + 0.5, y + 0.5);
-            covered += theirs ? 1 : 0;
-            if (ours == theirs) {
-                continue;
-            }
-            // A pixel at the edge: librsvg's anti-aliasing shows the edge
-            // within one pixel of it.
-            bool edge = false;
-            for (int dy = -1; dy <= 1 && !edge; ++dy) {
-                for (int dx = -1; dx <= 1 && !edge; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < drawn.width && ny < drawn.height) {
-                        const int a = alpha(nx, ny);
-                        edge = (a >= 128) != theirs || (a > 0 && a < 255);
-                    }
-                }
-            }
-            wrong += edge ? 0 : 1;
-        }
-    }
-    EXPECT_GT(covered, drawn.width * drawn.height / 20) << "librsvg drew almost nothing";
-    EXPECT_EQ(wrong, 0) << file.name;
+    std::string first_wrong;
+    const int wrong = testing::coverage_mismatches(
+        *drawn, 128,
+        [&](double x, double y) { return testing::inside_by_rule(shapes, FillRule::evenodd, x, y); }, covered,
+        first_wrong);
+    EXPECT_GT(covered, drawn->width * drawn->height / 20) << "librsvg drew almost nothing";
+    EXPECT_EQ(wrong, 0) << file.name << ", first at " << first_wrong;
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorFiles, SvgAgainstLibrsvg, ::testing::ValuesIn(editor_files),

@@ -665,9 +665,11 @@ void ImageGeneratorApp::_restore_settings() {
     if (settings_ == nullptr) {
         return;
     }
+    // Save Path starts as "glass_data.bin" in every run; the folder of the
+    // last save is where the file dialogs open.
     const QString folder = settings_->value(QStringLiteral("save_folder")).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        save_path.set(QDir(folder).filePath(QStringLiteral("glass_data.bin")).toStdString());
+        dialog_folder_ = folder;
     }
     bool zoom_read = false;
     const int zoom = settings_->value(QStringLiteral("zoom")).toInt(&zoom_read);
@@ -910,13 +912,20 @@ void ImageGeneratorApp::redo() {
 
 // --------------------------------------------------------------- recipes
 
+QString ImageGeneratorApp::_dialog_folder() const {
+    return dialog_folder_.isEmpty() ? QDir::currentPath() : dialog_folder_;
+}
+
 void ImageGeneratorApp::save_recipe() {
-    const QString start = QString::fromStdString(save_path.get());
+    // The recipe of the glass, named after it, in the folder the dialogs use.
+    const QString glass_name = QFileInfo(QString::fromStdString(save_path.get())).completeBaseName();
     const auto chosen = dialogs_.save_file_name(
         root, {QStringLiteral("Save Recipe"),
                QStringLiteral(".json"),
                {QStringLiteral("Recipe files (*.json)"), QStringLiteral("All files (*)")},
-               start.isEmpty() ? QString() : QFileInfo(start).absolutePath()});
+               QDir(_dialog_folder())
+                   .filePath((glass_name.isEmpty() ? QStringLiteral("glass_data") : glass_name) +
+                             QStringLiteral(".json"))});
     if (chosen) {
         save_recipe_file(chosen->toStdString());
     }
@@ -943,12 +952,11 @@ bool ImageGeneratorApp::save_recipe_file(const std::string& path) {
 }
 
 void ImageGeneratorApp::open_recipe() {
-    const QString start = QString::fromStdString(save_path.get());
     const auto chosen = dialogs_.open_file_name(
         root, {QStringLiteral("Open Recipe"),
                QStringLiteral(".json"),
                {QStringLiteral("Recipe files (*.json)"), QStringLiteral("All files (*)")},
-               start.isEmpty() ? QString() : QFileInfo(start).absolutePath()});
+               _dialog_folder()});
     if (chosen) {
         open_recipe_file(chosen->toStdString());
     }
@@ -978,13 +986,17 @@ bool ImageGeneratorApp::open_recipe_file(const std::string& path) {
 // ----------------------------------------------------------- Save, Browse
 
 void ImageGeneratorApp::browse_path() {
+    // A relative Save Path is offered in the folder of the last save.
     const QString current = QString::fromStdString(save_path.get());
-    const auto chosen = dialogs_.save_file_name(
-        root, {QStringLiteral("Select Save Path"),
-               QStringLiteral(".bin"),
-               {QStringLiteral("Binary files (*.bin)"), QStringLiteral("C source (*.c)"),
-                QStringLiteral("All files (*)")},
-               current.isEmpty() ? QString() : QFileInfo(current).absoluteFilePath()});
+    const QString offered = current.isEmpty()                 ? _dialog_folder()
+                            : QFileInfo(current).isAbsolute() ? current
+                                                              : QDir(_dialog_folder()).filePath(current);
+    const auto chosen =
+        dialogs_.save_file_name(root, {QStringLiteral("Select Save Path"),
+                                       QStringLiteral(".bin"),
+                                       {QStringLiteral("Binary files (*.bin)"),
+                                        QStringLiteral("C source (*.c)"), QStringLiteral("All files (*)")},
+                                       offered});
     if (!chosen) {
         return;
     }
@@ -1039,5 +1051,6 @@ void ImageGeneratorApp::generate_image() {
     }
     console::line(plan->saved_line + path);
     feedback.saved(written, path);
-    _remember("save_folder", QFileInfo(QString::fromStdString(path)).absolutePath());
+    dialog_folder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
+    _remember("save_folder", dialog_folder_);
 }

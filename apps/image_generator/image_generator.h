@@ -176,6 +176,10 @@ private:
     std::optional<std::string> _load_background(const std::string& path);
     void _remember(const char* key, const QString& value);
     void _restore_settings();
+    // Where the file dialogs open: the folder of the last save (remembered
+    // between runs), else the working folder.
+    QString _dialog_folder() const;
+    QString dialog_folder_;
 
     // One undoable step: what it was, and how to go back and forth.
     struct Step {

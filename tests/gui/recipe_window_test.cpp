@@ -46,6 +46,7 @@ private slots:
     void undo_and_redo_command_lists_and_reset();
     void delete_leaves_no_line_selected();
     void lines_that_do_not_parse_are_marked();
+    void recipe_dialogs_open_in_the_working_folder();
 
 private:
     // Sets the panel of `shape` up as a designer would, through its widgets.
@@ -330,6 +331,19 @@ void RecipeWindowTest::lines_that_do_not_parse_are_marked() {
     w_->click("ok_button");
     QVERIFY(w_->app->close_shape.close_shape_glass);
     QVERIFY(w_->widget<QListWidget>("close_shape_path_listbox")->item(2)->toolTip().isEmpty());
+}
+
+// Save Recipe... and Open Recipe... open in the working folder (once named
+// as a file, it opened its parent with the folder's name as the name); Save
+// Recipe suggests a name after the glass.
+void RecipeWindowTest::recipe_dialogs_open_in_the_working_folder() {
+    w_->dialogs.queue_file(std::nullopt);
+    w_->app->save_recipe_action->trigger();
+    QCOMPARE(w_->dialogs.asked.back().request.initial_path, QDir::current().filePath("glass_data.json"));
+    w_->dialogs.queue_file(std::nullopt);
+    w_->app->open_recipe_action->trigger();
+    QCOMPARE(w_->dialogs.asked.back().request.initial_path, QDir::currentPath());
+    QVERIFY(QFileInfo(w_->dialogs.asked.back().request.initial_path).isDir());
 }
 
 QTEST_MAIN(RecipeWindowTest)

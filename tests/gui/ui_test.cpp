@@ -1,8 +1,11 @@
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -153,6 +156,26 @@ void UiTest::only_save_dialogs_add_the_suffix() {
     glass::ui::prepare_file_dialog(save, request, true);
     QCOMPARE(save.defaultSuffix(), QStringLiteral("bin"));
     QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
+
+    // A folder to start in opens as that folder (not its parent, with the
+    // folder's name typed in); a file opens its folder.
+    QTemporaryDir tmp;
+    QVERIFY(QDir(tmp.path()).mkdir("work"));
+    const QString folder = tmp.path() + "/work";
+    for (const bool saving : {false, true}) {
+        glass::ui::FileRequest in_folder = request;
+        in_folder.initial_path = folder;
+        QFileDialog dialog;
+        glass::ui::prepare_file_dialog(dialog, in_folder, saving);
+        QCOMPARE(QFileInfo(dialog.directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(folder).canonicalFilePath());
+    }
+    glass::ui::FileRequest named = request;
+    named.initial_path = folder + "/lens.bin";
+    QFileDialog dialog;
+    glass::ui::prepare_file_dialog(dialog, named, true);
+    QCOMPARE(QFileInfo(dialog.directory().absolutePath()).canonicalFilePath(),
+             QFileInfo(folder).canonicalFilePath());
 }
 
 void UiTest::slider_value_reads_truncated_data() {

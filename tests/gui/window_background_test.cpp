@@ -467,7 +467,12 @@ void WindowBackgroundTest::second_window_starts_where_the_first_left() {
     QCOMPARE(second.preview.image_label->pixmap().size(), QSize(500, 320));
     QCOMPARE(second.preview.image_label->zoom(), 3);
     QCOMPARE(root.findChild<QComboBox*>("zoom_selector")->currentText(), QString("3x"));
-    QCOMPARE(QString::fromStdString(second.save_path.get()), w_->path("out/glass_data.bin"));
+    // Save Path starts as every run starts; the dialogs open where the last
+    // save went.
+    QCOMPARE(QString::fromStdString(second.save_path.get()), QString("glass_data.bin"));
+    w_->dialogs.queue_file(std::nullopt);
+    QTest::mouseClick(root.findChild<QPushButton*>("browse_button"), Qt::LeftButton);
+    QCOMPARE(w_->dialogs.asked.back().request.initial_path, w_->path("out/glass_data.bin"));
 
     // The pattern, chosen again, is remembered too.
     QTest::mouseClick(root.findChild<QPushButton*>("pattern_button"), Qt::LeftButton);

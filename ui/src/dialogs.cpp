@@ -1,6 +1,7 @@
 #include "glass_ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace glass::ui {
@@ -17,7 +18,14 @@ void prepare_file_dialog(QFileDialog& dialog, const FileRequest& request, bool s
     }
     dialog.setDefaultSuffix(suffix);
     dialog.setNameFilters(request.filters);
-    if (!request.initial_path.isEmpty()) {
+    if (request.initial_path.isEmpty()) {
+        return;
+    }
+    // A folder opens as the folder; selected as a file it would open its
+    // parent with the folder's name typed in as the name.
+    if (QFileInfo(request.initial_path).isDir()) {
+        dialog.setDirectory(request.initial_path);
+    } else {
         dialog.selectFile(request.initial_path);
     }
 }

@@ -18,8 +18,9 @@ struct FileRequest {
     QString title;
     QString default_suffix;
     QStringList filters;
-    // Where the dialog starts: a file whose folder is opened and whose name
-    // is filled in; empty for the working folder.
+    // Where the dialog starts: a folder, opened as it is, or a file whose
+    // folder is opened and whose name is filled in; empty for the working
+    // folder.
     QString initial_path = {};
 };
 

@@ -149,6 +149,7 @@ void CustomPathPanel::update_custom_path_image(long long stroke_width, const Gla
             context_.feedback.regenerated();
         }
         custom_glass = std::move(std::get<GlassBuffer>(outcome.result));
+        made_from_ = recipe;
         glass = &*custom_glass;
     }
     context_.preview.show(context_.preview.compose_header_sized(*glass));
@@ -163,6 +164,13 @@ std::optional<SavePlan> CustomPathPanel::plan_save() {
     const long long stroke = stroke_width();
     return SavePlan{[this, stroke] { update_custom_path_image(stroke); }, &custom_glass,
                     "自定义路径玻璃数据已保存为二进制文件到: "};
+}
+
+std::string CustomPathPanel::description() const {
+    if (custom_glass && made_from_) {
+        return glass::describe(*made_from_);
+    }
+    return ShapePanel::description();
 }
 
 std::string CustomPathPanel::describe_failure(const std::exception& e) const {

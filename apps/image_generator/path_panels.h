@@ -36,6 +36,8 @@ public:
     void clear_stored_glass() override { custom_glass.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
+    // The recipe of the stored glass, which Save writes.
+    std::string description() const override;
     std::string describe_failure(const std::exception& e) const override;
     std::optional<glass::GlassRecipe> recipe() const override;
     bool takes(const glass::GlassRecipe& recipe) const override {
@@ -66,6 +68,9 @@ public:
 private:
     PanelContext context_;
     long long last_stroke_ = 30;
+    // The recipe the stored glass was made from, which Save's C comment
+    // describes: the Stroke field may have changed since.
+    std::optional<glass::StrokePathRecipe> made_from_;
 };
 
 // The Close Shape panel: a closed outline written as command lines, parsed

@@ -44,6 +44,7 @@ private slots:
     void save_data();
     void save();
     void save_equals_glassgen();
+    void c_comment_names_the_stroke_of_the_glass_saved();
     void drag_moves_the_stored_glass();
     void text_windows_share_one_slot();
 
@@ -227,6 +228,21 @@ void CustomPathPanelTest::save_equals_glassgen() {
         w_->glassgen({"custom-path", "--stroke", "24", "--commands", "commands.txt"}, "cli.bin");
     QVERIFY(!cli.isEmpty());
     QCOMPARE(w_->read_file(w_->path("glass_data.bin")), cli);
+}
+
+// OK at 30, then Stroke "0": Save writes the glass made at 30, and its C
+// comment must say so.
+void CustomPathPanelTest::c_comment_names_the_stroke_of_the_glass_saved() {
+    w_->retype("line_width_entry", "30");
+    w_->click("ok_button");
+    const glass::GlassBuffer made = *panel().custom_glass;
+    w_->retype("line_width_entry", "0");
+    w_->retype("save_path_entry", "lens.c");
+    w_->click("save_button");
+    const QString source = QString::fromUtf8(w_->read_file(w_->path("lens.c")));
+    QVERIFY2(source.contains("custom-path stroke=30 "), qPrintable(source.left(400)));
+    QVERIFY(!source.contains("stroke=0 "));
+    QVERIFY(*panel().custom_glass == made);
 }
 
 void CustomPathPanelTest::drag_moves_the_stored_glass() {

@@ -100,7 +100,10 @@ long long CustomPathPanel::stroke_width() const {
 void CustomPathPanel::first_preview() {
     if (custom_glass) {
         update_custom_path_image(0, &*custom_glass);
+        return;
     }
+    // No glass of its own yet: the plain pattern, never another shape's glass.
+    context_.preview.show(context_.preview.compose_header_sized(GlassBuffer::zeroed(0, 0)));
 }
 
 std::optional<glass::GlassRecipe> CustomPathPanel::recipe() const {

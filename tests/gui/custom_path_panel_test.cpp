@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QtTest>
 
 #include "glass/glass_generator.h"
@@ -61,6 +62,15 @@ void CustomPathPanelTest::new_panel_holds_the_examples_and_keeps_the_preview() {
     QVERIFY(w_->widget<QLineEdit>("path_command_entry")->text().isEmpty());
     QVERIFY(!panel().custom_glass);
     QVERIFY(w_->widget("insert_button") != nullptr);
+    // With no glass of its own the panel shows the plain pattern, not the
+    // circle it came from.
+    w_->choose_shape("Circle");
+    w_->widget<QSlider>("distortion_slider")->setValue(100);
+    w_->widget<QSlider>("region_slider")->setValue(100);
+    const QImage circle = w_->preview();
+    w_->choose_shape("Custom Path");
+    QVERIFY(w_->preview() != circle);
+    QCOMPARE(w_->preview(), w_->expected_preview(glass::GlassBuffer::zeroed(0, 0)));
 
     // Edit, preview, then leave and come back: the work is still there,
     // glass and preview included.

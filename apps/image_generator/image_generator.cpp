@@ -88,6 +88,7 @@ const char* const shortcut_list =
     "Ctrl+0\tActual Size\n"
     "Ctrl+9\tFit to Window\n"
     "Ctrl+L\tGlass Outline\n"
+    "Ctrl+H\tHide Controls (the preview takes the window; again to bring them back)\n"
     "F1\tKeyboard Shortcuts\n"
     "\n"
     "On the preview: drag the glass with the left button; click the preview, then the arrow keys "
@@ -271,6 +272,7 @@ void ImageGeneratorApp::setup_ui() {
     scroller->setWidget(image_label);
     column->addWidget(scroller, 1);
     scroller_ = scroller;
+    controls_ = column;
     auto* area_events = new PreviewAreaEvents(
         root, [this](int step) { step > 0 ? zoom_in() : zoom_out(); },
         [this] {
@@ -434,6 +436,11 @@ void ImageGeneratorApp::_build_menus(QCheckBox* outline) {
     outline_action->setChecked(outline->isChecked());
     QObject::connect(outline_action, &QAction::toggled, outline, &QCheckBox::setChecked);
     QObject::connect(outline, &QCheckBox::toggled, outline_action, &QAction::setChecked);
+    QAction* hide_action =
+        add(view, "hide_controls_action", "Hide Controls", keys("Ctrl+H"), "Error in Hide Controls", [] {});
+    hide_action->setCheckable(true);
+    QObject::connect(hide_action, &QAction::toggled, root,
+                     [this](bool hidden) { set_controls_hidden(hidden); });
 
     glass::ui::add_help_menu(
         root, dialogs_,
@@ -651,6 +658,37 @@ bool ImageGeneratorApp::open_glass_file(const std::string& path) {
             .arg(QString::fromStdString(path), QString::fromStdString(size)),
         QFileInfo(QString::fromStdString(path)).absoluteFilePath());
     return true;
+}
+
+// ------------------------------------------------------------ controls
+
+namespace {
+
+void show_layout(QLayout* layout, bool visible, const QWidget* keep) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget(); widget != nullptr && widget != keep) {
+            widget->setVisible(visible);
+        } else if (QLayout* inner = item->layout()) {
+            show_layout(inner, visible, keep);
+        }
+    }
+}
+
+}  // namespace
+
+void ImageGeneratorApp::set_controls_hidden(bool hidden) {
+    if (controls_ == nullptr || controls_hidden_ == hidden) {
+        return;
+    }
+    controls_hidden_ = hidden;
+    // Everything above the preview: the shape selector, the panel, Save Path
+    // and the buttons. The menus and their keys stay.
+    show_layout(controls_, !hidden, scroller_);
+    if (fit_window_) {
+        _apply_zoom(_fitting_zoom());
+    }
+    feedback.note(hidden ? QStringLiteral("Controls hidden: Ctrl+H brings them back.") : QString());
 }
 
 // ------------------------------------------------------------ settings

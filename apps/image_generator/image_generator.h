@@ -24,6 +24,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 class QSettings;
@@ -69,6 +70,10 @@ public:
     // The preview's magnification, 1 to 4 (Actual Size is 1); ends Fit to
     // Window. The glass stays in view.
     void set_zoom(int zoom);
+    // Hides the controls above the preview, so the preview and its zoom take
+    // the window, or shows them again (View > Hide Controls, Ctrl+H).
+    void set_controls_hidden(bool hidden);
+    bool controls_hidden() const { return controls_hidden_; }
     // One step of magnification up or down, within 1 to 4.
     void zoom_in();
     void zoom_out();
@@ -176,6 +181,9 @@ private:
     std::optional<std::string> _load_background(const std::string& path);
     void _remember(const char* key, const QString& value);
     void _restore_settings();
+    // The column of controls above the preview, hidden by Hide Controls.
+    QLayout* controls_ = nullptr;
+    bool controls_hidden_ = false;
     // Where the file dialogs open: the folder of the last save (remembered
     // between runs), else the working folder.
     QString _dialog_folder() const;

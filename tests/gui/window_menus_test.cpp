@@ -37,6 +37,7 @@ private slots:
     void zoom_keeps_the_glass_in_view();
     void status_bar_shows_glass_and_pointer();
     void arrow_keys_nudge_with_the_drag_clamps();
+    void hide_controls_gives_the_preview_the_window();
 
 private:
     void activate() {
@@ -75,8 +76,14 @@ void WindowMenusTest::menus_list_the_commands_with_their_keys_data() {
                              << "pattern_action"
                              << "Pattern"
                              << "";
-    QTest::newRow("open recipe") << "file_menu" << "open_recipe_action" << "Open Recipe..." << "";
-    QTest::newRow("save recipe") << "file_menu" << "save_recipe_action" << "Save Recipe..." << "";
+    QTest::newRow("open recipe") << "file_menu"
+                                 << "open_recipe_action"
+                                 << "Open Recipe..."
+                                 << "";
+    QTest::newRow("save recipe") << "file_menu"
+                                 << "save_recipe_action"
+                                 << "Save Recipe..."
+                                 << "";
     QTest::newRow("save") << "file_menu"
                           << "save_action"
                           << "Save"
@@ -89,8 +96,14 @@ void WindowMenusTest::menus_list_the_commands_with_their_keys_data() {
                           << "quit_action"
                           << "Quit"
                           << "Ctrl+Q";
-    QTest::newRow("undo") << "edit_menu" << "undo_action" << "Undo" << "Ctrl+Z";
-    QTest::newRow("redo") << "edit_menu" << "redo_action" << "Redo" << "Ctrl+Shift+Z";
+    QTest::newRow("undo") << "edit_menu"
+                          << "undo_action"
+                          << "Undo"
+                          << "Ctrl+Z";
+    QTest::newRow("redo") << "edit_menu"
+                          << "redo_action"
+                          << "Redo"
+                          << "Ctrl+Shift+Z";
     QTest::newRow("reset") << "edit_menu"
                            << "reset_action"
                            << "Reset"
@@ -115,6 +128,10 @@ void WindowMenusTest::menus_list_the_commands_with_their_keys_data() {
                              << "outline_action"
                              << "Glass Outline"
                              << "Ctrl+L";
+    QTest::newRow("hide controls") << "view_menu"
+                                   << "hide_controls_action"
+                                   << "Hide Controls"
+                                   << "Ctrl+H";
     QTest::newRow("shortcuts") << "help_menu"
                                << "shortcuts_action"
                                << "Keyboard Shortcuts"
@@ -383,6 +400,37 @@ void WindowMenusTest::arrow_keys_nudge_with_the_drag_clamps() {
     w_->drag({110, 191}, {50, 191});
     QCOMPARE(nudged, QPoint(centre().x(), 191));
     QCOMPARE(nudged.x(), 100);
+}
+
+// Ctrl+H hides everything above the preview, the preview grows into the
+// room, and Ctrl+H brings the controls back; zoom keys work meanwhile.
+void WindowMenusTest::hide_controls_gives_the_preview_the_window() {
+    w_->root.resize(1200, 900);
+    w_->root.show();
+    activate();
+    auto* scroller = w_->root.findChild<QWidget*>("preview_scroller");
+    const int height = scroller->height();
+    QTest::keyClick(&w_->root, Qt::Key_H, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(w_->app->controls_hidden());
+    for (const char* name :
+         {"shape_selector", "dynamic_frame", "save_path_entry", "save_button", "zoom_selector"}) {
+        QVERIFY2(!w_->root.findChild<QWidget*>(name)->isVisible(), name);
+    }
+    QVERIFY(scroller->isVisible());
+    QVERIFY(scroller->height() > height);
+    QTest::keyClick(&w_->root, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(zoom(), 2);
+
+    QTest::keyClick(&w_->root, Qt::Key_H, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(!w_->app->controls_hidden());
+    for (const char* name :
+         {"shape_selector", "dynamic_frame", "save_path_entry", "save_button", "zoom_selector"}) {
+        QVERIFY2(w_->root.findChild<QWidget*>(name)->isVisible(), name);
+    }
+    QCOMPARE(scroller->height(), height);
+    QCOMPARE(w_->root.findChild<QComboBox*>("zoom_selector")->currentText(), QString("2x"));
 }
 
 QTEST_MAIN(WindowMenusTest)

@@ -688,7 +688,7 @@ void ImageGeneratorApp::set_controls_hidden(bool hidden) {
     if (fit_window_) {
         _apply_zoom(_fitting_zoom());
     }
-    feedback.note(hidden ? QStringLiteral("Controls hidden: Ctrl+H brings them back.") : QString());
+    feedback.note(hidden ? QStringLiteral("Controls hidden (Ctrl+H)") : QString());
 }
 
 // ------------------------------------------------------------ settings

@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
 
     window.set_zoom(2);
     shot("circle_zoom2");
+    window.set_controls_hidden(true);
+    shot("controls_hidden_zoom2");
+    window.set_controls_hidden(false);
     window.set_zoom(1);
     window.circle.circle_params.distortion.set(100);
     window.circle.circle_params.region.set(100);

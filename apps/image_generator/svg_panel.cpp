@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,8 @@ SvgPanel::SvgPanel(PanelContext context) : context_(context) {
         }
     });
 }
+
+SvgPanel::~SvgPanel() = default;
 
 std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
     if (source_->paths.empty()) {
@@ -339,6 +342,7 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
     chosen_path_ = 0;
     all_paths_ = false;
     loaded_file_ = file;
+    _follow(file);
     fill_path_combo();
     // The lines are made at the next preview, which reads the Scale field;
     // a large file loads without making them twice.
@@ -350,6 +354,72 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
                     source_->left_out[i].first + ">";
         }
         context_.feedback.note(QString::fromStdString("Not drawn as glass: " + text));
+    }
+}
+
+void SvgPanel::_follow(const std::string& file) {
+    if (!watcher_) {
+        watcher_ = std::make_unique<QFileSystemWatcher>();
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(), [this] {
+            glass::ui::run_guarded("Error in reloading the SVG file", [this] { reload_changed_file(); });
+        });
+    }
+    if (!watcher_->files().isEmpty()) {
+        watcher_->removePaths(watcher_->files());
+    }
+    watcher_->addPath(QString::fromStdString(file));
+}
+
+void SvgPanel::reload_changed_file() {
+    if (loaded_file_.empty()) {
+        return;
+    }
+    const QString file = QString::fromStdString(loaded_file_);
+    // An editor that saves by replacing the file ends the watch of the old
+    // one: the new file is followed from now on.
+    if (QFileInfo::exists(file) && !watcher_->files().contains(file)) {
+        watcher_->addPath(file);
+    }
+    const QString kept = QStringLiteral("; the last good glass stays, and Save writes it.");
+    glass::SvgLoadResult loaded;
+    try {
+        loaded = glass::load_svg_file(loaded_file_, {0, 1.0, false});
+    } catch (const std::exception& e) {
+        console::line(glass::svg_load_error_line(e.what()));
+        context_.feedback.note(QStringLiteral("The SVG file changed on disk and cannot be read: ") +
+                               QString::fromUtf8(e.what()) + kept);
+        return;
+    }
+    if (loaded.paths.empty()) {
+        context_.feedback.note(QStringLiteral("The SVG file changed on disk and has no path now") + kept);
+        return;
+    }
+    // The chosen path by its id, else by its number, else the first.
+    std::size_t index = chosen_path_ < loaded.paths.size() ? chosen_path_ : 0;
+    if (chosen_path_ < source_->elements.size() && !source_->elements[chosen_path_].id.empty()) {
+        const std::string& id = source_->elements[chosen_path_].id;
+        for (std::size_t i = 0; i < loaded.elements.size(); ++i) {
+            if (loaded.elements[i].id == id) {
+                index = i;
+                break;
+            }
+        }
+    }
+    parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
+    source_ = parsed_svg;
+    chosen_path_ = index;
+    commands.clear();
+    fill_path_combo();
+    console::line("Reloaded SVG file: " + loaded_file_);
+    if (!svg_file_entry) {
+        return;  // Shown the next time the panel opens.
+    }
+    update_load_svg_image();
+    if (load_svg_glass) {
+        context_.feedback.note(
+            QStringLiteral("Reloaded %1: it changed on disk. Nothing is written until Save.")
+                .arg(QFileInfo(file).fileName()),
+            file);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "shape_panel.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLineEdit;
 
 // The Load SVG panel: one drawable of an SVG file (the first by default,
@@ -26,6 +27,7 @@ class QLineEdit;
 class SvgPanel final : public ShapePanel {
 public:
     explicit SvgPanel(PanelContext context);
+    ~SvgPanel() override;
 
     struct Params {
         glass::ui::WholeValue distortion;
@@ -72,6 +74,12 @@ public:
     void update_svg_display(std::string_view param_type);
     void browse_svg_file();
     void load_svg_from_file(const std::string& file);
+    // The artwork file changed on disk (saved again from the vector editor):
+    // reads it again, keeps the chosen path (by id, else by number) and
+    // previews the new glass; nothing is written until Save. A file that is
+    // gone or cannot be read keeps the last good drawing and glass, and the
+    // status bar says why.
+    void reload_changed_file();
     void confirm_svg_settings();
     void show_svg_paths();
     void copy_vector_paths();
@@ -102,7 +110,11 @@ private:
     // "first path", or "path 3 <rect id=\"frame\">".
     std::string which_path() const;
 
+    // Follows the file of the last load that found a drawable.
+    void _follow(const std::string& file);
+
     PanelContext context_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
     // The path of the last load that found a drawable, as it was given.
     std::string loaded_file_;
     // The last load that found a drawable, often the same as parsed_svg; the

@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -64,6 +65,7 @@ private slots:
     void the_row_keeps_its_natural_width();
     void all_paths_saves_what_glassgen_makes_of_the_whole_drawing();
     void a_glass_too_strong_names_and_fits_its_strength();
+    void a_changed_artwork_file_is_followed();
 
 private:
     SvgPanel& panel() { return w_->app->load_svg; }
@@ -215,11 +217,13 @@ void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar_data()
     QTest::newRow("number too large for a coordinate")
         << "M 0 0 L " + QByteArray(5000, '7') + " 0 L 50 50 Z"
         << "path 1 <path> holds a number too large for a coordinate: '" + QString(40, '7') + "...'";
-    QTest::newRow("no starting move") << QByteArray("L 5 5 L 9 9 Z")
-                                      << QString::fromUtf8("path 1 <path>: 路径验证失败: 路径必须以move命令开始");
+    QTest::newRow("no starting move")
+        << QByteArray("L 5 5 L 9 9 Z")
+        << QString::fromUtf8("path 1 <path>: 路径验证失败: 路径必须以move命令开始");
     QTest::newRow("no area") << QByteArray("M 5 5 L 90 90") << "path 1 <path> encloses no area";
-    QTest::newRow("no fill") << QByteArray("M 5 5 H 90 V 90 Z\" fill=\"none")
-                             << "path 1 <path> shows no fill (none, transparent or hidden; strokes are not glass)";
+    QTest::newRow("no fill")
+        << QByteArray("M 5 5 H 90 V 90 Z\" fill=\"none")
+        << "path 1 <path> shows no fill (none, transparent or hidden; strokes are not glass)";
 }
 
 void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar() {
@@ -380,6 +384,58 @@ void SvgPanelTest::a_glass_too_strong_names_and_fits_its_strength() {
     QCOMPARE(w_->widget<QSlider>("distortion_slider")->value(), fitting);
     QVERIFY(panel().load_svg_glass);
     QVERIFY(!w_->widget<QWidget>("distortion_slider")->styleSheet().contains("border"));
+}
+
+// The file saved again from the vector editor: the panel reads it again,
+// keeps the chosen path by its id and previews the new glass; a file that
+// breaks or goes keeps the last good glass and says why.
+void SvgPanelTest::a_changed_artwork_file_is_followed() {
+    w_->write_text("art.svg",
+                   "<svg><rect x='5' y='5' width='40' height='30'/>"
+                   "<circle id='lens' cx='100' cy='60' r='30'/></svg>");
+    load("art.svg");
+    w_->widget<QSlider>("distortion_slider")->setValue(40);
+    w_->widget<QSlider>("region_slider")->setValue(80);
+    panel().choose_svg_path(1);
+    QVERIFY(panel().load_svg_glass);
+    const glass::GlassBuffer before = *panel().load_svg_glass;
+
+    // Saved again: a new element before the lens, and the lens larger.
+    {
+        QFile file(w_->path("art.svg"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(
+            "<svg><rect x='5' y='5' width='40' height='30'/><rect x='0' y='80' width='9' height='9'/>"
+            "<circle id='lens' cx='100' cy='60' r='45'/></svg>");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(panel().chosen_svg_path(), std::size_t{2}, 5000);
+    QVERIFY(panel().load_svg_glass);
+    QVERIFY(!(*panel().load_svg_glass == before));
+    const QByteArray cli =
+        w_->glassgen({"svg", "art.svg", "--path", "3", "--strength", "40", "--area", "80"}, "cli.bin");
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(panel().load_svg_glass->bytes().data()),
+                        static_cast<qsizetype>(panel().load_svg_glass->size())),
+             cli);
+    QVERIFY(w_->widget<QLabel>("status_label")->text().startsWith("Reloaded art.svg"));
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    QVERIFY(!QFile::exists(w_->path("glass_data.bin")));
+
+    // Broken, then gone: the last good glass stays.
+    const glass::GlassBuffer good = *panel().load_svg_glass;
+    {
+        QFile file(w_->path("art.svg"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<svg><rect");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(w_->widget<QLabel>("status_label")->text().contains("cannot be read"), 5000);
+    QVERIFY(panel().load_svg_glass && *panel().load_svg_glass == good);
+    QVERIFY(QFile::remove(w_->path("art.svg")));
+    QTRY_VERIFY_WITH_TIMEOUT(w_->widget<QLabel>("status_label")->text().contains("cannot be read"), 5000);
+    QVERIFY(panel().load_svg_glass && *panel().load_svg_glass == good);
+    w_->click("save_button");
+    QCOMPARE(
+        w_->read_file(w_->path("glass_data.bin")),
+        QByteArray(reinterpret_cast<const char*>(good.bytes().data()), static_cast<qsizetype>(good.size())));
 }
 
 QTEST_MAIN(SvgPanelTest)

@@ -4,18 +4,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidget>
@@ -72,6 +76,38 @@ private:
     std::function<void(int)> on_zoom_step_;
     std::function<void()> on_resize_;
     int wheel_ = 0;
+};
+
+// Files dropped anywhere on the window: each is opened by what it is.
+class DropEvents : public QObject {
+public:
+    DropEvents(QObject* parent, std::function<void(const QString&)> open)
+        : QObject(parent), open_(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter) {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            if (enter->mimeData()->hasUrls()) {
+                enter->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            for (const QUrl& url : drop->mimeData()->urls()) {
+                if (url.isLocalFile()) {
+                    const QString file = url.toLocalFile();
+                    glass::ui::run_guarded("Error in dropping a file", [&] { open_(file); });
+                }
+            }
+            drop->acceptProposedAction();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const QString&)> open_;
 };
 
 const char* const shortcut_list =
@@ -304,6 +340,8 @@ void ImageGeneratorApp::setup_ui() {
     status_bar->addPermanentWidget(position_label_);
     status_bar->addPermanentWidget(hint);
     outer->addWidget(status_bar);
+    root->setAcceptDrops(true);
+    root->installEventFilter(new DropEvents(root, [this](const QString& file) { open_dropped(file); }));
     feedback.attach(status, dynamic_frame);
 
     const auto action = [this](const char* text, const char* keys, const char* context,
@@ -658,6 +696,32 @@ bool ImageGeneratorApp::open_glass_file(const std::string& path) {
             .arg(QString::fromStdString(path), QString::fromStdString(size)),
         QFileInfo(QString::fromStdString(path)).absoluteFilePath());
     return true;
+}
+
+// ------------------------------------------------------------ dropped files
+
+void ImageGeneratorApp::open_dropped(const QString& file) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    const std::string path = file.toStdString();
+    if (suffix == QStringLiteral("svg")) {
+        current_shape.set("Load SVG");
+        on_shape_change();
+        load_svg.svg_file.set(path);
+        const auto earlier = load_svg.parsed_svg;
+        load_svg.load_svg_from_file(path);
+        if (load_svg.parsed_svg != earlier && !load_svg.parsed_svg->paths.empty()) {
+            load_svg.update_load_svg_image();
+        }
+    } else if (suffix == QStringLiteral("json")) {
+        open_recipe_file(path);
+    } else if (suffix == QStringLiteral("png")) {
+        use_background(path);
+    } else if (suffix == QStringLiteral("bin")) {
+        open_glass_file(path);
+    } else {
+        feedback.note(QStringLiteral("Not opened: %1 is no SVG file, recipe, glass file or PNG picture.")
+                          .arg(QFileInfo(file).fileName()));
+    }
 }
 
 // ------------------------------------------------------------ controls

@@ -73,6 +73,10 @@ public:
     // Hides the controls above the preview, so the preview and its zoom take
     // the window, or shows them again (View > Hide Controls, Ctrl+H).
     void set_controls_hidden(bool hidden);
+    // A file dropped on the window: an SVG opens in Load SVG, a recipe as
+    // Open Recipe..., a glass file (.bin) as Open Glass..., and a PNG picture
+    // becomes the background.
+    void open_dropped(const QString& file);
     bool controls_hidden() const { return controls_hidden_; }
     // One step of magnification up or down, within 1 to 4.
     void zoom_in();

@@ -2,8 +2,13 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
 #include <QSettings>
 #include <QSlider>
+#include <QUrl>
 #include <QtTest>
 #include <algorithm>
 #include <cstdint>
@@ -67,6 +72,7 @@ class WindowBackgroundTest : public QObject {
 private slots:
     void init() { w_ = std::make_unique<WindowFixture>(); }
     void cleanup() { w_.reset(); }
+    void dropped_files_open_where_they_belong();
 
     void background_composes_as_by_hand_data();
     void background_composes_as_by_hand();
@@ -511,6 +517,51 @@ void WindowBackgroundTest::fifo_background_falls_back_to_the_pattern() {
              w_->expected_preview(GlassBuffer::zeroed(0, 0)));
     QVERIFY2(window.feedback.status_text().contains("not a regular file"),
              qPrintable(window.feedback.status_text()));
+}
+
+// Files dropped on the window: an SVG opens in Load SVG with its glass, a
+// recipe as Open Recipe..., a glass file as Open Glass..., a PNG becomes the
+// background; anything else is named and opens nothing.
+void WindowBackgroundTest::dropped_files_open_where_they_belong() {
+    const auto drop = [&](const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w_->root, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w_->root, &dropped);
+    };
+    w_->write_text("art.svg", "<svg><rect x='0' y='0' width='60' height='40'/></svg>");
+    drop(w_->path("art.svg"));
+    QCOMPARE(w_->app->current_shape.get(), std::string("Load SVG"));
+    QVERIFY(w_->app->load_svg.load_svg_glass);
+    QCOMPARE(w_->app->load_svg.load_svg_glass->width(), 60);
+
+    w_->write_text("lens.json",
+                   R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 37})");
+    drop(w_->path("lens.json"));
+    QCOMPARE(w_->app->current_shape.get(), std::string("Circle"));
+    QCOMPARE(w_->widget<QLineEdit>("radius_entry")->text(), QString("37"));
+
+    const QString screen = write_png("screen.png", noise(300, 200, 3));
+    drop(screen);
+    QCOMPARE(QString::fromStdString(w_->app->preview.background_path), screen);
+
+    const glass::GlassBuffer glass = glass::GlassGenerator::generate_round_glass(12, 0.1, 1.0);
+    {
+        QFile file(w_->path("saved.bin"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(glass.bytes().data()), static_cast<qint64>(glass.size()));
+    }
+    drop(w_->path("saved.bin"));
+    QVERIFY(w_->app->preview.opened_glass);
+    QVERIFY(*w_->app->preview.opened_glass == glass);
+
+    w_->write_text("notes.txt", "hello");
+    drop(w_->path("notes.txt"));
+    QVERIFY(w_->widget<QLabel>("status_label")->text().startsWith("Not opened: notes.txt"));
+    QVERIFY(w_->app->preview.opened_glass);
 }
 
 QTEST_MAIN(WindowBackgroundTest)

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "glass/file_write.h"
-#include "glass/glass_recipe.h"
+#include "glass/glass.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

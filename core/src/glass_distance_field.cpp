@@ -411,6 +411,49 @@ std::vector<Point> VectorRenderer::_cubic_bezier_points(Point p0, Point p1, Poin
     return bezier::cubic_points(p0, p1, p2, p3, num_points);
 }
 
+namespace {
+
+// The command words of a centre path, read once into a kind.
+enum class StepKind { move, line, quad, cubic, end, other };
+
+StepKind step_kind(std::string_view name) {
+    struct Word {
+        std::string_view name;
+        StepKind kind;
+    };
+    static constexpr Word words[] = {{"move", StepKind::move},
+                                     {"lineto", StepKind::line},
+                                     {"quadto", StepKind::quad},
+                                     {"cubicto", StepKind::cubic},
+                                     {"end", StepKind::end}};
+    for (const Word& word : words) {
+        if (word.name == name) {
+            return word.kind;
+        }
+    }
+    return StepKind::other;
+}
+
+// The points a step adds to the centre path (at most).
+std::size_t step_points(StepKind kind) {
+    switch (kind) {
+        case StepKind::move:
+            return 1;
+        case StepKind::line:
+            return 50;
+        case StepKind::quad:
+        case StepKind::cubic:
+            return 60;
+        case StepKind::end:
+            return 30;
+        case StepKind::other:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
 const std::vector<Point>& DistanceFieldRenderer::calculate_center_path(
     std::span<const PathCommand> commands) {
     std::vector<Point> path;
@@ -434,12 +477,13 @@ const std::vector<Point>& DistanceFieldRenderer::calculate_center_path(
 
     // Counted before anything is sampled, so a huge command list costs nothing.
     std::size_t points = 0;
+    // Each command's name is read once, here; the walk below switches on it.
+    std::vector<StepKind> kinds;
+    kinds.reserve(commands.size());
     for (const PathCommand& command : commands) {
-        points += command.name == "move"                                  ? 1
-                  : command.name == "lineto"                              ? 50
-                  : command.name == "quadto" || command.name == "cubicto" ? 60
-                  : command.name == "end"                                 ? 30
-                                                                          : 0;
+        const StepKind kind = step_kind(command.name);
+        kinds.push_back(kind);
+        points += step_points(kind);
     }
     if (points > max_center_path_points) {
         throw GlassError("中心路径点过多: " + std::to_string(commands.size()) + " 个命令约 " +
@@ -448,35 +492,48 @@ const std::vector<Point>& DistanceFieldRenderer::calculate_center_path(
     }
     path.reserve(points);
 
-    for (const PathCommand& command : commands) {
-        if (command.name == "move") {
-            const auto v = params(command, 2);
-            current = {v[0], v[1]};
-            if (!has_start) {
-                start = current;
-                has_start = true;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const PathCommand& command = commands[i];
+        switch (kinds[i]) {
+            case StepKind::move: {
+                const auto v = params(command, 2);
+                current = {v[0], v[1]};
+                if (!has_start) {
+                    start = current;
+                    has_start = true;
+                }
+                path.push_back(current);
+                break;
             }
-            path.push_back(current);
-        } else if (command.name == "lineto") {
-            const auto v = params(command, 2);
-            const Point to{v[0], v[1]};
-            append_after_first(_line_points(current, to, 50));
-            current = to;
-        } else if (command.name == "quadto") {
-            const auto v = params(command, 4);
-            const Point to{v[2], v[3]};
-            append_after_first(_quadratic_bezier_points(current, {v[0], v[1]}, to, 60));
-            current = to;
-        } else if (command.name == "cubicto") {
-            const auto v = params(command, 6);
-            const Point to{v[4], v[5]};
-            append_after_first(_cubic_bezier_points(current, {v[0], v[1]}, {v[2], v[3]}, to, 60));
-            current = to;
-        } else if (command.name == "end") {
-            if (has_start && (current.x != start.x || current.y != start.y)) {
-                append_after_first(_line_points(current, start, 30));
-                current = start;
+            case StepKind::line: {
+                const auto v = params(command, 2);
+                const Point to{v[0], v[1]};
+                append_after_first(_line_points(current, to, 50));
+                current = to;
+                break;
             }
+            case StepKind::quad: {
+                const auto v = params(command, 4);
+                const Point to{v[2], v[3]};
+                append_after_first(_quadratic_bezier_points(current, {v[0], v[1]}, to, 60));
+                current = to;
+                break;
+            }
+            case StepKind::cubic: {
+                const auto v = params(command, 6);
+                const Point to{v[4], v[5]};
+                append_after_first(_cubic_bezier_points(current, {v[0], v[1]}, {v[2], v[3]}, to, 60));
+                current = to;
+                break;
+            }
+            case StepKind::end:
+                if (has_start && (current.x != start.x || current.y != start.y)) {
+                    append_after_first(_line_points(current, start, 30));
+                    current = start;
+                }
+                break;
+            case StepKind::other:
+                break;
         }
     }
     center_path = std::move(path);

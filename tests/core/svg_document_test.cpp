@@ -13,14 +13,6 @@
 namespace glass {
 namespace {
 
-std::vector<std::string> lines_of(const VectorPath& path) {
-    std::vector<std::string> lines;
-    for (const auto& c : path.commands) {
-        lines.push_back(svg_command_line(c));
-    }
-    return lines;
-}
-
 using Lines = std::vector<std::string>;
 
 std::string rules_of(const SvgDocument& document) {
@@ -182,7 +174,7 @@ TEST(SvgDocumentUse, DrawsInstancesApartFromThePathsAsWritten) {
         std::vector<Lines> lines;
         for (std::size_t i = 0; i < document.instances.size(); ++i) {
             names.push_back(document.instances[i].element + "#" + document.instances[i].id);
-            lines.push_back(lines_of(document.instance_paths[i]));
+            lines.push_back(svg_command_lines(document.instance_paths[i]));
         }
         EXPECT_EQ(names, c.instances) << c.body;
         EXPECT_EQ(lines, c.lines) << c.body;
@@ -207,7 +199,7 @@ TEST(SvgDocumentUse, DrawsInstancesApartFromThePathsAsWritten) {
 std::vector<Lines> clip_lines(const SvgClip& clip) {
     std::vector<Lines> out;
     for (const VectorPath& path : clip.paths) {
-        out.push_back(lines_of(path));
+        out.push_back(svg_command_lines(path));
     }
     return out;
 }
@@ -348,7 +340,7 @@ TEST(SvgDocumentViewport, NestedSvgAndSymbolsMapAndClip) {
         const bool instance = !document.instances.empty();
         ASSERT_EQ((instance ? document.instances : document.elements).size(), 1u) << c.body;
         const SvgElement& element = instance ? document.instances[0] : document.elements[0];
-        EXPECT_EQ(lines_of(instance ? document.instance_paths[0] : document.paths[0]), c.path) << c.body;
+        EXPECT_EQ(svg_command_lines(instance ? document.instance_paths[0] : document.paths[0]), c.path) << c.body;
         ASSERT_EQ(element.clips.size(), c.has_clip ? 1u : 0u) << c.body;
         if (c.has_clip) {
             EXPECT_EQ(clip_lines(*element.clips[0]), c.clip) << c.body;
@@ -382,13 +374,13 @@ TEST(SvgDocumentUnits, FontRelativeAndAbsoluteUnits) {
                                  "><rect width=\"" + c.width + "\" height=\"1\"/></g></svg>";
         const SvgDocument document = read_svg_document(text);
         ASSERT_EQ(document.paths.size(), 1u) << text;
-        EXPECT_EQ(lines_of(document.paths[0])[1], std::string("lineto(") + c.expected + ",0.0)") << text;
+        EXPECT_EQ(svg_command_lines(document.paths[0])[1], std::string("lineto(") + c.expected + ",0.0)") << text;
     }
     // A sheet sets the font size an element's em reads.
     const SvgDocument styled = read_svg_document(
         R"svg(<svg><style>.big{font-size:30px}</style><rect class="big" width="1em" height="1"/></svg>)svg");
     ASSERT_EQ(styled.paths.size(), 1u);
-    EXPECT_EQ(lines_of(styled.paths[0])[1], "lineto(30.0,0.0)");
+    EXPECT_EQ(svg_command_lines(styled.paths[0])[1], "lineto(30.0,0.0)");
 }
 
 TEST(SvgDocumentLeftOut, NamesWhatIsStillNotDrawn) {

@@ -21,14 +21,6 @@
 namespace glass {
 namespace {
 
-std::vector<std::string> lines_of(const VectorPath& path) {
-    std::vector<std::string> lines;
-    for (const auto& c : path.commands) {
-        lines.push_back(svg_command_line(c));
-    }
-    return lines;
-}
-
 using Lines = std::vector<std::string>;
 
 // The drawables of a document as "element#id" and the left-out line's counts.
@@ -209,7 +201,7 @@ TEST(SvgPathData, ReadsTheWholeGrammar) {
         {"M\u0661 2 3", {"end"}},  // ASCII digits only
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(lines_of(svg_path_to_vector_path(c.d)), c.expected) << c.d;
+        EXPECT_EQ(svg_command_lines(svg_path_to_vector_path(c.d)), c.expected) << c.d;
     }
 }
 
@@ -218,7 +210,7 @@ TEST(SvgPathData, KeepsFullValuesInThePath) {
     ASSERT_EQ(path.commands.size(), 3u);
     EXPECT_EQ(path.commands[0], (VectorCommand{MoveCommand{12.34, -0.04}}));
     EXPECT_EQ(path.commands[1], (VectorCommand{QuadraticToCommand{1.25, 2.5, 3, 4}}));
-    EXPECT_EQ(lines_of(path), (Lines{"move(12.3,-0.0)", "quadto(1.2,2.5,3.0,4.0)", "end"}));
+    EXPECT_EQ(svg_command_lines(path), (Lines{"move(12.3,-0.0)", "quadto(1.2,2.5,3.0,4.0)", "end"}));
 }
 
 TEST(SvgCommandLines, OneDecimalRoundedFromTheBinaryValue) {
@@ -346,9 +338,9 @@ TEST(SvgPathData, HugeTextIsReadInOnePass) {
     }
     EXPECT_EQ(svg_path_to_vector_path(numbers).commands.size(), (numbers.size() - 4) / 7 + 2);
     EXPECT_EQ(svg_path_to_vector_path(std::string(1'000'000, 'H')).commands.size(), 1u);
-    EXPECT_EQ(lines_of(svg_path_to_vector_path("M" + std::string(400, '9') + " 1")),
+    EXPECT_EQ(svg_command_lines(svg_path_to_vector_path("M" + std::string(400, '9') + " 1")),
               (Lines{"move(inf,1.0)", "end"}));
-    EXPECT_EQ(lines_of(svg_path_to_vector_path("M1e999 -1e999 1e-999 0")),
+    EXPECT_EQ(svg_command_lines(svg_path_to_vector_path("M1e999 -1e999 1e-999 0")),
               (Lines{"move(inf,-inf)", "lineto(0.0,0.0)", "end"}));
 }
 
@@ -392,7 +384,7 @@ TEST(SvgTransforms, MapEveryPointAndKeepCurvesCurves) {
                                  "\" d=\"M0 0 L10 0 Q10 10 0 10 Z\"/></g></svg>";
         const SvgDocument document = read_svg_document(text);
         ASSERT_EQ(document.paths.size(), 1u);
-        EXPECT_EQ(lines_of(document.paths[0]), c.expected) << c.group << " / " << c.element;
+        EXPECT_EQ(svg_command_lines(document.paths[0]), c.expected) << c.group << " / " << c.element;
     }
 }
 
@@ -434,7 +426,7 @@ TEST(SvgViewport, MapsUserUnitsToPixels) {
         const SvgDocument document =
             read_svg_document("<svg " + c.root + "><path d=\"M10 10 L20 20\"/></svg>");
         ASSERT_EQ(document.paths.size(), 1u);
-        EXPECT_EQ(lines_of(document.paths[0]), c.expected) << c.root;
+        EXPECT_EQ(svg_command_lines(document.paths[0]), c.expected) << c.root;
     }
 }
 
@@ -472,7 +464,7 @@ TEST(SvgShapes, BecomeTheSameRecordsAsPaths) {
     for (const auto& c : cases) {
         const SvgDocument document = read_svg_document("<svg>" + c.element + "</svg>");
         ASSERT_EQ(document.paths.size(), 1u) << c.element;
-        EXPECT_EQ(lines_of(document.paths[0]), c.expected) << c.element;
+        EXPECT_EQ(svg_command_lines(document.paths[0]), c.expected) << c.element;
     }
 }
 

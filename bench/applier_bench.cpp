@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "glass_apply.h"
 #include "velmora_glass.h"
 

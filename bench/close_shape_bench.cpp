@@ -8,10 +8,10 @@
 #include <numbers>
 #include <string>
 
-#include "glass/console.h"
-#include "glass/shape_renderer.h"
-#include "glass/svg_import.h"
-#include "glass/vector_path.h"
+#include "support/console.h"
+#include "fields/shape_renderer.h"
+#include "svg/svg_import.h"
+#include "outlines/vector_path.h"
 
 namespace {
 

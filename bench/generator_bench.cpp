@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 
 namespace {
 

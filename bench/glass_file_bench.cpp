@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "glass/compositor.h"
+#include "data/compositor.h"
 #include "glass/glass_file.h"
-#include "glass/glass_generator.h"
-#include "glass/png_file.h"
+#include "fields/glass_generator.h"
+#include "files/png_file.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 #include <variant>
 #include <vector>
 
-#include "glass/console.h"
+#include "support/console.h"
 #include "glass/errors.h"
-#include "glass/glass_distance_field.h"
+#include "fields/glass_distance_field.h"
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "glass/glass_recipe.h"
-#include "glass/outline_glass.h"
-#include "glass/pattern_data.h"
-#include "glass/png_file.h"
-#include "glass/svg_import.h"
-#include "glass/text_file.h"
+#include "outlines/outline_glass.h"
+#include "data/pattern_data.h"
+#include "files/png_file.h"
+#include "svg/svg_import.h"
+#include "files/text_file.h"
 #include "png_bomb.h"
 
 namespace {

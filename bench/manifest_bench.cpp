@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "glass/glass_manifest.h"
+#include "recipes/glass_manifest.h"
 
 namespace {
 

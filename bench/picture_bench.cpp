@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "glass/console.h"
-#include "glass/glass_distance_field.h"
-#include "glass/glass_path_drawer.h"
+#include "support/console.h"
+#include "fields/glass_distance_field.h"
+#include "fields/glass_path_drawer.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "glass/compositor.h"
-#include "glass/console.h"
-#include "glass/glass_generator.h"
-#include "glass/pattern_data.h"
-#include "glass/resample.h"
+#include "data/compositor.h"
+#include "support/console.h"
+#include "fields/glass_generator.h"
+#include "data/pattern_data.h"
+#include "data/resample.h"
 
 namespace {
 

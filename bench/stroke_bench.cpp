@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "glass/glass_distance_field.h"
+#include "fields/glass_distance_field.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <QImage>
 #include <string>
 
-#include "glass/compositor.h"
-#include "glass/glass_generator.h"
-#include "glass/pattern_data.h"
-#include "glass/resample.h"
+#include "data/compositor.h"
+#include "fields/glass_generator.h"
+#include "data/pattern_data.h"
+#include "data/resample.h"
 #include "glass_ui/image_convert.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "glass/console.h"
-#include "glass/png_file.h"
+#include "support/console.h"
+#include "files/png_file.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
 #include "preview.h"

@@ -8,7 +8,7 @@
 
 #include "fuzz_lines.h"
 #include "glass/errors.h"
-#include "glass/glass_path_drawer.h"
+#include "fields/glass_path_drawer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const glass::fuzz::QuietConsole quiet;

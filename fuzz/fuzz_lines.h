@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "glass/console.h"
+#include "support/console.h"
 
 namespace glass::fuzz {
 

@@ -7,8 +7,8 @@
 
 #include "fuzz_lines.h"
 #include "glass/errors.h"
-#include "glass/shape_renderer.h"
-#include "glass/vector_path.h"
+#include "fields/shape_renderer.h"
+#include "outlines/vector_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const glass::fuzz::QuietConsole quiet;

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz_lines.h"
-#include "glass/pattern_data.h"
-#include "glass/text_file.h"
+#include "data/pattern_data.h"
+#include "files/text_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const glass::fuzz::QuietConsole quiet;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "glass/errors.h"
-#include "glass/glass_manifest.h"
+#include "recipes/glass_manifest.h"
 #include "glass/glass_recipe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

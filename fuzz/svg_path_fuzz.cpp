@@ -8,8 +8,8 @@
 
 #include "fuzz_lines.h"
 #include "glass/errors.h"
-#include "glass/svg_import.h"
-#include "glass/vector_path.h"
+#include "svg/svg_import.h"
+#include "outlines/vector_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const glass::fuzz::QuietConsole quiet;

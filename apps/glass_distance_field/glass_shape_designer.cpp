@@ -24,11 +24,11 @@
 #include <exception>
 #include <span>
 
-#include "glass/console.h"
+#include "support/console.h"
 #include "glass/errors.h"
 #include "glass/glass_export.h"
-#include "glass/stroke_picture.h"
-#include "glass/text_number.h"
+#include "fields/stroke_picture.h"
+#include "support/text_number.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/help_menu.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "glass/glass_distance_field.h"
+#include "fields/glass_distance_field.h"
 #include "glass/image.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/param_value.h"

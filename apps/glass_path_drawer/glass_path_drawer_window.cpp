@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "glass/console.h"
+#include "support/console.h"
 #include "glass/errors.h"
-#include "glass/glass_distance_field.h"
-#include "glass/glass_path_drawer.h"
-#include "glass/text_number.h"
+#include "fields/glass_distance_field.h"
+#include "fields/glass_path_drawer.h"
+#include "support/text_number.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/help_menu.h"

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "glass/console.h"
-#include "glass/glass_manifest.h"
-#include "glass/user_text.h"
+#include "support/console.h"
+#include "recipes/glass_manifest.h"
+#include "support/user_text.h"
 
 namespace {
 

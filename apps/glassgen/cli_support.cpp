@@ -13,13 +13,13 @@
 #include <optional>
 #include <system_error>
 
-#include "glass/c_names.h"
+#include "files/c_names.h"
 #include "glass/errors.h"
-#include "glass/file_identity.h"
+#include "files/file_identity.h"
 #include "glass/file_write.h"
 #include "glass/glass_export.h"
-#include "glass/text_number.h"
-#include "glass/user_text.h"
+#include "support/text_number.h"
+#include "support/user_text.h"
 
 namespace glassgen {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "glass/console.h"
+#include "support/console.h"
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "cli_support.h"
-#include "glass/compositor.h"
+#include "data/compositor.h"
 #include "glass/glass_file.h"
 #include "glass/image.h"
-#include "glass/pattern_data.h"
-#include "glass/png_file.h"
+#include "data/pattern_data.h"
+#include "files/png_file.h"
 
 namespace {
 

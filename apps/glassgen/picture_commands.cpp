@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "glass/console.h"
+#include "support/console.h"
 #include "glass/errors.h"
-#include "glass/glass_distance_field.h"
-#include "glass/glass_path_drawer.h"
+#include "fields/glass_distance_field.h"
+#include "fields/glass_path_drawer.h"
 #include "glass/image.h"
-#include "glass/outline_glass.h"
-#include "glass/png_file.h"
-#include "glass/stroke_picture.h"
-#include "glass/text_file.h"
-#include "glass/text_number.h"
+#include "outlines/outline_glass.h"
+#include "files/png_file.h"
+#include "fields/stroke_picture.h"
+#include "files/text_file.h"
+#include "support/text_number.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "glass/console.h"
+#include "support/console.h"
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "glass/glass_distance_field.h"
+#include "fields/glass_distance_field.h"
 #include "glass_ui/param_value.h"
 #include "panel_context.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "glass/user_text.h"
+#include "support/user_text.h"
 
 void Feedback::attach(QLabel* status, QWidget* panel_area) {
     status_ = status;

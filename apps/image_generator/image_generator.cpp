@@ -25,14 +25,14 @@
 #include <QWidget>
 #include <functional>
 
-#include "glass/console.h"
+#include "support/console.h"
 #include "glass/file_write.h"
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"
 #include "glass/glass_recipe.h"
-#include "glass/pattern_data.h"
-#include "glass/placement.h"
-#include "glass/png_file.h"
+#include "data/pattern_data.h"
+#include "data/placement.h"
+#include "files/png_file.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/help_menu.h"

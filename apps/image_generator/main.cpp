@@ -20,8 +20,8 @@
 #include <thread>
 #include <typeinfo>
 
-#include "glass/console.h"
-#include "glass/pattern_data.h"
+#include "support/console.h"
+#include "data/pattern_data.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
 

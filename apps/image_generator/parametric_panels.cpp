@@ -11,8 +11,8 @@
 #include <initializer_list>
 
 #include "glass/errors.h"
-#include "glass/glass_generator.h"
-#include "glass/placement.h"
+#include "fields/glass_generator.h"
+#include "data/placement.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/guard.h"

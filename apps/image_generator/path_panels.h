@@ -9,8 +9,8 @@
 
 #include "command_editor.h"
 #include "glass/glass_buffer.h"
-#include "glass/glass_distance_field.h"
-#include "glass/vector_path.h"
+#include "fields/glass_distance_field.h"
+#include "outlines/vector_path.h"
 #include "glass_ui/param_value.h"
 #include "panel_context.h"
 #include "shape_panel.h"

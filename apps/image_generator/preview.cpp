@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "glass/compositor.h"
-#include "glass/console.h"
+#include "data/compositor.h"
+#include "support/console.h"
 #include "glass/errors.h"
-#include "glass/pattern_data.h"
-#include "glass/resample.h"
-#include "glass/text_file.h"
+#include "data/pattern_data.h"
+#include "data/resample.h"
+#include "files/text_file.h"
 #include "glass_ui/image_convert.h"
 #include "preview_label.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "glass/glass_buffer.h"
-#include "glass/svg_import.h"
+#include "svg/svg_import.h"
 #include "glass_ui/param_value.h"
 #include "panel_context.h"
 #include "shape_panel.h"

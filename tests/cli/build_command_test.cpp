@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "glassgen_runner.h"
 
 namespace fs = std::filesystem;

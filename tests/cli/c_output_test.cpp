@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "glassgen_runner.h"
 
 namespace glass::testing {

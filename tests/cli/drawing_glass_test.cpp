@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "glass/glass_buffer.h"
-#include "glass/png_file.h"
+#include "files/png_file.h"
 #include "glassgen_runner.h"
 
 namespace glass::testing {

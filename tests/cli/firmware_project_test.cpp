@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "glass/png_file.h"
+#include "files/png_file.h"
 #include "glassgen_runner.h"
 #include "image_checks.h"
 

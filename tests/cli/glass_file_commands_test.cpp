@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "glass/compositor.h"
+#include "data/compositor.h"
 #include "glass/glass_file.h"
-#include "glass/glass_generator.h"
-#include "glass/pattern_data.h"
-#include "glass/png_file.h"
+#include "fields/glass_generator.h"
+#include "data/pattern_data.h"
+#include "files/png_file.h"
 #include "glassgen_runner.h"
 #include "image_checks.h"
 

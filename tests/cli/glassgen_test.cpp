@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "glass/glass_generator.h"
-#include "glass/shape_renderer.h"
-#include "glass/vector_path.h"
+#include "fields/glass_generator.h"
+#include "fields/shape_renderer.h"
+#include "outlines/vector_path.h"
 #include "glassgen_runner.h"
 
 namespace fs = std::filesystem;

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "glass/glass_generator.h"
-#include "glass/png_file.h"
+#include "fields/glass_generator.h"
+#include "files/png_file.h"
 #include "glassgen_runner.h"
 #include "png_bomb.h"
 

@@ -1,4 +1,4 @@
-#include "glass/compositor.h"
+#include "data/compositor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "glass/errors.h"
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "image_checks.h"
 
 namespace glass {

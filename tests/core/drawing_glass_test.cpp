@@ -1,7 +1,7 @@
 // Drawings of several rings: every subpath its own ring, the fill rule, and
 // each piece of the filled area its own lens.
 
-#include "glass/drawing_glass.h"
+#include "outlines/drawing_glass.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "glass/errors.h"
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "glass/glass_recipe.h"
-#include "glass/shape_renderer.h"
-#include "glass/svg_import.h"
+#include "fields/shape_renderer.h"
+#include "svg/svg_import.h"
 
 namespace glass {
 namespace {

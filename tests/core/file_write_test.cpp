@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "file_write_detail.h"
+#include "files/file_write_detail.h"
 #include "glass/errors.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "glass/compositor.h"
+#include "data/compositor.h"
 #include "glass/glass_buffer.h"
 #include "image_checks.h"
 #include "velmora_glass.h"

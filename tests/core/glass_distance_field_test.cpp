@@ -1,4 +1,4 @@
-#include "glass/glass_distance_field.h"
+#include "fields/glass_distance_field.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "console_capture.h"
 #include "glass/errors.h"
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 
 namespace glass {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "glass/errors.h"
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 
 namespace fs = std::filesystem;
 

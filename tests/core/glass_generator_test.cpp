@@ -1,4 +1,4 @@
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "glass/glass_path_drawer.h"
+#include "fields/glass_path_drawer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "console_capture.h"
 #include "glass/errors.h"
-#include "glass/glass_distance_field.h"
-#include "glass/text_number.h"
+#include "fields/glass_distance_field.h"
+#include "support/text_number.h"
 #include "image_checks.h"
 
 namespace glass {

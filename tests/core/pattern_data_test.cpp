@@ -1,4 +1,4 @@
-#include "glass/pattern_data.h"
+#include "data/pattern_data.h"
 
 #include <gtest/gtest.h>
 #include <re2/re2.h>

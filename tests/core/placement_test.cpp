@@ -1,4 +1,4 @@
-#include "glass/placement.h"
+#include "data/placement.h"
 
 #include <gtest/gtest.h>
 

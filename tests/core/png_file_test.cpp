@@ -1,4 +1,4 @@
-#include "glass/png_file.h"
+#include "files/png_file.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

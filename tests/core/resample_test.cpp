@@ -1,4 +1,4 @@
-#include "glass/resample.h"
+#include "data/resample.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "glass/shape_renderer.h"
+#include "fields/shape_renderer.h"
 
 #include <gtest/gtest.h>
 

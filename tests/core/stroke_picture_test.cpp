@@ -1,4 +1,4 @@
-#include "glass/stroke_picture.h"
+#include "fields/stroke_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "console_capture.h"
 #include "glass/errors.h"
-#include "glass/glass_distance_field.h"
-#include "glass/user_text.h"
+#include "fields/glass_distance_field.h"
+#include "support/user_text.h"
 #include "image_checks.h"
 
 namespace glass {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "glass/png_file.h"
-#include "glass/svg_import.h"
+#include "files/png_file.h"
+#include "svg/svg_import.h"
 #include "librsvg_oracle.h"
 
 namespace glass {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "glass/errors.h"
-#include "glass/svg_import.h"
+#include "svg/svg_import.h"
 
 namespace glass {
 namespace {

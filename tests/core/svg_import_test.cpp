@@ -1,4 +1,4 @@
-#include "glass/svg_import.h"
+#include "svg/svg_import.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "console_capture.h"
 #include "glass/errors.h"
-#include "svg_geometry_detail.h"
+#include "svg/svg_geometry_detail.h"
 
 namespace glass {
 namespace {

@@ -1,4 +1,4 @@
-#include "glass/user_text.h"
+#include "support/user_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "glass/errors.h"
-#include "glass/glass_distance_field.h"
-#include "glass/glass_path_drawer.h"
-#include "glass/outline_glass.h"
-#include "glass/text_number.h"
-#include "glass/vector_path.h"
-#include "outline_glass_detail.h"
+#include "fields/glass_distance_field.h"
+#include "fields/glass_path_drawer.h"
+#include "outlines/outline_glass.h"
+#include "support/text_number.h"
+#include "outlines/vector_path.h"
+#include "outlines/outline_glass_detail.h"
 
 namespace glass {
 namespace {

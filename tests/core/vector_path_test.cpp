@@ -1,4 +1,4 @@
-#include "glass/vector_path.h"
+#include "outlines/vector_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <QListWidget>
 #include <QtTest>
 
-#include "glass/glass_generator.h"
-#include "glass/outline_glass.h"
+#include "fields/glass_generator.h"
+#include "outlines/outline_glass.h"
 #include "window_fixture.h"
 
 class CloseShapePanelTest : public QObject {

@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QtTest>
 
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "window_fixture.h"
 
 using glass::GlassGenerator;

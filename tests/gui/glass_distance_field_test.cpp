@@ -1,5 +1,5 @@
 // The distance-field designer through its real widgets.
-#include "glass/glass_distance_field.h"
+#include "fields/glass_distance_field.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "console_capture.h"
-#include "glass/png_file.h"
-#include "glass/stroke_picture.h"
+#include "files/png_file.h"
+#include "fields/stroke_picture.h"
 #include "glass_shape_designer.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/image_convert.h"

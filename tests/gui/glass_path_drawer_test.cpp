@@ -1,5 +1,5 @@
 // The glass path drawer through its real widgets.
-#include "glass/glass_path_drawer.h"
+#include "fields/glass_path_drawer.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "console_capture.h"
-#include "glass/png_file.h"
+#include "files/png_file.h"
 #include "glass_path_drawer_window.h"
 #include "glass_ui/dialogs.h"
 

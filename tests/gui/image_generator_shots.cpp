@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
 #include "preview_label.h"

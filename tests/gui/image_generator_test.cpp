@@ -18,10 +18,10 @@
 #include <optional>
 
 #include "console_capture.h"
-#include "glass/compositor.h"
-#include "glass/glass_generator.h"
-#include "glass/pattern_data.h"
-#include "glass/resample.h"
+#include "data/compositor.h"
+#include "fields/glass_generator.h"
+#include "data/pattern_data.h"
+#include "data/resample.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/image_convert.h"
 #include "preview_label.h"

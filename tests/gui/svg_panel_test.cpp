@@ -8,10 +8,10 @@
 #include <QSlider>
 #include <QtTest>
 
-#include "glass/glass_generator.h"
-#include "glass/shape_renderer.h"
-#include "glass/svg_import.h"
-#include "glass/vector_path.h"
+#include "fields/glass_generator.h"
+#include "fields/shape_renderer.h"
+#include "svg/svg_import.h"
+#include "outlines/vector_path.h"
 #include "window_fixture.h"
 
 using glass::ui::ScriptedDialogs;

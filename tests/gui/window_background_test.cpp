@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <random>
 
-#include "glass/glass_generator.h"
-#include "glass/png_file.h"
+#include "fields/glass_generator.h"
+#include "files/png_file.h"
 #include "png_bomb.h"
 #include "window_fixture.h"
 

@@ -19,8 +19,8 @@
 #include <memory>
 
 #include "console_capture.h"
-#include "glass/compositor.h"
-#include "glass/pattern_data.h"
+#include "data/compositor.h"
+#include "data/pattern_data.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/image_convert.h"
 #include "image_generator.h"

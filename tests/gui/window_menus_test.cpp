@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "glass/glass_generator.h"
+#include "fields/glass_generator.h"
 #include "glass_path_drawer_window.h"
 #include "glass_shape_designer.h"
 #include "glass_version.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "glass/console.h"
+#include "support/console.h"
 
 namespace glass::testing {
 

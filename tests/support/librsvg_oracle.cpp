@@ -4,7 +4,7 @@
 #include <fstream>
 #include <variant>
 
-#include "glass/png_file.h"
+#include "files/png_file.h"
 
 namespace glass::testing {
 

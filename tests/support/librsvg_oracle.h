@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "glass/image.h"
-#include "glass/point.h"
-#include "glass/vector_path.h"
+#include "data/point.h"
+#include "outlines/vector_path.h"
 
 namespace glass::testing {
 

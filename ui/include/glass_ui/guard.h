@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "glass/console.h"
+#include "support/console.h"
 
 namespace glass::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "glass/text_number.h"
+#include "support/text_number.h"
 
 namespace glass::ui {
 

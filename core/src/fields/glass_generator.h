@@ -1,0 +1,60 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <span>
+
+#include "glass/glass_buffer.h"
+#include "fields/glass_distance_field.h"
+#include "fields/ratio_field.h"
+
+namespace glass {
+
+// The glass generators. Each call returns a new buffer; nothing is kept
+// between calls. Offsets are truncated toward zero and refused (RangeError)
+// when they leave -128..127; sides outside 0..65535 are refused too.
+class GlassGenerator : public DistanceFieldRenderer {
+public:
+    // Starts with an empty center_path.
+    GlassGenerator() = default;
+
+    // Circle of the given radius: (2r + 1) x (2r + 1) pixels. The rim from
+    // (1 - region) * r to r bends the background toward the centre with the
+    // strength curve distortion * (5.5 t^2 - 2 t^3).
+    static GlassBuffer generate_round_glass(long long radius, double distortion, double region);
+
+    // Rounded rectangle of width x height pixels, assembled from one corner
+    // circle. Throws GlassError for a side below 1 or a corner radius that
+    // does not fit the shorter side.
+    static GlassBuffer generate_round_rect_glass(long long radius, long long width, long long height,
+                                                 double maxDistortion, double region);
+
+    // Ring of middle radius `radius` and width `stroke`. Throws GlassError for
+    // a negative radius or stroke, and for radius 0 with a pixel in the band.
+    static GlassBuffer generate_ring_glass(long long radius, long long stroke, double maxDistortion,
+                                           double ratio);
+
+    // Ratio field to glass buffer: pixel (x, y) stores trunc(-dx * r) and
+    // trunc(-dy * r), computed in the field's own precision, with (dx, dy)
+    // measured from (W / 2, H / 2).
+    static GlassBuffer generate_close_shape_glass(const RatioField<double>& field);
+    static GlassBuffer generate_close_shape_glass(const RatioField<float>& field);
+
+    // The stroke ratio field of the commands' centre path (kept in
+    // center_path) for the given stroke width. Returns nothing for a path
+    // without points, and for any error, which it reports as the console line
+    // "距离场渲染失败: {e}" and a short trace on the error stream.
+    std::optional<StrokeField> get_alpha_value(std::span<const PathCommand> commands, double stroke_width);
+
+    // Glass buffer of the stroked path, via get_alpha_value. Throws the error
+    // that get_alpha_value reported (GlassError for a bad width or path,
+    // RangeError for a side above 65535), GlassError when the commands give no
+    // path point, and RangeError when an offset leaves -128..127.
+    static GlassBuffer generate_custom_glass(std::span<const PathCommand> commands, double stroke_width);
+
+private:
+    std::optional<StrokeField> alpha_value(std::span<const PathCommand> commands, double stroke_width,
+                                           std::exception_ptr& failure);
+};
+
+}  // namespace glass

@@ -1,0 +1,559 @@
+// The lens of a drawing of several pieces. The filled area is found with
+// Clipper (unions by fill rule, intersections with clip regions) on a fixed
+// grid of 1/65536 pixel; each piece is then filled by the closed-shape field
+// over its own rings. Where a ring of the result is a ring of the drawing
+// (every ring that no other ring or clip cuts), the drawing's own points are
+// used, so such a piece is exactly the outline it would be alone.
+
+#include "outlines/drawing_glass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <polyclipping/clipper.hpp>
+#include <string>
+
+#include "outlines/close_shape_detail.h"
+#include "glass/errors.h"
+#include "fields/glass_generator.h"
+#include "fields/ratio_field.h"
+#include "fields/shape_renderer.h"
+
+namespace glass {
+namespace {
+
+namespace cl = ClipperLib;
+using close_shape_detail::RingsGrid;
+
+constexpr std::uint32_t no_piece = std::numeric_limits<std::uint32_t>::max();
+constexpr double fixed_scale = 65536.0;
+// Coordinates beyond this many pixels cannot make a glass (a side is at most
+// 65535), and stay far inside Clipper's range once scaled.
+constexpr double max_coordinate = 1e12;
+
+std::string whole_text(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
+
+[[noreturn]] void refuse_grid(double w, double h) {
+    throw GlassError("the outline needs a grid of " + whole_text(w) + " x " + whole_text(h) +
+                     " cells; at most " + std::to_string(max_close_shape_side) + " per side and " +
+                     std::to_string(max_close_shape_cells) + " cells are allowed");
+}
+
+cl::cInt fixed(double v) {
+    return static_cast<cl::cInt>(std::llround(v * fixed_scale));
+}
+
+cl::Paths fixed_rings(const std::vector<std::vector<Point>>& rings) {
+    cl::Paths paths;
+    paths.reserve(rings.size());
+    for (const std::vector<Point>& ring : rings) {
+        cl::Path& path = paths.emplace_back();
+        path.reserve(ring.size());
+        for (const Point& p : ring) {
+            path.push_back({fixed(p.x), fixed(p.y)});
+        }
+    }
+    return paths;
+}
+
+cl::PolyFillType fill_type(FillRule rule) {
+    return rule == FillRule::nonzero ? cl::pftNonZero : cl::pftEvenOdd;
+}
+
+cl::Paths unite(const cl::Paths& paths, cl::PolyFillType type) {
+    cl::Clipper clipper;
+    clipper.PreserveCollinear(true);
+    clipper.AddPaths(paths, cl::ptSubject, true);
+    cl::Paths result;
+    clipper.Execute(cl::ctUnion, result, type, type);
+    return result;
+}
+
+// What one element fills, cut by its clips, as simple rings (outer rings
+// one way round, holes the other).
+cl::Paths filled_region(const FilledRings& filled) {
+    cl::Paths region = unite(fixed_rings(filled.rings), fill_type(filled.rule));
+    for (const std::vector<FilledRings>& clip : filled.clips) {
+        if (region.empty()) {
+            break;
+        }
+        cl::Paths parts;
+        for (const FilledRings& part : clip) {
+            const cl::Paths part_region = filled_region(part);
+            parts.insert(parts.end(), part_region.begin(), part_region.end());
+        }
+        cl::Clipper clipper;
+        clipper.PreserveCollinear(true);
+        clipper.AddPaths(region, cl::ptSubject, true);
+        clipper.AddPaths(parts, cl::ptClip, true);
+        cl::Paths cut;
+        clipper.Execute(cl::ctIntersection, cut, cl::pftNonZero, cl::pftNonZero);
+        region = std::move(cut);
+    }
+    return region;
+}
+
+// Finds, for a ring of the result, the ring of the drawing it is: the same
+// points once scaled (repeats in a row dropped), from any start, either way
+// round.
+class RingMatcher {
+public:
+    explicit RingMatcher(std::span<const std::vector<Point>* const> rings) : rings_(rings) {
+        std::size_t count = 0;
+        for (const std::vector<Point>* ring : rings) {
+            count += ring->size();
+        }
+        vertices_.reserve(count);
+        for (std::uint32_t r = 0; r < rings.size(); ++r) {
+            for (const Point& p : *rings[r]) {
+                vertices_.push_back({fixed(p.x), fixed(p.y), r});
+            }
+        }
+        std::sort(vertices_.begin(), vertices_.end(), [](const Vertex& a, const Vertex& b) {
+            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.ring < b.ring;
+        });
+        used_.assign(rings.size(), false);
+        simple_.resize(rings.size());
+    }
+
+    // The drawing's ring, or nullptr.
+    const std::vector<Point>* match(const cl::Path& contour) {
+        if (contour.empty()) {
+            return nullptr;
+        }
+        const cl::IntPoint first = contour.front();
+        auto it = std::lower_bound(
+            vertices_.begin(), vertices_.end(), first,
+            [](const Vertex& v, cl::IntPoint p) { return v.x != p.X ? v.x < p.X : v.y < p.Y; });
+        std::uint32_t last_tried = no_piece;
+        for (; it != vertices_.end() && it->x == first.X && it->y == first.Y; ++it) {
+            if (it->ring == last_tried || used_[it->ring]) {
+                continue;
+            }
+            last_tried = it->ring;
+            if (same_ring(simple(it->ring), contour)) {
+                used_[it->ring] = true;
+                return rings_[it->ring];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    struct Vertex {
+        cl::cInt x;
+        cl::cInt y;
+        std::uint32_t ring;
+    };
+
+    const cl::Path& simple(std::uint32_t r) {
+        cl::Path& path = simple_[r];
+        if (path.empty()) {
+            for (const Point& p : *rings_[r]) {
+                const cl::IntPoint q{fixed(p.x), fixed(p.y)};
+                if (path.empty() || !(path.back() == q)) {
+                    path.push_back(q);
+                }
+            }
+            while (path.size() > 1 && path.back() == path.front()) {
+                path.pop_back();
+            }
+        }
+        return path;
+    }
+
+    static bool same_ring(const cl::Path& ring, const cl::Path& contour) {
+        const std::size_t n = ring.size();
+        if (n != contour.size()) {
+            return false;
+        }
+        for (std::size_t start = 0; start < n; ++start) {
+            if (!(ring[start] == contour[0])) {
+                continue;
+            }
+            bool forward = true;
+            bool backward = true;
+            for (std::size_t k = 1; k < n && (forward || backward); ++k) {
+                forward = forward && ring[(start + k) % n] == contour[k];
+                backward = backward && ring[(start + n - k) % n] == contour[k];
+            }
+            if (forward || backward) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::span<const std::vector<Point>* const> rings_;
+    std::vector<Vertex> vertices_;
+    std::vector<bool> used_;
+    std::vector<cl::Path> simple_;
+};
+
+std::vector<Point> unfixed(const cl::Path& path) {
+    std::vector<Point> ring;
+    ring.reserve(path.size());
+    for (const cl::IntPoint& p : path) {
+        ring.push_back({static_cast<double>(p.X) / fixed_scale, static_cast<double>(p.Y) / fixed_scale});
+    }
+    return ring;
+}
+
+// The pieces of the tree: each outer ring with the holes directly inside it;
+// the rings inside a hole start pieces of their own.
+void collect_pieces(const cl::PolyNode& node, RingMatcher& matcher,
+                    std::vector<std::vector<std::vector<Point>>>& pieces) {
+    for (const cl::PolyNode* outer : node.Childs) {
+        std::vector<std::vector<Point>>& piece = pieces.emplace_back();
+        const auto take = [&](const cl::Path& contour) {
+            if (const std::vector<Point>* own = matcher.match(contour)) {
+                piece.push_back(*own);
+            } else {
+                piece.push_back(unfixed(contour));
+            }
+        };
+        take(outer->Contour);
+        for (const cl::PolyNode* hole : outer->Childs) {
+            take(hole->Contour);
+        }
+        for (const cl::PolyNode* hole : outer->Childs) {
+            collect_pieces(*hole, matcher, pieces);
+        }
+    }
+}
+
+struct Extent {
+    double min_x = 0.0;
+    double min_y = 0.0;
+    double max_x = 0.0;
+    double max_y = 0.0;
+    bool any = false;
+
+    void add(const Point& p) {
+        if (!any) {
+            min_x = max_x = p.x;
+            min_y = max_y = p.y;
+            any = true;
+            return;
+        }
+        min_x = std::min(min_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_x = std::max(max_x, p.x);
+        max_y = std::max(max_y, p.y);
+    }
+};
+
+// Every coordinate finite and small enough for the fixed grid, and no more
+// points than an outline may have.
+void check_drawing_points(const FilledRings& filled, std::size_t& count, Extent& extent, bool area) {
+    for (const std::vector<Point>& ring : filled.rings) {
+        count += ring.size();
+        if (count > max_close_shape_points) {
+            throw GlassError("the outline has more than " + std::to_string(max_close_shape_points) +
+                             " points; at most " + std::to_string(max_close_shape_points) + " are allowed");
+        }
+        for (const Point& p : ring) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                throw GlassError("the outline has a coordinate that is not a finite number");
+            }
+            if (area) {
+                extent.add(p);
+            }
+        }
+    }
+    for (const std::vector<FilledRings>& clip : filled.clips) {
+        for (const FilledRings& part : clip) {
+            check_drawing_points(part, count, extent, false);
+        }
+    }
+}
+
+}  // namespace
+
+template <class Visit>
+void DrawingLens::for_each_offset(double max_ratio, Visit&& visit) const {
+    const float ratio = close_shape_detail::to_float(max_ratio);
+    std::size_t cell = 0;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x, ++cell) {
+            const std::uint32_t owner = owner_[cell];
+            if (owner == no_piece) {
+                continue;
+            }
+            // The conversion of a field to a glass, in float, with the
+            // piece's own centre.
+            const Piece& piece = pieces_[owner];
+            const float r = ratio * curve_[cell];
+            const float ndx = -static_cast<float>(x - piece.x0 - piece.width / 2);
+            const float ndy = -static_cast<float>(y - piece.y0 - piece.height / 2);
+            visit(cell, ndx * r, ndy * r);
+        }
+    }
+}
+
+GlassBuffer DrawingLens::glass(double max_ratio) const {
+    if (pieces_.size() == 1 && pieces_[0].x0 == 0 && pieces_[0].y0 == 0 && pieces_[0].width == width_ &&
+        pieces_[0].height == height_) {
+        // One piece over the whole grid: the field and its conversion as a
+        // single outline makes them.
+        RatioField<float> field;
+        field.width = width_;
+        field.height = height_;
+        field.cells.assign(curve_.size(), 0.0f);
+        const float ratio = close_shape_detail::to_float(max_ratio);
+        for (std::size_t cell = 0; cell < curve_.size(); ++cell) {
+            if (owner_[cell] == 0) {
+                field.cells[cell] = ratio * curve_[cell];
+            }
+        }
+        return GlassGenerator::generate_close_shape_glass(field);
+    }
+    GlassBuffer buffer = GlassBuffer::zeroed(width_, height_);
+    std::uint8_t* pairs = buffer.pair_data();
+    for_each_offset(max_ratio, [&](std::size_t cell, float vx, float vy) {
+        pairs[2 * cell] = static_cast<std::uint8_t>(offset_byte(vx));
+        pairs[2 * cell + 1] = static_cast<std::uint8_t>(offset_byte(vy));
+    });
+    return buffer;
+}
+
+bool DrawingLens::fits(double max_ratio) const {
+    bool fit = true;
+    const auto in_range = [](float v) {
+        const float t = std::trunc(v);
+        return t >= -128.0f && t <= 127.0f;
+    };
+    for_each_offset(max_ratio,
+                    [&](std::size_t, float vx, float vy) { fit = fit && in_range(vx) && in_range(vy); });
+    return fit;
+}
+
+double DrawingLens::largest_offset(double max_ratio) const {
+    double largest = 0.0;
+    for_each_offset(max_ratio, [&](std::size_t, float vx, float vy) {
+        largest = std::max({largest, std::abs(static_cast<double>(vx)), std::abs(static_cast<double>(vy))});
+    });
+    return largest;
+}
+
+int DrawingLens::largest_fitting_strength() const {
+    // Offsets grow with the strength, so the strengths that fit are those up
+    // to the largest one.
+    int lo = -1;
+    int hi = 100;
+    if (fits(hi / 500.0)) {
+        return hi;
+    }
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (fits(mid / 500.0)) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
+    DrawingLens lens;
+    const auto budget = static_cast<double>(max_close_shape_work);
+    try {
+        std::vector<std::vector<std::vector<Point>>> pieces;
+        if (drawing.size() == 1 && drawing[0].rings.size() <= 1 && drawing[0].clips.empty()) {
+            // One ring: the outline itself, filled by its own rule.
+            pieces.push_back(drawing[0].rings);
+        } else {
+            std::size_t count = 0;
+            Extent extent;
+            for (const FilledRings& filled : drawing) {
+                check_drawing_points(filled, count, extent, true);
+            }
+            if (!extent.any) {
+                return lens;
+            }
+            const double span_x = extent.max_x - extent.min_x;
+            const double span_y = extent.max_y - extent.min_y;
+            if (std::max({std::abs(extent.min_x), std::abs(extent.max_x), std::abs(extent.min_y),
+                          std::abs(extent.max_y)}) > max_coordinate) {
+                refuse_grid(std::trunc(span_x), std::trunc(span_y));
+            }
+            cl::Clipper clipper;
+            clipper.PreserveCollinear(true);
+            for (const FilledRings& filled : drawing) {
+                if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
+                    // Filled nonzero and uncut, an element's rings go into the
+                    // union as they are, turned so that they wind the way
+                    // every other element's area does.
+                    cl::Paths rings = fixed_rings(filled.rings);
+                    double area = 0.0;
+                    for (const cl::Path& ring : rings) {
+                        area += cl::Area(ring);
+                    }
+                    if (area < 0) {
+                        for (cl::Path& ring : rings) {
+                            std::reverse(ring.begin(), ring.end());
+                        }
+                    }
+                    clipper.AddPaths(rings, cl::ptSubject, true);
+                } else {
+                    clipper.AddPaths(filled_region(filled), cl::ptSubject, true);
+                }
+            }
+            cl::PolyTree tree;
+            clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
+            // The edges of every ring are no longer needed once the tree is made.
+            clipper.Clear();
+
+            std::vector<const std::vector<Point>*> own;
+            for (const FilledRings& filled : drawing) {
+                for (const std::vector<Point>& ring : filled.rings) {
+                    own.push_back(&ring);
+                }
+            }
+            RingMatcher matcher(own);
+            collect_pieces(tree, matcher, pieces);
+        }
+
+        // The grid over every piece.
+        Extent extent;
+        for (const auto& piece : pieces) {
+            for (const auto& ring : piece) {
+                for (const Point& p : ring) {
+                    extent.add(p);
+                }
+            }
+        }
+        if (pieces.size() == 1) {
+            RingsGrid grid = close_shape_detail::rings_grid(pieces[0], 0);
+            if (grid.width <= 0 || grid.height <= 0) {
+                return lens;
+            }
+            lens.width_ = grid.width;
+            lens.height_ = grid.height;
+            lens.pieces_.push_back({0, 0, grid.width, grid.height});
+            double work = close_shape_detail::mask_work(grid);
+            if (work > budget) {
+                close_shape_detail::refuse_work(grid.width, grid.height);
+            }
+            // A single ring is filled by the drawing's rule; the rings of a
+            // piece of the result never cross, so even-odd is theirs.
+            const FillRule rule =
+                drawing.size() == 1 && drawing[0].rings.size() <= 1 ? drawing[0].rule : FillRule::evenodd;
+            std::vector<std::uint8_t> inside = close_shape_detail::inside_mask(grid, rule);
+            work += close_shape_detail::boundary_work(grid, inside);
+            if (work > budget) {
+                close_shape_detail::refuse_work(grid.width, grid.height);
+            }
+            lens.curve_ = close_shape_detail::curve_cells(grid, inside, region);
+            lens.owner_.resize(inside.size());
+            for (std::size_t cell = 0; cell < inside.size(); ++cell) {
+                lens.owner_[cell] = inside[cell] ? 0 : no_piece;
+            }
+            return lens;
+        }
+        if (!extent.any) {
+            return lens;
+        }
+        const double w = std::trunc(extent.max_x - extent.min_x);
+        const double h = std::trunc(extent.max_y - extent.min_y);
+        if (w <= 0 || h <= 0) {
+            return lens;
+        }
+        if (!(w <= max_close_shape_side && h <= max_close_shape_side &&
+              w * h <= static_cast<double>(max_close_shape_cells))) {
+            refuse_grid(w, h);
+        }
+        const int width = static_cast<int>(w);
+        const int height = static_cast<int>(h);
+
+        // Each piece's own grid, and the work of all of them counted before
+        // any field is made.
+        struct Placed {
+            RingsGrid grid;
+            int x0;
+            int y0;
+        };
+        std::vector<Placed> placed;
+        double work = 0.0;
+        for (const auto& piece : pieces) {
+            Extent own;
+            for (const auto& ring : piece) {
+                for (const Point& p : ring) {
+                    own.add(p);
+                }
+            }
+            RingsGrid grid = close_shape_detail::rings_grid(piece, 0);
+            if (grid.width <= 0 || grid.height <= 0) {
+                continue;
+            }
+            work += close_shape_detail::mask_work(grid) +
+                    static_cast<double>(grid.width) * static_cast<double>(grid.height);
+            if (work > budget) {
+                close_shape_detail::refuse_work(width, height);
+            }
+            placed.push_back({std::move(grid), static_cast<int>(std::trunc(own.min_x - extent.min_x)),
+                              static_cast<int>(std::trunc(own.min_y - extent.min_y))});
+        }
+        // The masks are kept for the fields while they take little room, and
+        // made again otherwise.
+        std::vector<std::vector<std::uint8_t>> masks(placed.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            std::vector<std::uint8_t> inside =
+                close_shape_detail::inside_mask(placed[i].grid, FillRule::evenodd);
+            work += close_shape_detail::boundary_work(placed[i].grid, inside);
+            if (work > budget) {
+                close_shape_detail::refuse_work(width, height);
+            }
+            if (kept + inside.size() <= static_cast<std::size_t>(max_glass_cells)) {
+                kept += inside.size();
+                masks[i] = std::move(inside);
+            }
+        }
+
+        lens.width_ = width;
+        lens.height_ = height;
+        const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        lens.curve_.assign(cells, 0.0f);
+        lens.owner_.assign(cells, no_piece);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const Placed& piece = placed[i];
+            const auto index = static_cast<std::uint32_t>(lens.pieces_.size());
+            lens.pieces_.push_back({piece.x0, piece.y0, piece.grid.width, piece.grid.height});
+            const std::vector<std::uint8_t> inside =
+                masks[i].empty() ? close_shape_detail::inside_mask(piece.grid, FillRule::evenodd)
+                                 : std::move(masks[i]);
+            const std::vector<float> curve = close_shape_detail::curve_cells(piece.grid, inside, region);
+            std::size_t local = 0;
+            for (int y = 0; y < piece.grid.height; ++y) {
+                for (int x = 0; x < piece.grid.width; ++x, ++local) {
+                    const int gx = piece.x0 + x;
+                    const int gy = piece.y0 + y;
+                    if (!inside[local] || gx >= width || gy >= height) {
+                        continue;
+                    }
+                    const std::size_t cell = static_cast<std::size_t>(gy) * static_cast<std::size_t>(width) +
+                                             static_cast<std::size_t>(gx);
+                    if (lens.owner_[cell] == no_piece) {
+                        lens.owner_[cell] = index;
+                        lens.curve_[cell] = curve[local];
+                    }
+                }
+            }
+        }
+        return lens;
+    } catch (const std::bad_alloc&) {
+        throw GlassError("not enough memory for the glass of a drawing");
+    } catch (const cl::clipperException& e) {
+        throw GlassError(std::string("the drawing's outlines cannot be combined: ") + e.what());
+    }
+}
+
+}  // namespace glass

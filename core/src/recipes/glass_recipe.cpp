@@ -1,0 +1,380 @@
+#include "glass/glass_recipe.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "outlines/drawing_glass.h"
+#include "glass/errors.h"
+#include "fields/glass_distance_field.h"
+#include "fields/glass_generator.h"
+#include "outlines/outline_glass.h"
+#include "data/placement.h"
+#include "fields/shape_renderer.h"
+#include "svg/svg_import.h"
+#include "files/text_file.h"
+#include "support/text_number.h"
+#include "support/user_text.h"
+#include "outlines/outline_glass_detail.h"
+#include "support/overloaded.h"
+#include "svg/svg_geometry_detail.h"
+
+namespace glass {
+namespace {
+
+std::string slider_text(int strength, int area) {
+    return "strength=" + std::to_string(strength) + " area=" + std::to_string(area);
+}
+
+GlassOutcome made(GlassBuffer glass) {
+    GlassOutcome outcome;
+    outcome.result = std::move(glass);
+    return outcome;
+}
+
+GlassOutcome stopped(std::string line, std::optional<std::size_t> index = std::nullopt) {
+    GlassOutcome outcome;
+    outcome.result = Stopped{std::move(line), index, {}};
+    return outcome;
+}
+
+// The outline flow of the Close Shape and SVG panels. Blank lines are
+// skipped; a stop at a line names its index among `lines`.
+GlassOutcome outline_glass(const std::vector<std::string>& lines, int strength, int area) {
+    std::vector<std::string> kept;
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!trim_ascii_space(lines[i]).empty()) {
+            kept.push_back(lines[i]);
+            indices.push_back(i);
+        }
+    }
+    OutlineOutcome outcome =
+        close_shape_outcome(std::move(kept), slider_strength(strength), slider_area(area));
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+    GlassOutcome result = outcome.glass
+                              ? made(std::move(*outcome.glass))
+                              : stopped(std::move(outcome.stopped),
+                                        outcome.stopped_line && *outcome.stopped_line < indices.size()
+                                            ? std::optional<std::size_t>(indices[*outcome.stopped_line])
+                                            : std::nullopt);
+    result.notes = std::move(outcome.notes);
+    return result;
+}
+
+GlassOutcome stroke_path_glass(const StrokePathRecipe& recipe) {
+    PathCommandLines read = read_path_command_lines(recipe.lines);
+    GlassOutcome result;
+    DistanceFieldRenderer centre;
+    if (centre.calculate_center_path(read.commands).empty()) {
+        result = stopped("路径命令没有生成任何路径点, 未生成自定义路径玻璃");
+    } else {
+        result =
+            made(GlassGenerator::generate_custom_glass(read.commands, static_cast<double>(recipe.stroke)));
+    }
+    result.left_out = std::move(read.rejected);
+    return result;
+}
+
+std::string quoted_text(std::string_view text) {
+    return "'" + excerpt(text) + "'";
+}
+
+// The rings of a clip region at `scale`.
+std::vector<FilledRings> clip_rings(const SvgClip& clip, double scale) {
+    std::vector<FilledRings> parts;
+    for (std::size_t i = 0; i < clip.paths.size(); ++i) {
+        const VectorPath path = scale == 1.0 ? clip.paths[i] : svg_glass_path(clip.paths[i], scale);
+        parts.push_back({path.get_rings(), i < clip.rules.size() ? clip.rules[i] : FillRule::nonzero, {}});
+    }
+    return parts;
+}
+
+// What one element fills at `scale`: its outline as the glass reads it, its
+// fill rule and its clips.
+FilledRings element_rings(const VectorPath& outline, const SvgElement& element, double scale) {
+    FilledRings filled{outline.get_rings(), element.fill_rule, {}};
+    for (const std::shared_ptr<const SvgClip>& clip : element.clips) {
+        if (clip) {
+            filled.clips.push_back(clip_rings(*clip, scale));
+        }
+    }
+    return filled;
+}
+
+std::string count_text(std::size_t count, std::string_view one, std::string_view many) {
+    return grouped_thousands(static_cast<long long>(count)) + " " + std::string(count == 1 ? one : many);
+}
+
+// The drawing of an SVG recipe at `scale`, or why it has none.
+struct SvgDrawing {
+    std::vector<FilledRings> filled;
+    std::string which;
+    std::optional<Stopped> stop;
+};
+
+SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe,
+                          double scale) {
+    SvgDrawing out;
+    const auto stop = [&out](std::string line) {
+        out.stop = Stopped{std::move(line), std::nullopt, {}};
+        return out;
+    };
+    std::size_t points = 0;
+    const auto add = [&](const VectorPath& path, const SvgElement& element,
+                         const std::string& which) -> bool {
+        if (element.too_large) {
+            stop(which + " holds a number too large for a coordinate: " + quoted_text(*element.too_large));
+            return false;
+        }
+        const VectorPath outline = svg_glass_path(path, scale);
+        for (const VectorCommand& command : outline.commands) {
+            if (!svg_detail::finite_command(command)) {
+                stop(which + " has coordinates beyond the range of a real once transformed and scaled");
+                return false;
+            }
+        }
+        points += outline.count_points();
+        if (points > max_close_shape_points) {
+            stop(which + ": the outline has more than " +
+                 grouped_thousands(static_cast<long long>(max_close_shape_points)) + " points; at most " +
+                 grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
+            return false;
+        }
+        out.filled.push_back(element_rings(outline, element, scale));
+        return true;
+    };
+    if (!recipe.all_paths) {
+        const auto index = static_cast<std::size_t>(recipe.path - 1);
+        out.which = quoted_text(name) + " path " + std::to_string(recipe.path) + " " +
+                    svg_element_label(d.elements[index]);
+        const SvgElement& element = d.elements[index];
+        if (!element.filled) {
+            return stop(out.which +
+                        " shows no fill (none, transparent or hidden; strokes are not glass), so it "
+                        "makes no glass");
+        }
+        if (auto [valid, message] = svg_glass_path(d.paths[index], 1.0).validate(); !valid) {
+            return stop(out.which + ": 路径验证失败: " + message);
+        }
+        add(d.paths[index], element, out.which);
+        return out;
+    }
+    out.which = quoted_text(name) + " (all paths)";
+    for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
+        if (d.elements[i].filled) {
+            add(d.paths[i], d.elements[i],
+                quoted_text(name) + " path " + std::to_string(i + 1) + " " +
+                    svg_element_label(d.elements[i]));
+        }
+    }
+    for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
+        if (d.instances[i].filled) {
+            add(d.instance_paths[i], d.instances[i],
+                quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
+        }
+    }
+    if (!out.stop && out.filled.empty()) {
+        return stop(quoted_text(name) +
+                    " has nothing a viewer fills (every element is unfilled, transparent or "
+                    "hidden; strokes are not glass), so it makes no glass");
+    }
+    return out;
+}
+
+std::string scale_text(double scale) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", scale);
+    std::string text = buf;
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The largest scale, to two decimals, whose glass fits at `max_ratio`: first
+// guessed from how far the offsets overshoot, then tried.
+std::optional<double> fitting_scale(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe,
+                                    double region, double max_ratio, double overshoot) {
+    double candidate = std::floor(recipe.scale / overshoot * 100.0) / 100.0;
+    for (int attempt = 0; attempt < 12 && candidate >= 0.01; ++attempt) {
+        const SvgDrawing drawing = svg_drawing_at(d, name, recipe, candidate);
+        if (drawing.stop) {
+            return std::nullopt;
+        }
+        try {
+            const DrawingLens lens = drawing_lens(drawing.filled, region);
+            if (lens.fits(max_ratio)) {
+                return candidate;
+            }
+            candidate = std::floor(candidate * (attempt < 4 ? 0.98 : 0.9) * 100.0) / 100.0;
+        } catch (const GlassError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+GlassOutcome svg_glass(const SvgRecipe& recipe) {
+    const bool from_stdin = recipe.file == "-";
+    const std::string name = from_stdin ? "standard input" : recipe.file;
+    if (!recipe.all_paths && recipe.path < 1) {
+        return stopped(quoted_text(name) + ": the path is counted from 1, not " +
+                       std::to_string(recipe.path));
+    }
+    SvgImportOptions options{recipe.all_paths ? 0 : static_cast<std::size_t>(recipe.path - 1), recipe.scale,
+                             false};
+    options.all_paths = recipe.all_paths;
+    SvgLoadResult loaded;
+    try {
+        loaded = from_stdin ? load_svg_text(read_utf8_stream(stdin, name), name, options)
+                            : load_svg_file(recipe.file, options);
+    } catch (const GlassError& e) {
+        return stopped(svg_load_error_message(e.what()));
+    }
+    return svg_drawing_glass(loaded, name, recipe);
+}
+
+}  // namespace
+
+GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
+    if (!recipe.all_paths && recipe.path < 1) {
+        return stopped(quoted_text(name) + ": the path is counted from 1, not " +
+                       std::to_string(recipe.path));
+    }
+    GlassOutcome outcome;
+    if (!d.left_out.empty()) {
+        for (std::size_t i = 0; i < d.left_out.size(); ++i) {
+            outcome.not_drawn += (i == 0 ? "" : ", ") + std::to_string(d.left_out[i].second) + " <" +
+                                 d.left_out[i].first + ">";
+        }
+    }
+    const auto finish = [&outcome](Stopped stop) {
+        outcome.result = std::move(stop);
+        return std::move(outcome);
+    };
+    if (d.paths.empty() && (!recipe.all_paths || d.instance_paths.empty())) {
+        return finish(Stopped{svg_no_path_message(quoted_text(name)), std::nullopt, {}});
+    }
+    if (!recipe.all_paths && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
+        return finish(Stopped{
+            svg_load_error_message(quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
+                                   "; there is no path " + std::to_string(recipe.path)),
+            std::nullopt,
+            {}});
+    }
+    const std::size_t drawables = d.paths.size() + d.instance_paths.size();
+    if (!recipe.all_paths && recipe.path == 1 && drawables > 1) {
+        outcome.notes.push_back(
+            "The drawing has " + count_text(drawables, "drawable element", "drawable elements") +
+            "; this glass is of path 1 alone, and \"All paths\" (--path all) takes them all");
+    }
+    SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
+    if (drawing.stop) {
+        return finish(std::move(*drawing.stop));
+    }
+    const double region = slider_area(recipe.area);
+    const double max_ratio = slider_strength(recipe.strength);
+    try {
+        const DrawingLens lens = drawing_lens(drawing.filled, region);
+        if (lens.width() == 0 || lens.height() == 0) {
+            return finish(
+                Stopped{drawing.which + " encloses no area, so it makes no glass", std::nullopt, {}});
+        }
+        try {
+            outcome.result = lens.glass(max_ratio);
+            return outcome;
+        } catch (const RangeError& e) {
+            const int strength = lens.largest_fitting_strength();
+            outcome.fitting_strength = strength;
+            std::string line = drawing.which + " is too large for the glass format at strength " +
+                               std::to_string(recipe.strength) + ": " + e.what();
+            const std::optional<double> scale =
+                fitting_scale(d, name, recipe, region, max_ratio, lens.largest_offset(max_ratio) / 127.0);
+            line += "; strength " + std::to_string(strength) + " fits at this scale";
+            if (scale) {
+                line += ", and scale " + scale_text(*scale) + " fits at strength " +
+                        std::to_string(recipe.strength);
+            }
+            return finish(Stopped{line, std::nullopt, strength >= 1 || !scale ? "strength" : "scale"});
+        }
+    } catch (const GlassError& e) {
+        return finish(Stopped{drawing.which + ": " + e.what(), std::nullopt, {}});
+    }
+}
+
+namespace {}  // namespace
+
+std::string_view recipe_shape(const GlassRecipe& recipe) {
+    return std::visit(Overloaded{
+                          [](const CircleRecipe&) { return std::string_view("circle"); },
+                          [](const RoundedRectRecipe&) { return std::string_view("rounded-rect"); },
+                          [](const RingRecipe&) { return std::string_view("ring"); },
+                          [](const StrokePathRecipe&) { return std::string_view("custom-path"); },
+                          [](const OutlineRecipe&) { return std::string_view("close-shape"); },
+                          [](const SvgRecipe&) { return std::string_view("svg"); },
+                      },
+                      recipe);
+}
+
+GlassOutcome make_glass(const GlassRecipe& recipe) {
+    return std::visit(
+        Overloaded{
+            [](const CircleRecipe& r) {
+                return made(GlassGenerator::generate_round_glass(r.radius, slider_strength(r.strength),
+                                                                 slider_area(r.area)));
+            },
+            [](const RoundedRectRecipe& r) {
+                return made(GlassGenerator::generate_round_rect_glass(
+                    r.radius, r.width, r.height, slider_strength(r.strength), slider_area(r.area)));
+            },
+            [](const RingRecipe& r) {
+                return made(GlassGenerator::generate_ring_glass(
+                    r.radius, r.ring_width, slider_strength(r.strength), slider_area(r.area)));
+            },
+            [](const StrokePathRecipe& r) { return stroke_path_glass(r); },
+            [](const OutlineRecipe& r) { return outline_glass(r.lines, r.strength, r.area); },
+            [](const SvgRecipe& r) { return svg_glass(r); },
+        },
+        recipe);
+}
+
+std::string describe(const GlassRecipe& recipe) {
+    return std::visit(
+        Overloaded{
+            [](const CircleRecipe& r) {
+                return "circle radius=" + std::to_string(r.radius) + " " + slider_text(r.strength, r.area);
+            },
+            [](const RoundedRectRecipe& r) {
+                return "rounded-rect radius=" + std::to_string(r.radius) +
+                       " width=" + std::to_string(r.width) + " height=" + std::to_string(r.height) + " " +
+                       slider_text(r.strength, r.area);
+            },
+            [](const RingRecipe& r) {
+                return "ring radius=" + std::to_string(r.radius) +
+                       " ring-width=" + std::to_string(r.ring_width) + " " + slider_text(r.strength, r.area);
+            },
+            [](const StrokePathRecipe& r) {
+                return "custom-path stroke=" + std::to_string(r.stroke) +
+                       " commands=" + std::to_string(read_path_command_lines(r.lines).commands.size());
+            },
+            [](const OutlineRecipe& r) { return "close-shape " + slider_text(r.strength, r.area); },
+            [](const SvgRecipe& r) {
+                const std::string file =
+                    r.file == "-" ? std::string("-") : std::filesystem::path(r.file).filename().string();
+                SvgImportOptions options{static_cast<std::size_t>(r.path < 1 ? 0 : r.path - 1), r.scale};
+                options.all_paths = r.all_paths;
+                return svg_glass_description(file, options, r.strength, r.area);
+            },
+        },
+        recipe);
+}
+
+}  // namespace glass

@@ -1,0 +1,348 @@
+// Recipe files: JSON written with one key a line in a fixed order, so that a
+// recipe reads well and changes by the lines that changed under version
+// control.
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "glass/errors.h"
+#include "glass/file_write.h"
+#include "glass/glass_recipe.h"
+#include "files/text_file.h"
+#include "support/user_text.h"
+#include "recipes/json_object.h"
+#include "support/overloaded.h"
+#include "recipes/recipe_json.h"
+
+namespace glass {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* format_name = "velmora-glass-recipe";
+constexpr const char* shape_list = "the shapes are circle, rounded-rect, ring, custom-path, close-shape, svg";
+
+// Recipes are flat; anything nested deeper than the lines' array is refused
+// before it is built, and so is a recipe of more values than its fields
+// (the lines are held aside and not counted).
+constexpr JsonLimits recipe_limits{4, 1000, "a recipe", "lines"};
+
+Json lines_json(const std::vector<std::string>& lines) {
+    Json array = Json::array();
+    for (const std::string& line : lines) {
+        array.push_back(line);
+    }
+    return array;
+}
+
+// The SVG file as the recipe names it: relative to the recipe's folder
+// wherever a relative path exists (with ".." for a file outside it), so that
+// a recipe moves with its project; absolute only where none does. Both ends
+// are resolved through symbolic links first: the reader joins the recipe's
+// folder and this text, and the system takes ".." from where a link leads.
+std::string svg_file_text(const std::string& file, const fs::path& recipe_file) {
+    if (file == "-" || recipe_file.empty()) {
+        return file;
+    }
+    const auto resolved = [](const fs::path& path) {
+        std::error_code error;
+        fs::path real = fs::weakly_canonical(path, error);
+        if (error) {
+            real = fs::absolute(path, error).lexically_normal();
+        }
+        return error ? fs::path() : real;
+    };
+    const fs::path folder = resolved(recipe_file.has_parent_path() ? recipe_file.parent_path() : ".");
+    const fs::path target = resolved(file);
+    if (folder.empty() || target.empty()) {
+        return file;
+    }
+    const fs::path relative = target.lexically_relative(folder);
+    return relative.empty() ? target.generic_string() : relative.generic_string();
+}
+
+// Reading: every failure names the file and, where one is to blame, the
+// field.
+class Reader {
+public:
+    Reader(JsonDocument& document, const Json& object, const fs::path& name)
+        : document_(document), object_(object), name_(name) {}
+
+    [[noreturn]] void fail(const std::string& field, const std::string& reason) const {
+        throw GlassError("recipe '" + excerpt(name_.string()) + "': field '" + field + "': " + reason);
+    }
+
+    const Json* find(const std::string& field) {
+        used_.insert(field);
+        const auto it = object_.find(field);
+        return it == object_.end() ? nullptr : &*it;
+    }
+
+    const Json& required(const std::string& field) {
+        const Json* value = find(field);
+        if (value == nullptr) {
+            fail(field, "missing");
+        }
+        return *value;
+    }
+
+    long long whole(const std::string& field, std::optional<long long> fallback, long long min,
+                    long long max) {
+        const Json* value = find(field);
+        if (value == nullptr) {
+            if (!fallback) {
+                fail(field, "missing");
+            }
+            return *fallback;
+        }
+        if (value->is_number_unsigned()) {
+            const auto number = value->get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(max) || static_cast<long long>(number) < min) {
+                fail(field, out_of_range(min, max));
+            }
+            return static_cast<long long>(number);
+        }
+        if (!value->is_number_integer()) {
+            fail(field, "not a whole number: " + excerpt(value->dump()));
+        }
+        const auto number = value->get<std::int64_t>();
+        if (number < min || number > max) {
+            fail(field, out_of_range(min, max));
+        }
+        return number;
+    }
+
+    int slider(const std::string& field, int fallback) {
+        return static_cast<int>(whole(field, fallback, 0, 100));
+    }
+
+    std::vector<std::string> lines(const std::string& field) {
+        const Json& value = required(field);
+        if (std::vector<std::string>* held = held_text_list(document_, value)) {
+            return std::move(*held);
+        }
+        if (!value.is_array()) {
+            fail(field, "not a list of lines");
+        }
+        std::vector<std::string> lines;
+        lines.reserve(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_string()) {
+                fail(field + "[" + std::to_string(i) + "]", "not a text");
+            }
+            lines.push_back(value[i].get<std::string>());
+        }
+        return lines;
+    }
+
+    // Names the first field in the file that no read asked for.
+    void refuse_unknown(std::string_view shape) const {
+        for (const auto& [key, value] : object_.items()) {
+            if (!used_.contains(key)) {
+                fail(key, "unknown to a " + std::string(shape) + " recipe of version " +
+                              std::to_string(recipe_format_version) + " (written by a newer program?)");
+            }
+        }
+    }
+
+private:
+    static std::string out_of_range(long long min, long long max) {
+        return "out of range " + std::to_string(min) + ".." + std::to_string(max);
+    }
+
+    JsonDocument& document_;
+    const Json& object_;
+    fs::path name_;
+    std::set<std::string> used_;
+};
+
+constexpr long long any_whole = std::numeric_limits<long long>::max();
+
+GlassRecipe read_shape(Reader& r, const std::string& shape, const fs::path& name) {
+    if (shape == "circle") {
+        CircleRecipe c;
+        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
+        c.strength = r.slider("strength", 0);
+        c.area = r.slider("area", 0);
+        return c;
+    }
+    if (shape == "rounded-rect") {
+        RoundedRectRecipe c;
+        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
+        c.width = r.whole("width", std::nullopt, -any_whole, any_whole);
+        c.height = r.whole("height", std::nullopt, -any_whole, any_whole);
+        c.strength = r.slider("strength", 0);
+        c.area = r.slider("area", 0);
+        return c;
+    }
+    if (shape == "ring") {
+        RingRecipe c;
+        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
+        c.ring_width = r.whole("ring-width", std::nullopt, -any_whole, any_whole);
+        c.strength = r.slider("strength", 0);
+        c.area = r.slider("area", 0);
+        return c;
+    }
+    if (shape == "custom-path") {
+        StrokePathRecipe c;
+        c.stroke = r.whole("stroke", std::nullopt, 1, any_whole);
+        c.lines = r.lines("lines");
+        return c;
+    }
+    if (shape == "close-shape") {
+        OutlineRecipe c;
+        c.strength = r.slider("strength", 50);
+        c.area = r.slider("area", 100);
+        c.lines = r.lines("lines");
+        return c;
+    }
+    if (shape == "svg") {
+        SvgRecipe c;
+        const Json& file = r.required("file");
+        if (!file.is_string() || file.get<std::string>().empty()) {
+            r.fail("file", "not the name of an SVG file");
+        }
+        c.file = file.get<std::string>();
+        if (c.file != "-" && fs::path(c.file).is_relative() && !name.parent_path().empty()) {
+            c.file = (name.parent_path() / c.file).string();
+        }
+        if (const Json* path = r.find("path"); path != nullptr && path->is_string()) {
+            if (path->get<std::string>() != "all") {
+                r.fail("path", "not a path number from 1 or \"all\": " + excerpt(path->dump()));
+            }
+            c.all_paths = true;
+        } else {
+            c.path = r.whole("path", 1, 1, any_whole);
+        }
+        if (const Json* scale = r.find("scale")) {
+            if (!scale->is_number() || !std::isfinite(scale->get<double>()) || scale->get<double>() <= 0) {
+                r.fail("scale", "not a number above 0: " + excerpt(scale->dump()));
+            }
+            c.scale = scale->get<double>();
+        }
+        c.strength = r.slider("strength", 0);
+        c.area = r.slider("area", 0);
+        return c;
+    }
+    r.fail("shape", "'" + excerpt(shape) + "' is no shape; " + shape_list);
+}
+
+}  // namespace
+
+std::string recipe_text(const GlassRecipe& recipe, const fs::path& recipe_file) {
+    Json json;
+    json["format"] = format_name;
+    json["version"] = recipe_format_version;
+    json["shape"] = std::string(recipe_shape(recipe));
+    std::visit(Overloaded{
+                   [&](const CircleRecipe& r) {
+                       json["radius"] = r.radius;
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                   },
+                   [&](const RoundedRectRecipe& r) {
+                       json["radius"] = r.radius;
+                       json["width"] = r.width;
+                       json["height"] = r.height;
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                   },
+                   [&](const RingRecipe& r) {
+                       json["radius"] = r.radius;
+                       json["ring-width"] = r.ring_width;
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                   },
+                   [&](const StrokePathRecipe& r) {
+                       json["stroke"] = r.stroke;
+                       json["lines"] = lines_json(r.lines);
+                   },
+                   [&](const OutlineRecipe& r) {
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                       json["lines"] = lines_json(r.lines);
+                   },
+                   [&](const SvgRecipe& r) {
+                       json["file"] = svg_file_text(r.file, recipe_file);
+                       if (r.all_paths) {
+                           json["path"] = "all";
+                       } else {
+                           json["path"] = r.path;
+                       }
+                       json["scale"] = r.scale;
+                       json["strength"] = r.strength;
+                       json["area"] = r.area;
+                   },
+               },
+               recipe);
+    // Invalid UTF-8 in a line is written as U+FFFD rather than refused, so a
+    // recipe can always be saved.
+    return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+void write_recipe(const fs::path& file, const GlassRecipe& recipe) {
+    const std::string text = recipe_text(recipe, file);
+    write_file_atomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+GlassRecipe recipe_from_json(JsonDocument& document, const nlohmann::ordered_json& object,
+                             const fs::path& name, bool in_manifest) {
+    Reader r(document, object, name);
+    if (!in_manifest || object.contains("format")) {
+        if (!object.contains("format")) {
+            r.fail("format", std::string("missing; a recipe is a JSON object of \"format\": \"") +
+                                 format_name + "\", \"version\": " + std::to_string(recipe_format_version) +
+                                 ", \"shape\" and the shape's fields, as glassgen --save-recipe writes it");
+        }
+        const Json& format = r.required("format");
+        if (!format.is_string() || format.get<std::string>() != format_name) {
+            r.fail("format", excerpt(format.dump()) + ", not \"" + format_name + "\"");
+        }
+    }
+    if (!in_manifest || object.contains("version")) {
+        if (!object.contains("version")) {
+            r.fail("version",
+                   "missing; this program reads recipes of version " + std::to_string(recipe_format_version));
+        }
+        const Json& version = r.required("version");
+        if (!version.is_number_integer()) {
+            r.fail("version", "not a whole number: " + excerpt(version.dump()));
+        }
+        if (version.is_number_unsigned() ? version.get<std::uint64_t>() > recipe_format_version
+                                         : version.get<std::int64_t>() > recipe_format_version) {
+            r.fail("version", excerpt(version.dump()) + " is newer than this program reads (" +
+                                  std::to_string(recipe_format_version) + ")");
+        }
+        if (version.get<std::int64_t>() < 1) {
+            r.fail("version", excerpt(version.dump()) + " is no recipe version");
+        }
+    }
+    if (!object.contains("shape")) {
+        r.fail("shape", std::string("missing; ") + shape_list);
+    }
+    const Json& shape = r.required("shape");
+    if (!shape.is_string()) {
+        r.fail("shape", "not a text: " + excerpt(shape.dump()));
+    }
+    GlassRecipe recipe = read_shape(r, shape.get<std::string>(), name);
+    r.refuse_unknown(shape.get<std::string>());
+    return recipe;
+}
+
+GlassRecipe parse_recipe(std::string_view text, const fs::path& name) {
+    const std::string file = "recipe '" + excerpt(name.string()) + "': ";
+    JsonDocument document = parse_json_object(text, file, recipe_limits);
+    return recipe_from_json(document, document.root, name, false);
+}
+
+GlassRecipe read_recipe(const fs::path& file) {
+    return parse_recipe(read_utf8_file(file), file);
+}
+
+}  // namespace glass

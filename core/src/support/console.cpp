@@ -1,0 +1,34 @@
+#include "support/console.h"
+
+#include <iostream>
+#include <utility>
+
+namespace glass::console {
+namespace {
+
+Capture::Sink& current_sink() {
+    static Capture::Sink sink;
+    return sink;
+}
+
+void emit(Stream stream, std::string_view text) {
+    if (auto& sink = current_sink()) {
+        sink(stream, text);
+        return;
+    }
+    std::ostream& os = stream == Stream::out ? std::cout : std::cerr;
+    os << text << '\n';
+    os.flush();
+}
+
+}  // namespace
+
+void line(std::string_view text) { emit(Stream::out, text); }
+
+void error(std::string_view text) { emit(Stream::err, text); }
+
+Capture::Capture(Sink sink) : previous_(std::exchange(current_sink(), std::move(sink))) {}
+
+Capture::~Capture() { current_sink() = std::move(previous_); }
+
+}  // namespace glass::console

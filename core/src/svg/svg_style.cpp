@@ -1,0 +1,667 @@
+// Styles of SVG elements: declarations from attributes and sheets, and the
+// values a viewer reads from them to decide whether a fill shows.
+
+#include "svg/svg_style.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "glass/errors.h"
+#include "support/user_text.h"
+
+namespace glass::svg_detail {
+namespace {
+
+struct PropertyName {
+    std::string_view name;
+    StyleProperty property;
+};
+
+// Sorted by name.
+constexpr std::array<PropertyName, style_property_count> property_names = {{
+    {"clip-path", StyleProperty::clip_path},
+    {"clip-rule", StyleProperty::clip_rule},
+    {"color", StyleProperty::color},
+    {"display", StyleProperty::display},
+    {"fill", StyleProperty::fill},
+    {"fill-opacity", StyleProperty::fill_opacity},
+    {"fill-rule", StyleProperty::fill_rule},
+    {"filter", StyleProperty::filter},
+    {"font-size", StyleProperty::font_size},
+    {"mask", StyleProperty::mask},
+    {"opacity", StyleProperty::opacity},
+    {"overflow", StyleProperty::overflow},
+    {"visibility", StyleProperty::visibility},
+}};
+static_assert(std::ranges::is_sorted(property_names, {}, &PropertyName::name));
+
+// The colour keywords of CSS, sorted; all opaque but "transparent", which is
+// read on its own.
+constexpr std::string_view color_names[] = {
+    "aliceblue",
+    "antiquewhite",
+    "aqua",
+    "aquamarine",
+    "azure",
+    "beige",
+    "bisque",
+    "black",
+    "blanchedalmond",
+    "blue",
+    "blueviolet",
+    "brown",
+    "burlywood",
+    "cadetblue",
+    "chartreuse",
+    "chocolate",
+    "coral",
+    "cornflowerblue",
+    "cornsilk",
+    "crimson",
+    "cyan",
+    "darkblue",
+    "darkcyan",
+    "darkgoldenrod",
+    "darkgray",
+    "darkgreen",
+    "darkgrey",
+    "darkkhaki",
+    "darkmagenta",
+    "darkolivegreen",
+    "darkorange",
+    "darkorchid",
+    "darkred",
+    "darksalmon",
+    "darkseagreen",
+    "darkslateblue",
+    "darkslategray",
+    "darkslategrey",
+    "darkturquoise",
+    "darkviolet",
+    "deeppink",
+    "deepskyblue",
+    "dimgray",
+    "dimgrey",
+    "dodgerblue",
+    "firebrick",
+    "floralwhite",
+    "forestgreen",
+    "fuchsia",
+    "gainsboro",
+    "ghostwhite",
+    "gold",
+    "goldenrod",
+    "gray",
+    "green",
+    "greenyellow",
+    "grey",
+    "honeydew",
+    "hotpink",
+    "indianred",
+    "indigo",
+    "ivory",
+    "khaki",
+    "lavender",
+    "lavenderblush",
+    "lawngreen",
+    "lemonchiffon",
+    "lightblue",
+    "lightcoral",
+    "lightcyan",
+    "lightgoldenrodyellow",
+    "lightgray",
+    "lightgreen",
+    "lightgrey",
+    "lightpink",
+    "lightsalmon",
+    "lightseagreen",
+    "lightskyblue",
+    "lightslategray",
+    "lightslategrey",
+    "lightsteelblue",
+    "lightyellow",
+    "lime",
+    "limegreen",
+    "linen",
+    "magenta",
+    "maroon",
+    "mediumaquamarine",
+    "mediumblue",
+    "mediumorchid",
+    "mediumpurple",
+    "mediumseagreen",
+    "mediumslateblue",
+    "mediumspringgreen",
+    "mediumturquoise",
+    "mediumvioletred",
+    "midnightblue",
+    "mintcream",
+    "mistyrose",
+    "moccasin",
+    "navajowhite",
+    "navy",
+    "oldlace",
+    "olive",
+    "olivedrab",
+    "orange",
+    "orangered",
+    "orchid",
+    "palegoldenrod",
+    "palegreen",
+    "paleturquoise",
+    "palevioletred",
+    "papayawhip",
+    "peachpuff",
+    "peru",
+    "pink",
+    "plum",
+    "powderblue",
+    "purple",
+    "rebeccapurple",
+    "red",
+    "rosybrown",
+    "royalblue",
+    "saddlebrown",
+    "salmon",
+    "sandybrown",
+    "seagreen",
+    "seashell",
+    "sienna",
+    "silver",
+    "skyblue",
+    "slateblue",
+    "slategray",
+    "slategrey",
+    "snow",
+    "springgreen",
+    "steelblue",
+    "tan",
+    "teal",
+    "thistle",
+    "tomato",
+    "turquoise",
+    "violet",
+    "wheat",
+    "white",
+    "whitesmoke",
+    "yellow",
+    "yellowgreen",
+};
+static_assert(std::ranges::is_sorted(color_names));
+
+char lower_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = lower_ascii(c);
+    }
+    return out;
+}
+
+bool is_css_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool is_ident_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    c = lower_ascii(c);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// A number with an optional unit or percent sign, as a component of rgb() or
+// hsl(): its value and whether it was a percentage.
+struct Component {
+    double value;
+    bool percent;
+};
+
+std::optional<Component> parse_component(std::string_view text) {
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    const std::string_view unit = text.substr(static_cast<std::size_t>(end - text.data()));
+    if (unit.empty()) {
+        return Component{value, false};
+    }
+    if (unit == "%") {
+        return Component{value, true};
+    }
+    static constexpr std::string_view angles[] = {"deg", "rad", "grad", "turn"};
+    for (const std::string_view angle : angles) {
+        if (equals_ignoring_case(unit, angle)) {
+            return Component{value, false};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ColorValue> parse_color_function(std::string_view name, std::string_view arguments) {
+    if (name != "rgb" && name != "rgba" && name != "hsl" && name != "hsla") {
+        return std::nullopt;
+    }
+    std::vector<Component> components;
+    std::size_t pos = 0;
+    while (pos < arguments.size()) {
+        while (pos < arguments.size() &&
+               (is_css_space(arguments[pos]) || arguments[pos] == ',' || arguments[pos] == '/')) {
+            ++pos;
+        }
+        std::size_t end = pos;
+        while (end < arguments.size() && !is_css_space(arguments[end]) && arguments[end] != ',' &&
+               arguments[end] != '/') {
+            ++end;
+        }
+        if (end > pos) {
+            const auto component = parse_component(arguments.substr(pos, end - pos));
+            if (!component) {
+                return std::nullopt;
+            }
+            components.push_back(*component);
+        }
+        pos = end;
+    }
+    if (components.size() != 3 && components.size() != 4) {
+        return std::nullopt;
+    }
+    ColorValue color;
+    if (components.size() == 4) {
+        const Component alpha = components[3];
+        color.alpha = std::clamp(alpha.percent ? alpha.value / 100.0 : alpha.value, 0.0, 1.0);
+    }
+    return color;
+}
+
+}  // namespace
+
+std::string_view trim_css(std::string_view text) {
+    while (!text.empty() && is_css_space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_css_space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lower_ascii(x) == lower_ascii(y);
+           });
+}
+
+std::optional<StyleProperty> style_property(std::string_view name) {
+    if (name.size() > 16) {
+        return std::nullopt;
+    }
+    const std::string key = lowered(name);
+    const auto it = std::ranges::lower_bound(property_names, std::string_view(key), {}, &PropertyName::name);
+    if (it == property_names.end() || it->name != key) {
+        return std::nullopt;
+    }
+    return it->property;
+}
+
+std::optional<ColorValue> parse_color(std::string_view text) {
+    text = trim_css(text);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (text.front() == '#') {
+        const std::string_view hex = text.substr(1);
+        if (hex.size() != 3 && hex.size() != 4 && hex.size() != 6 && hex.size() != 8) {
+            return std::nullopt;
+        }
+        if (!std::ranges::all_of(hex, [](char c) { return hex_value(c) >= 0; })) {
+            return std::nullopt;
+        }
+        ColorValue color;
+        if (hex.size() == 4) {
+            color.alpha = hex_value(hex[3]) * 17 / 255.0;
+        } else if (hex.size() == 8) {
+            color.alpha = (hex_value(hex[6]) * 16 + hex_value(hex[7])) / 255.0;
+        }
+        return color;
+    }
+    const std::size_t open = text.find('(');
+    if (open != std::string_view::npos) {
+        if (text.back() != ')') {
+            return std::nullopt;
+        }
+        return parse_color_function(lowered(trim_css(text.substr(0, open))),
+                                    text.substr(open + 1, text.size() - open - 2));
+    }
+    if (text.size() > 24) {
+        return std::nullopt;
+    }
+    const std::string key = lowered(text);
+    if (key == "currentcolor") {
+        return ColorValue{true, 1.0};
+    }
+    if (key == "transparent") {
+        return ColorValue{false, 0.0};
+    }
+    if (std::ranges::binary_search(color_names, std::string_view(key))) {
+        return ColorValue{};
+    }
+    return std::nullopt;
+}
+
+std::optional<Paint> parse_paint(std::string_view text) {
+    text = trim_css(text);
+    if (equals_ignoring_case(text, "none") || equals_ignoring_case(text, "context-fill") ||
+        equals_ignoring_case(text, "context-stroke")) {
+        return Paint{Paint::Kind::none, {}, {}, {}, false};
+    }
+    if (text.size() >= 4 && equals_ignoring_case(text.substr(0, 4), "url(")) {
+        const std::size_t close = text.find(')');
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::string_view target = trim_css(text.substr(4, close - 4));
+        if (target.size() >= 2 && (target.front() == '"' || target.front() == '\'') &&
+            target.back() == target.front()) {
+            target = trim_css(target.substr(1, target.size() - 2));
+        }
+        Paint paint;
+        paint.kind = Paint::Kind::reference;
+        // Only a reference into this document can resolve.
+        paint.id = target.starts_with('#') ? target.substr(1) : std::string_view{};
+        const std::string_view fallback = trim_css(text.substr(close + 1));
+        if (fallback.empty()) {
+            return paint;
+        }
+        if (equals_ignoring_case(fallback, "none")) {
+            paint.fallback_none = true;
+            return paint;
+        }
+        paint.fallback = parse_color(fallback);
+        if (!paint.fallback) {
+            return std::nullopt;
+        }
+        return paint;
+    }
+    const auto color = parse_color(text);
+    if (!color) {
+        return std::nullopt;
+    }
+    return Paint{Paint::Kind::color, *color, {}, {}, false};
+}
+
+std::optional<double> parse_opacity(std::string_view text) {
+    text = trim_css(text);
+    const auto component = parse_component(text);
+    if (!component ||
+        (text.back() != '%' && !(text.back() >= '0' && text.back() <= '9') && text.back() != '.')) {
+        return std::nullopt;
+    }
+    return std::clamp(component->percent ? component->value / 100.0 : component->value, 0.0, 1.0);
+}
+
+void StyleSheet::add(std::string_view css) {
+    // Comments become spaces; the rest is read from this copy, which the
+    // rules point into.
+    auto text = std::make_unique<std::string>(css);
+    std::string& t = *text;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] == '/' && t[i + 1] == '*') {
+            const std::size_t end = t.find("*/", i + 2);
+            const std::size_t stop = end == std::string::npos ? t.size() : end + 2;
+            std::fill(t.begin() + static_cast<std::ptrdiff_t>(i),
+                      t.begin() + static_cast<std::ptrdiff_t>(stop), ' ');
+            i = stop - 1;
+        }
+    }
+    const std::string_view view = t;
+    texts_.push_back(std::move(text));
+
+    // The end of the block that opens at `open`, past its closing brace.
+    const auto block_end = [&view](std::size_t open) {
+        int depth = 0;
+        char quote = 0;
+        for (std::size_t i = open; i < view.size(); ++i) {
+            const char c = view[i];
+            if (quote != 0) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '}' && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return view.size();
+    };
+
+    std::size_t pos = 0;
+    while (pos < view.size()) {
+        while (pos < view.size() && is_css_space(view[pos])) {
+            ++pos;
+        }
+        if (view.substr(pos).starts_with("<!--")) {
+            pos += 4;
+            continue;
+        }
+        if (view.substr(pos).starts_with("-->")) {
+            pos += 3;
+            continue;
+        }
+        if (pos >= view.size()) {
+            break;
+        }
+        const std::size_t open = view.find('{', pos);
+        if (view[pos] == '@') {
+            // At-rules (@media, @font-face, @import) are passed over whole.
+            const std::size_t semicolon = view.find(';', pos);
+            if (semicolon != std::string_view::npos && (open == std::string_view::npos || semicolon < open)) {
+                pos = semicolon + 1;
+            } else {
+                pos = open == std::string_view::npos ? view.size() : block_end(open);
+            }
+            continue;
+        }
+        if (open == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = block_end(open);
+        const std::string_view prelude = view.substr(pos, open - pos);
+        const bool closed = end > open + 1 && view[end - 1] == '}';
+        const std::string_view body = view.substr(open + 1, end - open - (closed ? 2 : 1));
+        pos = end;
+        std::vector<Declaration> declarations;
+        for_each_declaration(body,
+                             [&declarations](StyleProperty property, std::string_view value, bool important) {
+                                 declarations.push_back({property, value, important});
+                             });
+        if (declarations.empty()) {
+            continue;
+        }
+        std::size_t start = 0;
+        while (start <= prelude.size()) {
+            std::size_t comma = prelude.find(',', start);
+            if (comma == std::string_view::npos) {
+                comma = prelude.size();
+            }
+            _add_rule(trim_css(prelude.substr(start, comma - start)), declarations);
+            start = comma + 1;
+        }
+    }
+}
+
+void StyleSheet::_add_rule(std::string_view selector, const std::vector<Declaration>& declarations) {
+    if (selector.empty()) {
+        return;
+    }
+    Rule rule;
+    std::size_t pos = 0;
+    const auto ident = [&]() {
+        const std::size_t start = pos;
+        while (pos < selector.size() && is_ident_char(selector[pos])) {
+            ++pos;
+        }
+        return selector.substr(start, pos - start);
+    };
+    if (selector[0] == '*') {
+        pos = 1;
+    } else if (is_ident_char(selector[0])) {
+        rule.type = ident();
+    }
+    std::uint32_t ids = 0;
+    std::uint32_t classes = 0;
+    while (pos < selector.size()) {
+        const char c = selector[pos++];
+        const std::string_view name = ident();
+        if (name.empty()) {
+            return;
+        }
+        if (c == '#') {
+            if (!rule.id.empty() && rule.id != name) {
+                return;
+            }
+            rule.id = name;
+            ++ids;
+        } else if (c == '.') {
+            rule.classes.push_back(name);
+            ++classes;
+        } else {
+            // A combinator, an attribute or a pseudo-class: not read.
+            return;
+        }
+    }
+    const auto capped = [](std::uint32_t n) { return std::min<std::uint32_t>(n, 255); };
+    rule.specificity = capped(ids) << 16 | capped(classes) << 8 | (rule.type.empty() ? 0 : 1);
+    rule.declarations = declarations;
+    const std::size_t index = rules_.size();
+    if (!rule.id.empty()) {
+        by_id_[rule.id].push_back(index);
+    } else if (!rule.classes.empty()) {
+        by_class_[rule.classes.front()].push_back(index);
+    } else if (!rule.type.empty()) {
+        by_type_[rule.type].push_back(index);
+    } else {
+        universal_.push_back(index);
+    }
+    rules_.push_back(std::move(rule));
+}
+
+bool StyleSheet::_matches(const Rule& rule, std::string_view name, std::string_view id,
+                          const std::vector<std::string_view>& classes) const {
+    if (!rule.type.empty() && rule.type != name) {
+        return false;
+    }
+    if (!rule.id.empty() && rule.id != id) {
+        return false;
+    }
+    return std::ranges::all_of(rule.classes, [&classes](std::string_view c) {
+        return std::ranges::find(classes, c) != classes.end();
+    });
+}
+
+DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view name) {
+    DeclaredStyle style;
+    // The rank of each value taken: tier, then specificity, then order.
+    std::array<std::uint64_t, style_property_count> rank{};
+    const auto take = [&](StyleProperty property, std::string_view value, std::uint64_t r) {
+        const auto i = static_cast<std::size_t>(property);
+        if (r >= rank[i]) {
+            rank[i] = r;
+            style.values[i] = value;
+        }
+    };
+    constexpr std::uint64_t presentation_tier = 1ull << 60;
+    constexpr std::uint64_t sheet_tier = 2ull << 60;
+    constexpr std::uint64_t style_tier = 3ull << 60;
+    constexpr std::uint64_t important_sheet_tier = 4ull << 60;
+    constexpr std::uint64_t important_style_tier = 5ull << 60;
+
+    for (const pugi::xml_attribute& attribute : node.attributes()) {
+        const std::string_view attribute_name = attribute.name();
+        if (attribute_name.size() < 4 || attribute_name.size() > 12) {
+            continue;
+        }
+        if (const auto property = style_property(attribute_name)) {
+            // A presentation attribute is read as written, case and all.
+            const std::string_view value = trim_css(attribute.value());
+            if (!value.empty()) {
+                take(*property, value, presentation_tier);
+            }
+        }
+    }
+
+    if (!rules_.empty()) {
+        const std::string_view id = node.attribute("id").value();
+        std::vector<std::string_view> classes;
+        const std::string_view class_text = node.attribute("class").value();
+        std::size_t pos = 0;
+        while (pos < class_text.size()) {
+            while (pos < class_text.size() && is_css_space(class_text[pos])) {
+                ++pos;
+            }
+            const std::size_t start = pos;
+            while (pos < class_text.size() && !is_css_space(class_text[pos])) {
+                ++pos;
+            }
+            if (pos > start) {
+                classes.push_back(class_text.substr(start, pos - start));
+            }
+        }
+        const auto apply = [&](const std::vector<std::size_t>& candidates) {
+            if (candidates.size() > work_left_) {
+                throw GlassError(
+                    "it has a style sheet of more rules than its elements can be matched against");
+            }
+            work_left_ -= candidates.size();
+            for (const std::size_t index : candidates) {
+                const Rule& rule = rules_[index];
+                if (!_matches(rule, name, id, classes)) {
+                    continue;
+                }
+                const std::uint64_t order = static_cast<std::uint64_t>(rule.specificity) << 32 | index;
+                for (const Declaration& d : rule.declarations) {
+                    take(d.property, d.value, (d.important ? important_sheet_tier : sheet_tier) | order);
+                }
+            }
+        };
+        apply(universal_);
+        if (const auto it = by_type_.find(name); it != by_type_.end()) {
+            apply(it->second);
+        }
+        if (!id.empty()) {
+            if (const auto it = by_id_.find(id); it != by_id_.end()) {
+                apply(it->second);
+            }
+        }
+        for (const std::string_view c : classes) {
+            if (const auto it = by_class_.find(c); it != by_class_.end()) {
+                apply(it->second);
+            }
+        }
+    }
+
+    if (const pugi::xml_attribute attribute = node.attribute("style")) {
+        for_each_declaration(attribute.value(),
+                             [&](StyleProperty property, std::string_view value, bool important) {
+                                 take(property, value, important ? important_style_tier : style_tier);
+                             });
+    }
+    return style;
+}
+
+}  // namespace glass::svg_detail

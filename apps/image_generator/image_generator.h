@@ -22,6 +22,7 @@
 
 class QAction;
 class QCheckBox;
+class QMenuBar;
 class QComboBox;
 class QLabel;
 class QLayout;
@@ -179,7 +180,11 @@ private:
     // One step of dragging; false when the glass did not move.
     bool _move_glass(int from_x, int from_y, int to_x, int to_y);
     void _show_position();
+    // The menus: file_menu.cpp, edit_menu.cpp, view_menu.cpp.
     void _build_menus(QCheckBox* outline);
+    void _build_file_menu(QMenuBar* bar);
+    void _build_edit_menu(QMenuBar* bar);
+    void _build_view_menu(QMenuBar* bar, QCheckBox* outline);
     // Takes the PNG as the background and says so; the reason when it is
     // refused, with nothing changed.
     std::optional<std::string> _load_background(const std::string& path);

@@ -20,10 +20,10 @@
 #include <thread>
 #include <typeinfo>
 
-#include "support/console.h"
 #include "data/pattern_data.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
+#include "support/console.h"
 
 namespace {
 

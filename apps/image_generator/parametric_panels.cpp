@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "glass/errors.h"
-#include "fields/glass_generator.h"
 #include "data/placement.h"
+#include "fields/glass_generator.h"
+#include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/guard.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "command_editor.h"
-#include "glass/glass_buffer.h"
 #include "fields/glass_distance_field.h"
-#include "outlines/vector_path.h"
+#include "glass/glass_buffer.h"
 #include "glass_ui/param_value.h"
+#include "outlines/vector_path.h"
 #include "panel_context.h"
 #include "shape_panel.h"
 

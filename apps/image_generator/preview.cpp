@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "data/compositor.h"
-#include "support/console.h"
-#include "glass/errors.h"
 #include "data/pattern_data.h"
 #include "data/resample.h"
 #include "files/text_file.h"
+#include "glass/errors.h"
 #include "glass_ui/image_convert.h"
 #include "preview_label.h"
+#include "support/console.h"
 
 namespace {
 

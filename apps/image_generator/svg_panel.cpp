@@ -20,21 +20,21 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "feedback.h"
-#include "support/console.h"
-#include "glass/errors.h"
-#include "fields/glass_generator.h"
-#include "outlines/outline_glass.h"
 #include "data/placement.h"
-#include "svg/svg_import.h"
-#include "support/text_number.h"
-#include "support/user_text.h"
+#include "feedback.h"
+#include "fields/glass_generator.h"
+#include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/whole_number.h"
+#include "outlines/outline_glass.h"
 #include "panel_helpers.h"
 #include "preview.h"
+#include "support/console.h"
+#include "support/text_number.h"
+#include "support/user_text.h"
+#include "svg/svg_import.h"
 #include "widgets.h"
 
 using glass::GlassBuffer;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "glass/glass_buffer.h"
-#include "svg/svg_import.h"
 #include "glass_ui/param_value.h"
 #include "panel_context.h"
 #include "shape_panel.h"
+#include "svg/svg_import.h"
 
 class QComboBox;
 class QFileSystemWatcher;

@@ -1,0 +1,145 @@
+// The Edit menu of the main window and what its entries do.
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <functional>
+
+#include "image_generator.h"
+#include "menu_actions.h"
+#include "support/console.h"
+
+using menu_actions::add;
+using menu_actions::keys;
+namespace console = glass::console;
+
+void ImageGeneratorApp::_build_edit_menu(QMenuBar* bar) {
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("edit_menu"));
+    undo_action->setObjectName(QStringLiteral("undo_action"));
+    edit->addAction(undo_action);
+    redo_action->setObjectName(QStringLiteral("redo_action"));
+    edit->addAction(redo_action);
+    edit->addSeparator();
+    add(root, edit, "reset_action", "Reset", keys("Ctrl+R"), "Error in Reset", [this] { reset_values(); });
+}
+
+// ------------------------------------------------------------ Reset
+
+std::function<void()> ImageGeneratorApp::_reset_values_snapshot() {
+    const auto& c = circle.circle_params;
+    const auto& rr = rounded_rect.rounded_rect_params;
+    const auto& r = ring.ring_params;
+    return [this, c_radius = c.radius.get(), c_d = c.distortion.get(), c_r = c.region.get(),
+            c_fg = c.show_fg.get(), rr_radius = rr.radius.get(), rr_width = rr.width.get(),
+            rr_height = rr.height.get(), rr_d = rr.distortion.get(), rr_r = rr.region.get(),
+            r_radius = r.radius.get(), r_width = r.width.get(), r_d = r.distortion.get(),
+            r_r = r.region.get(), x = preview.shape_centerX, y = preview.shape_centerY] {
+        auto& c = circle.circle_params;
+        c.radius.set(c_radius);
+        c.distortion.set(c_d);
+        c.region.set(c_r);
+        c.show_fg.set(c_fg);
+        auto& rr = rounded_rect.rounded_rect_params;
+        rr.radius.set(rr_radius);
+        rr.width.set(rr_width);
+        rr.height.set(rr_height);
+        rr.distortion.set(rr_d);
+        rr.region.set(rr_r);
+        auto& r = ring.ring_params;
+        r.radius.set(r_radius);
+        r.width.set(r_width);
+        r.distortion.set(r_d);
+        r.region.set(r_r);
+        preview.shape_centerX = x;
+        preview.shape_centerY = y;
+        // The writes above regenerated each parametric shape in turn; the
+        // preview ends with the selected shape's glass.
+        if (ShapePanel* panel = current_panel()) {
+            panel->first_preview();
+        }
+    };
+}
+
+void ImageGeneratorApp::reset_values() {
+    std::function<void()> before = _reset_values_snapshot();
+    for (ShapePanel* panel : panels_) {
+        panel->reset_values();
+    }
+    for (ShapePanel* panel : panels_) {
+        panel->clear_stored_glass();
+    }
+    preview.end_opened_glass();
+    preview.reset_center();
+    _show_position();
+    _record({QStringLiteral("Reset"), std::move(before), _reset_values_snapshot()});
+}
+
+// ------------------------------------------------------------ Undo, Redo
+
+void ImageGeneratorApp::_record(Step step) {
+    done_.push_back(std::move(step));
+    undone_.clear();
+    _update_undo_actions();
+}
+
+void ImageGeneratorApp::_watch_editor(CommandEditor& editor, const QString& shape) {
+    editor.changed = [this, &editor, shape](const char* what, std::vector<std::string> before) {
+        _record({QStringLiteral("%1 in %2").arg(QString::fromLatin1(what), shape),
+                 [&editor, before = std::move(before)] { editor.set_lines(before); },
+                 [&editor, after = editor.lines()] { editor.set_lines(after); }});
+    };
+    editor.entry_changed = [this, &editor, shape](QString before) {
+        const QString after = editor.command_entry ? editor.command_entry->text() : QString();
+        const auto put = [&editor](const QString& text) {
+            if (editor.command_entry) {
+                editor.command_entry->setText(text);
+            }
+        };
+        _record({QStringLiteral("Insert Commands in %1").arg(shape), [put, before] { put(before); },
+                 [put, after] { put(after); }});
+    };
+}
+
+void ImageGeneratorApp::_update_undo_actions() {
+    if (undo_action != nullptr) {
+        undo_action->setEnabled(!done_.empty());
+        undo_action->setText(done_.empty() ? QStringLiteral("Undo")
+                                           : QStringLiteral("Undo ") + done_.back().what);
+    }
+    if (redo_action != nullptr) {
+        redo_action->setEnabled(!undone_.empty());
+        redo_action->setText(undone_.empty() ? QStringLiteral("Redo")
+                                             : QStringLiteral("Redo ") + undone_.back().what);
+    }
+}
+
+void ImageGeneratorApp::undo() {
+    if (done_.empty()) {
+        feedback.note(QStringLiteral("Nothing to undo."));
+        return;
+    }
+    Step step = std::move(done_.back());
+    done_.pop_back();
+    step.undo();
+    feedback.note(QStringLiteral("Undone: ") + step.what);
+    undone_.push_back(std::move(step));
+    _update_undo_actions();
+}
+
+void ImageGeneratorApp::redo() {
+    if (undone_.empty()) {
+        feedback.note(QStringLiteral("Nothing to redo."));
+        return;
+    }
+    Step step = std::move(undone_.back());
+    undone_.pop_back();
+    step.redo();
+    feedback.note(QStringLiteral("Redone: ") + step.what);
+    done_.push_back(std::move(step));
+    _update_undo_actions();
+}

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-#include "support/console.h"
+#include "console.h"
 #include "fields/shape_renderer.h"
 #include "svg/svg_import.h"
 #include "outlines/vector_path.h"

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "support/console.h"
+#include "console.h"
 #include "glass/errors.h"
 #include "fields/glass_distance_field.h"
 #include "glass/glass_export.h"
@@ -206,7 +206,7 @@ void BM_Limit_PatternFile16MiB(benchmark::State& state) {
                              text_under_limit([](std::size_t) { return std::string("0xff, "); }, "};\n");
     Quiet quiet;
     for (auto _ : state) {
-        const auto bytes = pattern_rgba_from_text(text);
+        const auto bytes = pattern_rgba_from_text(text).bytes;
         if (!bytes) {
             state.SkipWithError("the pattern text was not read");
             break;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/console.h"
+#include "console.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/compositor.h"
-#include "support/console.h"
+#include "console.h"
 #include "fields/glass_generator.h"
 #include "data/pattern_data.h"
 #include "data/resample.h"
@@ -40,9 +40,8 @@ RgbaImage emblem() {
 // Reading the shipped pattern_rgba.c: 640,000 literals.
 void BM_LoadPatternFile(benchmark::State& state) {
     const auto path = get_c_file_path();
-    const console::Capture quiet([](console::Stream, std::string_view) {});
     for (auto _ : state) {
-        benchmark::DoNotOptimize(load_pattern_rgba_from_c_file(path));
+        benchmark::DoNotOptimize(load_pattern(path));
     }
 }
 BENCHMARK(BM_LoadPatternFile)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/console.h"
+#include "console.h"
 #include "files/png_file.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"

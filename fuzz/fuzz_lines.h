@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/console.h"
+#include "console.h"
 
 namespace glass::fuzz {
 

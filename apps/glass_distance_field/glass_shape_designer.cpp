@@ -24,16 +24,16 @@
 #include <exception>
 #include <span>
 
-#include "support/console.h"
+#include "console.h"
+#include "fields/stroke_picture.h"
 #include "glass/errors.h"
 #include "glass/glass_export.h"
-#include "fields/stroke_picture.h"
-#include "support/text_number.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/help_menu.h"
 #include "glass_ui/image_convert.h"
 #include "glass_ui/widget_sizes.h"
+#include "support/text_number.h"
 
 namespace {
 
@@ -383,8 +383,10 @@ void GlassShapeDesignerDistance::_draw() {
     }
     clear_canvas();
     glass::DistanceFieldRenderer renderer;
+    glass::ConsoleLines trace;
     std::optional<glass::RgbaImage> picture =
-        renderer.render_with_distance_field(commands, width, canvas_width, canvas_height);
+        renderer.render_with_distance_field(commands, width, canvas_width, canvas_height, &trace);
+    console::print(trace);
     if (!picture) {
         dialogs_.show_warning(root, QStringLiteral("警告"), QStringLiteral("渲染失败"));
         return;

@@ -13,17 +13,17 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "support/console.h"
-#include "glass/errors.h"
+#include "console.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
-#include "support/text_number.h"
+#include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/help_menu.h"
 #include "glass_ui/image_convert.h"
 #include "glass_ui/whole_number.h"
 #include "glass_ui/widget_sizes.h"
+#include "support/text_number.h"
 
 namespace {
 
@@ -246,7 +246,10 @@ void GlassPathDrawer::draw_glass() {
     canvas->clear_picture();
     picture.reset();
     try {
-        picture = glass::paint_glass_path_picture(commands, stroke_width, canvas->width(), canvas->height());
+        glass::ConsoleLines trace;
+        picture = glass::paint_glass_path_picture(commands, stroke_width, canvas->width(), canvas->height(),
+                                                  &trace);
+        glass::console::print(trace);
     } catch (const glass::GlassError& e) {
         // The painter's reason, with its numbers, goes to the console; the
         // box speaks the window's language.

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/console.h"
+#include "console.h"
 #include "recipes/glass_manifest.h"
 #include "support/user_text.h"
 
@@ -112,6 +112,9 @@ void add_build_command(CLI::App& app, std::function<void()>& run, glassgen::Cons
                                           : std::to_string(summary.made) + " made, ")
                       << summary.up_to_date << " up to date, " << summary.failed.size() << " failed\n"
                       << std::flush;
+            for (const std::string& note : summary.notes) {
+                glass::console::line(note);
+            }
             if (!summary.failed.empty()) {
                 std::string names;
                 for (const std::string& name : summary.failed) {

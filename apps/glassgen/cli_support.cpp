@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "files/c_names.h"
-#include "glass/errors.h"
 #include "files/file_identity.h"
+#include "glass/errors.h"
 #include "glass/file_write.h"
 #include "glass/glass_export.h"
 #include "support/text_number.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/console.h"
+#include "console.h"
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
 

@@ -12,10 +12,10 @@
 
 #include "cli_support.h"
 #include "data/compositor.h"
-#include "glass/glass_file.h"
-#include "glass/image.h"
 #include "data/pattern_data.h"
 #include "files/png_file.h"
+#include "glass/glass_file.h"
+#include "glass/image.h"
 
 namespace {
 
@@ -159,6 +159,9 @@ std::pair<int, int> read_position(const std::string& text) {
 // The shipped pattern, prepared as every preview composition prepares it.
 RgbaImage pattern_background() {
     const auto& pattern = glass::PATTERN_RGBA_DATA();
+    for (const std::string& line : glass::pattern_load_lines()) {
+        glass::console::line(line);
+    }
     const auto [width, height] = glass::get_pattern_image_dimensions();
     if (!pattern || width == 0 || height == 0) {
         throw Failure{"the background pattern '" + glass::get_c_file_path().string() + "' cannot be used: " +

@@ -19,19 +19,19 @@
 
 #include "build_command.h"
 #include "cli_support.h"
-#include "support/console.h"
+#include "console.h"
+#include "fields/glass_generator.h"
+#include "files/text_file.h"
 #include "glass/errors.h"
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
-#include "fields/glass_generator.h"
 #include "glass/glass_recipe.h"
-#include "outlines/outline_glass.h"
-#include "svg/svg_import.h"
-#include "files/text_file.h"
-#include "support/text_number.h"
 #include "glass_file_commands.h"
 #include "glass_version.h"
+#include "outlines/outline_glass.h"
 #include "picture_commands.h"
+#include "support/text_number.h"
+#include "svg/svg_import.h"
 
 namespace {
 
@@ -228,9 +228,7 @@ int main(int argc, char** argv) {
                 return glassgen::quoted(name) + " path " + std::to_string(index + 1) + " " +
                        glass::svg_element_label(element);
             };
-            const auto no_path = [&] {
-                return Failure{glass::svg_no_path_message(glassgen::quoted(name))};
-            };
+            const auto no_path = [&] { return Failure{glass::svg_no_path_message(glassgen::quoted(name))}; };
             if (svg_lines && svg_all_paths) {
                 throw Failure{"--lines prints the lines of one path; choose it with --path N"};
             }
@@ -252,6 +250,9 @@ int main(int argc, char** argv) {
                     });
                 } catch (const GlassError& e) {
                     throw Failure{glass::svg_load_error_message(e.what())};
+                }
+                for (const std::string& line : lines.lines) {
+                    glass::console::line(line);
                 }
                 if (lines.paths == 0) {
                     throw no_path();

@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "support/console.h"
-#include "glass/errors.h"
+#include "console.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
+#include "fields/stroke_picture.h"
+#include "files/png_file.h"
+#include "files/text_file.h"
+#include "glass/errors.h"
 #include "glass/image.h"
 #include "outlines/outline_glass.h"
-#include "files/png_file.h"
-#include "fields/stroke_picture.h"
-#include "files/text_file.h"
 #include "support/text_number.h"
 
 namespace {
@@ -65,18 +65,18 @@ void write_picture(const std::string& path, const RgbaImage& picture) {
     }
 }
 
-// While alive, the core's console lines go straight to standard error, after
+// The core's lines of a picture go straight to standard error, after
 // whatever glassgen held so far.
-class LinesToStandardError {
-public:
-    explicit LinesToStandardError(glassgen::Console& console)
-        : capture_((console.flush(), [](glass::console::Stream, std::string_view text) {
-              std::cerr << text << '\n' << std::flush;
-          })) {}
-
-private:
-    glass::console::Capture capture_;
-};
+void print_to_standard_error(glassgen::Console& console, const glass::ConsoleLines& trace) {
+    console.flush();
+    for (const std::string& line : trace.out) {
+        std::cerr << line << '\n';
+    }
+    for (const std::string& line : trace.err) {
+        std::cerr << line << '\n';
+    }
+    std::cerr << std::flush;
+}
 
 // The designer's reading of the width: a real above 0.
 double stroke_width(std::string_view text) {
@@ -132,9 +132,11 @@ void stroke_image(const Options& o, glassgen::Console& console) {
     if (commands.empty()) {
         throw GlassError("没有可用的命令");
     }
-    const LinesToStandardError to_standard_error(console);
     glass::DistanceFieldRenderer renderer;
-    const std::optional<RgbaImage> picture = renderer.render_with_distance_field(commands, width, w, h);
+    glass::ConsoleLines trace;
+    const std::optional<RgbaImage> picture =
+        renderer.render_with_distance_field(commands, width, w, h, &trace);
+    print_to_standard_error(console, trace);
     if (!picture) {
         throw GlassError("渲染失败");
     }
@@ -164,8 +166,10 @@ void path_image(const Options& o, glassgen::Console& console) {
     if (commands.empty()) {
         throw GlassError("No commands to draw");
     }
-    const LinesToStandardError to_standard_error(console);
-    write_picture(o.output, glass::paint_glass_path_picture(commands, width, w, h));
+    glass::ConsoleLines trace;
+    RgbaImage picture = glass::paint_glass_path_picture(commands, width, w, h, &trace);
+    print_to_standard_error(console, trace);
+    write_picture(o.output, picture);
 }
 
 }  // namespace

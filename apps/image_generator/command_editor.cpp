@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "console.h"
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/guard.h"
-#include "support/console.h"
 #include "widgets.h"
 
 using namespace panel_widgets;

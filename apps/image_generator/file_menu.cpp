@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <functional>
 
+#include "console.h"
 #include "data/pattern_data.h"
 #include "files/png_file.h"
 #include "glass/file_write.h"
@@ -19,7 +20,6 @@
 #include "glass/glass_recipe.h"
 #include "image_generator.h"
 #include "menu_actions.h"
-#include "support/console.h"
 #include "widgets.h"
 
 using menu_actions::add;

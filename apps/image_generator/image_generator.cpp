@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "console.h"
 #include "data/pattern_data.h"
 #include "data/placement.h"
 #include "files/png_file.h"
@@ -37,7 +38,6 @@
 #include "glass_ui/help_menu.h"
 #include "menu_actions.h"
 #include "preview_label.h"
-#include "support/console.h"
 #include "widgets.h"
 
 using namespace panel_widgets;

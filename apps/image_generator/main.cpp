@@ -20,10 +20,10 @@
 #include <thread>
 #include <typeinfo>
 
+#include "console.h"
 #include "data/pattern_data.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
-#include "support/console.h"
 
 namespace {
 
@@ -74,7 +74,9 @@ void check_window_system(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The background pattern is loaded before anything else, so its console
     // lines come first.
-    glass::PATTERN_RGBA_DATA();
+    for (const std::string& line : glass::pattern_load_lines()) {
+        console::line(line);
+    }
     Preview::keep_freed_memory();
 
     console::line("程序开始执行...");

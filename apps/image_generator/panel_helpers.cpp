@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "glass/errors.h"
 #include "glass_ui/guard.h"
 
 // A stored path glass is dragged by the size its own header gives.
@@ -23,4 +24,18 @@ std::string offset_advice(const std::string& what, double offset, const char* lo
 void connect_guarded(QPushButton* button, const char* context, std::function<void()> action) {
     QObject::connect(button, &QPushButton::clicked, button,
                      [context, action = std::move(action)] { glass::ui::run_guarded(context, action); });
+}
+
+void throw_refusal(const glass::Stopped& stopped) {
+    switch (stopped.reason) {
+        case glass::StopReason::input:
+            return;
+        case glass::StopReason::out_of_range:
+            if (stopped.offset) {
+                throw glass::RangeError(stopped.line, *stopped.offset);
+            }
+            throw glass::RangeError(stopped.line);
+        case glass::StopReason::refused:
+            throw glass::GlassError(stopped.line);
+    }
 }

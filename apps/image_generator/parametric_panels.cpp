@@ -17,6 +17,7 @@
 #include "glass_ui/dialogs.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/whole_number.h"
+#include "panel_helpers.h"
 #include "preview.h"
 #include "widgets.h"
 
@@ -150,14 +151,6 @@ std::string text_of(const TextValue& value) {
     return "'" + value.get() + "'";
 }
 
-// An offset beyond the format, in the designer's words: what asks for it and
-// what to lower.
-std::string offset_advice(const std::string& what, double offset, const char* lower) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.0f", offset);
-    return what + " needs an offset of " + number + "; the glass format allows -128..127. " + lower;
-}
-
 }  // namespace
 
 GlassMaker standard_glass_maker() {
@@ -172,11 +165,12 @@ int slider_of(double value, double scale) {
     return static_cast<int>(std::lround(value * scale));
 }
 
-// The glass of a recipe the parametric generators make, or the error they
-// raised; their recipes never stop with a line.
+// The glass of a recipe the parametric generators make; a refusal travels
+// on to the panel's guard, which reports it.
 GlassBuffer glass_of(const GlassMaker& make, const glass::GlassRecipe& recipe) {
     glass::GlassOutcome outcome = make(recipe);
     if (const glass::Stopped* stopped = outcome.stopped()) {
+        throw_refusal(*stopped);
         throw glass::GlassError(stopped->line);
     }
     return std::move(std::get<GlassBuffer>(outcome.result));

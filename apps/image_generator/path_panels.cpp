@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console.h"
 #include "data/placement.h"
 #include "feedback.h"
 #include "fields/glass_generator.h"
@@ -30,7 +31,6 @@
 #include "outlines/outline_glass.h"
 #include "panel_helpers.h"
 #include "preview.h"
-#include "support/console.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
 #include "svg/svg_import.h"
@@ -49,12 +49,14 @@ namespace {
 std::optional<GlassBuffer> take_glass(Feedback& feedback, const char* field, CommandEditor* editor,
                                       const glass::GlassRecipe& recipe,
                                       const std::function<std::string(const std::exception&)>& describe) {
-    glass::GlassOutcome outcome;
-    try {
-        outcome = glass::make_glass(recipe);
-    } catch (const std::exception& e) {
-        feedback.regeneration_failed(field, QString::fromStdString(describe(e)));
-        throw;
+    glass::GlassOutcome outcome = glass::make_glass(recipe);
+    if (const glass::Stopped* stopped = outcome.stopped()) {
+        try {
+            throw_refusal(*stopped);
+        } catch (const std::exception& e) {
+            feedback.regeneration_failed(field, QString::fromStdString(describe(e)));
+            throw;
+        }
     }
     for (const std::string& note : outcome.notes) {
         console::line(note);
@@ -126,13 +128,15 @@ void CustomPathPanel::update_custom_path_image(long long stroke_width, const Gla
         custom_glass.reset();
         last_stroke_ = stroke_width;
         const glass::StrokePathRecipe recipe{stroke_width, editor.lines()};
-        glass::GlassOutcome outcome;
-        try {
-            outcome = glass::make_glass(recipe);
-        } catch (const std::exception& e) {
-            context_.feedback.regeneration_failed("path_listbox",
-                                                  QString::fromStdString(describe_failure(e)));
-            throw;
+        glass::GlassOutcome outcome = glass::make_glass(recipe);
+        if (const glass::Stopped* stopped = outcome.stopped()) {
+            try {
+                throw_refusal(*stopped);
+            } catch (const std::exception& e) {
+                context_.feedback.regeneration_failed("path_listbox",
+                                                      QString::fromStdString(describe_failure(e)));
+                throw;
+            }
         }
         editor.unmark();
         for (const glass::RejectedLine& rejected : outcome.left_out) {

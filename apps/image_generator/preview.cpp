@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "console.h"
 #include "data/compositor.h"
 #include "data/pattern_data.h"
 #include "data/resample.h"
@@ -15,7 +16,6 @@
 #include "glass/errors.h"
 #include "glass_ui/image_convert.h"
 #include "preview_label.h"
-#include "support/console.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console.h"
 #include "data/placement.h"
 #include "feedback.h"
 #include "fields/glass_generator.h"
@@ -31,7 +32,6 @@
 #include "outlines/outline_glass.h"
 #include "panel_helpers.h"
 #include "preview.h"
-#include "support/console.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
 #include "svg/svg_import.h"
@@ -334,6 +334,9 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
                                     QString::fromStdString(glass::svg_load_error_message(e.what())));
         return;
     }
+    for (const std::string& line : loaded.lines) {
+        console::line(line);
+    }
     parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
     if (parsed_svg->paths.empty()) {
         return;
@@ -389,6 +392,9 @@ void SvgPanel::reload_changed_file() {
         context_.feedback.note(QStringLiteral("The SVG file changed on disk and cannot be read: ") +
                                QString::fromUtf8(e.what()) + kept);
         return;
+    }
+    for (const std::string& line : loaded.lines) {
+        console::line(line);
     }
     if (loaded.paths.empty()) {
         context_.feedback.note(QStringLiteral("The SVG file changed on disk and has no path now") + kept);

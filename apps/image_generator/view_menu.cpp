@@ -15,10 +15,10 @@
 #include <QSignalBlocker>
 #include <functional>
 
+#include "console.h"
 #include "image_generator.h"
 #include "menu_actions.h"
 #include "preview_label.h"
-#include "support/console.h"
 
 using menu_actions::add;
 using menu_actions::keys;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "glass/errors.h"
 #include "fields/glass_generator.h"
+#include "glass/errors.h"
 #include "image_checks.h"
 
 namespace glass {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "glass/errors.h"
 #include "fields/glass_generator.h"
-#include "glass/glass_recipe.h"
 #include "fields/shape_renderer.h"
+#include "glass/errors.h"
+#include "glass/glass_recipe.h"
 #include "svg/svg_import.h"
 
 namespace glass {

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
-#include "glass/errors.h"
 #include "fields/glass_generator.h"
+#include "glass/errors.h"
 
 namespace glass {
 namespace {
@@ -625,19 +624,19 @@ const std::vector<PathCommand>& example_commands() {
 }
 
 TEST(CustomGlassTest, AlphaValueIsTheStrokeFieldOfTheCentrePath) {
-    testing::ConsoleLines console;
+    ConsoleLines trace;
     GlassGenerator generator;
     EXPECT_TRUE(generator.center_path.empty());
-    const auto field = generator.get_alpha_value(example_commands(), 30);
+    const auto field = generator.get_alpha_value(example_commands(), 30, &trace);
     ASSERT_TRUE(field.has_value());
     EXPECT_EQ(generator.center_path.size(), 101u);
     EXPECT_TRUE(same_cells(*field, stroke_ratio_field_direct(generator.center_path, 30)));
 
-    EXPECT_FALSE(generator.get_alpha_value({}, 30).has_value());
+    EXPECT_FALSE(generator.get_alpha_value({}, 30, &trace).has_value());
     const std::vector<PathCommand> ends = {{"end", {}}};
-    EXPECT_FALSE(generator.get_alpha_value(ends, 0).has_value());
-    EXPECT_TRUE(console.out().empty());
-    EXPECT_TRUE(console.err().empty());
+    EXPECT_FALSE(generator.get_alpha_value(ends, 0, &trace).has_value());
+    EXPECT_TRUE(trace.out.empty());
+    EXPECT_TRUE(trace.err.empty());
 }
 
 TEST(CustomGlassTest, AlphaValueReportsErrors) {
@@ -653,12 +652,12 @@ TEST(CustomGlassTest, AlphaValueReportsErrors) {
         {{{"lineto", {W{1}}}}, 30, "距离场渲染失败: 路径命令参数个数错误: lineto(1)"},
     };
     for (const Case& c : cases) {
-        testing::ConsoleLines console;
+        ConsoleLines trace;
         GlassGenerator generator;
-        EXPECT_FALSE(generator.get_alpha_value(c.commands, c.width).has_value());
-        ASSERT_EQ(console.out().size(), 1u);
-        EXPECT_EQ(console.out()[0].rfind(c.line, 0), 0u) << console.out()[0];
-        EXPECT_FALSE(console.err().empty());
+        EXPECT_FALSE(generator.get_alpha_value(c.commands, c.width, &trace).has_value());
+        ASSERT_EQ(trace.out.size(), 1u);
+        EXPECT_EQ(trace.out[0].rfind(c.line, 0), 0u) << trace.out[0];
+        EXPECT_FALSE(trace.err.empty());
     }
 }
 
@@ -675,7 +674,6 @@ TEST(CustomGlassTest, GlassOfTheWorkedExample) {
 }
 
 TEST(CustomGlassTest, FailuresReachTheCallerWithTheirMessage) {
-    testing::ConsoleLines console;
     const auto message_of = [](const std::vector<PathCommand>& commands, double width) -> std::string {
         try {
             GlassGenerator::generate_custom_glass(commands, width);

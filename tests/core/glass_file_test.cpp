@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "glass/errors.h"
 #include "fields/glass_generator.h"
+#include "glass/errors.h"
 
 namespace fs = std::filesystem;
 

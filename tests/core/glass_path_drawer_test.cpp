@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
-#include "glass/errors.h"
 #include "fields/glass_distance_field.h"
-#include "support/text_number.h"
+#include "glass/errors.h"
 #include "image_checks.h"
+#include "support/text_number.h"
 
 namespace glass {
 namespace {
@@ -228,14 +227,14 @@ TEST(GlassPathPainterTest, DirectionalCapsReplaceAndTraceTheirProbes) {
     };
     for (const Case& c : cases) {
         RgbaImage picture = RgbaImage::filled(300, 300, 0, 0, 0, 0);
-        testing::ConsoleLines console;
-        GlassPathPainter::_draw_directional_cap(picture, c.cx, c.cy, c.dx, c.dy, 20, c.is_start);
-        EXPECT_EQ(console.out(), c.lines) << c.what;
+        ConsoleLines trace;
+        GlassPathPainter::_draw_directional_cap(picture, c.cx, c.cy, c.dx, c.dy, 20, c.is_start, &trace);
+        EXPECT_EQ(trace.out, c.lines) << c.what;
+        EXPECT_TRUE(trace.err.empty()) << c.what;
     }
 
     RgbaImage picture = RgbaImage::filled(300, 300, 0, 0, 0, 0);
     picture.pixel(110, 90)[3] = 255;
-    testing::ConsoleLines console;
     GlassPathPainter::_draw_directional_cap(picture, 100, 95, 0, 10, 20, true);
     // Behind the start: the cross profile of the distance from the axis,
     // replacing what was there.
@@ -248,9 +247,9 @@ TEST(GlassPathPainterTest, DirectionalCapsReplaceAndTraceTheirProbes) {
 
 std::vector<std::string> trace_of(const std::vector<std::string>& commands, RgbaImage& picture,
                                   long long width) {
-    testing::ConsoleLines console;
-    picture = paint_glass_path_picture(commands, width, 600, 500);
-    return console.out();
+    ConsoleLines trace;
+    picture = paint_glass_path_picture(commands, width, 600, 500, &trace);
+    return trace.out;
 }
 
 TEST(GlassPathDrawingTest, StraightStrokeOfWidthForty) {
@@ -329,7 +328,6 @@ TEST(GlassPathDrawingTest, UnpaintableDrawingsFail) {
         {"empty picture", {"moveto(0.0, 0.0)", "lineto(10.0, 0.0)"}, 40, 0, 500},
     };
     for (const Case& c : cases) {
-        testing::ConsoleLines console;
         EXPECT_THROW(paint_glass_path_picture(c.commands, c.width, c.w, c.h), GlassError) << c.what;
     }
     RgbaImage picture = RgbaImage::filled(10, 10, 0, 0, 0, 0);
@@ -350,7 +348,6 @@ TEST(GlassPathDrawingTest, FarSegmentsPaintNothing) {
     };
     for (const auto& commands : far_paths) {
         SCOPED_TRACE(commands[0]);
-        testing::ConsoleLines console;
         EXPECT_EQ(paint_glass_path_picture(commands, 40, 60, 50), RgbaImage::filled(60, 50, 0, 0, 0, 0));
         RgbaImage direct = RgbaImage::filled(60, 50, 0, 0, 0, 0);
         GlassPathPainter::draw_glass_path_direct(direct, drawer_path_points(commands), 40);
@@ -418,7 +415,6 @@ TEST(GlassPathDrawingTest, FastSegmentsEqualTheDirectPainting) {
         const auto [w, h] = sizes[round % sizes.size()];
         const auto points = random_drawer_path(rng, w, h);
         const double width = widths[round % widths.size()];
-        testing::ConsoleLines console;
         RgbaImage fast = RgbaImage::filled(w, h, 0, 0, 0, 0);
         RgbaImage direct = RgbaImage::filled(w, h, 0, 0, 0, 0);
         GlassPathPainter::draw_glass_path(fast, points, width);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "glass/errors.h"
 #include "fields/glass_generator.h"
+#include "glass/errors.h"
 
 namespace glass {
 namespace {
@@ -106,6 +106,45 @@ TEST(MakeGlass, SvgStopsNameTheFile) {
     ASSERT_NE(missing.stopped(), nullptr);
     EXPECT_NE(missing.stopped()->line.find("/nonexistent/x.svg"), std::string::npos)
         << missing.stopped()->line;
+}
+
+// What a recipe holds never throws out of make_glass: each refusal is a stop
+// with its reason and the field that can mend it.
+TEST(MakeGlass, RefusalsAreStopsWithTheirReasonAndField) {
+    struct Case {
+        const char* what;
+        GlassRecipe recipe;
+        StopReason reason;
+        std::string field;
+        bool offset;
+        std::string starts;
+    };
+    const std::vector<Case> cases{
+        {"side beyond 65535", CircleRecipe{40000, 0, 0}, StopReason::out_of_range, "radius", false,
+         "value out of range: circle radius 40000"},
+        {"offset beyond a signed byte", CircleRecipe{183, 100, 100}, StopReason::out_of_range, "strength",
+         true, "value out of range: offset"},
+        {"the wider side too large", RoundedRectRecipe{20, 70000, 10, 0, 0}, StopReason::out_of_range,
+         "width", false, "value out of range: glass width 70000"},
+        {"the taller side too large", RoundedRectRecipe{20, 10, 70000, 0, 0}, StopReason::out_of_range,
+         "height", false, "value out of range: glass height 70000"},
+        {"an outline beyond the grid limit",
+         OutlineRecipe{{"move(0, 0)", "lineto(90000000, 0)", "lineto(0, 90000000)"}}, StopReason::refused, "",
+         false, "the outline needs a grid of"},
+        {"a file that cannot be read", SvgRecipe{"/nonexistent/x.svg"}, StopReason::input, "", false,
+         "Failed to load SVG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlassOutcome outcome;
+        ASSERT_NO_THROW(outcome = make_glass(c.recipe));
+        const Stopped* stopped = outcome.stopped();
+        ASSERT_NE(stopped, nullptr);
+        EXPECT_EQ(stopped->reason, c.reason);
+        EXPECT_EQ(stopped->field, c.field);
+        EXPECT_EQ(stopped->offset.has_value(), c.offset);
+        EXPECT_EQ(stopped->line.rfind(c.starts, 0), 0u) << stopped->line;
+    }
 }
 
 TEST(Describe, WritesTheCSourceComment) {

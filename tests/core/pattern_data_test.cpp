@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
-
 namespace glass {
 namespace {
 
@@ -73,12 +71,8 @@ struct Loaded {
 Loaded load_text(const std::string& text) {
     TempFolder folder;
     const fs::path file = folder.write("pattern_rgba.c", text);
-    testing::ConsoleLines lines;
-    Loaded result;
-    result.values = load_pattern_rgba_from_c_file(file);
-    result.lines = lines.out();
-    EXPECT_TRUE(lines.err().empty());
-    return result;
+    PatternLoad load = load_pattern(file);
+    return {std::move(load.bytes), std::move(load.lines)};
 }
 
 struct LoadCase {
@@ -189,13 +183,15 @@ TEST(PatternLoadTest, TextThatIsNotUtf8FailsTheLoad) {
 
 TEST(PatternLoadTest, AFileThatCannotBeReadIsReported) {
     TempFolder folder;
-    testing::ConsoleLines lines;
     const fs::path missing = folder.path() / "pattern_rgba.c";
-    EXPECT_EQ(load_pattern_rgba_from_c_file(missing), std::nullopt);
-    EXPECT_EQ(load_pattern_rgba_from_c_file(folder.path()), std::nullopt);
-    EXPECT_EQ(lines.out(),
-              (Lines{"加载文件时出错: cannot open '" + missing.string() + "': No such file or directory",
-                     "加载文件时出错: cannot read '" + folder.path().string() + "': Is a directory"}));
+    const PatternLoad absent = load_pattern(missing);
+    EXPECT_EQ(absent.bytes, std::nullopt);
+    EXPECT_EQ(absent.lines,
+              Lines{"加载文件时出错: cannot open '" + missing.string() + "': No such file or directory"});
+    const PatternLoad folder_load = load_pattern(folder.path());
+    EXPECT_EQ(folder_load.bytes, std::nullopt);
+    EXPECT_EQ(folder_load.lines,
+              Lines{"加载文件时出错: cannot read '" + folder.path().string() + "': Is a directory"});
 }
 
 // The reason glassgen names when the pattern cannot be used, one per cause.
@@ -211,11 +207,9 @@ TEST(PatternLoadTest, KeepsTheReasonOfAFailure) {
     for (const auto& [text, problem] : cases) {
         SCOPED_TRACE(text);
         TempFolder folder;
-        testing::ConsoleLines lines;
         EXPECT_EQ(load_pattern(folder.write("pattern_rgba.c", text)).problem, problem);
     }
     TempFolder folder;
-    testing::ConsoleLines lines;
     const fs::path fifo = folder.path() / "pattern_rgba.c";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const PatternLoad load = load_pattern(fifo);
@@ -303,8 +297,8 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
     // Runs `use` in a fresh process with the data folder set to `folder`
-    // (the program's folder when empty) and expects the console lines and
-    // `use` to hold. The child's lines go to the error stream, which the
+    // (the program's folder when empty) and expects the load's console lines
+    // and `use` to hold. The child's lines go to the error stream, which the
     // parent shows on failure.
     template <class Use>
     static void expect_first_use(const fs::path& folder, const Lines& expected, Use use) {
@@ -312,12 +306,11 @@ protected:
             {
                 const bool ok = [&] {
                     DataFolderOverride override(folder);
-                    testing::ConsoleLines lines;
                     const bool used = use();
-                    for (const auto& line : lines.out()) {
+                    for (const auto& line : pattern_load_lines()) {
                         std::cerr << "line: " << line << '\n';
                     }
-                    return used && lines.out() == expected;
+                    return used && pattern_load_lines() == expected;
                 }();
                 std::error_code ec;
                 if (!folder.empty()) {
@@ -329,7 +322,7 @@ protected:
     }
 };
 
-TEST_F(PatternFirstUseTest, LoadsOnceAndPrintsOneLine) {
+TEST_F(PatternFirstUseTest, LoadsOnceWithOneLine) {
     expect_first_use({}, {loaded_line(640000)}, [] {
         return get_pattern_image_dimensions() == std::make_pair(400, 400) &&
                get_pattern_rgba_data().size() == 640000 && PATTERN_RGBA_DATA()->size() == 640000 &&

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
-#include "glass/errors.h"
 #include "fields/glass_distance_field.h"
-#include "support/user_text.h"
+#include "glass/errors.h"
 #include "image_checks.h"
+#include "support/user_text.h"
 
 namespace glass {
 namespace {
@@ -177,15 +176,15 @@ TEST(StrokePictureTest, NothingToDrawOrFailures) {
         {"huge canvas", parse_all({"move(1, 1)"}), 30, 100000, 100000, true},
     };
     for (const Case& c : cases) {
-        testing::ConsoleLines console;
-        EXPECT_FALSE(render(c.commands, c.width, c.w, c.h)) << c.what;
+        DistanceFieldRenderer renderer;
+        ConsoleLines trace;
+        EXPECT_FALSE(renderer.render_with_distance_field(c.commands, c.width, c.w, c.h, &trace)) << c.what;
         if (c.reported) {
-            ASSERT_FALSE(console.out().empty()) << c.what;
-            EXPECT_TRUE(console.out()[0].starts_with("距离场渲染失败: "))
-                << c.what << ": " << console.out()[0];
-            EXPECT_FALSE(console.err().empty()) << c.what;
+            ASSERT_FALSE(trace.out.empty()) << c.what;
+            EXPECT_TRUE(trace.out[0].starts_with("距离场渲染失败: ")) << c.what << ": " << trace.out[0];
+            EXPECT_FALSE(trace.err.empty()) << c.what;
         } else {
-            EXPECT_TRUE(console.out().empty()) << c.what;
+            EXPECT_TRUE(trace.out.empty()) << c.what;
         }
     }
 }

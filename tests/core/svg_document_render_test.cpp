@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "files/png_file.h"
-#include "svg/svg_import.h"
 #include "librsvg_oracle.h"
+#include "svg/svg_import.h"
 
 namespace glass {
 namespace {

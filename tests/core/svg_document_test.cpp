@@ -340,7 +340,8 @@ TEST(SvgDocumentViewport, NestedSvgAndSymbolsMapAndClip) {
         const bool instance = !document.instances.empty();
         ASSERT_EQ((instance ? document.instances : document.elements).size(), 1u) << c.body;
         const SvgElement& element = instance ? document.instances[0] : document.elements[0];
-        EXPECT_EQ(svg_command_lines(instance ? document.instance_paths[0] : document.paths[0]), c.path) << c.body;
+        EXPECT_EQ(svg_command_lines(instance ? document.instance_paths[0] : document.paths[0]), c.path)
+            << c.body;
         ASSERT_EQ(element.clips.size(), c.has_clip ? 1u : 0u) << c.body;
         if (c.has_clip) {
             EXPECT_EQ(clip_lines(*element.clips[0]), c.clip) << c.body;
@@ -374,7 +375,8 @@ TEST(SvgDocumentUnits, FontRelativeAndAbsoluteUnits) {
                                  "><rect width=\"" + c.width + "\" height=\"1\"/></g></svg>";
         const SvgDocument document = read_svg_document(text);
         ASSERT_EQ(document.paths.size(), 1u) << text;
-        EXPECT_EQ(svg_command_lines(document.paths[0])[1], std::string("lineto(") + c.expected + ",0.0)") << text;
+        EXPECT_EQ(svg_command_lines(document.paths[0])[1], std::string("lineto(") + c.expected + ",0.0)")
+            << text;
     }
     // A sheet sets the font size an element's em reads.
     const SvgDocument styled = read_svg_document(

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
 #include "glass/errors.h"
 #include "svg/svg_geometry_detail.h"
 
@@ -564,11 +563,10 @@ protected:
     std::filesystem::path dir_;
 };
 
-TEST_F(SvgLoad, PrintsWhatItFoundAndReturnsTheFirstPathsLines) {
+TEST_F(SvgLoad, SaysWhatItFoundAndReturnsTheFirstPathsLines) {
     const auto file = write("two.svg",
                             "<svg>\n<path d=\"M0 0 L10 0 L10 10 L0 10 L5 5 L1 1 Z\"/>\n"
                             "<path fill=\"none\" d=\"M1 1 Q2 2 3 3\"/></svg>");
-    testing::ConsoleLines console;
     const SvgLoadResult result = load_svg_file(file);
     ASSERT_EQ(result.paths.size(), 2u);
     EXPECT_EQ(result.paths[1].commands.size(), 3u);
@@ -580,19 +578,18 @@ TEST_F(SvgLoad, PrintsWhatItFoundAndReturnsTheFirstPathsLines) {
                          "lineto(1.0,1.0)",
                          "end"};
     EXPECT_EQ(result.commands, lines);
-    EXPECT_EQ(console.out(), (Lines{"Selected SVG file: " + file.string(), "Found 2 path(s)",
-                                    "Converted 7 commands to string format", "First path validation: Valid",
-                                    "First path commands: 7", "  Command 0: move(0.0,0.0)",
-                                    "  Command 1: lineto(10.0,0.0)", "  Command 2: lineto(10.0,10.0)",
-                                    "  Command 3: lineto(0.0,10.0)", "  Command 4: lineto(5.0,5.0)"}));
+    EXPECT_EQ(result.lines, (Lines{"Selected SVG file: " + file.string(), "Found 2 path(s)",
+                                   "Converted 7 commands to string format", "First path validation: Valid",
+                                   "First path commands: 7", "  Command 0: move(0.0,0.0)",
+                                   "  Command 1: lineto(10.0,0.0)", "  Command 2: lineto(10.0,10.0)",
+                                   "  Command 3: lineto(0.0,10.0)", "  Command 4: lineto(5.0,5.0)"}));
 }
 
 TEST_F(SvgLoad, ReportsAnInvalidFirstPathAndKeepsIt) {
     const auto file = write("bad.svg", "<path d=\"L1 1\"/>");
-    testing::ConsoleLines console;
     const SvgLoadResult result = load_svg_file(file);
     EXPECT_EQ(result.commands, (Lines{"end"}));
-    EXPECT_EQ(console.out(),
+    EXPECT_EQ(result.lines,
               (Lines{"Selected SVG file: " + file.string(), "Found 1 path(s)",
                      "Converted 1 commands to string format", "First path validation: 路径必须以move命令开始",
                      "First path data stops at character 1 with an error; the commands before it are "
@@ -603,15 +600,14 @@ TEST_F(SvgLoad, NamesTheChosenPathAndWhatWasLeftOut) {
     const auto file = write("icon.svg",
                             "<svg><image href=\"a.png\"/><path d=\"M0 0 L1 1\"/><text>t</text>"
                             "<circle id=\"dot\" cx=\"5\" cy=\"5\" r=\"5\"/></svg>");
-    testing::ConsoleLines console;
     const SvgLoadResult result = load_svg_file(file, {1, 2.0});
     ASSERT_TRUE(result.commands);
     EXPECT_EQ(result.commands->front(), "move(20.0,10.0)");
     EXPECT_EQ(result.paths[1].commands.front(), (VectorCommand{MoveCommand{10, 5}}));
-    EXPECT_EQ(Lines(console.out().begin(), console.out().begin() + 6),
-              (Lines{"Selected SVG file: " + file.string(), "Found 2 path(s)", "Left out: 1 <text>, 1 <image>",
-                     "Chosen path: 2 of 2, <circle id=\"dot\">", "Converted 6 commands to string format",
-                     "Path 2 validation: Valid"}));
+    EXPECT_EQ(Lines(result.lines.begin(), result.lines.begin() + 6),
+              (Lines{"Selected SVG file: " + file.string(), "Found 2 path(s)",
+                     "Left out: 1 <text>, 1 <image>", "Chosen path: 2 of 2, <circle id=\"dot\">",
+                     "Converted 6 commands to string format", "Path 2 validation: Valid"}));
     EXPECT_THROW(load_svg_file(file, {2, 1.0}), GlassError);
     try {
         load_svg_file(write("broken.svg", "<svg>\n<path d=\"M0 0\">\n</svg>"));
@@ -624,16 +620,14 @@ TEST_F(SvgLoad, NamesTheChosenPathAndWhatWasLeftOut) {
 
 TEST_F(SvgLoad, FileWithoutPathsLeavesTheLinesAlone) {
     const auto file = write("none.svg", "\xEF\xBB\xBF<svg><path d=''/><path d=\"  \"/><rect/></svg>");
-    testing::ConsoleLines console;
     const SvgLoadResult result = load_svg_file(file);
     EXPECT_TRUE(result.paths.empty());
     EXPECT_FALSE(result.commands.has_value());
-    EXPECT_EQ(console.out(), (Lines{"Selected SVG file: " + file.string(), "Found 0 path(s)"}));
+    EXPECT_EQ(result.lines, (Lines{"Selected SVG file: " + file.string(), "Found 0 path(s)"}));
 }
 
 TEST_F(SvgLoad, AcceptsValidMultiByteText) {
     const auto file = write("utf8.svg", "<!-- 玻璃 \xF0\x9F\x98\x80 -->\n<path d=\"M1 2 L3 4\"/>");
-    testing::ConsoleLines console;
     EXPECT_EQ(load_svg_file(file).commands, (Lines{"move(1.0,2.0)", "lineto(3.0,4.0)", "end"}));
 }
 
@@ -651,14 +645,12 @@ TEST_F(SvgLoad, RefusesUnreadableAndNonUtf8Files) {
         write("truncated.svg", "<path d=\"M1 1\"/>\xE2\x82"),
     };
     for (const auto& file : files) {
-        testing::ConsoleLines console;
         try {
             load_svg_file(file);
             ADD_FAILURE() << "loaded " << file;
         } catch (const GlassError& e) {
             EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
         }
-        EXPECT_TRUE(console.out().empty()) << file;
     }
     EXPECT_EQ(svg_load_error_line("boom"), "Error loading SVG file: boom");
     EXPECT_EQ(svg_load_error_message("boom"), "Failed to load SVG file: boom");
@@ -680,12 +672,10 @@ TEST(SvgLinesText, WritesWhatALoadMakes) {
             for (const double scale : {1.0, 0.5, 1e10}) {
                 SCOPED_TRACE(file.substr(0, 40) + " path " + std::to_string(index) + " scale " +
                              std::to_string(scale));
-                testing::ConsoleLines loaded_console;
                 const SvgLoadResult loaded = load_svg_text(file, "f.svg", {index, scale});
-                const auto loaded_lines = loaded_console.out();
-                testing::ConsoleLines streamed_console;
                 const SvgLinesResult streamed = svg_lines_text(file, "f.svg", {index, scale});
-                EXPECT_EQ(streamed_console.out(), loaded_lines);
+                EXPECT_EQ(streamed.lines, loaded.lines);
+                EXPECT_FALSE(loaded.lines.empty());
                 std::string joined;
                 for (const std::string& line : *loaded.commands) {
                     if (line.find("inf") != std::string::npos || line.find("nan") != std::string::npos) {
@@ -712,7 +702,6 @@ TEST(SvgLinesText, WritesWhatALoadMakes) {
 // the records it makes stay finite (an arc's radius).
 TEST(SvgLinesText, StopAtTheFirstNumberTooLarge) {
     const std::string file = "<svg><path d='M0 0 L5 5 A1e400 1 0 0 1 10 0 L3 3 Z'/></svg>";
-    testing::ConsoleLines console;
     const SvgLinesResult lines = svg_lines_text(file, "f.svg");
     EXPECT_EQ(lines.text, "move(0.0,0.0)\nlineto(5.0,5.0)\n");
     EXPECT_EQ(lines.element.too_large, "1e400");

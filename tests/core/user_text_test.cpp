@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "glass/errors.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
+#include "glass/errors.h"
 #include "outlines/outline_glass.h"
-#include "support/text_number.h"
-#include "outlines/vector_path.h"
 #include "outlines/outline_glass_detail.h"
+#include "outlines/vector_path.h"
+#include "support/text_number.h"
 
 namespace glass {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/console.h"
+#include "console.h"
 
 namespace glass::testing {
 

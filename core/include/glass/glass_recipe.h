@@ -79,14 +79,27 @@ using GlassRecipe =
 // "circle", "rounded-rect", "ring", "custom-path", "close-shape", "svg".
 std::string_view recipe_shape(const GlassRecipe& recipe);
 
+// What stopped a glass.
+//   input: what the recipe holds makes no glass (a line that does not parse,
+//     no path, an SVG element without fill, a file that cannot be read).
+//   refused: a value the generators refuse (a width beyond the radius, a
+//     grid beyond the limits, not enough memory).
+//   out_of_range: the glass format cannot hold it (an offset outside
+//     -128..127, a side beyond 65535).
+enum class StopReason { input, refused, out_of_range };
+
 // Why a recipe made no glass, as the line the user reads, and the index of
 // the recipe line that stopped it when a line was the reason.
 struct Stopped {
     std::string line;
     std::optional<std::size_t> line_index;
-    // The field that can mend it, when one can: "strength" or "scale" for an
-    // SVG glass whose offsets do not fit the signed byte.
+    // The field that can mend it, when one can: "strength" for offsets that
+    // do not fit the signed byte, "scale" for an SVG drawing too large, the
+    // size field ("radius", "width", "height", "stroke") for a side too large.
     std::string field;
+    StopReason reason = StopReason::input;
+    // For an offset that does not fit: the offset, truncated toward zero.
+    std::optional<double> offset;
 };
 
 // A stroke-path line the parser refused: its index among the lines and the
@@ -97,8 +110,8 @@ struct RejectedLine {
 };
 
 // What make_glass gives: the glass or why it stopped, the console lines of
-// the way ("自动添加end命令以闭合路径", SVG load lines are printed as they
-// come) and the stroke-path lines left out.
+// the way ("自动添加end命令以闭合路径", an SVG file's load lines first) for the
+// program to print, and the stroke-path lines left out.
 struct GlassOutcome {
     std::variant<GlassBuffer, Stopped> result;
     std::vector<std::string> notes;
@@ -121,9 +134,12 @@ struct GlassOutcome {
 //   close-shape: blank lines skipped; stopped "没有路径命令", "解析命令 {line}
 //     时出错: {e}" (with its line_index) or "路径验证失败: {message}"; an
 //     outline without area gives the 14-byte header-only glass.
-//   svg: the file read (its console lines printed) and svg_drawing_glass.
-// Throws RangeError (an offset outside -128..127, a side beyond 65535) and
-// GlassError (values the generators refuse) for the other shapes.
+//   svg: the file read (its load lines among the notes) and svg_drawing_glass.
+// make_glass does not throw for what a recipe holds: every refusal is a stop
+// (out_of_range, "value out of range: {reason}", for an offset outside
+// -128..127 or a side beyond 65535; refused for values the generators
+// refuse). Only running out of memory
+// outside the guarded sizes throws (std::bad_alloc).
 GlassOutcome make_glass(const GlassRecipe& recipe);
 
 struct SvgLoadResult;

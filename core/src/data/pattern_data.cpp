@@ -10,7 +10,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "support/console.h"
 #include "files/text_file.h"
 #include "support/user_text.h"
 
@@ -132,39 +131,36 @@ std::filesystem::path get_c_file_path() {
 
 namespace {
 
-std::nullopt_t failed(const char* console_line, std::string* problem, std::string reason) {
-    console::line(console_line);
-    if (problem != nullptr) {
-        *problem = std::move(reason);
-    }
-    return std::nullopt;
+void failed(PatternLoad& load, const char* console_line, std::string reason) {
+    load.lines.emplace_back(console_line);
+    load.problem = std::move(reason);
 }
 
-// The steps of pattern_rgba_from_text; `problem` gets why they gave no bytes.
-std::optional<std::vector<std::uint8_t>> pattern_from_text(std::string_view text, std::string* problem) {
+// The steps of pattern_rgba_from_text, into `load`.
+void pattern_from_text(std::string_view text, PatternLoad& load) {
     const std::size_t marker = text.find(array_marker);
     if (marker == std::string::npos) {
-        return failed("未找到数组定义", problem, "it holds no '" + std::string(array_marker) + "' array");
+        return failed(load, "未找到数组定义", "it holds no '" + std::string(array_marker) + "' array");
     }
     const std::size_t open = text.find('{', marker);
     if (open == std::string::npos) {
-        return failed("未找到数组开始符号", problem, "its array has no '{'");
+        return failed(load, "未找到数组开始符号", "its array has no '{'");
     }
     const std::size_t close = text.rfind('}');
     if (close == std::string::npos) {
-        return failed("未找到数组结束符号", problem, "its array has no '}'");
+        return failed(load, "未找到数组结束符号", "its array has no '}'");
     }
     const std::string_view body = close > open ? text.substr(open + 1, close - open - 1) : std::string_view();
 
     ScanResult scan = scan_hex_literals(body);
-    console::line("成功加载 " + std::to_string(scan.count) + " 个数据点");
+    load.lines.push_back("成功加载 " + std::to_string(scan.count) + " 个数据点");
     if (!scan.first_too_big.empty()) {
         throw LoadError("byte value out of range 0..255: " + scan.first_too_big);
     }
-    if (scan.bytes.empty() && problem != nullptr) {
-        *problem = "its array holds no byte values";
+    if (scan.bytes.empty()) {
+        load.problem = "its array holds no byte values";
     }
-    return std::move(scan.bytes);
+    load.bytes = std::move(scan.bytes);
 }
 
 const PatternLoad& shipped_pattern() {
@@ -174,25 +170,23 @@ const PatternLoad& shipped_pattern() {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> pattern_rgba_from_text(std::string_view text) {
-    return pattern_from_text(text, nullptr);
+PatternLoad pattern_rgba_from_text(std::string_view text) {
+    PatternLoad load;
+    pattern_from_text(text, load);
+    return load;
 }
 
 PatternLoad load_pattern(const std::filesystem::path& path) {
     PatternLoad load;
     try {
         const MappedUtf8File file(path);
-        load.bytes = pattern_from_text(file.text(), &load.problem);
+        pattern_from_text(file.text(), load);
     } catch (const std::exception& e) {
-        console::line(std::string("加载文件时出错: ") + e.what());
+        load.lines.push_back(std::string("加载文件时出错: ") + e.what());
         load.bytes.reset();
         load.problem = e.what();
     }
     return load;
-}
-
-std::optional<std::vector<std::uint8_t>> load_pattern_rgba_from_c_file(const std::filesystem::path& path) {
-    return load_pattern(path).bytes;
 }
 
 const std::optional<std::vector<std::uint8_t>>& PATTERN_RGBA_DATA() {
@@ -201,6 +195,10 @@ const std::optional<std::vector<std::uint8_t>>& PATTERN_RGBA_DATA() {
 
 std::string pattern_load_problem() {
     return shipped_pattern().problem;
+}
+
+const std::vector<std::string>& pattern_load_lines() {
+    return shipped_pattern().lines;
 }
 
 std::vector<std::uint8_t> get_pattern_rgba_data() {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fields/bezier.h"
+#include "fields/segment_reach.h"
 #include "glass/errors.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
-#include "fields/segment_reach.h"
 
 namespace glass {
 namespace {

@@ -9,11 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "data/point.h"
+#include "fields/path_command.h"
+#include "fields/ratio_field.h"
 #include "glass/glass_buffer.h"
 #include "glass/image.h"
-#include "fields/path_command.h"
-#include "data/point.h"
-#include "fields/ratio_field.h"
+#include "support/console_lines.h"
 
 namespace glass {
 
@@ -56,21 +57,25 @@ public:
     // every other pixel (255, 255, 255, 0). Leaves the scaled path in
     // center_path. Nothing for an empty centre path; on any failure (a width
     // that is not a finite number above 0, coordinates that are not finite,
-    // a canvas that cannot be made) prints "距离场渲染失败: {e}" and a trace
-    // and returns nothing. Each segment visits only the pixels within its reach.
+    // a canvas that cannot be made) gives "距离场渲染失败: {e}" and a trace in
+    // `trace` (when one is given) and returns nothing. Each segment visits
+    // only the pixels within its reach.
     std::optional<RgbaImage> render_with_distance_field(std::span<const PathCommand> commands,
                                                         double stroke_width, int canvas_width = 600,
-                                                        int canvas_height = 500);
+                                                        int canvas_height = 500,
+                                                        ConsoleLines* trace = nullptr);
 
     // The same picture with the distance to the whole path evaluated at every
     // pixel of the stroke's box: the reference the fast one is checked against.
     std::optional<RgbaImage> render_with_distance_field_direct(std::span<const PathCommand> commands,
                                                                double stroke_width, int canvas_width = 600,
-                                                               int canvas_height = 500);
+                                                               int canvas_height = 500,
+                                                               ConsoleLines* trace = nullptr);
 
 private:
     std::optional<RgbaImage> _render_picture(std::span<const PathCommand> commands, double stroke_width,
-                                             int canvas_width, int canvas_height, bool direct);
+                                             int canvas_width, int canvas_height, bool direct,
+                                             ConsoleLines* trace);
 };
 
 // Shortest distance from (x, y) to the polyline; +inf for no points, the

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/error_kind.h"
-#include "support/console.h"
 #include "glass/errors.h"
+#include "support/error_kind.h"
 
 namespace glass {
 namespace {
@@ -230,7 +229,8 @@ GlassBuffer GlassGenerator::generate_close_shape_glass(const RatioField<float>& 
 }
 
 std::optional<StrokeField> GlassGenerator::alpha_value(std::span<const PathCommand> commands,
-                                                       double stroke_width, std::exception_ptr& failure) {
+                                                       double stroke_width, std::exception_ptr& failure,
+                                                       ConsoleLines* trace) {
     std::string message;
     std::string kind;
     try {
@@ -248,25 +248,27 @@ std::optional<StrokeField> GlassGenerator::alpha_value(std::span<const PathComma
         message = "未知错误";
         kind = "unknown error";
     }
-    console::line("距离场渲染失败: " + message);
-    console::error("stroke field failed in GlassGenerator::get_alpha_value(" +
-                   std::to_string(commands.size()) + " commands, stroke_width " +
-                   format_path_number(PathNumber{stroke_width}) + ")");
-    console::error("  " + kind + ": " + message);
+    if (trace != nullptr) {
+        trace->out.push_back("距离场渲染失败: " + message);
+        trace->err.push_back("stroke field failed in GlassGenerator::get_alpha_value(" +
+                             std::to_string(commands.size()) + " commands, stroke_width " +
+                             format_path_number(PathNumber{stroke_width}) + ")");
+        trace->err.push_back("  " + kind + ": " + message);
+    }
     return std::nullopt;
 }
 
 std::optional<StrokeField> GlassGenerator::get_alpha_value(std::span<const PathCommand> commands,
-                                                           double stroke_width) {
+                                                           double stroke_width, ConsoleLines* trace) {
     std::exception_ptr failure;
-    return alpha_value(commands, stroke_width, failure);
+    return alpha_value(commands, stroke_width, failure, trace);
 }
 
 GlassBuffer GlassGenerator::generate_custom_glass(std::span<const PathCommand> commands,
                                                   double stroke_width) {
     GlassGenerator generator;
     std::exception_ptr failure;
-    const std::optional<StrokeField> field = generator.alpha_value(commands, stroke_width, failure);
+    const std::optional<StrokeField> field = generator.alpha_value(commands, stroke_width, failure, nullptr);
     if (!field) {
         if (failure) {
             std::rethrow_exception(failure);

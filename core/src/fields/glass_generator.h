@@ -4,9 +4,10 @@
 #include <optional>
 #include <span>
 
-#include "glass/glass_buffer.h"
 #include "fields/glass_distance_field.h"
 #include "fields/ratio_field.h"
+#include "glass/glass_buffer.h"
+#include "support/console_lines.h"
 
 namespace glass {
 
@@ -42,9 +43,11 @@ public:
 
     // The stroke ratio field of the commands' centre path (kept in
     // center_path) for the given stroke width. Returns nothing for a path
-    // without points, and for any error, which it reports as the console line
-    // "距离场渲染失败: {e}" and a short trace on the error stream.
-    std::optional<StrokeField> get_alpha_value(std::span<const PathCommand> commands, double stroke_width);
+    // without points, and for any error, which it reports in `trace` (when
+    // one is given) as the console line "距离场渲染失败: {e}" and a short trace
+    // for the error stream.
+    std::optional<StrokeField> get_alpha_value(std::span<const PathCommand> commands, double stroke_width,
+                                               ConsoleLines* trace = nullptr);
 
     // Glass buffer of the stroked path, via get_alpha_value. Throws the error
     // that get_alpha_value reported (GlassError for a bad width or path,
@@ -54,7 +57,7 @@ public:
 
 private:
     std::optional<StrokeField> alpha_value(std::span<const PathCommand> commands, double stroke_width,
-                                           std::exception_ptr& failure);
+                                           std::exception_ptr& failure, ConsoleLines* trace);
 };
 
 }  // namespace glass

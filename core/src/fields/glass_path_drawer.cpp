@@ -10,9 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "support/console.h"
-#include "glass/errors.h"
 #include "fields/glass_distance_field.h"
+#include "glass/errors.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
 
@@ -459,7 +458,7 @@ void GlassPathPainter::_draw_radial_gradient_cap_pixels(RgbaImage& pixels, doubl
 }
 
 void GlassPathPainter::_draw_directional_cap(RgbaImage& pixels, double center_x, double center_y, double dx,
-                                             double dy, double radius, bool is_start) {
+                                             double dy, double radius, bool is_start, ConsoleLines* trace) {
     const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) {
         _draw_radial_gradient_cap_pixels(pixels, center_x, center_y, radius);
@@ -468,9 +467,14 @@ void GlassPathPainter::_draw_directional_cap(RgbaImage& pixels, double center_x,
     const double unit_dx = dx / length;
     const double unit_dy = dy / length;
     const std::string which = is_start ? "起点" : "终点";
-    console::line("DEBUG: " + which + "cap at (" + real_text(center_x) + ", " + real_text(center_y) +
-                  "), 方向向量: (" + real_text(dx) + ", " + real_text(dy) + "), 单位向量: (" +
-                  fixed2(unit_dx) + ", " + fixed2(unit_dy) + ")");
+    const auto line = [trace](std::string text) {
+        if (trace != nullptr) {
+            trace->out.push_back(std::move(text));
+        }
+    };
+    line("DEBUG: " + which + "cap at (" + real_text(center_x) + ", " + real_text(center_y) +
+         "), 方向向量: (" + real_text(dx) + ", " + real_text(dy) + "), 单位向量: (" + fixed2(unit_dx) + ", " +
+         fixed2(unit_dy) + ")");
 
     const PixelBox box = pixel_box(center_x, center_y, 1.2 * radius, pixels);
     const int probe_y1 = is_start ? 85 : 205;
@@ -489,34 +493,35 @@ void GlassPathPainter::_draw_directional_cap(RgbaImage& pixels, double center_x,
             const bool paint = is_start ? projection_length <= 0 : projection_length >= 0;
             const bool probe = x == 100 && (y == probe_y1 || y == probe_y2);
             if (probe) {
-                console::line("DEBUG: " + which + "cap点(" + std::to_string(x) + ", " + std::to_string(y) +
-                              "): projection_length=" + fixed2(projection_length) +
-                              ", 应该绘制: " + truth(paint) + ", 实际绘制: " + truth(paint));
+                line("DEBUG: " + which + "cap点(" + std::to_string(x) + ", " + std::to_string(y) +
+                     "): projection_length=" + fixed2(projection_length) + ", 应该绘制: " + truth(paint) +
+                     ", 实际绘制: " + truth(paint));
             }
             if (paint) {
                 const int alpha = glass_stroke_profile(normal_dist / radius);
                 replace(pixels, x, y, alpha);
                 if (probe && y == painted_probe_y) {
-                    console::line("DEBUG: " + which + "cap点(" + std::to_string(x) + ", " +
-                                  std::to_string(y) + "): 实际绘制了！alpha=" + std::to_string(alpha) +
-                                  ", normal_dist=" + fixed2(normal_dist));
+                    line("DEBUG: " + which + "cap点(" + std::to_string(x) + ", " + std::to_string(y) +
+                         "): 实际绘制了！alpha=" + std::to_string(alpha) +
+                         ", normal_dist=" + fixed2(normal_dist));
                 }
             }
         }
     }
 }
 
-void GlassPathPainter::draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width) {
-    _draw_glass_path(draw, points, stroke_width, false);
+void GlassPathPainter::draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width,
+                                       ConsoleLines* trace) {
+    _draw_glass_path(draw, points, stroke_width, false, trace);
 }
 
 void GlassPathPainter::draw_glass_path_direct(RgbaImage& draw, std::span<const Point> points,
-                                              double stroke_width) {
-    _draw_glass_path(draw, points, stroke_width, true);
+                                              double stroke_width, ConsoleLines* trace) {
+    _draw_glass_path(draw, points, stroke_width, true, trace);
 }
 
 void GlassPathPainter::_draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width,
-                                        bool direct) {
+                                        bool direct, ConsoleLines* trace) {
     if (points.size() < 2) {
         return;
     }
@@ -548,9 +553,9 @@ void GlassPathPainter::_draw_glass_path(RgbaImage& draw, std::span<const Point> 
     const Point last = points.back();
     const Point before_last = points[points.size() - 2];
     _draw_directional_cap(temp_img, first.x, first.y, second.x - first.x, second.y - first.y, cap_radius,
-                          true);
+                          true, trace);
     _draw_directional_cap(temp_img, last.x, last.y, last.x - before_last.x, last.y - before_last.y,
-                          cap_radius, false);
+                          cap_radius, false, trace);
 
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const Point p = points[i];
@@ -603,7 +608,7 @@ void GlassPathPainter::_draw_glass_path(RgbaImage& draw, std::span<const Point> 
 }
 
 RgbaImage paint_glass_path_picture(std::span<const std::string> commands, long long stroke_width, int width,
-                                   int height) {
+                                   int height, ConsoleLines* trace) {
     if (stroke_width <= 0) {
         throw GlassError("Please enter a valid line width (positive integer)");
     }
@@ -612,7 +617,8 @@ RgbaImage paint_glass_path_picture(std::span<const std::string> commands, long l
                          std::to_string(height) + " pixels");
     }
     RgbaImage draw = RgbaImage::filled(width, height, 0, 0, 0, 0);
-    GlassPathPainter::draw_glass_path(draw, drawer_path_points(commands), static_cast<double>(stroke_width));
+    GlassPathPainter::draw_glass_path(draw, drawer_path_points(commands), static_cast<double>(stroke_width),
+                                      trace);
     return draw;
 }
 

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "glass/image.h"
 #include "data/point.h"
+#include "glass/image.h"
+#include "support/console_lines.h"
 
 namespace glass {
 
@@ -65,16 +66,18 @@ struct GlassPathPainter {
     // The stroke of the polyline (fewer than 2 points paint nothing) into
     // `draw`: caps at both ends, the segments' cross profile, dots at turns
     // of more than about 18.2 degrees, painted on a working picture of the
-    // same size whose painted pixels are then copied. Prints the caps' DEBUG
-    // lines. Throws GlassError when the path is too long to paint or holds
+    // same size whose painted pixels are then copied. The caps' DEBUG lines
+    // go to `trace` when one is given. Throws GlassError when the path is too long to paint or holds
     // coordinates that are not finite.
     // The segments are painted pixel by pixel; the bytes equal those of
     // draw_glass_path_direct.
-    static void draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width);
+    static void draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width,
+                                ConsoleLines* trace = nullptr);
 
     // The same picture with every sample point of every segment painted by
     // _draw_radial_gradient_around_point: the reference for the fast one.
-    static void draw_glass_path_direct(RgbaImage& draw, std::span<const Point> points, double stroke_width);
+    static void draw_glass_path_direct(RgbaImage& draw, std::span<const Point> points, double stroke_width,
+                                       ConsoleLines* trace = nullptr);
 
     // The cross profile around one sample of a segment with unit normal
     // (nx, ny): pixels within 1.2 * half_width and within half_width of the
@@ -89,20 +92,20 @@ struct GlassPathPainter {
 
     // A half-disc cap behind (is_start) or beyond the end point along
     // (dx, dy), whose pixels are replaced by profile(normal distance /
-    // radius); a round spot when (dx, dy) has no length. Prints the DEBUG
-    // lines of the cap and of its probe pixels.
+    // radius); a round spot when (dx, dy) has no length. The DEBUG lines of
+    // the cap and of its probe pixels go to `trace` when one is given.
     static void _draw_directional_cap(RgbaImage& pixels, double center_x, double center_y, double dx,
-                                      double dy, double radius, bool is_start);
+                                      double dy, double radius, bool is_start, ConsoleLines* trace = nullptr);
 
 private:
     static void _draw_glass_path(RgbaImage& draw, std::span<const Point> points, double stroke_width,
-                                 bool direct);
+                                 bool direct, ConsoleLines* trace);
 };
 
 // The drawer's picture: width x height pixels of (0, 0, 0, 0) with the glass
-// stroke of the commands' polyline painted in. Throws GlassError when the
-// drawing cannot be painted.
+// stroke of the commands' polyline painted in, its DEBUG lines in `trace`
+// when one is given. Throws GlassError when the drawing cannot be painted.
 RgbaImage paint_glass_path_picture(std::span<const std::string> commands, long long stroke_width, int width,
-                                   int height);
+                                   int height, ConsoleLines* trace = nullptr);
 
 }  // namespace glass

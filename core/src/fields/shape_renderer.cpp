@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "outlines/close_shape_detail.h"
 #include "glass/errors.h"
+#include "outlines/close_shape_detail.h"
 
 namespace glass {
 namespace {

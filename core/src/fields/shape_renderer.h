@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "glass/glass_buffer.h"
 #include "data/point.h"
 #include "fields/ratio_field.h"
+#include "glass/glass_buffer.h"
 #include "outlines/vector_path.h"
 
 namespace glass {

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/error_kind.h"
-#include "support/console.h"
-#include "glass/errors.h"
 #include "fields/glass_distance_field.h"
-#include "support/user_text.h"
 #include "fields/segment_reach.h"
+#include "glass/errors.h"
+#include "support/error_kind.h"
+#include "support/user_text.h"
 
 namespace glass {
 namespace {
@@ -108,18 +107,21 @@ std::optional<std::string> stroke_picture_statistics(const RgbaImage& picture) {
 }
 
 std::optional<RgbaImage> DistanceFieldRenderer::render_with_distance_field(
-    std::span<const PathCommand> commands, double stroke_width, int canvas_width, int canvas_height) {
-    return _render_picture(commands, stroke_width, canvas_width, canvas_height, false);
+    std::span<const PathCommand> commands, double stroke_width, int canvas_width, int canvas_height,
+    ConsoleLines* trace) {
+    return _render_picture(commands, stroke_width, canvas_width, canvas_height, false, trace);
 }
 
 std::optional<RgbaImage> DistanceFieldRenderer::render_with_distance_field_direct(
-    std::span<const PathCommand> commands, double stroke_width, int canvas_width, int canvas_height) {
-    return _render_picture(commands, stroke_width, canvas_width, canvas_height, true);
+    std::span<const PathCommand> commands, double stroke_width, int canvas_width, int canvas_height,
+    ConsoleLines* trace) {
+    return _render_picture(commands, stroke_width, canvas_width, canvas_height, true, trace);
 }
 
 std::optional<RgbaImage> DistanceFieldRenderer::_render_picture(std::span<const PathCommand> commands,
                                                                 double stroke_width, int canvas_width,
-                                                                int canvas_height, bool direct) {
+                                                                int canvas_height, bool direct,
+                                                                ConsoleLines* trace) {
     std::string message;
     std::string kind;
     try {
@@ -198,12 +200,14 @@ std::optional<RgbaImage> DistanceFieldRenderer::_render_picture(std::span<const 
         message = "未知错误";
         kind = "unknown error";
     }
-    console::line("距离场渲染失败: " + message);
-    console::error("stroke picture failed in DistanceFieldRenderer::render_with_distance_field(" +
-                   std::to_string(commands.size()) + " commands, stroke_width " +
-                   format_path_number(PathNumber{stroke_width}) + ", " + std::to_string(canvas_width) +
-                   " x " + std::to_string(canvas_height) + ")");
-    console::error("  " + kind + ": " + message);
+    if (trace != nullptr) {
+        trace->out.push_back("距离场渲染失败: " + message);
+        trace->err.push_back("stroke picture failed in DistanceFieldRenderer::render_with_distance_field(" +
+                             std::to_string(commands.size()) + " commands, stroke_width " +
+                             format_path_number(PathNumber{stroke_width}) + ", " +
+                             std::to_string(canvas_width) + " x " + std::to_string(canvas_height) + ")");
+        trace->err.push_back("  " + kind + ": " + message);
+    }
     return std::nullopt;
 }
 

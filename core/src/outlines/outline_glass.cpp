@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "support/console.h"
 #include "outlines/drawing_glass.h"
 #include "glass/errors.h"
 #include "fields/glass_generator.h"

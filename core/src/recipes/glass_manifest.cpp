@@ -12,18 +12,17 @@
 #include <variant>
 
 #include "files/c_names.h"
-#include "support/console.h"
-#include "glass/errors.h"
 #include "files/file_identity.h"
+#include "files/text_file.h"
+#include "glass/errors.h"
 #include "glass/file_write.h"
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
 #include "glass/glass_recipe.h"
-#include "files/text_file.h"
-#include "support/user_text.h"
 #include "recipes/json_object.h"
-#include "support/overloaded.h"
 #include "recipes/recipe_json.h"
+#include "support/overloaded.h"
+#include "support/user_text.h"
 
 namespace glass {
 namespace {
@@ -523,10 +522,6 @@ std::uint64_t estimated_pixels(const GlassRecipe& recipe) {
         recipe);
 }
 
-// Console lines of the core while a glass is made go to the glass's own
-// result, so that lines of glasses made at the same time do not mix.
-thread_local std::vector<std::string>* lines_of_this_thread = nullptr;
-
 struct Job {
     const Manifest& manifest;
     const BuildOptions& options;
@@ -574,9 +569,7 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
             ~Release() { budget.release(cost); }
         } release{job.budget, cost};
 
-        lines_of_this_thread = &result.console_lines;
         GlassOutcome outcome = make_glass(*recipe);
-        lines_of_this_thread = nullptr;
         result.console_lines.insert(result.console_lines.end(), outcome.notes.begin(), outcome.notes.end());
         for (const RejectedLine& rejected : outcome.left_out) {
             result.console_lines.push_back("line " + std::to_string(rejected.index + 1) +
@@ -609,7 +602,6 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
     } catch (const std::exception& e) {
         result.reason = e.what();
     }
-    lines_of_this_thread = nullptr;
     return result;
 }
 
@@ -628,11 +620,6 @@ BuildSummary build_manifest(const Manifest& manifest, const BuildOptions& option
     const Job job{manifest, options, old_stamps, shared, budget};
     std::atomic<std::size_t> next{0};
     std::mutex reporting;
-    const console::Capture capture([](console::Stream, std::string_view text) {
-        if (lines_of_this_thread != nullptr) {
-            lines_of_this_thread->emplace_back(text);
-        }
-    });
     auto work = [&] {
         for (std::size_t i = next++; i < count; i = next++) {
             const GlassBuildResult result = build_one(job, manifest.entries[i], stamps[i]);
@@ -687,7 +674,7 @@ BuildSummary build_manifest(const Manifest& manifest, const BuildOptions& option
                 stamps_path, {reinterpret_cast<const std::uint8_t*>(stamp_text.data()), stamp_text.size()});
         } catch (const std::exception& e) {
             // Without stamps the glasses are only made again next time.
-            console::line(std::string("cannot record what was made: ") + e.what());
+            summary.notes.push_back(std::string("cannot record what was made: ") + e.what());
         }
     }
     return summary;

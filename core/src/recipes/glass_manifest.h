@@ -92,7 +92,7 @@ struct GlassBuildResult {
     int width = 0;
     int height = 0;
     std::string reason;                      // why it failed
-    std::vector<std::string> console_lines;  // lines printed while making it
+    std::vector<std::string> console_lines;  // the console lines of making it
 };
 
 struct BuildSummary {
@@ -100,6 +100,7 @@ struct BuildSummary {
     std::size_t would_make = 0;
     std::size_t up_to_date = 0;
     std::vector<std::string> failed;  // the outputs that failed, in manifest order
+    std::vector<std::string> notes;   // console lines of the build as a whole
 };
 
 // Makes, on `jobs` threads, every glass that is not up to date. A glass is

@@ -6,20 +6,20 @@
 #include <memory>
 #include <utility>
 
-#include "outlines/drawing_glass.h"
-#include "glass/errors.h"
+#include "data/placement.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_generator.h"
-#include "outlines/outline_glass.h"
-#include "data/placement.h"
 #include "fields/shape_renderer.h"
-#include "svg/svg_import.h"
 #include "files/text_file.h"
-#include "support/text_number.h"
-#include "support/user_text.h"
+#include "glass/errors.h"
+#include "outlines/drawing_glass.h"
+#include "outlines/outline_glass.h"
 #include "outlines/outline_glass_detail.h"
 #include "support/overloaded.h"
+#include "support/text_number.h"
+#include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
+#include "svg/svg_import.h"
 
 namespace glass {
 namespace {
@@ -36,7 +36,7 @@ GlassOutcome made(GlassBuffer glass) {
 
 GlassOutcome stopped(std::string line, std::optional<std::size_t> index = std::nullopt) {
     GlassOutcome outcome;
-    outcome.result = Stopped{std::move(line), index, {}};
+    outcome.result = Stopped{std::move(line), index, {}, StopReason::input, std::nullopt};
     return outcome;
 }
 
@@ -121,7 +121,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                           double scale) {
     SvgDrawing out;
     const auto stop = [&out](std::string line) {
-        out.stop = Stopped{std::move(line), std::nullopt, {}};
+        out.stop = Stopped{std::move(line), std::nullopt, {}, StopReason::input, std::nullopt};
         return out;
     };
     std::size_t points = 0;
@@ -239,7 +239,9 @@ GlassOutcome svg_glass(const SvgRecipe& recipe) {
     } catch (const GlassError& e) {
         return stopped(svg_load_error_message(e.what()));
     }
-    return svg_drawing_glass(loaded, name, recipe);
+    GlassOutcome outcome = svg_drawing_glass(loaded, name, recipe);
+    outcome.notes.insert(outcome.notes.begin(), loaded.lines.begin(), loaded.lines.end());
+    return outcome;
 }
 
 }  // namespace
@@ -261,14 +263,17 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
         return std::move(outcome);
     };
     if (d.paths.empty() && (!recipe.all_paths || d.instance_paths.empty())) {
-        return finish(Stopped{svg_no_path_message(quoted_text(name)), std::nullopt, {}});
+        return finish(Stopped{
+            svg_no_path_message(quoted_text(name)), std::nullopt, {}, StopReason::input, std::nullopt});
     }
     if (!recipe.all_paths && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
         return finish(Stopped{
             svg_load_error_message(quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
                                    "; there is no path " + std::to_string(recipe.path)),
             std::nullopt,
-            {}});
+            {},
+            StopReason::input,
+            std::nullopt});
     }
     const std::size_t drawables = d.paths.size() + d.instance_paths.size();
     if (!recipe.all_paths && recipe.path == 1 && drawables > 1) {
@@ -285,8 +290,11 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     try {
         const DrawingLens lens = drawing_lens(drawing.filled, region);
         if (lens.width() == 0 || lens.height() == 0) {
-            return finish(
-                Stopped{drawing.which + " encloses no area, so it makes no glass", std::nullopt, {}});
+            return finish(Stopped{drawing.which + " encloses no area, so it makes no glass",
+                                  std::nullopt,
+                                  {},
+                                  StopReason::input,
+                                  std::nullopt});
         }
         try {
             outcome.result = lens.glass(max_ratio);
@@ -303,14 +311,14 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
                 line += ", and scale " + scale_text(*scale) + " fits at strength " +
                         std::to_string(recipe.strength);
             }
-            return finish(Stopped{line, std::nullopt, strength >= 1 || !scale ? "strength" : "scale"});
+            return finish(Stopped{line, std::nullopt, strength >= 1 || !scale ? "strength" : "scale",
+                                  StopReason::out_of_range, e.offset()});
         }
     } catch (const GlassError& e) {
-        return finish(Stopped{drawing.which + ": " + e.what(), std::nullopt, {}});
+        return finish(
+            Stopped{drawing.which + ": " + e.what(), std::nullopt, {}, StopReason::refused, std::nullopt});
     }
 }
-
-namespace {}  // namespace
 
 std::string_view recipe_shape(const GlassRecipe& recipe) {
     return std::visit(Overloaded{
@@ -324,7 +332,9 @@ std::string_view recipe_shape(const GlassRecipe& recipe) {
                       recipe);
 }
 
-GlassOutcome make_glass(const GlassRecipe& recipe) {
+namespace {
+
+GlassOutcome glass_of(const GlassRecipe& recipe) {
     return std::visit(
         Overloaded{
             [](const CircleRecipe& r) {
@@ -344,6 +354,40 @@ GlassOutcome make_glass(const GlassRecipe& recipe) {
             [](const SvgRecipe& r) { return svg_glass(r); },
         },
         recipe);
+}
+
+// The field that mends a value the glass format cannot hold: the strength
+// for an offset, else the size that is too large.
+std::string field_of_range(const GlassRecipe& recipe, const RangeError& e) {
+    if (e.offset()) {
+        return "strength";
+    }
+    return std::visit(
+        Overloaded{
+            [](const RoundedRectRecipe& r) { return std::string(r.width >= r.height ? "width" : "height"); },
+            [](const StrokePathRecipe&) { return std::string("stroke"); },
+            [](const SvgRecipe&) { return std::string("scale"); },
+            [](const OutlineRecipe&) { return std::string("lines"); },
+            [](const auto&) { return std::string("radius"); },
+        },
+        recipe);
+}
+
+}  // namespace
+
+GlassOutcome make_glass(const GlassRecipe& recipe) {
+    try {
+        return glass_of(recipe);
+    } catch (const RangeError& e) {
+        GlassOutcome outcome;
+        outcome.result = Stopped{std::string("value out of range: ") + e.what(), std::nullopt,
+                                 field_of_range(recipe, e), StopReason::out_of_range, e.offset()};
+        return outcome;
+    } catch (const GlassError& e) {
+        GlassOutcome outcome;
+        outcome.result = Stopped{e.what(), std::nullopt, {}, StopReason::refused, std::nullopt};
+        return outcome;
+    }
 }
 
 std::string describe(const GlassRecipe& recipe) {

@@ -17,13 +17,12 @@
 #include <utility>
 #include <variant>
 
-#include "support/console.h"
-#include "glass/errors.h"
 #include "fields/glass_distance_field.h"
 #include "fields/stroke_picture.h"
 #include "files/text_file.h"
-#include "support/user_text.h"
+#include "glass/errors.h"
 #include "support/overloaded.h"
+#include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
 
 namespace glass {
@@ -482,42 +481,45 @@ struct ChosenPath {
     std::vector<std::string> first_lines;
 };
 
-void print_load(std::string_view name, const SvgDocument& document, const SvgImportOptions& options,
-                const std::optional<ChosenPath>& chosen) {
-    console::line("Selected SVG file: " + std::string(name));
-    console::line("Found " + std::to_string(document.elements.size()) + " path(s)");
+std::vector<std::string> load_lines(std::string_view name, const SvgDocument& document,
+                                    const SvgImportOptions& options,
+                                    const std::optional<ChosenPath>& chosen) {
+    std::vector<std::string> lines;
+    const auto add = [&lines](std::string text) { lines.push_back(std::move(text)); };
+    add("Selected SVG file: " + std::string(name));
+    add("Found " + std::to_string(document.elements.size()) + " path(s)");
     if (!document.left_out.empty()) {
         std::string line = "Left out:";
         for (std::size_t i = 0; i < document.left_out.size(); ++i) {
             line += (i == 0 ? " " : ", ") + std::to_string(document.left_out[i].second) + " <" +
                     document.left_out[i].first + ">";
         }
-        console::line(line);
+        add(line);
     }
     if (!chosen) {
-        return;
+        return lines;
     }
     const std::size_t index = options.path_index;
     if (index != 0) {
-        console::line("Chosen path: " + std::to_string(index + 1) + " of " +
-                      std::to_string(document.elements.size()) + ", " +
-                      svg_element_label(document.elements[index]));
+        add("Chosen path: " + std::to_string(index + 1) + " of " + std::to_string(document.elements.size()) +
+            ", " + svg_element_label(document.elements[index]));
     }
-    console::line("Converted " + std::to_string(chosen->records) + " commands to string format");
+    add("Converted " + std::to_string(chosen->records) + " commands to string format");
     const std::string which = index == 0 ? "First path" : "Path " + std::to_string(index + 1);
     if (chosen->validation.first) {
-        console::line(which + " validation: Valid");
-        console::line(which + " commands: " + std::to_string(chosen->records));
+        add(which + " validation: Valid");
+        add(which + " commands: " + std::to_string(chosen->records));
         for (std::size_t i = 0; i < chosen->first_lines.size() && i < 5; ++i) {
-            console::line("  Command " + std::to_string(i) + ": " + chosen->first_lines[i]);
+            add("  Command " + std::to_string(i) + ": " + chosen->first_lines[i]);
         }
     } else {
-        console::line(which + " validation: " + chosen->validation.second);
+        add(which + " validation: " + chosen->validation.second);
     }
     if (const auto& stopped = document.elements[index].data_stopped_at) {
-        console::line(which + " data stops at character " + std::to_string(*stopped + 1) +
-                      " with an error; the commands before it are kept");
+        add(which + " data stops at character " + std::to_string(*stopped + 1) +
+            " with an error; the commands before it are kept");
     }
+    return lines;
 }
 
 std::string quoted_name(std::string_view name) {
@@ -565,8 +567,8 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const 
                                            : svg_detail::scaled_command(path.commands[i], options.scale)));
         }
     }
-    print_load(name, document, options, chosen);
     SvgLoadResult result;
+    result.lines = load_lines(name, document, options, chosen);
     result.paths = std::move(document.paths);
     result.elements = std::move(document.elements);
     result.instance_paths = std::move(document.instance_paths);
@@ -605,7 +607,7 @@ SvgLinesResult svg_lines_text(std::string text, std::string_view name, const Svg
         result.element = document.elements[options.path_index];
         result.beyond_range = !result.element.too_large && stream.beyond_range;
     }
-    print_load(name, document, options, chosen);
+    result.lines = load_lines(name, document, options, chosen);
     result.paths = document.elements.size();
     return result;
 }

@@ -139,15 +139,17 @@ struct SvgLoadResult {
     std::vector<VectorPath> instance_paths;
     std::vector<SvgElement> instances;
     std::vector<std::pair<std::string, std::size_t>> left_out;
+    // The console lines of the load, for the program to print.
+    std::vector<std::string> lines;
 };
 
-// Imports an SVG text, printing "Selected SVG file: {name}", "Found N
+// Imports an SVG text. Its console lines are "Selected SVG file: {name}", "Found N
 // path(s)", "Left out: 3 <use>, 1 <text>" when there are such elements, and
 // for a file with paths "Chosen path: N of M, <element>" (when it is not the
 // first), "Converted N commands to string format", the validation lines of
 // the chosen path and where its path data stopped, if an error stopped it.
 // Throws GlassError "'{name}' {reason}" for text read_svg_document refuses
-// and for a path_index beyond the paths; nothing is printed then.
+// and for a path_index beyond the paths; there are no lines then.
 SvgLoadResult load_svg_text(std::string_view text, std::string_view name,
                             const SvgImportOptions& options = {});
 
@@ -156,7 +158,7 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name,
 // at a fraction of a load's memory. With `write` the lines are handed to it in
 // pieces as they are made and `text` stays empty; without, they are `text`.
 // The lines stop before the first record beyond the range of a real and at the
-// first number too large for one. Prints the console lines of load_svg_text
+// first number too large for one. Gives the console lines of load_svg_text
 // and fails as it does; lines made before a failure have been handed on.
 struct SvgLinesResult {
     std::string text;
@@ -164,6 +166,8 @@ struct SvgLinesResult {
     std::size_t paths = 0;
     SvgElement element;
     bool beyond_range = false;
+    // The console lines of the load, as load_svg_text gives them.
+    std::vector<std::string> lines;
 };
 SvgLinesResult svg_lines_text(std::string text, std::string_view name, const SvgImportOptions& options = {},
                               const std::function<void(std::string_view)>& write = {});

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/console.h"
+#include "console.h"
 
 namespace glass::ui {
 

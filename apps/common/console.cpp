@@ -1,4 +1,4 @@
-#include "support/console.h"
+#include "console.h"
 
 #include <iostream>
 #include <utility>
@@ -23,12 +23,27 @@ void emit(Stream stream, std::string_view text) {
 
 }  // namespace
 
-void line(std::string_view text) { emit(Stream::out, text); }
+void line(std::string_view text) {
+    emit(Stream::out, text);
+}
 
-void error(std::string_view text) { emit(Stream::err, text); }
+void error(std::string_view text) {
+    emit(Stream::err, text);
+}
 
 Capture::Capture(Sink sink) : previous_(std::exchange(current_sink(), std::move(sink))) {}
 
-Capture::~Capture() { current_sink() = std::move(previous_); }
+Capture::~Capture() {
+    current_sink() = std::move(previous_);
+}
+
+void print(const ConsoleLines& lines) {
+    for (const std::string& text : lines.out) {
+        line(text);
+    }
+    for (const std::string& text : lines.err) {
+        error(text);
+    }
+}
 
 }  // namespace glass::console

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/console_lines.h"
+
 namespace glass::console {
 
 enum class Stream { out, err };
@@ -13,6 +15,10 @@ void line(std::string_view text);
 
 // Prints one line to the error stream (error traces, diagnostics).
 void error(std::string_view text);
+
+// Prints the lines a call of the core gave back: `out` as lines, then `err`
+// on the error stream.
+void print(const ConsoleLines& lines);
 
 // While alive, every line goes to the sink instead of the real streams.
 // Captures nest; the innermost one receives the lines.

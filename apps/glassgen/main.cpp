@@ -65,6 +65,9 @@ void make_and_write(const glass::GlassRecipe& recipe, const Output& output, cons
     if (!outcome.not_drawn.empty()) {
         console.warning("not drawn as glass: " + outcome.not_drawn);
     }
+    for (const std::string& warning : outcome.warnings) {
+        console.warning(warning);
+    }
     for (const glass::RejectedLine& rejected : outcome.left_out) {
         console.warning("line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message);
     }

@@ -40,6 +40,13 @@ void wait_seconds(int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
+// The pause before the program ends counts from the moment the window
+// closed: tearing down the window system (a clipboard manager taking the
+// clipboard, fonts, settings written back) happens within it, not after it.
+void wait_from(std::chrono::steady_clock::time_point start, int seconds) {
+    std::this_thread::sleep_until(start + std::chrono::seconds(seconds));
+}
+
 // Qt ends the process when its window system cannot start (no display, a
 // missing platform plugin). A throwaway child process tries first, so that
 // the program can report the failure the way it reports any other.
@@ -87,6 +94,7 @@ int main(int argc, char** argv) {
     console::line("当前工作目录: " + (ec ? std::string("?") : cwd.string()));
 
     int status = 0;
+    auto closed = std::chrono::steady_clock::now();
     try {
         console::line("创建主窗口...");
         check_window_system(argc, argv);
@@ -102,15 +110,17 @@ int main(int argc, char** argv) {
         ImageGeneratorApp window(&root, dialogs, &settings);
         console::line("进入主循环...");
         QApplication::exec();
+        closed = std::chrono::steady_clock::now();
         console::line("主循环结束");
     } catch (const std::exception& e) {
         console::line(std::string("程序执行出错: ") + e.what());
         console::error("Traceback (most recent call last):");
         console::error("  main: " + type_name(e) + ": " + e.what());
         wait_seconds(5);
+        closed = std::chrono::steady_clock::now();
         status = 1;
     }
     console::line("程序执行结束");
-    wait_seconds(2);
+    wait_from(closed, 2);
     return status;
 }

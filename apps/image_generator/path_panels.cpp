@@ -75,6 +75,10 @@ std::optional<GlassBuffer> take_glass(Feedback& feedback, const char* field, Com
         return std::nullopt;
     }
     feedback.regenerated();
+    for (const std::string& warning : outcome.warnings) {
+        console::line(warning);
+        feedback.note(QString::fromStdString(warning));
+    }
     return std::move(std::get<GlassBuffer>(outcome.result));
 }
 

@@ -484,7 +484,12 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
             return;
         }
         context_.feedback.regenerated();
-        if (!outcome.not_drawn.empty()) {
+        for (const std::string& warning : outcome.warnings) {
+            console::line(warning);
+        }
+        if (!outcome.warnings.empty()) {
+            context_.feedback.note(QString::fromStdString(outcome.warnings.front()));
+        } else if (!outcome.not_drawn.empty()) {
             context_.feedback.note(QString::fromStdString("Not drawn as glass: " + outcome.not_drawn));
         } else if (all_paths_) {
             context_.feedback.note(

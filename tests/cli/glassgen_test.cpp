@@ -10,8 +10,8 @@
 
 #include "fields/glass_generator.h"
 #include "fields/shape_renderer.h"
-#include "outlines/vector_path.h"
 #include "glassgen_runner.h"
+#include "outlines/vector_path.h"
 
 namespace fs = std::filesystem;
 
@@ -204,9 +204,19 @@ TEST_F(Glassgen, CloseShapeFollowsThePanelPreview) {
     EXPECT_EQ(read_bytes(path("s.bin")), outline_glass(triangle, 100 / 500.0, 40 / 100.0).vector());
     EXPECT_TRUE(stderr_lines().empty());
 
-    // An outline without area is the header alone.
+    // An outline without area is the header alone, as an SVG element
+    // without area is, and both say so.
     ASSERT_EQ(run("close-shape -o flat.bin", "move(10, 10)\n"), 0);
     EXPECT_EQ(read_bytes(path("flat.bin")).size(), 14u);
+    EXPECT_EQ(stderr_lines(),
+              std::vector<std::string>{"glassgen: warning: the outline encloses no area, so its "
+                                       "glass is the 14-byte header alone (0 x 0)"});
+    std::ofstream(path("flat.svg")) << "<svg><path d='M5 5 L90 90'/></svg>";
+    ASSERT_EQ(run("svg flat.svg -o flat_svg.bin"), 0);
+    EXPECT_EQ(read_bytes(path("flat_svg.bin")).size(), 14u);
+    EXPECT_EQ(stderr_lines(),
+              std::vector<std::string>{"glassgen: warning: 'flat.svg' path 1 <path> encloses no "
+                                       "area, so its glass is the 14-byte header alone (0 x 0)"});
 }
 
 TEST_F(Glassgen, CloseShapeStopsWithThePanelsMessage) {
@@ -250,10 +260,10 @@ TEST_F(Glassgen, SvgUsesTheFirstPath) {
     std::ofstream(path("huge.svg"))
         << "<svg><path d='M0 0 L10 0 L0 10'/><rect x='1' width='1e308' height='5'/></svg>";
     const std::vector<std::pair<std::string, std::string>> failing = {
-        {"svg none.svg", "glassgen: error: 'none.svg' holds no path, rect, circle, ellipse, line, polyline or polygon"},
+        {"svg none.svg",
+         "glassgen: error: 'none.svg' holds no path, rect, circle, ellipse, line, polyline or polygon"},
         {"svg utf16.svg", "glassgen: error: Failed to load SVG file: "},
         {"svg missing.svg", "glassgen: error: Failed to load SVG file: "},
-        {"svg line.svg", "glassgen: error: 'line.svg' path 1 <path> encloses no area, so it makes no glass"},
         {"svg line.svg --path 3",
          "glassgen: error: Failed to load SVG file: 'line.svg' has 2 paths; there is no path 3"},
         {"svg line.svg --path 2 --strength 100 --scale 100",

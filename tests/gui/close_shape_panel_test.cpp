@@ -72,7 +72,11 @@ void CloseShapePanelTest::preview_stops() {
     QVERIFY(panel().close_shape_glass);
     QCOMPARE(panel().close_shape_glass->width(), side);
     if (side == 0) {
+        // The same words the SVG panel uses for a drawing without area.
         QCOMPARE(panel().close_shape_glass->size(), std::size_t{14});
+        QCOMPARE(
+            w_->widget<QLabel>("status_label")->text(),
+            QStringLiteral("the outline encloses no area, so its glass is the 14-byte header alone (0 x 0)"));
     }
     QCOMPARE(w_->preview(), w_->expected_preview(*panel().close_shape_glass));
 }

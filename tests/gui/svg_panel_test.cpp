@@ -10,8 +10,8 @@
 
 #include "fields/glass_generator.h"
 #include "fields/shape_renderer.h"
-#include "svg/svg_import.h"
 #include "outlines/vector_path.h"
+#include "svg/svg_import.h"
 #include "window_fixture.h"
 
 using glass::ui::ScriptedDialogs;
@@ -66,6 +66,7 @@ private slots:
     void all_paths_saves_what_glassgen_makes_of_the_whole_drawing();
     void a_glass_too_strong_names_and_fits_its_strength();
     void a_changed_artwork_file_is_followed();
+    void an_outline_without_area_is_the_header_alone_as_in_close_shape();
 
 private:
     SvgPanel& panel() { return w_->app->load_svg; }
@@ -220,7 +221,6 @@ void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar_data()
     QTest::newRow("no starting move")
         << QByteArray("L 5 5 L 9 9 Z")
         << QString::fromUtf8("path 1 <path>: 路径验证失败: 路径必须以move命令开始");
-    QTest::newRow("no area") << QByteArray("M 5 5 L 90 90") << "path 1 <path> encloses no area";
     QTest::newRow("no fill")
         << QByteArray("M 5 5 H 90 V 90 Z\" fill=\"none")
         << "path 1 <path> shows no fill (none, transparent or hidden; strokes are not glass)";
@@ -436,6 +436,17 @@ void SvgPanelTest::a_changed_artwork_file_is_followed() {
     QCOMPARE(
         w_->read_file(w_->path("glass_data.bin")),
         QByteArray(reinterpret_cast<const char*>(good.bytes().data()), static_cast<qsizetype>(good.size())));
+}
+
+void SvgPanelTest::an_outline_without_area_is_the_header_alone_as_in_close_shape() {
+    w_->write_text("flat.svg", "<svg><path d=\"M 5 5 L 90 90\"/></svg>");
+    load("flat.svg");
+    w_->click("confirm_button");
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(panel().load_svg_glass->size(), std::size_t{14});
+    QCOMPARE(w_->widget<QLabel>("status_label")->text(),
+             "'" + w_->path("flat.svg") +
+                 "' path 1 <path> encloses no area, so its glass is the 14-byte header alone (0 x 0)");
 }
 
 QTEST_MAIN(SvgPanelTest)

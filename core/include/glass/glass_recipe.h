@@ -122,6 +122,10 @@ struct GlassOutcome {
     // What the drawing has that makes no glass ("1 <text>, 2 <image>"), to
     // be shown whether or not the console lines are.
     std::string not_drawn;
+    // What the user should know of the glass made, to be shown like
+    // not_drawn: "... encloses no area, so its glass is the 14-byte header
+    // alone (0 x 0)" for an outline or SVG element without area.
+    std::vector<std::string> warnings;
 
     const GlassBuffer* glass() const { return std::get_if<GlassBuffer>(&result); }
     const Stopped* stopped() const { return std::get_if<Stopped>(&result); }
@@ -149,10 +153,11 @@ struct SvgLoadResult;
 // clips, or with `all_paths` the union of every element a viewer fills (the
 // drawing's <use> instances too). Each piece of the filled area is a lens of
 // its own. An element without a visible fill, a missing path, a number too
-// large, an outline without area, a grid or outline beyond the limits, or a
-// glass too large for the signed byte stop it with a line that names the
-// file and the path; the last one names the largest strength that fits at
-// this scale and the largest scale that fits at this strength.
+// large, a grid or outline beyond the limits, or a glass too large for the
+// signed byte stop it with a line that names the file and the path; the last
+// one names the largest strength that fits at this scale and the largest
+// scale that fits at this strength. A drawing without area gives the
+// header-only glass and a warning, as a Close Shape outline does.
 GlassOutcome svg_drawing_glass(const SvgLoadResult& drawing, std::string_view name, const SvgRecipe& recipe);
 
 // The C-source comment of the recipe's glass, e.g.

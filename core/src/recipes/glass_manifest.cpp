@@ -571,6 +571,8 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
 
         GlassOutcome outcome = make_glass(*recipe);
         result.console_lines.insert(result.console_lines.end(), outcome.notes.begin(), outcome.notes.end());
+        result.console_lines.insert(result.console_lines.end(), outcome.warnings.begin(),
+                                    outcome.warnings.end());
         for (const RejectedLine& rejected : outcome.left_out) {
             result.console_lines.push_back("line " + std::to_string(rejected.index + 1) +
                                            " left out: " + rejected.message);

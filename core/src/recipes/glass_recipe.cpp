@@ -34,6 +34,10 @@ GlassOutcome made(GlassBuffer glass) {
     return outcome;
 }
 
+std::string no_area_warning(std::string_view which) {
+    return std::string(which) + " encloses no area, so its glass is the 14-byte header alone (0 x 0)";
+}
+
 GlassOutcome stopped(std::string line, std::optional<std::size_t> index = std::nullopt) {
     GlassOutcome outcome;
     outcome.result = Stopped{std::move(line), index, {}, StopReason::input, std::nullopt};
@@ -63,6 +67,10 @@ GlassOutcome outline_glass(const std::vector<std::string>& lines, int strength, 
                                             ? std::optional<std::size_t>(indices[*outcome.stopped_line])
                                             : std::nullopt);
     result.notes = std::move(outcome.notes);
+    if (const GlassBuffer* glass = result.glass();
+        glass != nullptr && (glass->width() == 0 || glass->height() == 0)) {
+        result.warnings.push_back(no_area_warning("the outline"));
+    }
     return result;
 }
 
@@ -290,11 +298,10 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     try {
         const DrawingLens lens = drawing_lens(drawing.filled, region);
         if (lens.width() == 0 || lens.height() == 0) {
-            return finish(Stopped{drawing.which + " encloses no area, so it makes no glass",
-                                  std::nullopt,
-                                  {},
-                                  StopReason::input,
-                                  std::nullopt});
+            // As an outline without area in Close Shape: the header alone.
+            outcome.result = GlassBuffer::zeroed(0, 0);
+            outcome.warnings.push_back(no_area_warning(drawing.which));
+            return outcome;
         }
         try {
             outcome.result = lens.glass(max_ratio);

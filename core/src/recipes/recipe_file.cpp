@@ -10,14 +10,14 @@
 #include <string>
 #include <utility>
 
+#include "files/text_file.h"
 #include "glass/errors.h"
 #include "glass/file_write.h"
 #include "glass/glass_recipe.h"
-#include "files/text_file.h"
-#include "support/user_text.h"
 #include "recipes/json_object.h"
-#include "support/overloaded.h"
 #include "recipes/recipe_json.h"
+#include "support/overloaded.h"
+#include "support/user_text.h"
 
 namespace glass {
 namespace {

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "fields/glass_generator.h"
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
         }
         root.grab().save(folder + "/" + name + ".png");
         window.preview.image_label->grab().save(folder + "/" + name + "_preview.png");
+        // On a real X display (Xvfb with a window manager) the whole screen
+        // too, with the window's frame as the window manager draws it.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + "_screen.png");
+        }
     };
 
     shot("start");
@@ -98,6 +104,12 @@ int main(int argc, char** argv) {
         "<g transform=\"translate(0 0.5)\"><path id=\"drop\" "
         "d=\"M12 2C12 2 5 10 5 14.5a7 7 0 0 0 14 0C19 10 12 2 12 2z\"/></g><text>drop</text></svg>");
     file.close();
+    // The path panels' help windows are closed before the artwork's shots.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != &root && top->isVisible()) {
+            top->close();
+        }
+    }
     window.current_shape.set("Load SVG");
     window.on_shape_change();
     dialogs.queue_file(svg);
@@ -108,6 +120,17 @@ int main(int argc, char** argv) {
     window.load_svg.choose_svg_path(1);
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("confirm_button"), Qt::LeftButton);
     shot("load_svg");
+    // The artwork saved again from the editor, wider: the panel follows it.
+    QTest::qWait(1100);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<rect id=\"background\" width=\"24\" height=\"24\" fill=\"none\"/>"
+        "<g transform=\"translate(0 0.5)\"><path id=\"drop\" "
+        "d=\"M12 2C12 2 2 9 2 14.5a10 7 0 0 0 20 0C22 9 12 2 12 2z\"/></g><text>drop</text></svg>");
+    file.close();
+    QTest::qWait(800);
+    shot("load_svg_reloaded");
     // A word turned into paths, the whole drawing: a lens per letter.
     dialogs.queue_file(QStringLiteral(GLASS_SHOTS_DRAWINGS "/glass_text.svg"));
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("svg_browse_button"), Qt::LeftButton);

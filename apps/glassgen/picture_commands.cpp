@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "support/console.h"
-#include "glass/errors.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
+#include "fields/stroke_picture.h"
+#include "files/png_file.h"
+#include "files/text_file.h"
+#include "glass/errors.h"
 #include "glass/image.h"
 #include "outlines/outline_glass.h"
-#include "files/png_file.h"
-#include "fields/stroke_picture.h"
-#include "files/text_file.h"
+#include "support/console.h"
 #include "support/text_number.h"
 
 namespace {
@@ -78,16 +78,17 @@ private:
     glass::console::Capture capture_;
 };
 
-// The designer's reading of the width: a real above 0.
+// The designer's reading of the width: a real above 0. The messages are
+// glassgen's own, in English like its others.
 double stroke_width(std::string_view text) {
     double width = 0;
     try {
         width = glass::read_real(text);
-    } catch (const GlassError& e) {
-        throw GlassError(std::string("线宽设置错误: ") + e.what());
+    } catch (const GlassError&) {
+        throw GlassError("--stroke: " + glassgen::quoted(text) + " is not a finite decimal number");
     }
     if (width <= 0) {
-        throw GlassError("线宽设置错误: 线宽必须大于0");
+        throw GlassError("--stroke: " + glassgen::quoted(text) + " must be above 0");
     }
     return width;
 }
@@ -130,13 +131,13 @@ void stroke_image(const Options& o, glassgen::Console& console) {
     }
     const std::vector<glass::PathCommand>& commands = read.commands;
     if (commands.empty()) {
-        throw GlassError("没有可用的命令");
+        throw GlassError("no commands to draw");
     }
     const LinesToStandardError to_standard_error(console);
     glass::DistanceFieldRenderer renderer;
     const std::optional<RgbaImage> picture = renderer.render_with_distance_field(commands, width, w, h);
     if (!picture) {
-        throw GlassError("渲染失败");
+        throw GlassError("the stroke could not be drawn");
     }
     if (const std::optional<std::string> statistics = glass::stroke_picture_statistics(*picture)) {
         std::cerr << *statistics << std::flush;

@@ -50,7 +50,7 @@
 按距离场规则把描边路径绘制成图像, 供检查使用。
 Velmora Glass Generator</source>
         <translation>Vector Shape Drawing Tool - Distance Field Edition
-Draws a stroked path as a picture by the distance-field rule, for inspection.
+Draws a stroked path as a picture by the distance-field rule, to check it by eye.
 Velmora Glass Generator</translation>
     </message>
     <message>

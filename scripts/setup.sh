@@ -9,6 +9,9 @@ set -euo pipefail
 RUN_PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  # lupdate and lrelease, and the CMake package Qt6LinguistTools, for the
+  # windows' English (translations/).
+  qt6-l10n-tools qt6-tools-dev
   libre2-dev libcli11-dev libpng-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev
   libpolyclipping-dev
   help2man

@@ -32,6 +32,7 @@
 #include "glass_ui/guard.h"
 #include "glass_ui/help_menu.h"
 #include "glass_ui/image_convert.h"
+#include "glass_ui/translation.h"
 #include "glass_ui/widget_sizes.h"
 #include "support/text_number.h"
 
@@ -72,45 +73,50 @@ QWidget* centred_buttons(QWidget* parent, std::initializer_list<QPushButton*> bu
     return row;
 }
 
-const char* const algorithm_text =
-    "距离场渲染：\n"
-    "  透明度 = 到曲线的最短距离 / (线宽/2)\n"
-    "\n"
-    "  distance=0: alpha=0 (不透明)\n"
-    "  distance=width/2: alpha=255 (透明)\n"
-    "\n"
-    "  特点：效果和原始线宽规则更一致";
+const char* const algorithm_text = QT_TRANSLATE_NOOP("GlassShapeDesignerDistance",
+                                                     "距离场渲染：\n"
+                                                     "  透明度 = 到曲线的最短距离 / (线宽/2)\n"
+                                                     "\n"
+                                                     "  distance=0: alpha=0 (不透明)\n"
+                                                     "  distance=width/2: alpha=255 (透明)\n"
+                                                     "\n"
+                                                     "  特点：效果和原始线宽规则更一致");
 
 // The picture encoded in the format its file name's extension names.
 QByteArray encode_picture(const QImage& image, const QString& filename) {
     const QByteArray format = QFileInfo(filename).suffix().toLower().toLatin1();
     if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
-        throw glass::GlassError("无法从文件扩展名确定图像格式: " + filename.toStdString());
+        throw glass::GlassError(
+            GlassShapeDesignerDistance::tr("无法从文件扩展名确定图像格式: %1").arg(filename).toStdString());
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (!writer.write(image)) {
-        throw glass::GlassError("图像编码失败: " + writer.errorString().toStdString());
+        throw glass::GlassError(
+            GlassShapeDesignerDistance::tr("图像编码失败: %1").arg(writer.errorString()).toStdString());
     }
     return bytes;
 }
 
 }  // namespace
 
+QTranslator* GlassShapeDesignerDistance::install_translation(const QLocale& locale) {
+    return glass::ui::install_english(QStringLiteral("glass_distance_field"), locale);
+}
+
 GlassShapeDesignerDistance::GlassShapeDesignerDistance(QWidget* root, glass::ui::Dialogs& dialogs)
     : root(root), dialogs_(dialogs) {
-    root->setWindowTitle(QStringLiteral("矢量图形绘制工具 - 距离场版"));
+    root->setWindowTitle(tr("矢量图形绘制工具 - 距离场版"));
     root->resize(1100, 750);
     _create_widgets();
     glass::ui::add_help_menu(root, dialogs_,
-                             {QStringLiteral("帮助"), QString(), QString(), QStringLiteral("关于"),
-                              QStringLiteral("关于 矢量图形绘制工具"),
-                              QStringLiteral("矢量图形绘制工具 - 距离场版\n"
-                                             "按距离场规则把描边路径绘制成图像, 供检查使用。\n"
-                                             "Velmora Glass Generator"),
-                              QStringLiteral("版本")});
+                             {tr("帮助"), QString(), QString(), tr("关于"), tr("关于 矢量图形绘制工具"),
+                              tr("矢量图形绘制工具 - 距离场版\n"
+                                 "按距离场规则把描边路径绘制成图像, 供检查使用。\n"
+                                 "Velmora Glass Generator"),
+                              tr("版本")});
     root->show();
 }
 
@@ -133,9 +139,9 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(5, 5, 5, 5);
     int row = 0;
-    grid->addWidget(heading(QStringLiteral("路径命令"), panel), row++, 0, Qt::AlignLeft);
+    grid->addWidget(heading(tr("路径命令"), panel), row++, 0, Qt::AlignLeft);
 
-    auto* select = new QGroupBox(QStringLiteral("选择命令"), panel);
+    auto* select = new QGroupBox(tr("选择命令"), panel);
     auto* select_row = new QHBoxLayout(select);
     cmd_combo = new QComboBox(select);
     cmd_combo->setObjectName(QStringLiteral("cmd_combo"));
@@ -151,11 +157,11 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
     QAbstractItemView* presets = cmd_combo->view();
     presets->setMinimumWidth(presets->sizeHintForColumn(0) + 2 * presets->frameWidth());
     select_row->addWidget(cmd_combo, 1);
-    auto* add = button(QStringLiteral("添加"), "add_button", select);
+    auto* add = button(tr("添加"), "add_button", select);
     select_row->addWidget(add);
     grid->addWidget(select, row++, 0);
 
-    auto* manual_label = new QLabel(QStringLiteral("或手动输入:"), panel);
+    auto* manual_label = new QLabel(tr("或手动输入:"), panel);
     manual_label->setFont(QFont(QStringLiteral("Arial"), 10));
     grid->addWidget(manual_label, row++, 0, Qt::AlignLeft);
 
@@ -167,11 +173,11 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
     manual_entry->setMinimumWidth(chars_wide(manual_entry, 22, 12));
     glass::ui::bind(manual_entry, command_text);
     manual_layout->addWidget(manual_entry, 1);
-    auto* add_manual = button(QStringLiteral("添加命令"), "add_manual_button", manual_row);
+    auto* add_manual = button(tr("添加命令"), "add_manual_button", manual_row);
     manual_layout->addWidget(add_manual);
     grid->addWidget(manual_row, row++, 0);
 
-    grid->addWidget(heading(QStringLiteral("命令列表"), panel), row++, 0, Qt::AlignLeft);
+    grid->addWidget(heading(tr("命令列表"), panel), row++, 0, Qt::AlignLeft);
     command_listbox = new QListWidget(panel);
     command_listbox->setObjectName(QStringLiteral("command_listbox"));
     command_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -180,15 +186,15 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
     command_listbox->setFixedHeight(QFontMetrics(command_listbox->font()).lineSpacing() * 8 + 12);
     grid->addWidget(command_listbox, row++, 0);
 
-    auto* remove = button(QStringLiteral("删除选中"), "delete_button", panel);
-    auto* clear = button(QStringLiteral("清空所有"), "clear_button", panel);
+    auto* remove = button(tr("删除选中"), "delete_button", panel);
+    auto* clear = button(tr("清空所有"), "clear_button", panel);
     grid->addWidget(centred_buttons(panel, {remove, clear}), row++, 0);
 
-    grid->addWidget(heading(QStringLiteral("线宽设置"), panel), row++, 0, Qt::AlignLeft);
+    grid->addWidget(heading(tr("线宽设置"), panel), row++, 0, Qt::AlignLeft);
     auto* width_row = new QWidget(panel);
     auto* width_layout = new QHBoxLayout(width_row);
     width_layout->setContentsMargins(0, 0, 0, 0);
-    width_layout->addWidget(new QLabel(QStringLiteral("线宽(像素): "), width_row));
+    width_layout->addWidget(new QLabel(tr("线宽(像素): "), width_row));
     width_entry = new QLineEdit(width_row);
     width_entry->setObjectName(QStringLiteral("width_entry"));
     width_entry->setFixedWidth(chars_wide(width_entry, 10, 12));
@@ -197,18 +203,18 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
     width_layout->addStretch(1);
     grid->addWidget(width_row, row++, 0);
 
-    auto* algorithm = new QGroupBox(QStringLiteral("渲染算法"), panel);
+    auto* algorithm = new QGroupBox(tr("渲染算法"), panel);
     auto* algorithm_layout = new QVBoxLayout(algorithm);
-    auto* algorithm_label = new QLabel(QString::fromUtf8(algorithm_text), algorithm);
+    auto* algorithm_label = new QLabel(tr(algorithm_text), algorithm);
     algorithm_label->setFont(monospace(9));
     algorithm_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     algorithm_layout->addWidget(algorithm_label);
     grid->addWidget(algorithm, row++, 0);
 
-    auto* draw = button(QStringLiteral("绘制图形"), "draw_button", panel);
+    auto* draw = button(tr("绘制图形"), "draw_button", panel);
     grid->addWidget(centred_buttons(panel, {draw}), row++, 0);
 
-    auto* info = new QGroupBox(QStringLiteral("渲染信息"), panel);
+    auto* info = new QGroupBox(tr("渲染信息"), panel);
     auto* info_layout = new QVBoxLayout(info);
     render_info_label = new QLabel(info);
     render_info_label->setObjectName(QStringLiteral("render_info_label"));
@@ -220,18 +226,22 @@ QWidget* GlassShapeDesignerDistance::_create_command_panel(QWidget* parent) {
 
     using glass::ui::run_guarded;
     QObject::connect(cmd_combo, &QComboBox::activated, root, [this](int index) {
-        run_guarded("Error in 选择命令", [&] { _on_command_select(index); });
+        run_guarded(tr("Error in 选择命令").toStdString(), [&] { _on_command_select(index); });
     });
     QObject::connect(add, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 添加", [this] { _add_command(); }); });
-    QObject::connect(add_manual, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 添加命令", [this] { _add_manual_command(); }); });
-    QObject::connect(remove, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 删除选中", [this] { _delete_command(); }); });
-    QObject::connect(clear, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 清空所有", [this] { _clear_commands(); }); });
-    QObject::connect(draw, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 绘制图形", [this] { draw_shape(); }); });
+                     [this] { run_guarded(tr("Error in 添加").toStdString(), [this] { _add_command(); }); });
+    QObject::connect(add_manual, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 添加命令").toStdString(), [this] { _add_manual_command(); });
+    });
+    QObject::connect(remove, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 删除选中").toStdString(), [this] { _delete_command(); });
+    });
+    QObject::connect(clear, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 清空所有").toStdString(), [this] { _clear_commands(); });
+    });
+    QObject::connect(draw, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 绘制图形").toStdString(), [this] { draw_shape(); });
+    });
     return panel;
 }
 
@@ -239,7 +249,7 @@ QWidget* GlassShapeDesignerDistance::_create_drawing_panel(QWidget* parent) {
     auto* panel = new QWidget(parent);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(5, 5, 5, 5);
-    grid->addWidget(heading(QStringLiteral("绘制结果（距离场渲染）"), panel), 0, 0, Qt::AlignLeft);
+    grid->addWidget(heading(tr("绘制结果（距离场渲染）"), panel), 0, 0, Qt::AlignLeft);
 
     auto* frame = new QFrame(panel);
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -268,8 +278,8 @@ QWidget* GlassShapeDesignerDistance::_create_drawing_panel(QWidget* parent) {
     grid->addWidget(frame, 1, 0);
     grid->setRowStretch(1, 1);
 
-    auto* clear = button(QStringLiteral("清空画布"), "clear_canvas_button", panel);
-    auto* save = button(QStringLiteral("保存图像"), "save_button", panel);
+    auto* clear = button(tr("清空画布"), "clear_canvas_button", panel);
+    auto* save = button(tr("保存图像"), "save_button", panel);
     grid->addWidget(centred_buttons(panel, {clear, save}), 2, 0);
 
     alpha_info_label = new QLabel(panel);
@@ -285,10 +295,12 @@ QWidget* GlassShapeDesignerDistance::_create_drawing_panel(QWidget* parent) {
     grid->addWidget(alpha_info_label, 3, 0, Qt::AlignLeft);
 
     using glass::ui::run_guarded;
-    QObject::connect(clear, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 清空画布", [this] { clear_canvas(); }); });
-    QObject::connect(save, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 保存图像", [this] { save_image(); }); });
+    QObject::connect(clear, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 清空画布").toStdString(), [this] { clear_canvas(); });
+    });
+    QObject::connect(save, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 保存图像").toStdString(), [this] { save_image(); });
+    });
     return panel;
 }
 
@@ -327,7 +339,7 @@ void GlassShapeDesignerDistance::_add_command_to_list(const std::string& cmd_str
     try {
         command = glass::PathParser::parse_command(cmd_str);
     } catch (const glass::GlassError& e) {
-        dialogs_.show_error(root, QStringLiteral("错误"), QStringLiteral("命令格式错误: ") + q(e.what()));
+        dialogs_.show_error(root, tr("错误"), tr("命令格式错误: %1").arg(q(e.what())));
         return;
     }
     command_listbox->addItem(q(command.text()));
@@ -349,7 +361,7 @@ void GlassShapeDesignerDistance::_delete_command() {
 }
 
 void GlassShapeDesignerDistance::_clear_commands() {
-    if (dialogs_.ask_yes_no(root, QStringLiteral("确认"), QStringLiteral("确定要清空所有命令吗?"))) {
+    if (dialogs_.ask_yes_no(root, tr("确认"), tr("确定要清空所有命令吗?"))) {
         commands.clear();
         command_listbox->clear();
     }
@@ -361,7 +373,7 @@ void GlassShapeDesignerDistance::draw_shape() {
     } catch (const std::exception& e) {
         console::error("Traceback (most recent call last):");
         console::error(std::string("  GlassShapeDesignerDistance::draw_shape: ") + e.what());
-        dialogs_.show_error(root, QStringLiteral("绘制错误"), QStringLiteral("渲染图形失败: ") + q(e.what()));
+        dialogs_.show_error(root, tr("绘制错误"), tr("渲染图形失败: %1").arg(q(e.what())));
     }
 }
 
@@ -370,15 +382,15 @@ void GlassShapeDesignerDistance::_draw() {
     try {
         width = glass::read_real(stroke_width.get());
     } catch (const glass::GlassError& e) {
-        dialogs_.show_error(root, QStringLiteral("错误"), QStringLiteral("线宽设置错误: ") + q(e.what()));
+        dialogs_.show_error(root, tr("错误"), tr("线宽设置错误: %1").arg(q(e.what())));
         return;
     }
     if (width <= 0) {
-        dialogs_.show_error(root, QStringLiteral("错误"), QStringLiteral("线宽设置错误: 线宽必须大于0"));
+        dialogs_.show_error(root, tr("错误"), tr("线宽设置错误: 线宽必须大于0"));
         return;
     }
     if (commands.empty()) {
-        dialogs_.show_warning(root, QStringLiteral("警告"), QStringLiteral("没有可用的命令"));
+        dialogs_.show_warning(root, tr("警告"), tr("没有可用的命令"));
         return;
     }
     clear_canvas();
@@ -388,7 +400,7 @@ void GlassShapeDesignerDistance::_draw() {
         renderer.render_with_distance_field(commands, width, canvas_width, canvas_height, &trace);
     console::print(trace);
     if (!picture) {
-        dialogs_.show_warning(root, QStringLiteral("警告"), QStringLiteral("渲染失败"));
+        dialogs_.show_warning(root, tr("警告"), tr("渲染失败"));
         return;
     }
     current_image = std::move(picture);
@@ -405,7 +417,7 @@ void GlassShapeDesignerDistance::_show_statistics(const glass::RgbaImage& image)
             alpha_info_label->setText(q(*text));
         }
     } catch (const std::exception& e) {
-        alpha_info_label->setText(QStringLiteral("无法获取统计信息: ") + q(e.what()));
+        alpha_info_label->setText(tr("无法获取统计信息: %1").arg(q(e.what())));
     }
 }
 
@@ -418,13 +430,11 @@ void GlassShapeDesignerDistance::clear_canvas() {
 
 void GlassShapeDesignerDistance::save_image() {
     if (!current_image) {
-        dialogs_.show_warning(root, QStringLiteral("提示"), QStringLiteral("没有可保存的图像"));
+        dialogs_.show_warning(root, tr("提示"), tr("没有可保存的图像"));
         return;
     }
-    const std::optional<QString> filename =
-        dialogs_.save_file_name(root, {QStringLiteral("保存图像"),
-                                       QStringLiteral(".png"),
-                                       {QStringLiteral("PNG图像 (*.png)"), QStringLiteral("所有文件 (*)")}});
+    const std::optional<QString> filename = dialogs_.save_file_name(
+        root, {tr("保存图像"), QStringLiteral(".png"), {tr("PNG图像 (*.png)"), tr("所有文件 (*)")}});
     if (!filename || filename->isEmpty()) {
         return;
     }
@@ -434,8 +444,8 @@ void GlassShapeDesignerDistance::save_image() {
                                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                static_cast<std::size_t>(bytes.size())));
     } catch (const std::exception& e) {
-        dialogs_.show_error(root, QStringLiteral("错误"), QStringLiteral("保存图像失败: ") + q(e.what()));
+        dialogs_.show_error(root, tr("错误"), tr("保存图像失败: %1").arg(q(e.what())));
         return;
     }
-    dialogs_.show_info(root, QStringLiteral("成功"), QStringLiteral("图像已保存到:\n") + *filename);
+    dialogs_.show_info(root, tr("成功"), tr("图像已保存到:\n%1").arg(*filename));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QLocale>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,13 +18,21 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QTranslator;
 class QWidget;
 
 // The distance-field shape designer: a list of stroke-path commands, a
 // stroke width, and the stroke drawn as black ink whose opacity falls from
 // the centre line to half the width, with statistics of the opacities.
 class GlassShapeDesignerDistance {
+    Q_DECLARE_TR_FUNCTIONS(GlassShapeDesignerDistance)
+
 public:
+    // The designer's English where `locale` speaks it (see
+    // glass_ui/translation.h), installed into the running application before
+    // the window is built; nullptr when the texts stay Chinese.
+    static QTranslator* install_translation(const QLocale& locale = QLocale::system());
+
     static constexpr int canvas_width = 700;
     static constexpr int canvas_height = 550;
 

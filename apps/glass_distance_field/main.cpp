@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    GlassShapeDesignerDistance::install_translation();
     // The desktop entry and the icon the desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora-glass-distance-field"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora-glass-distance-field")));

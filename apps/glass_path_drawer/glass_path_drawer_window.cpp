@@ -21,6 +21,7 @@
 #include "glass_ui/guard.h"
 #include "glass_ui/help_menu.h"
 #include "glass_ui/image_convert.h"
+#include "glass_ui/translation.h"
 #include "glass_ui/whole_number.h"
 #include "glass_ui/widget_sizes.h"
 #include "support/text_number.h"
@@ -61,17 +62,20 @@ void DrawerCanvas::paintEvent(QPaintEvent*) {
     }
 }
 
+QTranslator* GlassPathDrawer::install_translation(const QLocale& locale) {
+    return glass::ui::install_english(QStringLiteral("glass_path_drawer"), locale);
+}
+
 GlassPathDrawer::GlassPathDrawer(QWidget* root, glass::ui::Dialogs& dialogs) : root(root), dialogs_(dialogs) {
-    root->setWindowTitle(QStringLiteral("玻璃路径绘制器"));
+    root->setWindowTitle(tr("玻璃路径绘制器"));
     root->resize(900, 700);
     setup_ui();
     glass::ui::add_help_menu(root, dialogs_,
-                             {QStringLiteral("帮助"), QString(), QString(), QStringLiteral("关于"),
-                              QStringLiteral("关于 玻璃路径绘制器"),
-                              QStringLiteral("玻璃路径绘制器\n"
-                                             "沿路径绘制玻璃描边的效果图。\n"
-                                             "Velmora Glass Generator"),
-                              QStringLiteral("版本")});
+                             {tr("帮助"), QString(), QString(), tr("关于"), tr("关于 玻璃路径绘制器"),
+                              tr("玻璃路径绘制器\n"
+                                 "沿路径绘制玻璃描边的效果图。\n"
+                                 "Velmora Glass Generator"),
+                              tr("版本")});
     root->show();
 }
 
@@ -89,11 +93,11 @@ QWidget* GlassPathDrawer::setup_control_panel(QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    auto* select = new QGroupBox(QStringLiteral("指令选择框"), column);
+    auto* select = new QGroupBox(tr("指令选择框"), column);
     select->setMinimumWidth(350);
     auto* grid = new QGridLayout(select);
     grid->setContentsMargins(10, 10, 10, 10);
-    grid->addWidget(new QLabel(QStringLiteral("选择路径命令:"), select), 0, 0);
+    grid->addWidget(new QLabel(tr("选择路径命令:"), select), 0, 0);
     command_combo = new QComboBox(select);
     command_combo->setObjectName(QStringLiteral("command_combo"));
     for (const glass::DrawerCommandKind& kind : glass::drawer_command_kinds()) {
@@ -115,16 +119,16 @@ QWidget* GlassPathDrawer::setup_control_panel(QWidget* parent) {
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    auto* add = button(QStringLiteral("添加命令"), "add_button", buttons);
-    auto* clear = button(QStringLiteral("清空命令"), "clear_button", buttons);
-    auto* draw = button(QStringLiteral("绘制玻璃"), "draw_button", buttons);
+    auto* add = button(tr("添加命令"), "add_button", buttons);
+    auto* clear = button(tr("清空命令"), "clear_button", buttons);
+    auto* draw = button(tr("绘制玻璃"), "draw_button", buttons);
     row->addWidget(add);
     row->addWidget(clear);
     row->addWidget(draw);
     row->addStretch(1);
     grid->addWidget(buttons, 2, 0, 1, 2);
 
-    grid->addWidget(new QLabel(QStringLiteral("线宽输入框 (像素):"), select), 3, 0);
+    grid->addWidget(new QLabel(tr("线宽输入框 (像素):"), select), 3, 0);
     auto* width_entry = new QLineEdit(select);
     width_entry->setObjectName(QStringLiteral("width_entry"));
     width_entry->setFixedWidth(chars_wide(width_entry, 10, 12));
@@ -132,7 +136,7 @@ QWidget* GlassPathDrawer::setup_control_panel(QWidget* parent) {
     grid->addWidget(width_entry, 3, 1, Qt::AlignLeft);
     layout->addWidget(select);
 
-    auto* listing = new QGroupBox(QStringLiteral("指令显示框"), column);
+    auto* listing = new QGroupBox(tr("指令显示框"), column);
     listing->setMinimumWidth(350);
     auto* listing_layout = new QVBoxLayout(listing);
     listing_layout->setContentsMargins(10, 10, 10, 10);
@@ -148,17 +152,20 @@ QWidget* GlassPathDrawer::setup_control_panel(QWidget* parent) {
     update_parameter_inputs();
 
     using glass::ui::run_guarded;
-    QObject::connect(add, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 添加命令", [this] { add_command(); }); });
-    QObject::connect(clear, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 清空命令", [this] { clear_commands(); }); });
-    QObject::connect(draw, &QPushButton::clicked, root,
-                     [this] { run_guarded("Error in 绘制玻璃", [this] { draw_glass(); }); });
+    QObject::connect(add, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 添加命令").toStdString(), [this] { add_command(); });
+    });
+    QObject::connect(clear, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 清空命令").toStdString(), [this] { clear_commands(); });
+    });
+    QObject::connect(draw, &QPushButton::clicked, root, [this] {
+        run_guarded(tr("Error in 绘制玻璃").toStdString(), [this] { draw_glass(); });
+    });
     return column;
 }
 
 QWidget* GlassPathDrawer::setup_preview_panel(QWidget* parent) {
-    auto* group = new QGroupBox(QStringLiteral("显示框"), parent);
+    auto* group = new QGroupBox(tr("显示框"), parent);
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(10, 10, 10, 10);
     canvas = new DrawerCanvas(group);
@@ -253,9 +260,8 @@ void GlassPathDrawer::draw_glass() {
     } catch (const glass::GlassError& e) {
         // The painter's reason, with its numbers, goes to the console; the
         // box speaks the window's language.
-        glass::console::error(std::string("绘制玻璃失败: ") + e.what());
-        dialogs_.show_error(root, QStringLiteral("绘制错误"),
-                            QStringLiteral("无法绘制玻璃: 路径太长或坐标太大, 请改小坐标后再绘制"));
+        glass::console::error(tr("绘制玻璃失败: %1").arg(QString::fromUtf8(e.what())).toStdString());
+        dialogs_.show_error(root, tr("绘制错误"), tr("无法绘制玻璃: 路径太长或坐标太大, 请改小坐标后再绘制"));
         return;
     }
     canvas->show_picture(glass::ui::to_qimage(*picture));

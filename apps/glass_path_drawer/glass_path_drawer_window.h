@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QLocale>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QTranslator;
 
 // The drawer's preview: a black area that shows the last picture from its
 // top-left corner. It asks for 600 x 500 pixels and stretches with the window.
@@ -36,7 +39,14 @@ private:
 // The glass path drawer: a path assembled from command kinds and their
 // number fields, painted as a white glass stroke over a black canvas.
 class GlassPathDrawer {
+    Q_DECLARE_TR_FUNCTIONS(GlassPathDrawer)
+
 public:
+    // The drawer's English where `locale` speaks it (see
+    // glass_ui/translation.h), installed into the running application before
+    // the window is built; nullptr when the texts stay as written.
+    static QTranslator* install_translation(const QLocale& locale = QLocale::system());
+
     // Titles `root`, sizes it 900 x 700 and builds the widgets in it.
     GlassPathDrawer(QWidget* root, glass::ui::Dialogs& dialogs);
     GlassPathDrawer(const GlassPathDrawer&) = delete;

@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    GlassPathDrawer::install_translation();
     // The desktop entry and the icon the desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora-glass-path-drawer"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora-glass-path-drawer")));

@@ -78,16 +78,17 @@ void print_to_standard_error(glassgen::Console& console, const glass::ConsoleLin
     std::cerr << std::flush;
 }
 
-// The designer's reading of the width: a real above 0.
+// The designer's reading of the width: a real above 0. The messages are
+// glassgen's own, in English like its others.
 double stroke_width(std::string_view text) {
     double width = 0;
     try {
         width = glass::read_real(text);
-    } catch (const GlassError& e) {
-        throw GlassError(std::string("线宽设置错误: ") + e.what());
+    } catch (const GlassError&) {
+        throw GlassError("--stroke: " + glassgen::quoted(text) + " is not a finite decimal number");
     }
     if (width <= 0) {
-        throw GlassError("线宽设置错误: 线宽必须大于0");
+        throw GlassError("--stroke: " + glassgen::quoted(text) + " must be above 0");
     }
     return width;
 }
@@ -130,7 +131,7 @@ void stroke_image(const Options& o, glassgen::Console& console) {
     }
     const std::vector<glass::PathCommand>& commands = read.commands;
     if (commands.empty()) {
-        throw GlassError("没有可用的命令");
+        throw GlassError("no commands to draw");
     }
     glass::DistanceFieldRenderer renderer;
     glass::ConsoleLines trace;
@@ -138,7 +139,7 @@ void stroke_image(const Options& o, glassgen::Console& console) {
         renderer.render_with_distance_field(commands, width, w, h, &trace);
     print_to_standard_error(console, trace);
     if (!picture) {
-        throw GlassError("渲染失败");
+        throw GlassError("the stroke could not be drawn");
     }
     if (const std::optional<std::string> statistics = glass::stroke_picture_statistics(*picture)) {
         std::cerr << *statistics << std::flush;

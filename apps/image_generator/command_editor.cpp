@@ -1,5 +1,6 @@
 #include "command_editor.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -94,7 +95,9 @@ void CommandEditor::_reparse(bool report) {
             }
         } catch (const glass::GlassError& e) {
             if (report) {
-                console::line("解析命令 " + line + " 时出错: " + e.what());
+                console::line(QCoreApplication::translate("CommandEditor", "解析命令 %1 时出错: %2")
+                                  .arg(QString::fromStdString(line), QString::fromUtf8(e.what()))
+                                  .toStdString());
             }
         }
     }
@@ -250,7 +253,8 @@ void CommandEditor::insert(const QString& command) {
     }
     const QString before = command_entry->text();
     command_entry->setText(command);
-    console::line("已插入路径命令: " + utf8(command));
+    console::line(
+        QCoreApplication::translate("CommandEditor", "已插入路径命令: %1").arg(command).toStdString());
     if (entry_changed) {
         entry_changed(before);
     }
@@ -263,12 +267,14 @@ void CommandEditor::add() {
     try {
         const QString command = command_entry->text().trimmed();
         if (command.isEmpty()) {
-            console::line("请输入路径命令");
+            console::line(QCoreApplication::translate("CommandEditor", "请输入路径命令").toStdString());
             return;
         }
         _append_line(command);
     } catch (const std::exception& e) {
-        console::line(std::string("添加路径命令时出错: ") + e.what());
+        console::line(QCoreApplication::translate("CommandEditor", "添加路径命令时出错: %1")
+                          .arg(QString::fromUtf8(e.what()))
+                          .toStdString());
     }
 }
 
@@ -277,16 +283,19 @@ void CommandEditor::_append_line(const QString& line) {
     std::vector<std::string> before = lines_;
     lines_.push_back(text);
     command_entry->clear();
-    console::line("已添加路径命令: " + text);
+    console::line(QCoreApplication::translate("CommandEditor", "已添加路径命令: %1").arg(line).toStdString());
     std::optional<QString> refused;
     try {
         glass::PathCommand parsed = glass::PathParser::parse_command(text);
         if (parsed_ != nullptr) {
             parsed_->push_back(std::move(parsed));
         }
-        console::line("cmd_str变量内容: " + text);
+        console::line(
+            QCoreApplication::translate("CommandEditor", "cmd_str变量内容: %1").arg(line).toStdString());
     } catch (const glass::GlassError& e) {
-        console::line(std::string("添加路径命令时出错: ") + e.what());
+        console::line(QCoreApplication::translate("CommandEditor", "添加路径命令时出错: %1")
+                          .arg(QString::fromUtf8(e.what()))
+                          .toStdString());
         refused = QString::fromUtf8(e.what());
     }
     _notify("Add", std::move(before));
@@ -303,7 +312,8 @@ void CommandEditor::delete_selected() {
     try {
         const QList<QListWidgetItem*> selected = listbox->selectedItems();
         if (selected.isEmpty()) {
-            console::line("请先选择要删除的路径命令");
+            console::line(
+                QCoreApplication::translate("CommandEditor", "请先选择要删除的路径命令").toStdString());
             return;
         }
         const int row = listbox->row(selected.front());
@@ -313,12 +323,14 @@ void CommandEditor::delete_selected() {
         std::vector<std::string> before = lines_;
         lines_.erase(lines_.begin() + row);
         _reparse(true);
-        console::line("已删除选中的路径命令");
+        console::line(QCoreApplication::translate("CommandEditor", "已删除选中的路径命令").toStdString());
         // The list is shown afresh with nothing selected, so a second Delete
         // never removes a line nobody chose.
         _notify("Delete", std::move(before));
     } catch (const std::exception& e) {
-        console::line(std::string("删除路径命令时出错: ") + e.what());
+        console::line(QCoreApplication::translate("CommandEditor", "删除路径命令时出错: %1")
+                          .arg(QString::fromUtf8(e.what()))
+                          .toStdString());
     }
 }
 
@@ -328,7 +340,7 @@ void CommandEditor::clear() {
     if (parsed_ != nullptr) {
         parsed_->clear();
     }
-    console::line(rows_.cleared_line);
+    console::line(QCoreApplication::translate("CommandEditor", rows_.cleared_line).toStdString());
     _notify("Clear", std::move(before));
 }
 

@@ -1,6 +1,7 @@
 // The File menu of the main window and what its entries do.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -25,6 +26,18 @@
 using menu_actions::add;
 using menu_actions::keys;
 namespace console = glass::console;
+
+namespace {
+
+// The save lines (SavePlan::saved_line) of the circle, rounded rectangle and
+// ring panels, marked here for lupdate; Save looks every panel's line up.
+[[maybe_unused]] const char* const saved_lines[] = {
+    QT_TRANSLATE_NOOP("SavePlan", "圆形玻璃数据已保存为二进制文件到: "),
+    QT_TRANSLATE_NOOP("SavePlan", "圆角矩形玻璃数据已保存为二进制文件到: "),
+    QT_TRANSLATE_NOOP("SavePlan", "环形玻璃数据已保存为二进制文件到: "),
+};
+
+}  // namespace
 
 void ImageGeneratorApp::_build_file_menu(QMenuBar* bar) {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -68,7 +81,9 @@ std::optional<std::string> ImageGeneratorApp::_load_background(const std::string
     try {
         picture = glass::read_png_file(path, Preview::max_background_width, Preview::max_background_height);
     } catch (const std::exception& e) {
-        console::line(std::string("背景图片未更换: ") + e.what());
+        console::line(QCoreApplication::translate("ImageGeneratorApp", "背景图片未更换: %1")
+                          .arg(QString::fromUtf8(e.what()))
+                          .toStdString());
         return std::string(e.what());
     }
     const QString size = QStringLiteral("%1 x %2").arg(picture.width).arg(picture.height);
@@ -81,7 +96,9 @@ std::optional<std::string> ImageGeneratorApp::_load_background(const std::string
     pattern_action_->setEnabled(true);
     _remember("background", QFileInfo(QString::fromStdString(path)).absoluteFilePath());
     _recompose();
-    console::line("背景图片: " + path + " (" + size.toStdString() + ")");
+    console::line(QCoreApplication::translate("ImageGeneratorApp", "背景图片: %1 (%2)")
+                      .arg(QString::fromStdString(path), size)
+                      .toStdString());
     feedback.note(QStringLiteral("Background: %1, %2 pixels").arg(QString::fromStdString(path), size),
                   QFileInfo(QString::fromStdString(path)).absoluteFilePath());
     return std::nullopt;
@@ -138,7 +155,9 @@ bool ImageGeneratorApp::open_glass_file(const std::string& path) {
     glass::GlassFileResult read = glass::read_glass_file(path);
     if (const auto* failure = std::get_if<glass::GlassFileError>(&read)) {
         const QString reason = QString::fromStdString(failure->message);
-        console::line("打开玻璃文件出错: " + path + ": " + failure->message);
+        console::line(QCoreApplication::translate("ImageGeneratorApp", "打开玻璃文件出错: %1: %2")
+                          .arg(QString::fromStdString(path), reason)
+                          .toStdString());
         feedback.note(QStringLiteral("Not opened: ") + reason);
         dialogs_.show_error(
             root, QStringLiteral("Error"),
@@ -158,7 +177,9 @@ bool ImageGeneratorApp::open_glass_file(const std::string& path) {
     }
     const glass::GlassBuffer& opened = *preview.opened_glass;
     const std::string size = std::to_string(opened.width()) + " x " + std::to_string(opened.height());
-    console::line("已打开玻璃文件: " + path + " (" + size + ")");
+    console::line(QCoreApplication::translate("ImageGeneratorApp", "已打开玻璃文件: %1 (%2)")
+                      .arg(QString::fromStdString(path), QString::fromStdString(size))
+                      .toStdString());
     feedback.note(
         QStringLiteral("Opened %1, %2 pixels: drag it, Save writes it unchanged; changing a value or "
                        "the shape goes back to the panel's glass.")
@@ -328,11 +349,13 @@ void ImageGeneratorApp::generate_image() {
             glass::write_file_atomically(path, glass->bytes());
         }
     } catch (const std::exception& e) {
-        console::line(std::string("保存二进制数据时出错: ") + e.what());
+        console::line(QCoreApplication::translate("ImageGeneratorApp", "保存二进制数据时出错: %1")
+                          .arg(QString::fromUtf8(e.what()))
+                          .toStdString());
         feedback.save_failed(QString::fromUtf8(e.what()));
         return;
     }
-    console::line(plan->saved_line + path);
+    console::line(QCoreApplication::translate("SavePlan", plan->saved_line.c_str()).toStdString() + path);
     feedback.saved(written, path);
     dialog_folder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
     _remember("save_folder", dialog_folder_);

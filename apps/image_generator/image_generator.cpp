@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -465,7 +466,9 @@ void ImageGeneratorApp::_restore_settings() {
         return;
     }
     if (!QFileInfo::exists(background)) {
-        console::line("背景图片不存在, 使用默认图案: " + background.toStdString());
+        console::line(QCoreApplication::translate("ImageGeneratorApp", "背景图片不存在, 使用默认图案: %1")
+                          .arg(background)
+                          .toStdString());
         feedback.note(
             QStringLiteral("The background %1 is no longer there; the pattern is shown.").arg(background));
         return;
@@ -502,7 +505,10 @@ void ImageGeneratorApp::on_image_click(int x, int y) {
     drag_start_x = x;
     drag_start_y = y;
     if (preview.photo) {
-        console::line("点击位置: x=" + std::to_string(x) + ", y=" + std::to_string(y) + " (相对于显示区域)");
+        console::line(
+            QCoreApplication::translate("ImageGeneratorApp", "点击位置: x=%1, y=%2 (相对于显示区域)")
+                .arg(QString::number(x), QString::number(y))
+                .toStdString());
     }
 }
 

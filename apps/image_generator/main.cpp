@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSettings>
+#include <QTranslator>
 #include <QWidget>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "data/pattern_data.h"
 #include "glass_ui/dialogs.h"
 #include "image_generator.h"
+#include "translation.h"
 
 namespace {
 
@@ -76,6 +78,14 @@ void check_window_system(int argc, char** argv) {
     }
 }
 
+// A console line of main's in the language chosen: English when `english`
+// is there, otherwise as written. The translator is asked directly, since the
+// application does not run yet when the first lines are printed.
+QString said(const QTranslator* english, const char* text) {
+    const QString translated = english != nullptr ? english->translate("main", text) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(text) : translated;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,42 +95,52 @@ int main(int argc, char** argv) {
         console::line(line);
     }
     Preview::keep_freed_memory();
+    const std::unique_ptr<QTranslator> english = image_generator_english();
 
-    console::line("程序开始执行...");
-    console::line(std::string("运行环境: GCC ") + __VERSION__ + ", C++ " + std::to_string(__cplusplus) +
-                  ", Qt " + qVersion());
+    console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "程序开始执行...")).toStdString());
+    console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "运行环境: GCC %1, C++ %2, Qt %3"))
+                      .arg(QString::fromLatin1(__VERSION__), QString::number(__cplusplus),
+                           QString::fromLatin1(qVersion()))
+                      .toStdString());
     std::error_code ec;
     const auto cwd = std::filesystem::current_path(ec);
-    console::line("当前工作目录: " + (ec ? std::string("?") : cwd.string()));
+    console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "当前工作目录: %1"))
+                      .arg(ec ? QStringLiteral("?") : QString::fromStdString(cwd.string()))
+                      .toStdString());
 
     int status = 0;
     auto closed = std::chrono::steady_clock::now();
     try {
-        console::line("创建主窗口...");
+        console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "创建主窗口...")).toStdString());
         check_window_system(argc, argv);
         QApplication application(argc, argv);
+        if (english) {
+            QCoreApplication::installTranslator(english.get());
+        }
         // The desktop entry and the icon the desktop shows for the window.
         QGuiApplication::setDesktopFileName(QStringLiteral("velmora-glass-generator"));
         QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora-glass-generator")));
         QWidget root;
-        console::line("初始化应用程序...");
+        console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "初始化应用程序...")).toStdString());
         glass::ui::QtDialogs dialogs;
         // The background, the save folder and the zoom of the last run.
         QSettings settings(QStringLiteral("Velmora"), QStringLiteral("Velmora Glass Generator"));
         ImageGeneratorApp window(&root, dialogs, &settings);
-        console::line("进入主循环...");
+        console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "进入主循环...")).toStdString());
         QApplication::exec();
         closed = std::chrono::steady_clock::now();
-        console::line("主循环结束");
+        console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "主循环结束")).toStdString());
     } catch (const std::exception& e) {
-        console::line(std::string("程序执行出错: ") + e.what());
+        console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "程序执行出错: %1"))
+                          .arg(QString::fromUtf8(e.what()))
+                          .toStdString());
         console::error("Traceback (most recent call last):");
         console::error("  main: " + type_name(e) + ": " + e.what());
         wait_seconds(5);
         closed = std::chrono::steady_clock::now();
         status = 1;
     }
-    console::line("程序执行结束");
+    console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "程序执行结束")).toStdString());
     wait_from(closed, 2);
     return status;
 }

@@ -1,5 +1,6 @@
 #include "opened_glass.h"
 
+#include <QtGlobal>
 #include <filesystem>
 
 #include "preview.h"
@@ -15,7 +16,7 @@ std::optional<SavePlan> OpenedGlassPanel::plan_save() {
         return std::nullopt;
     }
     return SavePlan{[this] { update_opened_glass_image(); }, &preview_.opened_glass,
-                    "打开的玻璃数据已保存为二进制文件到: "};
+                    QT_TRANSLATE_NOOP("SavePlan", "打开的玻璃数据已保存为二进制文件到: ")};
 }
 
 std::optional<DragTarget> OpenedGlassPanel::drag_target() {

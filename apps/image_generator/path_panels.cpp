@@ -88,7 +88,7 @@ std::optional<GlassBuffer> take_glass(Feedback& feedback, const char* field, Com
 
 CustomPathPanel::CustomPathPanel(PanelContext context, TextWindowSlot& text_window)
     : editor(context, text_window,
-             {"path_command_entry", "path_listbox", "路径命令列表已清空",
+             {"path_command_entry", "path_listbox", QT_TRANSLATE_NOOP("CommandEditor", "路径命令列表已清空"),
               QStringLiteral("Show All Path Commands"), QStringLiteral("Custom Path Command Help"), true},
              &commands),
       context_(context) {}
@@ -174,7 +174,7 @@ std::optional<SavePlan> CustomPathPanel::plan_save() {
     }
     const long long stroke = stroke_width();
     return SavePlan{[this, stroke] { update_custom_path_image(stroke); }, &custom_glass,
-                    "自定义路径玻璃数据已保存为二进制文件到: "};
+                    QT_TRANSLATE_NOOP("SavePlan", "自定义路径玻璃数据已保存为二进制文件到: ")};
 }
 
 std::string CustomPathPanel::description() const {
@@ -201,7 +201,8 @@ std::optional<DragTarget> CustomPathPanel::drag_target() {
 
 CloseShapePanel::CloseShapePanel(PanelContext context, TextWindowSlot& text_window)
     : editor(context, text_window,
-             {"close_shape_path_command_entry", "close_shape_path_listbox", "Close Shape路径命令列表已清空",
+             {"close_shape_path_command_entry", "close_shape_path_listbox",
+              QT_TRANSLATE_NOOP("CommandEditor", "Close Shape路径命令列表已清空"),
               QStringLiteral("Show All Close Shape Commands"), QStringLiteral("Close Shape Command Help"),
               false},
              nullptr),
@@ -279,7 +280,7 @@ std::optional<SavePlan> CloseShapePanel::plan_save() {
         return std::nullopt;
     }
     return SavePlan{[this] { update_close_shape_image(); }, &close_shape_glass,
-                    "闭合形状玻璃数据已保存为二进制文件到: "};
+                    QT_TRANSLATE_NOOP("SavePlan", "闭合形状玻璃数据已保存为二进制文件到: ")};
 }
 
 std::string CloseShapePanel::describe_failure(const std::exception& e) const {

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPixmap>
 #include <cstdint>
@@ -93,7 +94,8 @@ void Preview::apply_fg(RgbaImage& picture, long long radius) const {
     const std::filesystem::path path = glass::data_folder() / "fg.png";
     const QString file_name = QFile::decodeName(path.c_str());
     if (!QFile::exists(file_name)) {
-        console::line("警告: 未找到fg.png文件，跳过fg图片渲染");
+        console::line(
+            QCoreApplication::translate("Preview", "警告: 未找到fg.png文件，跳过fg图片渲染").toStdString());
         return;
     }
     try {
@@ -109,7 +111,9 @@ void Preview::apply_fg(RgbaImage& picture, long long radius) const {
         glass::apply_foreground(picture, foreground, static_cast<int>(shape_centerX - radius),
                                 static_cast<int>(shape_centerY - radius));
     } catch (const std::exception& e) {
-        console::line(std::string("渲染fg.png时出错: ") + e.what());
+        console::line(QCoreApplication::translate("Preview", "渲染fg.png时出错: %1")
+                          .arg(QString::fromUtf8(e.what()))
+                          .toStdString());
     }
 }
 
@@ -133,23 +137,30 @@ QSize Preview::show(const RgbaImage& picture) {
 
 void Preview::auto_display_bg_image(std::vector<std::uint8_t> bg_data) {
     if (bg_data.empty()) {
-        console::line("BG数据为空，跳过自动显示");
+        console::line(QCoreApplication::translate("Preview", "BG数据为空，跳过自动显示").toStdString());
         return;
     }
     try {
         const auto [width, height] = glass::get_pattern_image_dimensions();
         const std::string size = std::to_string(width) + "×" + std::to_string(height);
-        console::line("自动显示BG图像: " + size + " 像素");
+        console::line(QCoreApplication::translate("Preview", "自动显示BG图像: %1 像素")
+                          .arg(QString::fromStdString(size))
+                          .toStdString());
         const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
         if (bg_data.size() != expected) {
-            console::line("调整BG数据长度: " + std::to_string(bg_data.size()) + " -> " +
-                          std::to_string(expected));
+            console::line(QCoreApplication::translate("Preview", "调整BG数据长度: %1 -> %2")
+                              .arg(QString::number(bg_data.size()), QString::number(expected))
+                              .toStdString());
         }
         const QSize shown = show(glass::prepare_pattern(bg_data, width, height));
-        console::line("BG图像自动显示成功: " + size + " -> (" + std::to_string(shown.width()) + ", " +
-                      std::to_string(shown.height()) + ")");
+        console::line(QCoreApplication::translate("Preview", "BG图像自动显示成功: %1 -> (%2, %3)")
+                          .arg(QString::fromStdString(size), QString::number(shown.width()),
+                               QString::number(shown.height()))
+                          .toStdString());
     } catch (const std::exception& e) {
-        console::line(std::string("自动显示BG图像失败: ") + e.what());
+        console::line(QCoreApplication::translate("Preview", "自动显示BG图像失败: %1")
+                          .arg(QString::fromUtf8(e.what()))
+                          .toStdString());
         console::error(std::string("Trace: auto_display_bg_image: ") + e.what());
     }
 }

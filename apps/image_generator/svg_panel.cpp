@@ -464,7 +464,7 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         if (!made_from) {
             // Nothing loaded yet: the console says so, the designer has done
             // nothing wrong; the preview shows the plain pattern.
-            console::line("没有路径命令");
+            console::line(QCoreApplication::translate("SvgPanel", "没有路径命令").toStdString());
             context_.preview.show(context_.preview.compose_header_sized(GlassBuffer::zeroed(0, 0)));
             return;
         }
@@ -590,7 +590,7 @@ std::optional<SavePlan> SvgPanel::plan_save() {
         return std::nullopt;
     }
     return SavePlan{[this] { update_load_svg_image(); }, &load_svg_glass,
-                    "SVG玻璃数据已保存为二进制文件到: "};
+                    QT_TRANSLATE_NOOP("SavePlan", "SVG玻璃数据已保存为二进制文件到: ")};
 }
 
 std::string SvgPanel::describe_failure(const std::exception& e) const {

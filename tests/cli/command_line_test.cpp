@@ -124,7 +124,9 @@ TEST_F(Glassgen, UsageErrorsExitTwoWithAHint) {
         {"render lens.bin --view map --at 1,1", "--background and --at only apply to --view applied",
          "render"},
         {"render lens.bin --view side", "--view", "render"},
-        {"stroke-image --stroke 0", "线宽设置错误: 线宽必须大于0", "stroke-image"},
+        {"stroke-image --stroke 0", "--stroke: '0' must be above 0", "stroke-image"},
+        {"stroke-image --stroke abc", "--stroke: 'abc' is not a finite decimal number", "stroke-image"},
+        {"stroke-image --stroke 1e999", "--stroke: '1e999' is not a finite decimal number", "stroke-image"},
         {"stroke-image --stroke 4 --size 0x5", "--size takes WxH", "stroke-image"},
         {"path-image --line-width 4.5", "Please enter a valid line width (positive integer)", "path-image"},
         {"circle --radius abc", "--radius: 'abc' is not a whole number", "circle"},
@@ -152,6 +154,30 @@ TEST_F(Glassgen, UsageErrorsExitTwoWithAHint) {
             EXPECT_FALSE(fs::exists(path(output))) << output;
         }
         EXPECT_TRUE(stdout_text().empty());
+    }
+}
+
+// A picture command with nothing it can draw ends with an English line of
+// glassgen's own, exit status 1 and no picture.
+TEST_F(Glassgen, PictureCommandsSayWhyNothingWasDrawn) {
+    struct Case {
+        std::string args;
+        std::string lines;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"stroke-image --stroke 5", "", "glassgen: error: no commands to draw"},
+        {"stroke-image --stroke 5", "\n\n", "glassgen: error: no commands to draw"},
+        {"stroke-image --stroke 5", "end\n", "glassgen: error: the stroke could not be drawn"},
+        {"path-image --line-width 5", "", "glassgen: error: No commands to draw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args + " on '" + c.lines + "'");
+        EXPECT_EQ(run(c.args + " -o picture.png", c.lines), 1);
+        const auto err = stderr_lines();
+        ASSERT_FALSE(err.empty());
+        EXPECT_EQ(err.back(), c.error);
+        EXPECT_FALSE(fs::exists(path("picture.png")));
     }
 }
 

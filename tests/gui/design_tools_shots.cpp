@@ -1,6 +1,7 @@
 // Drives the two design tools as a designer would and saves screenshots of
 // each state into the folder given as the first argument (default: the
-// current folder). Used to look at the layout; not a test.
+// current folder). The tools speak the system's language as the programs do
+// (LANG=en_US.UTF-8 for English). Used to look at the layout; not a test.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -87,6 +88,8 @@ void drawer_shots(const QString& folder) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    GlassShapeDesignerDistance::install_translation();
+    GlassPathDrawer::install_translation();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     designer_shots(folder);
     drawer_shots(folder);

@@ -15,8 +15,8 @@
 #include "glass/file_write.h"
 #include "glass/glass_recipe.h"
 #include "recipes/json_object.h"
+#include "recipes/recipe_fields.h"
 #include "recipes/recipe_json.h"
-#include "support/overloaded.h"
 #include "support/user_text.h"
 
 namespace glass {
@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* format_name = "velmora-glass-recipe";
-constexpr const char* shape_list = "the shapes are circle, rounded-rect, ring, custom-path, close-shape, svg";
 
 // Recipes are flat; anything nested deeper than the lines' array is refused
 // before it is built, and so is a recipe of more values than its fields
@@ -118,10 +117,6 @@ public:
         return number;
     }
 
-    int slider(const std::string& field, int fallback) {
-        return static_cast<int>(whole(field, fallback, 0, 100));
-    }
-
     std::vector<std::string> lines(const std::string& field) {
         const Json& value = required(field);
         if (std::vector<std::string>* held = held_text_list(document_, value)) {
@@ -162,75 +157,102 @@ private:
     std::set<std::string> used_;
 };
 
-constexpr long long any_whole = std::numeric_limits<long long>::max();
+// "the shapes are circle, rounded-rect, ...": every kind's word.
+std::string shape_list() {
+    std::string list = "the shapes are ";
+    for_each_recipe_kind([&list]<class Recipe>(std::type_identity<Recipe>) {
+        list += std::string(list.back() == ' ' ? "" : ", ") + std::string(RecipeKind<Recipe>::shape);
+    });
+    return list;
+}
+
+template <class Recipe>
+Recipe read_fields(Reader& r, const fs::path& name) {
+    Recipe recipe;
+    for_each_field<Recipe>([&]<class At>(At) {
+        constexpr const RecipeField<Recipe>& field = At::field;
+        const std::string key(field.key);
+        // A whole number left out is missing when required, else the
+        // recipe's default (the value `target` still holds).
+        const auto read_whole = [&](auto& target) {
+            target = static_cast<std::remove_reference_t<decltype(target)>>(r.whole(
+                key, field.required ? std::nullopt : std::optional<long long>(target), field.min, field.max));
+        };
+        if constexpr (field.kind == FieldKind::whole || field.kind == FieldKind::percent) {
+            read_whole(recipe.*At::member);
+        } else if constexpr (field.kind == FieldKind::whole_or_all) {
+            if (const Json* value = r.find(key); value != nullptr && value->is_string()) {
+                if (value->get<std::string>() != "all") {
+                    r.fail(key, "not " + std::string(field.noun) + ": " + excerpt(value->dump()));
+                }
+                recipe.*field.all = true;
+            } else {
+                read_whole(recipe.*At::member);
+            }
+        } else if constexpr (field.kind == FieldKind::lines) {
+            if (field.required || r.find(key) != nullptr) {
+                recipe.*At::member = r.lines(key);
+            }
+        } else {
+            const Json* value = field.required ? &r.required(key) : r.find(key);
+            if (value == nullptr) {
+                return;
+            }
+            if constexpr (field.kind == FieldKind::real) {
+                if (!value->is_number() || !std::isfinite(value->get<double>()) ||
+                    value->get<double>() <= 0) {
+                    r.fail(key, "not a number above 0: " + excerpt(value->dump()));
+                }
+                recipe.*At::member = value->get<double>();
+            } else {
+                static_assert(field.kind == FieldKind::file);
+                if (!value->is_string() || value->get<std::string>().empty()) {
+                    r.fail(key, "not " + std::string(field.noun));
+                }
+                std::string& file = recipe.*At::member;
+                file = value->get<std::string>();
+                // A relative file is found beside the recipe.
+                if (file != "-" && fs::path(file).is_relative() && !name.parent_path().empty()) {
+                    file = (name.parent_path() / file).string();
+                }
+            }
+        }
+    });
+    return recipe;
+}
 
 GlassRecipe read_shape(Reader& r, const std::string& shape, const fs::path& name) {
-    if (shape == "circle") {
-        CircleRecipe c;
-        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
-        c.strength = r.slider("strength", 0);
-        c.area = r.slider("area", 0);
-        return c;
-    }
-    if (shape == "rounded-rect") {
-        RoundedRectRecipe c;
-        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
-        c.width = r.whole("width", std::nullopt, -any_whole, any_whole);
-        c.height = r.whole("height", std::nullopt, -any_whole, any_whole);
-        c.strength = r.slider("strength", 0);
-        c.area = r.slider("area", 0);
-        return c;
-    }
-    if (shape == "ring") {
-        RingRecipe c;
-        c.radius = r.whole("radius", std::nullopt, -any_whole, any_whole);
-        c.ring_width = r.whole("ring-width", std::nullopt, -any_whole, any_whole);
-        c.strength = r.slider("strength", 0);
-        c.area = r.slider("area", 0);
-        return c;
-    }
-    if (shape == "custom-path") {
-        StrokePathRecipe c;
-        c.stroke = r.whole("stroke", std::nullopt, 1, any_whole);
-        c.lines = r.lines("lines");
-        return c;
-    }
-    if (shape == "close-shape") {
-        OutlineRecipe c;
-        c.strength = r.slider("strength", 50);
-        c.area = r.slider("area", 100);
-        c.lines = r.lines("lines");
-        return c;
-    }
-    if (shape == "svg") {
-        SvgRecipe c;
-        const Json& file = r.required("file");
-        if (!file.is_string() || file.get<std::string>().empty()) {
-            r.fail("file", "not the name of an SVG file");
+    std::optional<GlassRecipe> recipe;
+    for_each_recipe_kind([&]<class Recipe>(std::type_identity<Recipe>) {
+        if (!recipe && shape == RecipeKind<Recipe>::shape) {
+            recipe = read_fields<Recipe>(r, name);
         }
-        c.file = file.get<std::string>();
-        if (c.file != "-" && fs::path(c.file).is_relative() && !name.parent_path().empty()) {
-            c.file = (name.parent_path() / c.file).string();
-        }
-        if (const Json* path = r.find("path"); path != nullptr && path->is_string()) {
-            if (path->get<std::string>() != "all") {
-                r.fail("path", "not a path number from 1 or \"all\": " + excerpt(path->dump()));
+    });
+    if (!recipe) {
+        r.fail("shape", "'" + excerpt(shape) + "' is no shape; " + shape_list());
+    }
+    return std::move(*recipe);
+}
+
+template <class Recipe>
+void write_fields(Json& json, const Recipe& recipe, const fs::path& recipe_file) {
+    for_each_field<Recipe>([&]<class At>(At) {
+        constexpr const RecipeField<Recipe>& field = At::field;
+        Json& value = json[std::string(field.key)];
+        if constexpr (field.kind == FieldKind::file) {
+            value = svg_file_text(recipe.*At::member, recipe_file);
+        } else if constexpr (field.kind == FieldKind::lines) {
+            value = lines_json(recipe.*At::member);
+        } else if constexpr (field.kind == FieldKind::whole_or_all) {
+            if (recipe.*field.all) {
+                value = "all";
+            } else {
+                value = recipe.*At::member;
             }
-            c.all_paths = true;
         } else {
-            c.path = r.whole("path", 1, 1, any_whole);
+            value = recipe.*At::member;
         }
-        if (const Json* scale = r.find("scale")) {
-            if (!scale->is_number() || !std::isfinite(scale->get<double>()) || scale->get<double>() <= 0) {
-                r.fail("scale", "not a number above 0: " + excerpt(scale->dump()));
-            }
-            c.scale = scale->get<double>();
-        }
-        c.strength = r.slider("strength", 0);
-        c.area = r.slider("area", 0);
-        return c;
-    }
-    r.fail("shape", "'" + excerpt(shape) + "' is no shape; " + shape_list);
+    });
 }
 
 }  // namespace
@@ -240,47 +262,7 @@ std::string recipe_text(const GlassRecipe& recipe, const fs::path& recipe_file) 
     json["format"] = format_name;
     json["version"] = recipe_format_version;
     json["shape"] = std::string(recipe_shape(recipe));
-    std::visit(Overloaded{
-                   [&](const CircleRecipe& r) {
-                       json["radius"] = r.radius;
-                       json["strength"] = r.strength;
-                       json["area"] = r.area;
-                   },
-                   [&](const RoundedRectRecipe& r) {
-                       json["radius"] = r.radius;
-                       json["width"] = r.width;
-                       json["height"] = r.height;
-                       json["strength"] = r.strength;
-                       json["area"] = r.area;
-                   },
-                   [&](const RingRecipe& r) {
-                       json["radius"] = r.radius;
-                       json["ring-width"] = r.ring_width;
-                       json["strength"] = r.strength;
-                       json["area"] = r.area;
-                   },
-                   [&](const StrokePathRecipe& r) {
-                       json["stroke"] = r.stroke;
-                       json["lines"] = lines_json(r.lines);
-                   },
-                   [&](const OutlineRecipe& r) {
-                       json["strength"] = r.strength;
-                       json["area"] = r.area;
-                       json["lines"] = lines_json(r.lines);
-                   },
-                   [&](const SvgRecipe& r) {
-                       json["file"] = svg_file_text(r.file, recipe_file);
-                       if (r.all_paths) {
-                           json["path"] = "all";
-                       } else {
-                           json["path"] = r.path;
-                       }
-                       json["scale"] = r.scale;
-                       json["strength"] = r.strength;
-                       json["area"] = r.area;
-                   },
-               },
-               recipe);
+    std::visit([&](const auto& r) { write_fields(json, r, recipe_file); }, recipe);
     // Invalid UTF-8 in a line is written as U+FFFD rather than refused, so a
     // recipe can always be saved.
     return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -324,7 +306,7 @@ GlassRecipe recipe_from_json(JsonDocument& document, const nlohmann::ordered_jso
         }
     }
     if (!object.contains("shape")) {
-        r.fail("shape", std::string("missing; ") + shape_list);
+        r.fail("shape", "missing; " + shape_list());
     }
     const Json& shape = r.required("shape");
     if (!shape.is_string()) {

@@ -15,6 +15,7 @@
 #include "outlines/drawing_glass.h"
 #include "outlines/outline_glass.h"
 #include "outlines/outline_glass_detail.h"
+#include "recipes/recipe_fields.h"
 #include "support/overloaded.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
@@ -23,10 +24,6 @@
 
 namespace glass {
 namespace {
-
-std::string slider_text(int strength, int area) {
-    return "strength=" + std::to_string(strength) + " area=" + std::to_string(area);
-}
 
 GlassOutcome made(GlassBuffer glass) {
     GlassOutcome outcome;
@@ -252,6 +249,35 @@ GlassOutcome svg_glass(const SvgRecipe& recipe) {
     return outcome;
 }
 
+// The recipe's word and its fields as describe shows them.
+template <class Recipe>
+std::string described_fields(const Recipe& recipe) {
+    static const Recipe defaults;
+    std::string text(RecipeKind<Recipe>::shape);
+    for_each_field<Recipe>([&]<class At>(At) {
+        constexpr const RecipeField<Recipe>& field = At::field;
+        const auto& value = recipe.*At::member;
+        if (field.shown == Shown::never ||
+            (field.shown == Shown::unless_default && value == defaults.*At::member &&
+             (field.all == nullptr || recipe.*field.all == defaults.*field.all))) {
+            return;
+        }
+        const std::string key = " " + std::string(field.key) + "=";
+        if constexpr (field.kind == FieldKind::real) {
+            text += key + format_path_number(PathNumber{value});
+        } else if constexpr (field.kind == FieldKind::file) {
+            text += " " + (value == "-" ? value : std::filesystem::path(value).filename().string());
+        } else if constexpr (field.kind == FieldKind::lines) {
+            text += " commands=" + std::to_string(read_path_command_lines(value).commands.size());
+        } else if constexpr (field.kind == FieldKind::whole_or_all) {
+            text += key + (recipe.*field.all ? std::string("all") : std::to_string(value));
+        } else {
+            text += key + std::to_string(value);
+        }
+    });
+    return text;
+}
+
 }  // namespace
 
 GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
@@ -328,15 +354,7 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
 }
 
 std::string_view recipe_shape(const GlassRecipe& recipe) {
-    return std::visit(Overloaded{
-                          [](const CircleRecipe&) { return std::string_view("circle"); },
-                          [](const RoundedRectRecipe&) { return std::string_view("rounded-rect"); },
-                          [](const RingRecipe&) { return std::string_view("ring"); },
-                          [](const StrokePathRecipe&) { return std::string_view("custom-path"); },
-                          [](const OutlineRecipe&) { return std::string_view("close-shape"); },
-                          [](const SvgRecipe&) { return std::string_view("svg"); },
-                      },
-                      recipe);
+    return std::visit([]<class Recipe>(const Recipe&) { return RecipeKind<Recipe>::shape; }, recipe);
 }
 
 namespace {
@@ -398,34 +416,7 @@ GlassOutcome make_glass(const GlassRecipe& recipe) {
 }
 
 std::string describe(const GlassRecipe& recipe) {
-    return std::visit(
-        Overloaded{
-            [](const CircleRecipe& r) {
-                return "circle radius=" + std::to_string(r.radius) + " " + slider_text(r.strength, r.area);
-            },
-            [](const RoundedRectRecipe& r) {
-                return "rounded-rect radius=" + std::to_string(r.radius) +
-                       " width=" + std::to_string(r.width) + " height=" + std::to_string(r.height) + " " +
-                       slider_text(r.strength, r.area);
-            },
-            [](const RingRecipe& r) {
-                return "ring radius=" + std::to_string(r.radius) +
-                       " ring-width=" + std::to_string(r.ring_width) + " " + slider_text(r.strength, r.area);
-            },
-            [](const StrokePathRecipe& r) {
-                return "custom-path stroke=" + std::to_string(r.stroke) +
-                       " commands=" + std::to_string(read_path_command_lines(r.lines).commands.size());
-            },
-            [](const OutlineRecipe& r) { return "close-shape " + slider_text(r.strength, r.area); },
-            [](const SvgRecipe& r) {
-                const std::string file =
-                    r.file == "-" ? std::string("-") : std::filesystem::path(r.file).filename().string();
-                SvgImportOptions options{static_cast<std::size_t>(r.path < 1 ? 0 : r.path - 1), r.scale};
-                options.all_paths = r.all_paths;
-                return svg_glass_description(file, options, r.strength, r.area);
-            },
-        },
-        recipe);
+    return std::visit([](const auto& r) { return described_fields(r); }, recipe);
 }
 
 }  // namespace glass

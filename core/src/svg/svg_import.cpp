@@ -24,6 +24,7 @@
 #include "support/overloaded.h"
 #include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
+#include "glass/glass_recipe.h"
 
 namespace glass {
 namespace {
@@ -460,16 +461,10 @@ VectorPath svg_glass_path(const VectorPath& path, double scale) {
 
 std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options,
                                   long long strength, long long area) {
-    std::string text = "svg " + std::string(file_name);
-    if (options.all_paths) {
-        text += " path=all";
-    } else if (options.path_index != 0) {
-        text += " path=" + std::to_string(options.path_index + 1);
-    }
-    if (options.scale != 1.0) {
-        text += " scale=" + format_path_number(PathNumber{options.scale});
-    }
-    return text + " strength=" + std::to_string(strength) + " area=" + std::to_string(area);
+    SvgRecipe recipe{std::string(file_name), static_cast<long long>(options.path_index) + 1,
+                     options.scale,          static_cast<int>(strength),
+                     static_cast<int>(area), options.all_paths};
+    return describe(recipe);
 }
 
 namespace {

@@ -118,7 +118,8 @@ std::string format_fixed1(double value);
 std::string svg_command_line(const VectorCommand& command);
 
 // The C-source comment of an SVG glass: "svg logo.svg strength=50 area=100",
-// with " path=N" and " scale=Z" after the file when they are not 1.
+// with " path=N" and " scale=Z" after the file when they are not 1; that is,
+// describe of its recipe.
 std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options,
                                   long long strength, long long area);
 

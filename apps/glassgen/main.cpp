@@ -30,6 +30,7 @@
 #include "glass_version.h"
 #include "outlines/outline_glass.h"
 #include "picture_commands.h"
+#include "recipe_options.h"
 #include "support/text_number.h"
 #include "svg/svg_import.h"
 
@@ -38,15 +39,6 @@ namespace {
 using glass::GlassError;
 using glassgen::Failure;
 using glassgen::Output;
-
-constexpr long long no_limit = std::numeric_limits<long long>::max();
-
-void add_slider_options(CLI::App& cmd, int& strength, int& area) {
-    glassgen::add_whole_number_option(cmd, "--strength", strength,
-                                      "Effect strength, the slider's whole value 0..100", 0, 100);
-    glassgen::add_whole_number_option(cmd, "--area", area, "Effect area, the slider's whole value 0..100", 0,
-                                      100);
-}
 
 // Makes the recipe's glass and writes it, then the recipe when one is asked
 // for. A stop becomes the error line, naming the line that stopped it.
@@ -113,126 +105,63 @@ int main(int argc, char** argv) {
     Output output;
     std::string save_recipe;
 
-    long long radius = 0, width = 0, height = 0, ring_width = 0;
-    int strength = 0, area = 0;
-
-    auto* circle = app.add_subcommand("circle", "Circle glass of (2R + 1) x (2R + 1) pixels");
-    glassgen::add_whole_number_option(*circle, "--radius", radius, "Radius R in pixels", -no_limit, no_limit)
-        ->required();
-    add_slider_options(*circle, strength, area);
-    glassgen::add_output_options(*circle, output);
-    add_save_recipe_option(*circle, save_recipe);
-    circle->callback([&] {
-        run = [&] {
-            make_and_write(glass::CircleRecipe{radius, strength, area}, output, save_recipe, console);
-        };
-    });
-
-    auto* rect = app.add_subcommand("rounded-rect", "Rounded-rectangle glass of W x H pixels");
-    glassgen::add_whole_number_option(*rect, "--radius", radius, "Corner radius in pixels", -no_limit,
-                                      no_limit)
-        ->required();
-    glassgen::add_whole_number_option(*rect, "--width", width, "Width W in pixels", -no_limit, no_limit)
-        ->required();
-    glassgen::add_whole_number_option(*rect, "--height", height, "Height H in pixels", -no_limit, no_limit)
-        ->required();
-    add_slider_options(*rect, strength, area);
-    glassgen::add_output_options(*rect, output);
-    add_save_recipe_option(*rect, save_recipe);
-    rect->callback([&] {
-        run = [&] {
-            make_and_write(glass::RoundedRectRecipe{radius, width, height, strength, area}, output,
-                           save_recipe, console);
-        };
-    });
-
-    auto* ring = app.add_subcommand("ring", "Ring glass of middle radius R and width W");
-    glassgen::add_whole_number_option(*ring, "--radius", radius,
-                                      "Radius R in pixels (the panel's Outer Radius)", -no_limit, no_limit)
-        ->required();
-    glassgen::add_whole_number_option(*ring, "--ring-width", ring_width, "Ring width W in pixels", -no_limit,
-                                      no_limit)
-        ->required();
-    add_slider_options(*ring, strength, area);
-    glassgen::add_output_options(*ring, output);
-    add_save_recipe_option(*ring, save_recipe);
-    ring->callback([&] {
-        run = [&] {
-            make_and_write(glass::RingRecipe{radius, ring_width, strength, area}, output, save_recipe,
-                           console);
-        };
-    });
-
+    // The shapes' options write straight into their recipes, which start at
+    // the recipes' defaults.
     std::string commands_file;
-    long long stroke = 0;
-    auto* custom = app.add_subcommand("custom-path", "Glass of a stroked path");
-    // A stroke wider than a glass side can be is refused as the number the
-    // user typed, not later as a coordinate far off the path.
-    glassgen::add_whole_number_option(*custom, "--stroke", stroke, "Stroke width N in pixels, 1..65535", 1,
-                                      65535)
-        ->required();
-    custom->add_option("--commands", commands_file, "File of command lines (default: standard input)");
-    glassgen::add_output_options(*custom, output);
-    add_save_recipe_option(*custom, save_recipe);
-    custom->callback([&] {
-        run = [&] {
-            make_and_write(glass::StrokePathRecipe{stroke, glass::read_command_lines(commands_file)}, output,
-                           save_recipe, console,
-                           {{commands_file, "the commands file " + glassgen::quoted(commands_file)}});
-        };
-    });
+    const auto add_shape = [&]<class Recipe>(Recipe& recipe,
+                                             const std::function<void(CLI::App&)>& own_options = {}) {
+        CLI::App* cmd = app.add_subcommand(std::string(glass::RecipeKind<Recipe>::shape),
+                                           std::string(glass::RecipeKind<Recipe>::help));
+        glassgen::add_field_options(*cmd, recipe, commands_file, glassgen::FieldOptions::all_but_sliders);
+        if (own_options) {
+            own_options(*cmd);
+        }
+        glassgen::add_field_options(*cmd, recipe, commands_file, glassgen::FieldOptions::sliders);
+        glassgen::add_output_options(*cmd, output);
+        add_save_recipe_option(*cmd, save_recipe);
+        return cmd;
+    };
+    const auto make_from_options = [&](auto& recipe) {
+        add_shape(recipe)->callback([&] {
+            run = [&] {
+                std::vector<glassgen::FileUse> inputs;
+                glassgen::read_field_lines(recipe, commands_file, inputs);
+                make_and_write(recipe, output, save_recipe, console, std::move(inputs));
+            };
+        });
+    };
+    glass::CircleRecipe circle;
+    make_from_options(circle);
+    glass::RoundedRectRecipe rounded_rect;
+    make_from_options(rounded_rect);
+    glass::RingRecipe ring;
+    make_from_options(ring);
+    glass::StrokePathRecipe stroke_path;
+    make_from_options(stroke_path);
+    glass::OutlineRecipe outline;
+    make_from_options(outline);
 
-    int shape_strength = 50, shape_area = 100;
-    auto* shape = app.add_subcommand("close-shape", "Glass of a closed outline");
-    shape->add_option("--commands", commands_file, "File of command lines (default: standard input)");
-    add_slider_options(*shape, shape_strength, shape_area);
-    glassgen::add_output_options(*shape, output);
-    add_save_recipe_option(*shape, save_recipe);
-    shape->callback([&] {
-        run = [&] {
-            make_and_write(
-                glass::OutlineRecipe{glass::read_command_lines(commands_file), shape_strength, shape_area},
-                output, save_recipe, console,
-                {{commands_file, "the commands file " + glassgen::quoted(commands_file)}});
-        };
-    });
-
-    std::string svg_file;
-    long long svg_path_number = 1;
-    bool svg_all_paths = false;
-    double svg_scale = 1.0;
+    glass::SvgRecipe svg_recipe;
     bool svg_lines = false;
-    auto* svg = app.add_subcommand("svg", "Glass of one path of an SVG file, or of the whole drawing");
-    svg->add_option("file", svg_file, "The SVG file, or - for standard input")->required();
-    glassgen::add_read_option(
-        *svg, "--path",
-        [&](std::string_view text) {
-            svg_all_paths = text == "all";
-            if (!svg_all_paths) {
-                svg_path_number = glassgen::whole_number("--path", text, 1, no_limit);
-            }
-        },
-        "The path to use, N counted from 1 in document order, or all: every element a viewer fills, together",
-        "N|all");
-    glassgen::add_real_option(*svg, "--scale", svg_scale, "Scale factor Z above 0 (2 doubles the glass)",
-                              std::numeric_limits<double>::min(), std::numeric_limits<double>::max());
-    svg->add_flag("--lines", svg_lines,
-                  "Print the chosen path's command lines on standard output instead of making a glass");
-    add_slider_options(*svg, strength, area);
-    glassgen::add_output_options(*svg, output);
-    add_save_recipe_option(*svg, save_recipe)->excludes("--lines");
+    CLI::App* svg = add_shape(svg_recipe, [&](CLI::App& cmd) {
+        cmd.add_flag("--lines", svg_lines,
+                     "Print the chosen path's command lines on standard output instead of making a glass");
+    });
+    svg->get_option("--save-recipe")->excludes("--lines");
     svg->callback([&] {
         run = [&] {
+            const std::string& svg_file = svg_recipe.file;
             const bool from_stdin = svg_file == "-";
             const std::string name = from_stdin ? "standard input" : svg_file;
-            const glass::SvgImportOptions options{static_cast<std::size_t>(svg_path_number - 1), svg_scale};
+            const glass::SvgImportOptions options{static_cast<std::size_t>(svg_recipe.path - 1),
+                                                  svg_recipe.scale};
             const std::size_t index = options.path_index;
             const auto which = [&](const glass::SvgElement& element) {
                 return glassgen::quoted(name) + " path " + std::to_string(index + 1) + " " +
                        glass::svg_element_label(element);
             };
             const auto no_path = [&] { return Failure{glass::svg_no_path_message(glassgen::quoted(name))}; };
-            if (svg_lines && svg_all_paths) {
+            if (svg_lines && svg_recipe.all_paths) {
                 throw Failure{"--lines prints the lines of one path; choose it with --path N"};
             }
             if (svg_lines) {
@@ -273,9 +202,7 @@ int main(int argc, char** argv) {
             if (from_stdin && !save_recipe.empty()) {
                 throw Failure{"--save-recipe needs an SVG file; a recipe cannot name standard input"};
             }
-            make_and_write(
-                glass::SvgRecipe{svg_file, svg_path_number, svg_scale, strength, area, svg_all_paths}, output,
-                save_recipe, console);
+            make_and_write(svg_recipe, output, save_recipe, console);
         };
     });
 

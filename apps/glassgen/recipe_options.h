@@ -1,0 +1,84 @@
+#pragma once
+
+// The options of a shape subcommand, made from its recipe's fields: one
+// option a field, named, explained, bounded and defaulted by the field list.
+
+#include <CLI/CLI.hpp>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_support.h"
+#include "files/text_file.h"
+#include "recipes/recipe_fields.h"
+
+namespace glassgen {
+
+// The sliders come after a shape's other options, and a subcommand's own
+// options (svg's --lines) between the two.
+enum class FieldOptions { all_but_sliders, sliders };
+
+// Adds the options of `Recipe`'s fields to `cmd`, each writing its member of
+// `recipe`: "--key" for a number, the positional FILE for a file, and for
+// lines --commands, whose file name goes to `commands_file` (read_field_lines
+// reads it when the subcommand runs).
+template <class Recipe>
+void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file, FieldOptions which) {
+    using glass::FieldKind;
+    glass::for_each_field<Recipe>([&]<class At>(At) {
+        constexpr const glass::RecipeField<Recipe>& field = At::field;
+        if ((field.kind == FieldKind::percent) != (which == FieldOptions::sliders)) {
+            return;
+        }
+        const std::string name = "--" + std::string(field.key);
+        const std::string help(field.help);
+        auto& value = recipe.*At::member;
+        CLI::Option* option = nullptr;
+        if constexpr (field.kind == FieldKind::whole || field.kind == FieldKind::percent) {
+            using Value = typename At::Value;
+            option = add_whole_number_option(
+                cmd, name, value, help, static_cast<Value>(field.min),
+                static_cast<Value>(field.option_max != 0 ? field.option_max : field.max));
+        } else if constexpr (field.kind == FieldKind::real) {
+            // The smallest normal double as the lower bound reads "above 0".
+            option = add_real_option(cmd, name, value, help, std::numeric_limits<double>::min(),
+                                     std::numeric_limits<double>::max());
+        } else if constexpr (field.kind == FieldKind::file) {
+            option = cmd.add_option(std::string(field.key), value, help);
+        } else if constexpr (field.kind == FieldKind::lines) {
+            // Never required: without --commands the lines are read from
+            // standard input.
+            cmd.add_option("--commands", commands_file, help);
+            return;
+        } else {
+            static_assert(field.kind == FieldKind::whole_or_all);
+            option = add_read_option(
+                cmd, name,
+                [&recipe, name](std::string_view text) {
+                    recipe.*field.all = text == "all";
+                    if (!(recipe.*field.all)) {
+                        recipe.*At::member = whole_number(name, text, field.min, field.max);
+                    }
+                },
+                help, "N|all");
+        }
+        if (field.required) {
+            option->required();
+        }
+    });
+}
+
+// Reads the lines of `recipe`'s lines fields from the --commands file (or
+// standard input) and names that file among the run's inputs.
+template <class Recipe>
+void read_field_lines(Recipe& recipe, const std::string& commands_file, std::vector<FileUse>& inputs) {
+    glass::for_each_field<Recipe>([&]<class At>(At) {
+        if constexpr (At::field.kind == glass::FieldKind::lines) {
+            recipe.*At::member = glass::read_command_lines(commands_file);
+            inputs.push_back({commands_file, "the commands file " + glassgen::quoted(commands_file)});
+        }
+    });
+}
+
+}  // namespace glassgen

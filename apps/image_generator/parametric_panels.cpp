@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
-#include <cmath>
-#include <cstdio>
-#include <initializer_list>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "data/placement.h"
-#include "fields/glass_generator.h"
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
@@ -26,132 +26,146 @@ using namespace panel_widgets;
 
 namespace {
 
-std::optional<long long> whole(const TextValue& value) {
-    return glass::ui::read_whole_number(value.get());
-}
-
-double strength(const WholeValue& slider) {
-    return glass::slider_strength(slider.whole());
-}
-
-double area(const WholeValue& slider) {
-    return glass::slider_area(slider.whole());
-}
-
-// A slider's whole value as a recipe holds it.
-int slider_whole(const WholeValue& slider) {
-    return static_cast<int>(slider.whole());
-}
-
-// A field Save needs as a whole number beyond the checks that have a message
-// box of their own.
-long long required(const TextValue& value, const char* field) {
-    const auto number = whole(value);
-    if (!number) {
-        throw glass::GlassError(std::string(field) + " is not a whole number: '" + value.get() + "'");
-    }
-    return *number;
-}
-
-std::nullopt_t refuse(const PanelContext& context, const char* text) {
-    context.dialogs.show_error(context.root, QStringLiteral("Error"), QString::fromUtf8(text));
-    return std::nullopt;
-}
-
-struct SizeField {
-    const char* caption;
-    const char* name;
-    TextValue* value;
-    int chars;
-    int gap_after;
+// The half extents a drag moves and the recipe the stored glass is composed
+// by at each step.
+template <class Recipe>
+struct Drag {
+    long long half_width;
+    long long half_height;
+    Recipe recipe;
 };
 
-QHBoxLayout* new_row(QWidget* panel, int row) {
-    auto* widget = new QWidget(panel);
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 5, 0, 5);
-    layout->setSpacing(0);
-    static_cast<QGridLayout*>(panel->layout())->addWidget(widget, row, 0, 1, 4, Qt::AlignLeft);
-    return layout;
-}
-
-void add_slider_row(QHBoxLayout* row, WholeValue& distortion, TextValue& distortion_display,
-                    WholeValue& region, TextValue& region_display) {
-    QWidget* parent = row->parentWidget();
-    add_with_gaps(row, new QLabel(QStringLiteral("Effect Strength:"), parent), 0, 5);
-    auto* strength_slider = slider("distortion_slider", 120, parent);
-    glass::ui::bind(strength_slider, distortion);
-    add_with_gaps(row, strength_slider, 0, 5);
-    auto* strength_value = value_label("distortion_display", parent);
-    glass::ui::bind(strength_value, distortion_display);
-    add_with_gaps(row, strength_value, 0, 2);
-    add_with_gaps(row, new QLabel(QStringLiteral("%"), parent), 0, 15);
-
-    add_with_gaps(row, new QLabel(QStringLiteral("Effect Area:"), parent), 0, 5);
-    auto* area_slider = slider("region_slider", 120, parent);
-    glass::ui::bind(area_slider, region);
-    add_with_gaps(row, area_slider, 0, 5);
-    auto* area_value = value_label("region_display", parent);
-    glass::ui::bind(area_value, region_display);
-    add_with_gaps(row, area_value, 0, 2);
-    add_with_gaps(row, new QLabel(QStringLiteral("%"), parent), 0, 0);
-}
-
-// A parametric panel: heading, the row of size fields, the two sliders.
-// Returns the row of size fields.
-QHBoxLayout* build_panel(QWidget* panel_area, const char* name, const QString& title,
-                         std::initializer_list<SizeField> fields, WholeValue& distortion,
-                         TextValue& distortion_display, WholeValue& region, TextValue& region_display) {
-    QWidget* panel = new_panel(panel_area, name);
-    new_row(panel, 0)->addWidget(heading(title, panel));
-
-    QHBoxLayout* sizes = new_row(panel, 1);
-    QWidget* sizes_parent = sizes->parentWidget();
-    for (const SizeField& field : fields) {
-        add_with_gaps(sizes, new QLabel(QString::fromLatin1(field.caption), sizes_parent), 0, 5);
-        auto* edit = entry(field.name, field.chars, sizes_parent);
-        glass::ui::bind(edit, *field.value);
-        add_with_gaps(sizes, edit, 0, 5);
-        add_with_gaps(sizes, new QLabel(QStringLiteral("pixels"), sizes_parent), 0, field.gap_after);
-    }
-
-    add_slider_row(new_row(panel, 2), distortion, distortion_display, region, region_display);
-    panel->show();
-    return sizes;
-}
-
-// The value label of a slider follows its whole value.
-void show_slider_value(std::string_view param_type, const WholeValue& distortion,
-                       TextValue& distortion_display, const WholeValue& region, TextValue& region_display) {
-    if (param_type == "distortion") {
-        distortion_display.set(std::to_string(distortion.whole()));
-    } else if (param_type == "region") {
-        region_display.set(std::to_string(region.whole()));
-    }
-}
-
-// The widget of a parameter, to mark when its value cannot make a glass.
-const char* field_of(std::string_view param_type) {
-    if (param_type == "distortion") {
-        return "distortion_slider";
-    }
-    if (param_type == "region") {
-        return "region_slider";
-    }
-    if (param_type == "width") {
-        return "width_entry";
-    }
-    if (param_type == "height") {
-        return "height_entry";
-    }
-    return "radius_entry";
-}
-
-std::string text_of(const TextValue& value) {
-    return "'" + value.get() + "'";
-}
+// The text of each entry as typed, by its field's key.
+using FieldTexts = std::function<std::string(std::string_view key)>;
 
 }  // namespace
+
+// What sets one parametric shape apart in its panel.
+//   name, panel: the selector's word and the panel's object name.
+//   entry_chars: the width of its entries.
+//   demo_foreground: whether it offers Demo Foreground.
+//   saved: the console line of Save.
+//   save_refusal: Save's message box for the first size that is not a whole
+//     number; with refuse_every_size for any size, else the later ones stop
+//     Save as errors that name them.
+//   side: the size the glass is composed at.
+//   drag: where a drag finds the stored glass.
+//   failure: a failed regeneration in the designer's words.
+template <class Recipe>
+struct ParametricShape;
+
+template <>
+struct ParametricShape<glass::CircleRecipe> {
+    static constexpr std::string_view name = "Circle";
+    static constexpr const char* panel = "circle_panel";
+    static constexpr int entry_chars = 10;
+    static constexpr bool demo_foreground = true;
+    static constexpr const char* saved = "圆形玻璃数据已保存为二进制文件到: ";
+    static constexpr const char* save_refusal = "Please enter a valid radius value";
+    static constexpr bool refuse_every_size = false;
+
+    static std::pair<long long, long long> side(const glass::CircleRecipe& r) {
+        return {2 * r.radius + 1, 2 * r.radius + 1};
+    }
+
+    // The stored circle may have been made for another radius than the field
+    // holds (a shape change stores the radius-0 circle), so its own header
+    // gives the size to hit, clamp and compose.
+    static std::optional<Drag<glass::CircleRecipe>> drag(glass::CircleRecipe r, const GlassBuffer& stored) {
+        r.radius = stored.width() / 2;
+        return Drag<glass::CircleRecipe>{r.radius, stored.height() / 2, r};
+    }
+
+    static std::string failure(const FieldTexts& text, long long strength, const std::exception& e) {
+        const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+        const std::string radius = text("radius");
+        if (range != nullptr && range->offset()) {
+            return offset_advice("Radius " + radius + " at strength " + std::to_string(strength),
+                                 *range->offset(), "Lower Effect Strength or the radius.");
+        }
+        if (range != nullptr) {
+            return "Radius " + radius +
+                   " cannot make a glass: its side 2 x radius + 1 must lie in 0..65,535. Enter a radius of 0 "
+                   "to 32,767.";
+        }
+        return e.what();
+    }
+};
+
+template <>
+struct ParametricShape<glass::RoundedRectRecipe> {
+    static constexpr std::string_view name = "Rounded Rectangle";
+    static constexpr const char* panel = "rounded_rect_panel";
+    static constexpr int entry_chars = 8;
+    static constexpr bool demo_foreground = false;
+    static constexpr const char* saved = "圆角矩形玻璃数据已保存为二进制文件到: ";
+    static constexpr const char* save_refusal = "Please enter a valid radius value";
+    static constexpr bool refuse_every_size = false;
+
+    static std::pair<long long, long long> side(const glass::RoundedRectRecipe& r) {
+        return {r.width, r.height};
+    }
+
+    static std::optional<Drag<glass::RoundedRectRecipe>> drag(const glass::RoundedRectRecipe& r,
+                                                              const GlassBuffer&) {
+        return Drag<glass::RoundedRectRecipe>{glass::floor_div2(r.width), glass::floor_div2(r.height), r};
+    }
+
+    static std::string failure(const FieldTexts& text, long long strength, const std::exception& e) {
+        const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+        const std::string size = "Width " + text("width") + " x height " + text("height");
+        if (range != nullptr && range->offset()) {
+            return offset_advice(size + " at strength " + std::to_string(strength), *range->offset(),
+                                 "Lower Effect Strength or the size.");
+        }
+        if (range != nullptr) {
+            return size + " cannot make a glass: each side must lie in 1..65,535 pixels.";
+        }
+        return std::string(e.what()) + " (corner radius " + text("radius") + ", " + size + ")";
+    }
+};
+
+template <>
+struct ParametricShape<glass::RingRecipe> {
+    static constexpr std::string_view name = "Ring";
+    static constexpr const char* panel = "ring_panel";
+    static constexpr int entry_chars = 8;
+    static constexpr bool demo_foreground = false;
+    static constexpr const char* saved = "环形玻璃数据已保存为二进制文件到: ";
+    static constexpr const char* save_refusal = "Please enter a valid value";
+    static constexpr bool refuse_every_size = true;
+
+    static std::pair<long long, long long> side(const glass::RingRecipe& r) {
+        const auto side = glass::ring_extent(r.radius, r.ring_width);
+        if (!side) {
+            throw glass::RangeError("ring extent is outside 0..65535");
+        }
+        return {*side, *side};
+    }
+
+    static std::optional<Drag<glass::RingRecipe>> drag(const glass::RingRecipe& r, const GlassBuffer&) {
+        long long outer = 0;
+        if (__builtin_add_overflow(r.radius, glass::floor_div2(r.ring_width), &outer)) {
+            return std::nullopt;
+        }
+        return Drag<glass::RingRecipe>{outer, outer, r};
+    }
+
+    static std::string failure(const FieldTexts& text, long long strength, const std::exception& e) {
+        const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+        const std::string ring = "Ring radius " + text("radius") + " and width " + text("ring-width");
+        if (range != nullptr && range->offset()) {
+            return offset_advice(ring + " at strength " + std::to_string(strength), *range->offset(),
+                                 "Lower Effect Strength or the ring's size.");
+        }
+        if (range != nullptr) {
+            return ring +
+                   " cannot make a glass: its side must lie in 0..65,535 pixels. Lower the radius or the "
+                   "width.";
+        }
+        return std::string(e.what()) + " (" + ring + ")";
+    }
+};
 
 GlassMaker standard_glass_maker() {
     return [](const glass::GlassRecipe& recipe) { return glass::make_glass(recipe); };
@@ -159,10 +173,8 @@ GlassMaker standard_glass_maker() {
 
 namespace {
 
-// The slider's whole value behind a strength (value / 500.0) or an area
-// (value / 100.0): the panels hand their values on as a recipe.
-int slider_of(double value, double scale) {
-    return static_cast<int>(std::lround(value * scale));
+std::optional<long long> whole(const TextValue& value) {
+    return glass::ui::read_whole_number(value.get());
 }
 
 // The glass of a recipe the parametric generators make; a refusal travels
@@ -176,393 +188,297 @@ GlassBuffer glass_of(const GlassMaker& make, const glass::GlassRecipe& recipe) {
     return std::move(std::get<GlassBuffer>(outcome.result));
 }
 
+// The value of the field `key` among a panel's values.
+template <class Values>
+auto& find_value(Values& values, std::string_view key) {
+    for (auto& value : values) {
+        if (value.field.key == key) {
+            return value;
+        }
+    }
+    throw std::logic_error("a parametric panel has no field " + std::string(key));
+}
+
+// A field's caption as a sentence starts: "Corner Radius" -> "Corner radius".
+std::string sentence_case(std::string_view label) {
+    std::string text(label);
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] >= 'A' && text[i] <= 'Z') {
+            text[i] = static_cast<char>(text[i] - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+QHBoxLayout* new_row(QWidget* panel, int row) {
+    auto* widget = new QWidget(panel);
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 5, 0, 5);
+    layout->setSpacing(0);
+    static_cast<QGridLayout*>(panel->layout())->addWidget(widget, row, 0, 1, 4, Qt::AlignLeft);
+    return layout;
+}
+
 }  // namespace
 
-// ------------------------------------------------------------------ circle
+template <class Recipe>
+ParametricPanel<Recipe>::Value::Value(const glass::RecipeField<Recipe>& field, const Recipe& defaults)
+    : field(field),
+      widget(std::string(field.widget) + (is_slider() ? "_slider" : "_entry")),
+      text(is_slider() ? std::string() : std::to_string(defaults.*glass::member_of<long long>(field))),
+      position(is_slider() ? defaults.*glass::member_of<int>(field) : 0),
+      shown(is_slider() ? std::to_string(defaults.*glass::member_of<int>(field)) : std::string()) {}
 
-CirclePanel::CirclePanel(PanelContext context, GlassMaker make) : context_(context), make_(std::move(make)) {
-    circle_params.distortion.set_observer([this] { update_circle_display("distortion"); });
-    circle_params.region.set_observer([this] { update_circle_display("region"); });
-    circle_params.radius.set_observer([this] { update_circle_display("radius"); });
-}
-
-void CirclePanel::show_params(QWidget* panel_area) {
-    QHBoxLayout* sizes =
-        build_panel(panel_area, "circle_panel", QStringLiteral("Circle Parameters:"),
-                    {{"Radius:", "radius_entry", &circle_params.radius, 10, 20}}, circle_params.distortion,
-                    circle_distortion_display, circle_params.region, circle_region_display);
-    auto* show_fg = new QCheckBox(QStringLiteral("Demo Foreground"), sizes->parentWidget());
-    show_fg->setObjectName(QStringLiteral("show_fg_check"));
-    glass::ui::bind(show_fg, circle_params.show_fg);
-    QObject::connect(show_fg, &QCheckBox::clicked, show_fg, [this] {
-        glass::ui::run_guarded("Error in Demo Foreground", [this] { on_fg_toggle(); });
-    });
-    add_with_gaps(sizes, show_fg, 20, 0);
-}
-
-// The circle of the values the panel kept while another shape was shown.
-void CirclePanel::first_preview() {
-    _regenerate();
-}
-
-void CirclePanel::reset_values() {
-    circle_params.radius.set("100");
-    circle_params.distortion.set(0);
-    circle_params.region.set(0);
-    circle_params.show_fg.set(true);
-}
-
-void CirclePanel::update_circle_display(std::string_view param_type) {
-    last_field_ = field_of(param_type);
-    show_slider_value(param_type, circle_params.distortion, circle_distortion_display, circle_params.region,
-                      circle_region_display);
-    _regenerate();
-}
-
-void CirclePanel::_regenerate() {
-    const auto radius = whole(circle_params.radius);
-    if (!radius) {
-        context_.feedback.regeneration_failed(
-            "radius_entry", QStringLiteral("Radius %1 is not a whole number of pixels.")
-                                .arg(QString::fromStdString(text_of(circle_params.radius))));
-        return;
+template <class Recipe>
+ParametricPanel<Recipe>::ParametricPanel(PanelContext context, GlassMaker make)
+    : context_(context), make_(std::move(make)) {
+    static_assert(std::ranges::all_of(glass::RecipeKind<Recipe>::fields,
+                                      [](const glass::RecipeField<Recipe>& field) {
+                                          return field.kind == glass::FieldKind::whole ||
+                                                 field.kind == glass::FieldKind::percent;
+                                      }),
+                  "a parametric panel shows whole numbers and sliders only");
+    static const Recipe defaults;
+    for (const glass::RecipeField<Recipe>& field : glass::RecipeKind<Recipe>::fields) {
+        Value& value = values_.emplace_back(field, defaults);
+        if (value.is_slider()) {
+            value.position.set_observer([this, &value] { changed(value); });
+        } else {
+            value.text.set_observer([this, &value] { changed(value); });
+        }
     }
-    update_circle_image(*radius, strength(circle_params.distortion), area(circle_params.region));
+    last_field_ = values_.front().widget.c_str();
 }
 
-void CirclePanel::update_circle_image(long long radius, double distortion, double region,
-                                      const GlassBuffer* glass) {
+template <class Recipe>
+std::string_view ParametricPanel<Recipe>::shape_name() const {
+    return ParametricShape<Recipe>::name;
+}
+
+template <class Recipe>
+TextValue& ParametricPanel<Recipe>::entry(std::string_view key) {
+    return find_value(values_, key).text;
+}
+
+template <class Recipe>
+WholeValue& ParametricPanel<Recipe>::slider(std::string_view key) {
+    return find_value(values_, key).position;
+}
+
+template <class Recipe>
+void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
+    using Shape = ParametricShape<Recipe>;
+    QWidget* panel = new_panel(panel_area, Shape::panel);
+    new_row(panel, 0)->addWidget(heading(q(std::string(Shape::name) + " Parameters:"), panel));
+
+    QHBoxLayout* sizes = new_row(panel, 1);
+    QHBoxLayout* sliders = new_row(panel, 2);
+    const auto last_of = [this](bool slider) {
+        const Value* last = nullptr;
+        for (const Value& value : values_) {
+            last = value.is_slider() == slider ? &value : last;
+        }
+        return last;
+    };
+    const Value* last_entry = last_of(false);
+    const Value* last_slider = last_of(true);
+    for (Value& value : values_) {
+        const QString caption = q(std::string(value.field.label) + ":");
+        if (value.is_slider()) {
+            QWidget* parent = sliders->parentWidget();
+            add_with_gaps(sliders, new QLabel(caption, parent), 0, 5);
+            auto* s = panel_widgets::slider(value.widget.c_str(), 120, parent);
+            s->setRange(static_cast<int>(value.field.min), static_cast<int>(value.field.max));
+            glass::ui::bind(s, value.position);
+            add_with_gaps(sliders, s, 0, 5);
+            auto* number = value_label((std::string(value.field.widget) + "_display").c_str(), parent);
+            glass::ui::bind(number, value.shown);
+            add_with_gaps(sliders, number, 0, 2);
+            add_with_gaps(sliders, new QLabel(QStringLiteral("%"), parent), 0,
+                          &value == last_slider ? 0 : 15);
+        } else {
+            QWidget* parent = sizes->parentWidget();
+            add_with_gaps(sizes, new QLabel(caption, parent), 0, 5);
+            auto* edit = panel_widgets::entry(value.widget.c_str(), Shape::entry_chars, parent);
+            glass::ui::bind(edit, value.text);
+            add_with_gaps(sizes, edit, 0, 5);
+            add_with_gaps(sizes, new QLabel(QStringLiteral("pixels"), parent), 0,
+                          &value == last_entry ? 0 : 15);
+        }
+    }
+    panel->show();
+    if constexpr (Shape::demo_foreground) {
+        auto* show_fg = new QCheckBox(QStringLiteral("Demo Foreground"), sizes->parentWidget());
+        show_fg->setObjectName(QStringLiteral("show_fg_check"));
+        glass::ui::bind(show_fg, show_fg_);
+        QObject::connect(show_fg, &QCheckBox::clicked, show_fg, [this] {
+            glass::ui::run_guarded("Error in Demo Foreground", [this] { regenerate(); });
+        });
+        add_with_gaps(sizes, show_fg, 40, 0);
+    }
+}
+
+template <class Recipe>
+void ParametricPanel<Recipe>::reset_values() {
+    static const Recipe defaults;
+    for (Value& value : values_) {
+        if (value.is_slider()) {
+            value.position.set(defaults.*glass::member_of<int>(value.field));
+        } else {
+            value.text.set(std::to_string(defaults.*glass::member_of<long long>(value.field)));
+        }
+    }
+    if constexpr (ParametricShape<Recipe>::demo_foreground) {
+        show_fg_.set(true);
+    }
+}
+
+template <class Recipe>
+std::function<void()> ParametricPanel<Recipe>::restorer() {
+    std::vector<std::function<void()>> writes;
+    for (Value& value : values_) {
+        if (value.is_slider()) {
+            writes.push_back([&value, position = value.position.get()] { value.position.set(position); });
+        } else {
+            writes.push_back([&value, text = value.text.get()] { value.text.set(text); });
+        }
+    }
+    if constexpr (ParametricShape<Recipe>::demo_foreground) {
+        writes.push_back([this, flag = show_fg_.get()] { show_fg_.set(flag); });
+    }
+    return [writes = std::move(writes)] {
+        for (const std::function<void()>& write : writes) {
+            write();
+        }
+    };
+}
+
+template <class Recipe>
+void ParametricPanel<Recipe>::changed(Value& value) {
+    last_field_ = value.widget.c_str();
+    if (value.is_slider()) {
+        value.shown.set(std::to_string(value.position.whole()));
+    }
+    regenerate();
+}
+
+template <class Recipe>
+std::optional<Recipe> ParametricPanel<Recipe>::values_recipe() const {
+    Recipe recipe;
+    for (const Value& value : values_) {
+        if (value.is_slider()) {
+            recipe.*glass::member_of<int>(value.field) = static_cast<int>(value.position.whole());
+        } else if (const auto number = whole(value.text)) {
+            recipe.*glass::member_of<long long>(value.field) = *number;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return recipe;
+}
+
+template <class Recipe>
+void ParametricPanel<Recipe>::regenerate() {
+    for (const Value& value : values_) {
+        if (!value.is_slider() && !whole(value.text)) {
+            context_.feedback.regeneration_failed(
+                value.widget.c_str(), QStringLiteral("%1 %2 is not a whole number of pixels.")
+                                          .arg(QString::fromStdString(sentence_case(value.field.label)),
+                                               QString::fromStdString("'" + value.text.get() + "'")));
+            return;
+        }
+    }
+    update_image(*values_recipe());
+}
+
+template <class Recipe>
+void ParametricPanel<Recipe>::update_image(const Recipe& recipe, const GlassBuffer* glass) {
+    using Shape = ParametricShape<Recipe>;
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
-        circle_glass.reset();
+        glass_.reset();
         reporting_failure(
             context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
-            [&] {
-                circle_glass = glass_of(make_, glass::CircleRecipe{radius, slider_of(distortion, 500.0),
-                                                                   slider_of(region, 100.0)});
-            });
-        glass = &*circle_glass;
+            [&] { glass_ = glass_of(make_, recipe); });
+        glass = &*glass_;
     }
-    glass::RgbaImage picture = context_.preview.compose(*glass, 2 * radius + 1, 2 * radius + 1);
-    if (circle_params.show_fg.get()) {
-        context_.preview.apply_fg(picture, radius);
+    const auto [width, height] = Shape::side(recipe);
+    glass::RgbaImage picture = context_.preview.compose(*glass, width, height);
+    if constexpr (Shape::demo_foreground) {
+        if (show_fg_.get()) {
+            context_.preview.apply_fg(picture, recipe.radius);
+        }
     }
     context_.preview.show(picture);
 }
 
-std::string CirclePanel::describe_failure(const std::exception& e) const {
-    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
-    const std::string radius = circle_params.radius.get();
-    if (range != nullptr && range->offset()) {
-        return offset_advice(
-            "Radius " + radius + " at strength " + std::to_string(circle_params.distortion.whole()),
-            *range->offset(), "Lower Effect Strength or the radius.");
-    }
-    if (range != nullptr) {
-        return "Radius " + radius +
-               " cannot make a glass: its side 2 x radius + 1 must lie in 0..65,535. Enter a radius of 0 to "
-               "32,767.";
-    }
-    return e.what();
+template <class Recipe>
+std::string ParametricPanel<Recipe>::describe_failure(const std::exception& e) const {
+    return ParametricShape<Recipe>::failure(
+        [this](std::string_view key) { return find_value(values_, key).text.get(); },
+        find_value(values_, "strength").position.whole(), e);
 }
 
-std::optional<glass::GlassRecipe> CirclePanel::recipe() const {
-    const auto radius = whole(circle_params.radius);
-    if (!radius) {
+template <class Recipe>
+std::optional<glass::GlassRecipe> ParametricPanel<Recipe>::recipe() const {
+    if (std::optional<Recipe> r = values_recipe()) {
+        return *r;
+    }
+    return std::nullopt;
+}
+
+// The sliders are written first and the sizes last.
+template <class Recipe>
+void ParametricPanel<Recipe>::fill(const glass::GlassRecipe& recipe) {
+    const auto& r = std::get<Recipe>(recipe);
+    for (Value& value : values_) {
+        if (value.is_slider()) {
+            value.position.set(r.*glass::member_of<int>(value.field));
+        }
+    }
+    for (Value& value : values_) {
+        if (!value.is_slider()) {
+            value.text.set(std::to_string(r.*glass::member_of<long long>(value.field)));
+        }
+    }
+}
+
+template <class Recipe>
+std::optional<SavePlan> ParametricPanel<Recipe>::plan_save() {
+    using Shape = ParametricShape<Recipe>;
+    bool first = true;
+    for (const Value& value : values_) {
+        if (value.is_slider()) {
+            continue;
+        }
+        if (!whole(value.text)) {
+            if (first || Shape::refuse_every_size) {
+                context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
+                                            QString::fromUtf8(Shape::save_refusal));
+                return std::nullopt;
+            }
+            throw glass::GlassError(sentence_case(value.field.label) + " is not a whole number: '" +
+                                    value.text.get() + "'");
+        }
+        first = false;
+    }
+    return SavePlan{[this, r = *values_recipe()] { update_image(r); }, &glass_, Shape::saved};
+}
+
+template <class Recipe>
+std::optional<DragTarget> ParametricPanel<Recipe>::drag_target() {
+    const std::optional<Recipe> values = values_recipe();
+    if (!glass_ || !values) {
         return std::nullopt;
     }
-    return glass::CircleRecipe{*radius, slider_whole(circle_params.distortion),
-                               slider_whole(circle_params.region)};
-}
-
-void CirclePanel::fill(const glass::GlassRecipe& recipe) {
-    const auto& r = std::get<glass::CircleRecipe>(recipe);
-    circle_params.distortion.set(r.strength);
-    circle_params.region.set(r.area);
-    circle_params.radius.set(std::to_string(r.radius));
-}
-
-void CirclePanel::on_fg_toggle() {
-    _regenerate();
-}
-
-std::optional<SavePlan> CirclePanel::plan_save() {
-    const auto radius = whole(circle_params.radius);
-    if (!radius) {
-        return refuse(context_, "Please enter a valid radius value");
-    }
-    const double d = strength(circle_params.distortion);
-    const double r = area(circle_params.region);
-    return SavePlan{[this, radius = *radius, d, r] { update_circle_image(radius, d, r); }, &circle_glass,
-                    "圆形玻璃数据已保存为二进制文件到: "};
-}
-
-std::optional<DragTarget> CirclePanel::drag_target() {
-    if (!circle_glass || !whole(circle_params.radius)) {
+    const auto drag = ParametricShape<Recipe>::drag(*values, *glass_);
+    if (!drag) {
         return std::nullopt;
     }
-    // The stored circle may have been made for another radius than the field
-    // holds (a shape change stores the radius-0 circle), so its own header
-    // gives the size to hit, clamp and compose.
-    const long long r = circle_glass->width() / 2;
-    return DragTarget{r, circle_glass->height() / 2,
-                      [this, r] { update_circle_image(r, 0, 0, &*circle_glass); }};
+    return DragTarget{drag->half_width, drag->half_height,
+                      [this, r = drag->recipe] { update_image(r, &*glass_); }};
 }
 
-// ------------------------------------------------------- rounded rectangle
-
-RoundedRectPanel::RoundedRectPanel(PanelContext context, GlassMaker make)
-    : context_(context), make_(std::move(make)) {
-    auto& p = rounded_rect_params;
-    p.distortion.set_observer([this] { update_round_rect_display("distortion"); });
-    p.region.set_observer([this] { update_round_rect_display("region"); });
-    p.radius.set_observer([this] { update_round_rect_display("radius"); });
-    p.width.set_observer([this] { update_round_rect_display("width"); });
-    p.height.set_observer([this] { update_round_rect_display("height"); });
-}
-
-void RoundedRectPanel::show_params(QWidget* panel_area) {
-    build_panel(panel_area, "rounded_rect_panel", QStringLiteral("Rounded Rectangle Parameters:"),
-                {{"Corner Radius:", "radius_entry", &rounded_rect_params.radius, 8, 15},
-                 {"Width:", "width_entry", &rounded_rect_params.width, 8, 15},
-                 {"Height:", "height_entry", &rounded_rect_params.height, 8, 0}},
-                rounded_rect_params.distortion, rounded_rect_distortion_display, rounded_rect_params.region,
-                rounded_rect_region_display);
-}
-
-void RoundedRectPanel::reset_values() {
-    rounded_rect_params.radius.set("20");
-    rounded_rect_params.width.set("200");
-    rounded_rect_params.height.set("150");
-    rounded_rect_params.distortion.set(0);
-    rounded_rect_params.region.set(0);
-}
-
-void RoundedRectPanel::update_round_rect_display(std::string_view param_type) {
-    last_field_ = field_of(param_type);
-    show_slider_value(param_type, rounded_rect_params.distortion, rounded_rect_distortion_display,
-                      rounded_rect_params.region, rounded_rect_region_display);
-    _regenerate();
-}
-
-void RoundedRectPanel::_regenerate() {
-    const auto radius = whole(rounded_rect_params.radius);
-    const auto width = whole(rounded_rect_params.width);
-    const auto height = whole(rounded_rect_params.height);
-    if (!radius || !width || !height) {
-        const char* field = !radius ? "radius_entry" : !width ? "width_entry" : "height_entry";
-        const char* name = !radius ? "Corner radius" : !width ? "Width" : "Height";
-        const TextValue& value = !radius  ? rounded_rect_params.radius
-                                 : !width ? rounded_rect_params.width
-                                          : rounded_rect_params.height;
-        context_.feedback.regeneration_failed(field, QStringLiteral("%1 %2 is not a whole number of pixels.")
-                                                         .arg(name, QString::fromStdString(text_of(value))));
-        return;
-    }
-    update_rounded_rect_image(*radius, *width, *height, strength(rounded_rect_params.distortion),
-                              area(rounded_rect_params.region));
-}
-
-void RoundedRectPanel::update_rounded_rect_image(long long radius, long long width, long long height,
-                                                 double distortion, double region, const GlassBuffer* glass) {
-    if (glass == nullptr) {
-        context_.preview.end_opened_glass();
-        rounded_rect_glass.reset();
-        reporting_failure(
-            context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
-            [&] {
-                rounded_rect_glass = glass_of(
-                    make_, glass::RoundedRectRecipe{radius, width, height, slider_of(distortion, 500.0),
-                                                    slider_of(region, 100.0)});
-            });
-        glass = &*rounded_rect_glass;
-    }
-    context_.preview.show(context_.preview.compose(*glass, width, height));
-}
-
-std::string RoundedRectPanel::describe_failure(const std::exception& e) const {
-    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
-    const auto& p = rounded_rect_params;
-    const std::string size = "Width " + p.width.get() + " x height " + p.height.get();
-    if (range != nullptr && range->offset()) {
-        return offset_advice(size + " at strength " + std::to_string(p.distortion.whole()), *range->offset(),
-                             "Lower Effect Strength or the size.");
-    }
-    if (range != nullptr) {
-        return size + " cannot make a glass: each side must lie in 1..65,535 pixels.";
-    }
-    return std::string(e.what()) + " (corner radius " + p.radius.get() + ", " + size + ")";
-}
-
-std::optional<glass::GlassRecipe> RoundedRectPanel::recipe() const {
-    const auto& p = rounded_rect_params;
-    const auto radius = whole(p.radius);
-    const auto width = whole(p.width);
-    const auto height = whole(p.height);
-    if (!radius || !width || !height) {
-        return std::nullopt;
-    }
-    return glass::RoundedRectRecipe{*radius, *width, *height, slider_whole(p.distortion),
-                                    slider_whole(p.region)};
-}
-
-void RoundedRectPanel::fill(const glass::GlassRecipe& recipe) {
-    const auto& r = std::get<glass::RoundedRectRecipe>(recipe);
-    auto& p = rounded_rect_params;
-    p.distortion.set(r.strength);
-    p.region.set(r.area);
-    p.radius.set(std::to_string(r.radius));
-    p.width.set(std::to_string(r.width));
-    p.height.set(std::to_string(r.height));
-}
-
-std::optional<SavePlan> RoundedRectPanel::plan_save() {
-    const auto radius = whole(rounded_rect_params.radius);
-    if (!radius) {
-        return refuse(context_, "Please enter a valid radius value");
-    }
-    const long long width = required(rounded_rect_params.width, "Width");
-    const long long height = required(rounded_rect_params.height, "Height");
-    const double d = strength(rounded_rect_params.distortion);
-    const double r = area(rounded_rect_params.region);
-    return SavePlan{[this, radius = *radius, width, height, d, r] {
-                        update_rounded_rect_image(radius, width, height, d, r);
-                    },
-                    &rounded_rect_glass, "圆角矩形玻璃数据已保存为二进制文件到: "};
-}
-
-std::optional<DragTarget> RoundedRectPanel::drag_target() {
-    const auto radius = whole(rounded_rect_params.radius);
-    const auto width = whole(rounded_rect_params.width);
-    const auto height = whole(rounded_rect_params.height);
-    if (!rounded_rect_glass || !radius || !width || !height) {
-        return std::nullopt;
-    }
-    return DragTarget{glass::floor_div2(*width), glass::floor_div2(*height),
-                      [this, r = *radius, w = *width, h = *height] {
-                          update_rounded_rect_image(r, w, h, 0, 0, &*rounded_rect_glass);
-                      }};
-}
-
-// -------------------------------------------------------------------- ring
-
-RingPanel::RingPanel(PanelContext context, GlassMaker make) : context_(context), make_(std::move(make)) {
-    ring_params.distortion.set_observer([this] { update_ring_display("distortion"); });
-    ring_params.region.set_observer([this] { update_ring_display("region"); });
-    ring_params.radius.set_observer([this] { update_ring_display("radius"); });
-    ring_params.width.set_observer([this] { update_ring_display("width"); });
-}
-
-void RingPanel::show_params(QWidget* panel_area) {
-    build_panel(panel_area, "ring_panel", QStringLiteral("Ring Parameters:"),
-                {{"Outer Radius:", "radius_entry", &ring_params.radius, 8, 15},
-                 {"Ring Width:", "width_entry", &ring_params.width, 8, 0}},
-                ring_params.distortion, ring_distortion_display, ring_params.region, ring_region_display);
-}
-
-void RingPanel::reset_values() {
-    ring_params.radius.set("80");
-    ring_params.width.set("40");
-    ring_params.distortion.set(0);
-    ring_params.region.set(0);
-}
-
-void RingPanel::update_ring_display(std::string_view param_type) {
-    last_field_ = field_of(param_type);
-    show_slider_value(param_type, ring_params.distortion, ring_distortion_display, ring_params.region,
-                      ring_region_display);
-    _regenerate();
-}
-
-void RingPanel::_regenerate() {
-    const auto radius = whole(ring_params.radius);
-    const auto width = whole(ring_params.width);
-    if (!radius || !width) {
-        const TextValue& value = !radius ? ring_params.radius : ring_params.width;
-        context_.feedback.regeneration_failed(
-            !radius ? "radius_entry" : "width_entry",
-            QStringLiteral("%1 %2 is not a whole number of pixels.")
-                .arg(!radius ? "Outer radius" : "Ring width", QString::fromStdString(text_of(value))));
-        return;
-    }
-    update_ring_image(*radius, *width, strength(ring_params.distortion), area(ring_params.region));
-}
-
-void RingPanel::update_ring_image(long long radius, long long ring_width, double distortion, double region,
-                                  const GlassBuffer* glass) {
-    if (glass == nullptr) {
-        context_.preview.end_opened_glass();
-        ring_glass.reset();
-        reporting_failure(
-            context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
-            [&] {
-                ring_glass =
-                    glass_of(make_, glass::RingRecipe{radius, ring_width, slider_of(distortion, 500.0),
-                                                      slider_of(region, 100.0)});
-            });
-        glass = &*ring_glass;
-    }
-    const auto side = glass::ring_extent(radius, ring_width);
-    if (!side) {
-        throw glass::RangeError("ring extent is outside 0..65535");
-    }
-    context_.preview.show(context_.preview.compose(*glass, *side, *side));
-}
-
-std::string RingPanel::describe_failure(const std::exception& e) const {
-    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
-    const std::string ring =
-        "Ring radius " + ring_params.radius.get() + " and width " + ring_params.width.get();
-    if (range != nullptr && range->offset()) {
-        return offset_advice(ring + " at strength " + std::to_string(ring_params.distortion.whole()),
-                             *range->offset(), "Lower Effect Strength or the ring's size.");
-    }
-    if (range != nullptr) {
-        return ring +
-               " cannot make a glass: its side must lie in 0..65,535 pixels. Lower the radius or the width.";
-    }
-    return std::string(e.what()) + " (" + ring + ")";
-}
-
-std::optional<glass::GlassRecipe> RingPanel::recipe() const {
-    const auto radius = whole(ring_params.radius);
-    const auto width = whole(ring_params.width);
-    if (!radius || !width) {
-        return std::nullopt;
-    }
-    return glass::RingRecipe{*radius, *width, slider_whole(ring_params.distortion),
-                             slider_whole(ring_params.region)};
-}
-
-void RingPanel::fill(const glass::GlassRecipe& recipe) {
-    const auto& r = std::get<glass::RingRecipe>(recipe);
-    ring_params.distortion.set(r.strength);
-    ring_params.region.set(r.area);
-    ring_params.radius.set(std::to_string(r.radius));
-    ring_params.width.set(std::to_string(r.ring_width));
-}
-
-std::optional<SavePlan> RingPanel::plan_save() {
-    const auto radius = whole(ring_params.radius);
-    const auto width = whole(ring_params.width);
-    if (!radius || !width) {
-        return refuse(context_, "Please enter a valid value");
-    }
-    const double d = strength(ring_params.distortion);
-    const double r = area(ring_params.region);
-    return SavePlan{
-        [this, radius = *radius, width = *width, d, r] { update_ring_image(radius, width, d, r); },
-        &ring_glass, "环形玻璃数据已保存为二进制文件到: "};
-}
-
-std::optional<DragTarget> RingPanel::drag_target() {
-    const auto radius = whole(ring_params.radius);
-    const auto width = whole(ring_params.width);
-    long long outer = 0;
-    if (!ring_glass || !radius || !width ||
-        __builtin_add_overflow(*radius, glass::floor_div2(*width), &outer)) {
-        return std::nullopt;
-    }
-    return DragTarget{outer, outer,
-                      [this, r = *radius, w = *width] { update_ring_image(r, w, 0, 0, &*ring_glass); }};
-}
+template class ParametricPanel<glass::CircleRecipe>;
+template class ParametricPanel<glass::RoundedRectRecipe>;
+template class ParametricPanel<glass::RingRecipe>;

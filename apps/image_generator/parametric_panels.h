@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "glass/glass_recipe.h"
 #include "glass_ui/param_value.h"
 #include "panel_context.h"
+#include "recipes/recipe_fields.h"
 #include "shape_panel.h"
 
 // How a panel turns its recipe into glass: make_glass, the one route of the
@@ -23,137 +25,118 @@ using TextValue = glass::ui::TextValue;
 using WholeValue = glass::ui::WholeValue;
 using FlagValue = glass::ui::FlagValue;
 
-// The Circle panel: radius, the two sliders and the Demo Foreground option.
-class CirclePanel final : public ShapePanel {
+// The panel of a shape the parametric generators make (circle, rounded
+// rectangle, ring), built from its recipe's field list: a row of entries in
+// pixels for the whole-number fields, a row of sliders for the percent
+// fields. Every write of a value regenerates the glass. What sets the shapes
+// apart (how the glass is composed and dragged, what Save says, failures in
+// the designer's words) is their ParametricShape, beside the implementation.
+template <class Recipe>
+class ParametricPanel : public ShapePanel {
 public:
-    CirclePanel(PanelContext context, GlassMaker make);
+    ParametricPanel(PanelContext context, GlassMaker make);
 
-    struct Params {
-        TextValue radius{"100"};
-        WholeValue distortion;
-        WholeValue region;
-        FlagValue show_fg{false};
-    };
-    Params circle_params;
-    TextValue circle_distortion_display{"0"};
-    TextValue circle_region_display{"0"};
-    std::optional<glass::GlassBuffer> circle_glass;
-
-    std::string_view shape_name() const override { return "Circle"; }
+    std::string_view shape_name() const override;
     void show_params(QWidget* panel_area) override;
-    void first_preview() override;
+    // The glass of the values the panel kept while another shape was shown.
+    void first_preview() override { regenerate(); }
     void reset_values() override;
-    void clear_stored_glass() override { circle_glass.reset(); }
+    void clear_stored_glass() override { glass_.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::string describe_failure(const std::exception& e) const override;
     std::optional<glass::GlassRecipe> recipe() const override;
     bool takes(const glass::GlassRecipe& recipe) const override {
-        return std::holds_alternative<glass::CircleRecipe>(recipe);
+        return std::holds_alternative<Recipe>(recipe);
     }
     void fill(const glass::GlassRecipe& recipe) override;
 
-    // Write observer: refreshes a slider's value label and regenerates.
-    void update_circle_display(std::string_view param_type);
+    // The writes that bring the values back as they are now, in Reset's
+    // order; each regenerates.
+    std::function<void()> restorer();
 
-    // With no glass: regenerates and stores circle_glass (cleared first),
+    // The entry text of the whole-number field `key`, the slider of the
+    // percent field `key`.
+    TextValue& entry(std::string_view key);
+    WholeValue& slider(std::string_view key);
+
+protected:
+    // The glass of the values, kept for Save and drags; empty after a failure.
+    std::optional<glass::GlassBuffer> glass_;
+    // Demo Foreground, for shapes that offer it.
+    FlagValue show_fg_{false};
+
+private:
+    // One field's value: an entry's text or a slider with its shown number.
+    struct Value {
+        Value(const glass::RecipeField<Recipe>& field, const Recipe& defaults);
+        const glass::RecipeField<Recipe>& field;
+        std::string widget;  // "radius_entry", "distortion_slider"
+        TextValue text;
+        WholeValue position;
+        TextValue shown;  // the number beside a slider
+        bool is_slider() const { return field.kind == glass::FieldKind::percent; }
+    };
+
+    // Regenerates from the values; a text that is not a whole number ends it
+    // with its field marked.
+    void regenerate();
+    void changed(Value& value);
+    // With no glass: makes the recipe's glass into glass_ (cleared first),
     // then composes; with a glass, composes it unchanged.
-    void update_circle_image(long long radius, double distortion, double region,
-                             const glass::GlassBuffer* glass = nullptr);
-
-    void on_fg_toggle();
-
-private:
-    // Regenerates from the panel values; text that is not a whole number ends
-    // it silently.
-    void _regenerate();
+    void update_image(const Recipe& recipe, const glass::GlassBuffer* glass = nullptr);
+    // The recipe of the values; nothing while a text is not a whole number.
+    std::optional<Recipe> values_recipe() const;
 
     PanelContext context_;
     GlassMaker make_;
-    const char* last_field_ = "radius_entry";
+    std::deque<Value> values_;
+    const char* last_field_ = nullptr;
 };
 
-// The Rounded Rectangle panel: corner radius, width, height, the sliders.
-class RoundedRectPanel final : public ShapePanel {
+// The three panels, with their values by the names the window and its tests
+// use.
+class CirclePanel final : public ParametricPanel<glass::CircleRecipe> {
 public:
-    RoundedRectPanel(PanelContext context, GlassMaker make);
-
+    using ParametricPanel::ParametricPanel;
     struct Params {
-        TextValue radius{"20"};
-        TextValue width{"200"};
-        TextValue height{"150"};
-        WholeValue distortion;
-        WholeValue region;
+        TextValue& radius;
+        WholeValue& distortion;
+        WholeValue& region;
+        FlagValue& show_fg;
     };
-    Params rounded_rect_params;
-    TextValue rounded_rect_distortion_display{"0"};
-    TextValue rounded_rect_region_display{"0"};
-    std::optional<glass::GlassBuffer> rounded_rect_glass;
-
-    std::string_view shape_name() const override { return "Rounded Rectangle"; }
-    void show_params(QWidget* panel_area) override;
-    void first_preview() override { _regenerate(); }
-    void reset_values() override;
-    void clear_stored_glass() override { rounded_rect_glass.reset(); }
-    std::optional<SavePlan> plan_save() override;
-    std::optional<DragTarget> drag_target() override;
-    std::string describe_failure(const std::exception& e) const override;
-    std::optional<glass::GlassRecipe> recipe() const override;
-    bool takes(const glass::GlassRecipe& recipe) const override {
-        return std::holds_alternative<glass::RoundedRectRecipe>(recipe);
-    }
-    void fill(const glass::GlassRecipe& recipe) override;
-
-    void update_round_rect_display(std::string_view param_type);
-    void update_rounded_rect_image(long long radius, long long width, long long height, double distortion,
-                                   double region, const glass::GlassBuffer* glass = nullptr);
-
-private:
-    void _regenerate();
-
-    PanelContext context_;
-    GlassMaker make_;
-    const char* last_field_ = "radius_entry";
+    Params circle_params{entry("radius"), slider("strength"), slider("area"), show_fg_};
+    std::optional<glass::GlassBuffer>& circle_glass = glass_;
 };
 
-// The Ring panel: outer radius, ring width, the sliders.
-class RingPanel final : public ShapePanel {
+class RoundedRectPanel final : public ParametricPanel<glass::RoundedRectRecipe> {
 public:
-    RingPanel(PanelContext context, GlassMaker make);
-
+    using ParametricPanel::ParametricPanel;
     struct Params {
-        TextValue radius{"80"};
-        TextValue width{"40"};
-        WholeValue distortion;
-        WholeValue region;
+        TextValue& radius;
+        TextValue& width;
+        TextValue& height;
+        WholeValue& distortion;
+        WholeValue& region;
     };
-    Params ring_params;
-    TextValue ring_distortion_display{"0"};
-    TextValue ring_region_display{"0"};
-    std::optional<glass::GlassBuffer> ring_glass;
-
-    std::string_view shape_name() const override { return "Ring"; }
-    void show_params(QWidget* panel_area) override;
-    void first_preview() override { _regenerate(); }
-    void reset_values() override;
-    void clear_stored_glass() override { ring_glass.reset(); }
-    std::optional<SavePlan> plan_save() override;
-    std::optional<DragTarget> drag_target() override;
-    std::string describe_failure(const std::exception& e) const override;
-    std::optional<glass::GlassRecipe> recipe() const override;
-    bool takes(const glass::GlassRecipe& recipe) const override {
-        return std::holds_alternative<glass::RingRecipe>(recipe);
-    }
-    void fill(const glass::GlassRecipe& recipe) override;
-
-    void update_ring_display(std::string_view param_type);
-    void update_ring_image(long long radius, long long ring_width, double distortion, double region,
-                           const glass::GlassBuffer* glass = nullptr);
-
-private:
-    void _regenerate();
-
-    PanelContext context_;
-    GlassMaker make_;
-    const char* last_field_ = "radius_entry";
+    Params rounded_rect_params{entry("radius"), entry("width"), entry("height"), slider("strength"),
+                               slider("area")};
+    std::optional<glass::GlassBuffer>& rounded_rect_glass = glass_;
 };
+
+class RingPanel final : public ParametricPanel<glass::RingRecipe> {
+public:
+    using ParametricPanel::ParametricPanel;
+    struct Params {
+        TextValue& radius;
+        TextValue& width;
+        WholeValue& distortion;
+        WholeValue& region;
+    };
+    Params ring_params{entry("radius"), entry("ring-width"), slider("strength"), slider("area")};
+    std::optional<glass::GlassBuffer>& ring_glass = glass_;
+};
+
+extern template class ParametricPanel<glass::CircleRecipe>;
+extern template class ParametricPanel<glass::RoundedRectRecipe>;
+extern template class ParametricPanel<glass::RingRecipe>;

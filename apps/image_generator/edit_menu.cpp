@@ -31,30 +31,11 @@ void ImageGeneratorApp::_build_edit_menu(QMenuBar* bar) {
 // ------------------------------------------------------------ Reset
 
 std::function<void()> ImageGeneratorApp::_reset_values_snapshot() {
-    const auto& c = circle.circle_params;
-    const auto& rr = rounded_rect.rounded_rect_params;
-    const auto& r = ring.ring_params;
-    return [this, c_radius = c.radius.get(), c_d = c.distortion.get(), c_r = c.region.get(),
-            c_fg = c.show_fg.get(), rr_radius = rr.radius.get(), rr_width = rr.width.get(),
-            rr_height = rr.height.get(), rr_d = rr.distortion.get(), rr_r = rr.region.get(),
-            r_radius = r.radius.get(), r_width = r.width.get(), r_d = r.distortion.get(),
-            r_r = r.region.get(), x = preview.shape_centerX, y = preview.shape_centerY] {
-        auto& c = circle.circle_params;
-        c.radius.set(c_radius);
-        c.distortion.set(c_d);
-        c.region.set(c_r);
-        c.show_fg.set(c_fg);
-        auto& rr = rounded_rect.rounded_rect_params;
-        rr.radius.set(rr_radius);
-        rr.width.set(rr_width);
-        rr.height.set(rr_height);
-        rr.distortion.set(rr_d);
-        rr.region.set(rr_r);
-        auto& r = ring.ring_params;
-        r.radius.set(r_radius);
-        r.width.set(r_width);
-        r.distortion.set(r_d);
-        r.region.set(r_r);
+    return [this, restore = std::vector{circle.restorer(), rounded_rect.restorer(), ring.restorer()},
+            x = preview.shape_centerX, y = preview.shape_centerY] {
+        for (const std::function<void()>& panel : restore) {
+            panel();
+        }
         preview.shape_centerX = x;
         preview.shape_centerY = y;
         // The writes above regenerated each parametric shape in turn; the

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "glassgen_runner.h"
+#include "recipes/recipe_fields.h"
 
 namespace fs = std::filesystem;
 
@@ -141,6 +144,109 @@ TEST_F(Glassgen, MakeRefusesABrokenRecipeWithOneLine) {
     EXPECT_FALSE(fs::exists(path("glass_data.bin")));
     // A recipe cannot name standard input: the SVG would be gone.
     EXPECT_EQ(run("svg - --save-recipe r.json", "<svg><path d='M0 0 L9 0 L9 9z'/></svg>"), 1);
+}
+
+// A number's bound in the schema: its own, else its definition's, else its
+// whole-number alternative's; none when it has none.
+std::optional<long long> schema_bound(const nlohmann::json& schema, const nlohmann::json& property,
+                                      const std::string& bound) {
+    if (property.contains(bound)) {
+        return property.at(bound).get<long long>();
+    }
+    if (property.contains("$ref")) {
+        const std::string ref = property.at("$ref").get<std::string>();
+        return schema_bound(schema, schema.at("$defs").at(ref.substr(ref.rfind('/') + 1)), bound);
+    }
+    if (property.contains("oneOf")) {
+        for (const nlohmann::json& choice : property.at("oneOf")) {
+            if (choice.value("type", "") == "integer") {
+                return schema_bound(schema, choice, bound);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The last cell of a table row: "| `area` | 0 to 100 | 0 |" -> "0".
+std::string last_cell(const std::string& row) {
+    const std::string inner = row.substr(0, row.rfind(" |"));
+    return inner.substr(inner.rfind("| ") + 2);
+}
+
+// The schema and the format's page document each field of each kind as the
+// reader takes it: the keys a recipe may hold and must hold, the defaults and
+// the bounds. A field added to a list and not to the documents, whose schema
+// refuses keys it does not name, fails here.
+TEST(RecipeDocuments, NameEveryFieldWithItsDefaultAndBounds) {
+    const fs::path docs = GLASS_DOCS;
+    const nlohmann::json schema = nlohmann::json::parse(read_text(docs / "recipe.schema.json"));
+    const std::string page = read_text(docs / "recipe-format.md");
+    glass::for_each_recipe_kind([&]<class Recipe>(std::type_identity<Recipe>) {
+        const std::string shape(glass::RecipeKind<Recipe>::shape);
+        SCOPED_TRACE(shape);
+        const nlohmann::json* rules = nullptr;
+        for (const nlohmann::json& rule : schema.at("allOf")) {
+            if (rule.at("if").at("properties").at("shape").at("const") == shape) {
+                rules = &rule.at("then");
+            }
+        }
+        ASSERT_NE(rules, nullptr);
+        const std::size_t start = page.find("\n## " + shape + "\n");
+        ASSERT_NE(start, std::string::npos);
+        const std::vector<std::string> section =
+            glass::testing::lines_of(page.substr(start, page.find("\n## ", start + 1) - start));
+
+        std::set<std::string> keys, required, schema_keys, page_keys;
+        for (const auto& [key, property] : rules->at("properties").items()) {
+            if (key != "shape" && key != "format" && key != "version") {
+                schema_keys.insert(key);
+            }
+        }
+        for (const std::string& row : section) {
+            if (row.rfind("| `", 0) == 0) {
+                page_keys.insert(row.substr(3, row.find('`', 3) - 3));
+            }
+        }
+        glass::for_each_field<Recipe>([&]<class At>(At) {
+            constexpr const glass::RecipeField<Recipe>& field = At::field;
+            const std::string key(field.key);
+            SCOPED_TRACE(key);
+            keys.insert(key);
+            if (field.required) {
+                required.insert(key);
+            }
+            if (!rules->at("properties").contains(key)) {
+                return;
+            }
+            const nlohmann::json& property = rules->at("properties").at(key);
+            std::string row;
+            for (const std::string& line : section) {
+                row = line.rfind("| `" + key + "` |", 0) == 0 ? line : row;
+            }
+            if constexpr (field.required) {
+                EXPECT_FALSE(property.contains("default"));
+                EXPECT_EQ(last_cell(row), "required");
+            } else {
+                const auto value = Recipe{}.*At::member;
+                EXPECT_EQ(property.at("default"), nlohmann::json(value));
+                char shown[32];
+                std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
+                EXPECT_EQ(last_cell(row), shown);
+            }
+            if constexpr (field.kind == glass::FieldKind::whole || field.kind == glass::FieldKind::percent ||
+                          field.kind == glass::FieldKind::whole_or_all) {
+                EXPECT_EQ(schema_bound(schema, property, "minimum"), field.min);
+                EXPECT_EQ(schema_bound(schema, property, "maximum").value_or(glass::any_whole), field.max);
+            }
+        });
+        EXPECT_EQ(schema_keys, keys);
+        EXPECT_EQ(page_keys, keys);
+        std::set<std::string> schema_required;
+        for (const nlohmann::json& key : rules->at("required")) {
+            schema_required.insert(key.get<std::string>());
+        }
+        EXPECT_EQ(schema_required, required);
+    });
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ private slots:
     void a_recipe_that_cannot_be_read_changes_nothing();
     void shape_changes_keep_every_panels_work();
     void undo_and_redo_command_lists_and_reset();
+    void parametric_panels_show_and_restore_every_field_data();
+    void parametric_panels_show_and_restore_every_field();
     void delete_leaves_no_line_selected();
     void lines_that_do_not_parse_are_marked();
     void recipe_dialogs_open_in_the_working_folder();
@@ -285,6 +287,66 @@ void RecipeWindowTest::undo_and_redo_command_lists_and_reset() {
     keys(Qt::ControlModifier);
     w_->click("reset_button");
     QVERIFY(!w_->app->redo_action->isEnabled());
+}
+
+void RecipeWindowTest::parametric_panels_show_and_restore_every_field_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("fields");     // the recipe's fields, as a recipe file holds them
+    QTest::addColumn<QStringList>("shown");  // widget=value
+    QTest::newRow("circle") << "Circle"
+                            << R"("shape": "circle", "radius": 37, "strength": 12, "area": 34)"
+                            << QStringList{"radius_entry=37", "distortion_slider=12", "distortion_display=12",
+                                           "region_slider=34", "region_display=34"};
+    QTest::newRow("rounded rectangle")
+        << "Rounded Rectangle"
+        << R"("shape": "rounded-rect", "radius": 9, "width": 41, "height": 27, "strength": 73, "area": 19)"
+        << QStringList{"radius_entry=9",       "width_entry=41",   "height_entry=27",
+                       "distortion_slider=73", "region_slider=19", "distortion_display=73",
+                       "region_display=19"};
+    QTest::newRow("ring") << "Ring"
+                          << R"("shape": "ring", "radius": 25, "ring-width": 11, "strength": 99, "area": 3)"
+                          << QStringList{"radius_entry=25", "width_entry=11",        "distortion_slider=99",
+                                         "region_slider=3", "distortion_display=99", "region_display=3"};
+}
+
+// A recipe filled into a parametric panel is shown field by field and is
+// the panel's recipe again; Reset gives the kind's defaults, and its Undo
+// brings every field back.
+void RecipeWindowTest::parametric_panels_show_and_restore_every_field() {
+    QFETCH(QString, shape);
+    QFETCH(QString, fields);
+    QFETCH(QStringList, shown);
+    const glass::GlassRecipe recipe = glass::parse_recipe(
+        R"({"format": "velmora-glass-recipe", "version": 1, )" + fields.toStdString() + "}", "r.json");
+    const glass::GlassRecipe defaults =
+        std::visit([](auto r) { return glass::GlassRecipe(decltype(r){}); }, recipe);
+    const auto shows_every_field = [&] {
+        for (const QString& pair : shown) {
+            const QString name = pair.section('=', 0, 0);
+            const QString value = pair.section('=', 1);
+            if (name.endsWith("_slider")) {
+                QCOMPARE(w_->widget<QSlider>(name.toLatin1().constData())->value(), value.toInt());
+            } else if (name.endsWith("_entry")) {
+                QCOMPARE(w_->widget<QLineEdit>(name.toLatin1().constData())->text(), value);
+            } else {
+                QCOMPARE(w_->widget<QLabel>(name.toLatin1().constData())->text(), value);
+            }
+        }
+    };
+    activate();
+    w_->choose_shape(shape);
+    ShapePanel* panel = w_->app->current_panel();
+    QVERIFY(panel->takes(recipe));
+
+    panel->fill(recipe);
+    QVERIFY(panel->recipe() == recipe);
+    shows_every_field();
+
+    w_->click("reset_button");
+    QVERIFY(panel->recipe() == defaults);
+    keys(Qt::ControlModifier);
+    QVERIFY(panel->recipe() == recipe);
+    shows_every_field();
 }
 
 void RecipeWindowTest::delete_leaves_no_line_selected() {

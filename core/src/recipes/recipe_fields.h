@@ -105,16 +105,15 @@ inline constexpr RecipeField<Recipe> area_field{
     .widget = "region",
 };
 
-// Path lines, as both path shapes read them; describe counts the stroked
-// path's.
-template <class Recipe>
+// Path lines, as both path shapes read them.
+template <class Recipe, Shown shown>
 inline constexpr RecipeField<Recipe> lines_field{
     .key = "lines",
     .member = &Recipe::lines,
     .kind = FieldKind::lines,
     .required = true,
     .help = "File of command lines (default: standard input)",
-    .shown = std::is_same_v<Recipe, StrokePathRecipe> ? Shown::always : Shown::never,
+    .shown = shown,
 };
 
 // The shape's word in recipe files, on glassgen's command line and in
@@ -217,7 +216,7 @@ struct RecipeKind<StrokePathRecipe> {
             .option_max = 65535,
             .help = "Stroke width N in pixels, 1..65535",
         },
-        lines_field<StrokePathRecipe>,
+        lines_field<StrokePathRecipe, Shown::always>,
     };
 };
 
@@ -228,7 +227,7 @@ struct RecipeKind<OutlineRecipe> {
     static constexpr std::array fields{
         strength_field<OutlineRecipe>,
         area_field<OutlineRecipe>,
-        lines_field<OutlineRecipe>,
+        lines_field<OutlineRecipe, Shown::never>,
     };
 };
 

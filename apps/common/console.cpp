@@ -3,6 +3,8 @@
 #include <iostream>
 #include <utility>
 
+#include "english.h"
+
 namespace glass::console {
 namespace {
 
@@ -11,7 +13,14 @@ Capture::Sink& current_sink() {
     return sink;
 }
 
-void emit(Stream stream, std::string_view text) {
+bool& english() {
+    static bool on = false;
+    return on;
+}
+
+void emit(Stream stream, std::string_view given) {
+    const std::string translated = english() ? in_english(given) : std::string();
+    const std::string_view text = english() ? std::string_view(translated) : given;
     if (auto& sink = current_sink()) {
         sink(stream, text);
         return;
@@ -22,6 +31,10 @@ void emit(Stream stream, std::string_view text) {
 }
 
 }  // namespace
+
+void speak_english(bool on) {
+    english() = on;
+}
 
 void line(std::string_view text) {
     emit(Stream::out, text);

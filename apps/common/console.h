@@ -13,6 +13,11 @@ enum class Stream { out, err };
 // Prints one console line (a newline is added) to standard output.
 void line(std::string_view text);
 
+// From now on every line is printed in English (in_english): the core's
+// messages, which are Chinese, too. The main window turns it on when the
+// system speaks English.
+void speak_english(bool on);
+
 // Prints one line to the error stream (error traces, diagnostics).
 void error(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console.h"
+#include "english.h"
 #include "recipes/glass_manifest.h"
 #include "support/user_text.h"
 
@@ -101,7 +102,7 @@ void add_build_command(CLI::App& app, std::function<void()>& run, glassgen::Cons
                     core_lines.insert(core_lines.end(), result.console_lines.begin(),
                                       result.console_lines.end());
                     if (const std::string line = line_for(result); !line.empty()) {
-                        std::cout << line << '\n' << std::flush;
+                        std::cout << glass::console::in_english(line) << '\n' << std::flush;
                     }
                 });
             for (const std::string& line : core_lines) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "english.h"
 #include "files/c_names.h"
 #include "files/file_identity.h"
 #include "glass/errors.h"
@@ -487,13 +488,13 @@ void Console::add_verbose_flag(CLI::App& app) {
 }
 
 void Console::warning(std::string_view text) {
-    lines_.push_back(Line{true, "glassgen: warning: " + shortened(text)});
+    lines_.push_back(Line{true, "glassgen: warning: " + shortened(glass::console::in_english(text))});
 }
 
 void Console::flush() {
     for (const Line& line : lines_) {
         if (line.always || verbose_) {
-            std::cerr << (line.always ? line.text : shortened(line.text)) << '\n';
+            std::cerr << (line.always ? line.text : shortened(glass::console::in_english(line.text))) << '\n';
         }
     }
     lines_.clear();
@@ -502,7 +503,7 @@ void Console::flush() {
 
 int Console::error(std::string_view message) {
     flush();
-    std::cerr << "glassgen: error: " << shortened(message) << '\n';
+    std::cerr << "glassgen: error: " << shortened(glass::console::in_english(message)) << '\n';
     std::cerr.flush();
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console.h"
+#include "english.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
 #include "fields/stroke_picture.h"
@@ -70,10 +71,10 @@ void write_picture(const std::string& path, const RgbaImage& picture) {
 void print_to_standard_error(glassgen::Console& console, const glass::ConsoleLines& trace) {
     console.flush();
     for (const std::string& line : trace.out) {
-        std::cerr << line << '\n';
+        std::cerr << glass::console::in_english(line) << '\n';
     }
     for (const std::string& line : trace.err) {
-        std::cerr << line << '\n';
+        std::cerr << glass::console::in_english(line) << '\n';
     }
     std::cerr << std::flush;
 }
@@ -142,7 +143,7 @@ void stroke_image(const Options& o, glassgen::Console& console) {
         throw GlassError("the stroke could not be drawn");
     }
     if (const std::optional<std::string> statistics = glass::stroke_picture_statistics(*picture)) {
-        std::cerr << *statistics << std::flush;
+        std::cerr << glass::console::in_english(*statistics) << std::flush;
     }
     write_picture(o.output, *picture);
 }

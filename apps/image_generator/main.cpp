@@ -89,13 +89,15 @@ QString said(const QTranslator* english, const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under English the core's lines are English too.
+    const std::unique_ptr<QTranslator> english = image_generator_english();
+    console::speak_english(english != nullptr);
     // The background pattern is loaded before anything else, so its console
     // lines come first.
     for (const std::string& line : glass::pattern_load_lines()) {
         console::line(line);
     }
     Preview::keep_freed_memory();
-    const std::unique_ptr<QTranslator> english = image_generator_english();
 
     console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "程序开始执行...")).toStdString());
     console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "运行环境: GCC %1, C++ %2, Qt %3"))

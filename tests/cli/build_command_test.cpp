@@ -306,7 +306,7 @@ TEST_F(Build, OutputsStayInTheOutputFolderAndOffTheInputs) {
         const std::vector<std::string> out = lines_of(stdout_text());
         ASSERT_EQ(out.size(), 5u) << stdout_text();
         for (const char* words : {"the manifest 'proj/m2.json'", "the recipe 'proj/r.json'",
-                                         "the SVG file 'proj/art.svg'", "the recipe 'proj/s.json'"}) {
+                                  "the SVG file 'proj/art.svg'", "the recipe 'proj/s.json'"}) {
             EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& line) {
                 return line.find(words) != std::string::npos &&
                        line.find("an output never replaces an input") != std::string::npos;

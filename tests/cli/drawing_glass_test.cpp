@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "glass/glass_buffer.h"
 #include "files/png_file.h"
+#include "glass/glass_buffer.h"
 #include "glassgen_runner.h"
 
 namespace glass::testing {

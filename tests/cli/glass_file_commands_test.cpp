@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "data/compositor.h"
-#include "glass/glass_file.h"
-#include "fields/glass_generator.h"
 #include "data/pattern_data.h"
+#include "fields/glass_generator.h"
 #include "files/png_file.h"
+#include "glass/glass_file.h"
 #include "glassgen_runner.h"
 #include "image_checks.h"
 

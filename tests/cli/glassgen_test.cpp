@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,8 +177,9 @@ TEST_F(Glassgen, CustomPathLeavesOutRejectedLines) {
     EXPECT_EQ(read_bytes(path("glass_data.bin")),
               GlassGenerator::generate_custom_glass(commands, 24).vector());
     ASSERT_EQ(stderr_lines().size(), 1u);
-    EXPECT_EQ(stderr_lines()[0],
-              "glassgen: warning: line 4 left out: 解析命令失败: 未知命令格式: move (1, 2)");
+    EXPECT_EQ(
+        stderr_lines()[0],
+        "glassgen: warning: line 4 left out: cannot read the command: unknown command form: move (1, 2)");
 
     // The same lines from standard input.
     ASSERT_EQ(run("custom-path --stroke 24 -o stdin.bin",
@@ -193,10 +195,10 @@ TEST_F(Glassgen, CloseShapeFollowsThePanelPreview) {
     ASSERT_EQ(run("close-shape", "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\n"), 0);
     EXPECT_EQ(read_bytes(path("glass_data.bin")), outline_glass(triangle, 0.1, 1.0).vector());
     EXPECT_TRUE(stderr_lines().empty());
-    // The panel's console lines only with --verbose.
+    // The panel's console lines only with --verbose, in English.
     ASSERT_EQ(run("close-shape --verbose -o v.bin", "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\n"),
               0);
-    EXPECT_EQ(stderr_lines(), std::vector<std::string>{"自动添加end命令以闭合路径"});
+    EXPECT_EQ(stderr_lines(), std::vector<std::string>{"end added to close the path"});
 
     ASSERT_EQ(run("close-shape --strength 100 --area 40 -o s.bin",
                   "MOVE(100,100)\nline to(200, 200)\nlineto(100,200)\n END \n"),
@@ -219,21 +221,52 @@ TEST_F(Glassgen, CloseShapeFollowsThePanelPreview) {
                                        "area, so its glass is the 14-byte header alone (0 x 0)"});
 }
 
-TEST_F(Glassgen, CloseShapeStopsWithThePanelsMessage) {
+// The core's messages are the window's, in Chinese; glassgen says them in
+// English on both streams, wherever they come from.
+TEST_F(Glassgen, SpeaksEnglishWhateverTheCoreSays) {
+    struct Case {
+        std::string args;
+        std::string input;
+    };
+    const std::vector<Case> cases = {
+        {"close-shape -v -o a.bin", "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\n"},
+        {"close-shape -o a.bin", "lineto(5, 5)\nmove(1, 1)\nend\n"},
+        {"close-shape -o a.bin", "move(1, 1)\nlineto(x, 2)\n"},
+        {"custom-path --stroke 5 -o c.bin", "move(10, 10)\nmove (1, 2)\nlineto(40, 30)\n"},
+        {"custom-path --stroke 5 -o c.bin", "bogus\n"},
+        {"custom-path --stroke 5 -o c.bin", "move(0, 0)\nlineto(2)\n"},
+        {"stroke-image --stroke 10 -o s.png", "move(10, 10)\nlineto(200, 30)\n"},
+        {"stroke-image --stroke 10 -o s.png", "move(-1e308, 0)\nlineto(1e308, 0)\n"},
+        {"path-image --line-width 40 -o p.png", "moveto(100.0, 100.0)\nlineto(300.0, 100.0)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " < " + c.input);
+        run(c.args, c.input);
+        const std::vector<std::string> err = stderr_lines();
+        EXPECT_FALSE(err.empty());
+        for (const std::string& line : err) {
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char ch) { return (ch & 0x80) == 0; }))
+                << line;
+        }
+    }
+}
+
+TEST_F(Glassgen, CloseShapeStopsWithThePanelsReasonInEnglish) {
     struct Case {
         std::string input;
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"", "glassgen: error: 没有路径命令"},
+        {"", "glassgen: error: no path commands"},
         {"move(1e3, 2)\nlineto(5, 5)\n",
-         "glassgen: error: line 1: 解析命令 move(1e3, 2) 时出错: 无法解析命令: move(1e3, 2)"},
+         "glassgen: error: line 1: cannot read the command move(1e3, 2): not a command: move(1e3, 2)"},
         // Blank lines are skipped but counted; CR and CRLF end lines too.
         {"\xEF\xBB\xBFmove(0, 0)\r\n\r\nlineto(9, 0)\r\r  \nlineto(x, 9)\nend\n",
-         "glassgen: error: line 6: 解析命令 lineto(x, 9) 时出错: 无法解析命令: lineto(x, 9)"},
-        {"lineto(5, 5)\nmove(1, 1)\nend\n", "glassgen: error: 路径验证失败: 路径必须以move命令开始"},
+         "glassgen: error: line 6: cannot read the command lineto(x, 9): not a command: lineto(x, 9)"},
+        {"lineto(5, 5)\nmove(1, 1)\nend\n",
+         "glassgen: error: the path does not check: a path must start with move"},
         {"move(0,0)\nlineto(9,0)\nend\nlineto(9,9)\n",
-         "glassgen: error: 路径验证失败: 路径必须以end命令结束"},
+         "glassgen: error: the path does not check: a path must end with end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

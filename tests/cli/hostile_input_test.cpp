@@ -362,7 +362,7 @@ TEST_F(HostileInput, InputFiles) {
         {"stroke path over its point cap",
          {"custom-path", "--stroke", "5", "--commands", "many-points.txt", "-o", "out.bin"},
          1,
-         {"中心路径点过多", "1000000"}},
+         {"too many centre path points", "1000000"}},
         {"outline over its point cap",
          {"close-shape", "--commands", "many-outline-points.txt", "-o", "out.bin"},
          1,

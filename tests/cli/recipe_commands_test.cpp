@@ -129,7 +129,7 @@ TEST_F(Glassgen, MakeRefusesABrokenRecipeWithOneLine) {
         {R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": "ten"})",
          "glassgen: error: recipe 'r.json': field 'radius': not a whole number: \"ten\""},
         {R"x({"format": "velmora-glass-recipe", "version": 1, "shape": "close-shape", "lines": ["move(1, 1)", "lineto(x, 2)"]})x",
-         "glassgen: error: line 2: 解析命令 lineto(x, 2) 时出错: 无法解析命令: lineto(x, 2)"},
+         "glassgen: error: line 2: cannot read the command lineto(x, 2): not a command: lineto(x, 2)"},
         {"{", "glassgen: error: recipe 'r.json': not JSON: "},
     };
     for (const auto& [text, error] : cases) {

@@ -16,8 +16,9 @@
 #include <memory>
 
 #include "console_capture.h"
-#include "files/png_file.h"
+#include "english.h"
 #include "fields/stroke_picture.h"
+#include "files/png_file.h"
 #include "glass_shape_designer.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/image_convert.h"
@@ -426,8 +427,12 @@ void GlassDistanceFieldTest::glassgen_stroke_image_equals_the_window() {
     QVERIFY(glassgen.waitForFinished(60000));
     const QString errors = QString::fromUtf8(glassgen.readAllStandardError());
     QCOMPARE(glassgen.exitCode(), 0);
-    QVERIFY2(errors.contains(QStringLiteral("未知命令格式: not a command")), qPrintable(errors));
-    QVERIFY2(errors.contains(window->alpha_info_label->text()), qPrintable(errors));
+    // The window's statistics and the core's reason, as glassgen says them:
+    // in English.
+    QVERIFY2(errors.contains(QStringLiteral("unknown command form: not a command")), qPrintable(errors));
+    QVERIFY2(errors.contains(QString::fromStdString(
+                 glass::console::in_english(window->alpha_info_label->text().toStdString()))),
+             qPrintable(errors));
     QVERIFY(glass::read_png_file(png.toStdString(), 700, 550) == *window->current_image);
 }
 

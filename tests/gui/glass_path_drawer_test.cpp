@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "console_capture.h"
+#include "english.h"
 #include "files/png_file.h"
 #include "glass_path_drawer_window.h"
 #include "glass_ui/dialogs.h"
@@ -343,9 +344,10 @@ void GlassPathDrawerTest::glassgen_path_image_equals_the_window() {
     QVERIFY(glassgen.waitForFinished(60000));
     const QString errors = QString::fromUtf8(glassgen.readAllStandardError());
     QCOMPARE(glassgen.exitCode(), 0);
+    // The window's trace, as glassgen says it: in English.
     QStringList expected_errors;
     for (const std::string& line : trace) {
-        expected_errors << QString::fromStdString(line);
+        expected_errors << QString::fromStdString(glass::console::in_english(line));
     }
     QCOMPARE(errors.trimmed(), expected_errors.join(QLatin1Char('\n')));
     QVERIFY(glass::read_png_file(png.toStdString(), 4096, 4096) == *window->picture);

@@ -55,6 +55,12 @@ for i in "${!cases[@]}"; do
       wrong=1
     fi
   done
+  # Under English no line is Chinese, the core's own (the pattern's load
+  # line, printed first) included.
+  if [ "$language" = en ] && LC_ALL=C grep -q -P '[^\x00-\x7F]' "$work/$i.out"; then
+    echo "FAIL [${variables:-no locale variables}]: a line is not English"
+    wrong=1
+  fi
   for line in "${unexpected[@]}"; do
     if grep -qxF -- "$line" "$work/$i.out"; then
       echo "FAIL [${variables:-no locale variables}]: the line '$line' is in the other language"

@@ -276,6 +276,60 @@ void check_drawing_points(const FilledRings& filled, std::size_t& count, Extent&
 
 }  // namespace
 
+std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing) {
+    std::vector<std::vector<std::vector<Point>>> pieces;
+    std::size_t count = 0;
+    Extent extent;
+    for (const FilledRings& filled : drawing) {
+        check_drawing_points(filled, count, extent, true);
+    }
+    if (!extent.any) {
+        return pieces;
+    }
+    const double span_x = extent.max_x - extent.min_x;
+    const double span_y = extent.max_y - extent.min_y;
+    if (std::max({std::abs(extent.min_x), std::abs(extent.max_x), std::abs(extent.min_y),
+                  std::abs(extent.max_y)}) > max_coordinate) {
+        refuse_grid(std::trunc(span_x), std::trunc(span_y));
+    }
+    cl::Clipper clipper;
+    clipper.PreserveCollinear(true);
+    for (const FilledRings& filled : drawing) {
+        if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
+            // Filled nonzero and uncut, an element's rings go into the
+            // union as they are, turned so that they wind the way
+            // every other element's area does.
+            cl::Paths rings = fixed_rings(filled.rings);
+            double area = 0.0;
+            for (const cl::Path& ring : rings) {
+                area += cl::Area(ring);
+            }
+            if (area < 0) {
+                for (cl::Path& ring : rings) {
+                    std::reverse(ring.begin(), ring.end());
+                }
+            }
+            clipper.AddPaths(rings, cl::ptSubject, true);
+        } else {
+            clipper.AddPaths(filled_region(filled), cl::ptSubject, true);
+        }
+    }
+    cl::PolyTree tree;
+    clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
+    // The edges of every ring are no longer needed once the tree is made.
+    clipper.Clear();
+
+    std::vector<const std::vector<Point>*> own;
+    for (const FilledRings& filled : drawing) {
+        for (const std::vector<Point>& ring : filled.rings) {
+            own.push_back(&ring);
+        }
+    }
+    RingMatcher matcher(own);
+    collect_pieces(tree, matcher, pieces);
+    return pieces;
+}
+
 template <class Visit>
 void DrawingLens::for_each_offset(double max_ratio, Visit&& visit) const {
     const float ratio = close_shape_detail::to_float(max_ratio);
@@ -370,55 +424,7 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
             // One ring: the outline itself, filled by its own rule.
             pieces.push_back(drawing[0].rings);
         } else {
-            std::size_t count = 0;
-            Extent extent;
-            for (const FilledRings& filled : drawing) {
-                check_drawing_points(filled, count, extent, true);
-            }
-            if (!extent.any) {
-                return lens;
-            }
-            const double span_x = extent.max_x - extent.min_x;
-            const double span_y = extent.max_y - extent.min_y;
-            if (std::max({std::abs(extent.min_x), std::abs(extent.max_x), std::abs(extent.min_y),
-                          std::abs(extent.max_y)}) > max_coordinate) {
-                refuse_grid(std::trunc(span_x), std::trunc(span_y));
-            }
-            cl::Clipper clipper;
-            clipper.PreserveCollinear(true);
-            for (const FilledRings& filled : drawing) {
-                if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
-                    // Filled nonzero and uncut, an element's rings go into the
-                    // union as they are, turned so that they wind the way
-                    // every other element's area does.
-                    cl::Paths rings = fixed_rings(filled.rings);
-                    double area = 0.0;
-                    for (const cl::Path& ring : rings) {
-                        area += cl::Area(ring);
-                    }
-                    if (area < 0) {
-                        for (cl::Path& ring : rings) {
-                            std::reverse(ring.begin(), ring.end());
-                        }
-                    }
-                    clipper.AddPaths(rings, cl::ptSubject, true);
-                } else {
-                    clipper.AddPaths(filled_region(filled), cl::ptSubject, true);
-                }
-            }
-            cl::PolyTree tree;
-            clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
-            // The edges of every ring are no longer needed once the tree is made.
-            clipper.Clear();
-
-            std::vector<const std::vector<Point>*> own;
-            for (const FilledRings& filled : drawing) {
-                for (const std::vector<Point>& ring : filled.rings) {
-                    own.push_back(&ring);
-                }
-            }
-            RingMatcher matcher(own);
-            collect_pieces(tree, matcher, pieces);
+            pieces = drawing_pieces(drawing);
         }
 
         // The grid over every piece.

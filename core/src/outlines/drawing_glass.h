@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "glass/glass_buffer.h"
 #include "data/point.h"
+#include "glass/glass_buffer.h"
 #include "outlines/vector_path.h"
 
 namespace glass {
@@ -79,5 +79,13 @@ private:
 // grid beyond the limits of a closed outline or more than
 // max_close_shape_work edge tests, counted before the boundary search.
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region);
+
+// The pieces of what the drawing fills, through the union: each an outer
+// ring and the holes directly inside it (a ring of the drawing kept point for
+// point where nothing cuts it); none for a drawing without points. Throws
+// GlassError as drawing_lens for a point that is not finite, too many points
+// or coordinates beyond the grid; lets std::bad_alloc and Clipper's
+// exceptions through.
+std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing);
 
 }  // namespace glass

@@ -28,8 +28,8 @@ bool is_end_line(std::string_view line) {
 
 }  // namespace
 
-OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ratio, double region) {
-    OutlineOutcome outcome;
+OutlineRings close_shape_rings(std::vector<std::string> lines) {
+    OutlineRings outcome;
     if (lines.empty()) {
         outcome.stopped = "没有路径命令";
         return outcome;
@@ -68,7 +68,25 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
             throw GlassError("the outline has " + std::to_string(count) + " points; at most " +
                              std::to_string(max_close_shape_points) + " are allowed");
         }
-        const FilledRings drawing[] = {FilledRings{path.get_rings(), FillRule::evenodd, {}}};
+        outcome.rings = path.get_rings();
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ratio, double region) {
+    OutlineRings read = close_shape_rings(std::move(lines));
+    OutlineOutcome outcome;
+    outcome.notes = std::move(read.notes);
+    outcome.stopped = std::move(read.stopped);
+    outcome.stopped_line = read.stopped_line;
+    outcome.failure = read.failure;
+    if (!read.rings) {
+        return outcome;
+    }
+    try {
+        const FilledRings drawing[] = {FilledRings{std::move(*read.rings), FillRule::evenodd, {}}};
         outcome.glass = drawing_lens(drawing, region).glass(max_ratio);
     } catch (...) {
         outcome.failure = std::current_exception();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/point.h"
 #include "glass/glass_buffer.h"
 
 namespace glass {
@@ -22,6 +23,18 @@ struct OutlineOutcome {
     std::optional<std::size_t> stopped_line;
     std::exception_ptr failure;
 };
+
+// The outline of command lines as close_shape_outcome reads it, before its
+// glass: its rings (one a subpath), or the stop or failure on the way, with
+// the notes.
+struct OutlineRings {
+    std::vector<std::string> notes;
+    std::optional<std::vector<std::vector<Point>>> rings;
+    std::string stopped;
+    std::optional<std::size_t> stopped_line;
+    std::exception_ptr failure;
+};
+OutlineRings close_shape_rings(std::vector<std::string> lines);
 
 // The glass of a closed outline written as command lines, made the way the
 // Close Shape and SVG previews make it, without printing anything:

@@ -9,10 +9,12 @@
 #include "data/placement.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_generator.h"
+#include "fields/lens_profile.h"
 #include "fields/shape_renderer.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "outlines/drawing_glass.h"
+#include "outlines/drawing_lens_field.h"
 #include "outlines/outline_glass.h"
 #include "outlines/outline_glass_detail.h"
 #include "recipes/recipe_fields.h"
@@ -82,6 +84,87 @@ GlassOutcome stroke_path_glass(const StrokePathRecipe& recipe) {
             made(GlassGenerator::generate_custom_glass(read.commands, static_cast<double>(recipe.stroke)));
     }
     result.left_out = std::move(read.rejected);
+    return result;
+}
+
+template <class Recipe>
+LensSurface surface_of(const Recipe& r) {
+    return {r.profile, static_cast<double>(r.bezel), static_cast<double>(r.thickness), r.index};
+}
+
+// The optical glass of a field with its highlight, or the refusal that names
+// the largest thickness that fits; `which` names a drawing in the line.
+template <class Recipe>
+void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe& r,
+                    const std::string& which) {
+    const LensSurface surface = surface_of(r);
+    try {
+        outcome.result = field.glass(surface);
+    } catch (const RangeError& e) {
+        const long long fit = field.largest_fitting_thickness(surface);
+        outcome.fitting_thickness = fit;
+        const std::string at = " at thickness " + std::to_string(r.thickness);
+        std::string line = which.empty()
+                               ? std::string("value out of range: ") + e.what() + at
+                               : which + " is too large for the glass format" + at + ": " + e.what();
+        line += "; thickness " + std::to_string(fit) + " fits";
+        outcome.result = Stopped{line, std::nullopt, "thickness", StopReason::out_of_range, e.offset()};
+        return;
+    }
+    if (r.highlight > 0) {
+        outcome.highlight = field.highlight(surface, LensLight{r.highlight, static_cast<double>(r.light)});
+    }
+}
+
+template <class Recipe>
+GlassOutcome optical(const LensField& field, const Recipe& r) {
+    GlassOutcome outcome;
+    finish_optical(outcome, field, r, {});
+    return outcome;
+}
+
+GlassOutcome optical_stroke_path_glass(const StrokePathRecipe& recipe) {
+    PathCommandLines read = read_path_command_lines(recipe.lines);
+    GlassOutcome result;
+    DistanceFieldRenderer centre;
+    if (centre.calculate_center_path(read.commands).empty()) {
+        result = stopped("路径命令没有生成任何路径点, 未生成自定义路径玻璃");
+    } else {
+        result = optical(stroke_lens_field(centre.center_path, static_cast<double>(recipe.stroke)), recipe);
+    }
+    result.left_out = std::move(read.rejected);
+    return result;
+}
+
+GlassOutcome optical_outline_glass(const OutlineRecipe& recipe) {
+    std::vector<std::string> kept;
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < recipe.lines.size(); ++i) {
+        if (!trim_ascii_space(recipe.lines[i]).empty()) {
+            kept.push_back(recipe.lines[i]);
+            indices.push_back(i);
+        }
+    }
+    OutlineRings read = close_shape_rings(std::move(kept));
+    if (read.failure) {
+        std::rethrow_exception(read.failure);
+    }
+    GlassOutcome result;
+    if (!read.rings) {
+        result =
+            stopped(std::move(read.stopped), read.stopped_line && *read.stopped_line < indices.size()
+                                                 ? std::optional<std::size_t>(indices[*read.stopped_line])
+                                                 : std::nullopt);
+    } else {
+        const FilledRings drawing[] = {FilledRings{std::move(*read.rings), FillRule::evenodd, {}}};
+        const LensField field = drawing_lens_field(drawing, static_cast<double>(recipe.bezel));
+        result = optical(field, recipe);
+        if (field.width() == 0 || field.height() == 0) {
+            result.highlight.reset();
+            result.warnings.push_back(no_area_warning("the outline"));
+        }
+    }
+    result.notes = std::move(read.notes);
     return result;
 }
 
@@ -257,13 +340,15 @@ std::string described_fields(const Recipe& recipe) {
     for_each_field<Recipe>([&]<class At>(At) {
         constexpr const RecipeField<Recipe>& field = At::field;
         const auto& value = recipe.*At::member;
-        if (field.shown == Shown::never ||
+        if (!field_in_use(field, recipe) || field.shown == Shown::never ||
             (field.shown == Shown::unless_default && value == defaults.*At::member &&
              (field.all == nullptr || recipe.*field.all == defaults.*field.all))) {
             return;
         }
         const std::string key = " " + std::string(field.key) + "=";
-        if constexpr (field.kind == FieldKind::real) {
+        if constexpr (field.kind == FieldKind::profile) {
+            text += key + std::string(lens_profile_word(value));
+        } else if constexpr (field.kind == FieldKind::real) {
             text += key + format_path_number(PathNumber{value});
         } else if constexpr (field.kind == FieldKind::file) {
             text += " " + (value == "-" ? value : std::filesystem::path(value).filename().string());
@@ -319,6 +404,21 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     if (drawing.stop) {
         return finish(std::move(*drawing.stop));
     }
+    if (recipe.profile != LensProfile::classic) {
+        try {
+            const LensField field = drawing_lens_field(drawing.filled, static_cast<double>(recipe.bezel));
+            if (field.width() == 0 || field.height() == 0) {
+                outcome.result = GlassBuffer::zeroed(0, 0);
+                outcome.warnings.push_back(no_area_warning(drawing.which));
+                return outcome;
+            }
+            finish_optical(outcome, field, recipe, drawing.which);
+            return outcome;
+        } catch (const GlassError& e) {
+            return finish(Stopped{
+                drawing.which + ": " + e.what(), std::nullopt, {}, StopReason::refused, std::nullopt});
+        }
+    }
     const double region = slider_area(recipe.area);
     const double max_ratio = slider_strength(recipe.strength);
     try {
@@ -359,7 +459,25 @@ std::string_view recipe_shape(const GlassRecipe& recipe) {
 
 namespace {
 
+GlassOutcome optical_glass_of(const GlassRecipe& recipe) {
+    return std::visit(
+        Overloaded{
+            [](const CircleRecipe& r) { return optical(circle_lens_field(r.radius), r); },
+            [](const RoundedRectRecipe& r) {
+                return optical(rounded_rect_lens_field(r.radius, r.width, r.height), r);
+            },
+            [](const RingRecipe& r) { return optical(ring_lens_field(r.radius, r.ring_width), r); },
+            [](const StrokePathRecipe& r) { return optical_stroke_path_glass(r); },
+            [](const OutlineRecipe& r) { return optical_outline_glass(r); },
+            [](const SvgRecipe& r) { return svg_glass(r); },
+        },
+        recipe);
+}
+
 GlassOutcome glass_of(const GlassRecipe& recipe) {
+    if (std::visit([](const auto& r) { return r.profile != LensProfile::classic; }, recipe)) {
+        return optical_glass_of(recipe);
+    }
     return std::visit(
         Overloaded{
             [](const CircleRecipe& r) {

@@ -401,6 +401,9 @@ void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileU
 std::vector<FileUse> glass_outputs(const Output& output) {
     const std::string path = output_path(output);
     if (output_format(output) == glass::GlassFormat::binary) {
+        if (highlight_beside(output)) {
+            return {{path, "the glass"}, {glass::highlight_path(path).string(), "the highlight"}};
+        }
         return {{path, "the glass"}};
     }
     if (path == "-") {
@@ -471,6 +474,30 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
     if (!output.header.empty()) {
         write_bytes(output.header,
                     {reinterpret_cast<const std::uint8_t*>(text.header.data()), text.header.size()});
+    }
+}
+
+bool highlight_beside(const Output& output) {
+    return output_format(output) == glass::GlassFormat::binary && output_path(output) != "-" &&
+           !output_path(output).empty();
+}
+
+void write_highlight(const Output& output, const glass::Highlight* highlight) {
+    if (!highlight_beside(output)) {
+        return;
+    }
+    const std::filesystem::path beside = glass::highlight_path(output_path(output));
+    if (highlight != nullptr) {
+        write_bytes(beside.string(), glass::highlight_file_bytes(*highlight));
+        return;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) {
+        std::filesystem::remove(beside, ec);
+        if (ec) {
+            throw Failure{"cannot remove the older highlight " + glassgen::quoted(beside.string()) + ": " +
+                          ec.message()};
+        }
     }
 }
 

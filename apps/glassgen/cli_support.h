@@ -14,6 +14,7 @@
 #include "console.h"
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
+#include "glass/highlight.h"
 
 namespace glassgen {
 
@@ -129,6 +130,15 @@ void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes);
 // (beside the source, or at --header). `description` goes into the comment
 // of the C source.
 void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description);
+
+// Writes the highlight of a binary glass file beside it (NAME.highlight.bin
+// beside NAME.bin), or with none removes an older one there, so that
+// render never draws an old highlight over a new glass. Nothing for C
+// output or standard output. Throws Failure or glass::GlassError.
+void write_highlight(const Output& output, const glass::Highlight* highlight);
+
+// Whether write_highlight writes beside this output.
+bool highlight_beside(const Output& output);
 
 // The console lines of the core while glassgen runs. By default only
 // warnings and the one error line reach standard error; with --verbose the

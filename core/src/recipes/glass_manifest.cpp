@@ -19,6 +19,7 @@
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
 #include "glass/glass_recipe.h"
+#include "glass/highlight.h"
 #include "recipes/json_object.h"
 #include "recipes/recipe_json.h"
 #include "support/overloaded.h"
@@ -590,8 +591,15 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
             target.source = entry.output;
             target.name = entry.name;
             write_glass_c(glass, target, describe(*recipe));
+            if (outcome.highlight) {
+                result.console_lines.push_back("the highlight is written beside a binary glass only; " +
+                                               entry.output.filename().string() + " is C source");
+            }
         } else {
             write_file_atomically(entry.output, glass.bytes());
+            if (outcome.highlight) {
+                write_file_atomically(highlight_path(entry.output), highlight_file_bytes(*outcome.highlight));
+            }
         }
         result.state = BuildState::made;
         result.width = glass.width();

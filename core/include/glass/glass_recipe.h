@@ -109,6 +109,13 @@ struct RejectedLine {
     std::string message;
 };
 
+// A stop as its one line: "line {N}: {line}" when a recipe line stopped it
+// (N counted from 1), else the line alone.
+std::string stop_text(const Stopped& stopped);
+
+// A line left out as its one line: "line {N} left out: {message}".
+std::string left_out_text(const RejectedLine& rejected);
+
 // What make_glass gives: the glass or why it stopped, the console lines of
 // the way ("自动添加end命令以闭合路径", an SVG file's load lines first) for the
 // program to print, and the stroke-path lines left out.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace glass {
@@ -17,6 +18,12 @@ std::string file_identity(const std::filesystem::path& path);
 // file_identity of a path already absolute with its folders and links
 // resolved: one stat.
 std::string resolved_identity(const std::filesystem::path& resolved);
+
+// Whether `path` is a regular file holding exactly `bytes`. Only a regular
+// file of that very size is opened (for reading, without waiting), so a FIFO,
+// a device or a file of another size costs one stat and is never read.
+// Never throws.
+bool file_holds(const std::filesystem::path& path, std::string_view bytes);
 
 // The files one run reads and writes, compared by file_identity: no output
 // may be one of the inputs or an earlier output. Each check is a hash

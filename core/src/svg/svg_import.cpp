@@ -21,10 +21,10 @@
 #include "fields/stroke_picture.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
+#include "glass/glass_recipe.h"
 #include "support/overloaded.h"
 #include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
-#include "glass/glass_recipe.h"
 
 namespace glass {
 namespace {
@@ -615,6 +615,18 @@ SvgLoadResult load_svg_file(const std::filesystem::path& file, const SvgImportOp
 std::string svg_no_path_message(std::string_view quoted_name) {
     return std::string(quoted_name) +
            " holds no path, rect, circle, ellipse, line, polyline or polygon to draw, so it makes no glass";
+}
+
+std::string svg_path_label(std::string_view quoted_name, std::size_t index, const SvgElement& element) {
+    return std::string(quoted_name) + " path " + std::to_string(index + 1) + " " + svg_element_label(element);
+}
+
+std::string svg_too_large_message(std::string_view which, std::string_view quoted_number) {
+    return std::string(which) + " holds a number too large for a coordinate: " + std::string(quoted_number);
+}
+
+std::string svg_beyond_range_message(std::string_view which) {
+    return std::string(which) + " has coordinates beyond the range of a real once transformed and scaled";
 }
 
 std::string svg_load_error_line(std::string_view error) {

@@ -182,6 +182,17 @@ SvgLoadResult load_svg_file(const std::filesystem::path& file, const SvgImportOp
 // to draw, so it makes no glass": a file of text or pictures alone.
 std::string svg_no_path_message(std::string_view quoted_name);
 
+// How a stop names one element of a drawing: "'{name}' path {index + 1}
+// <{element}>".
+std::string svg_path_label(std::string_view quoted_name, std::size_t index, const SvgElement& element);
+
+// "{which} holds a number too large for a coordinate: {quoted_number}".
+std::string svg_too_large_message(std::string_view which, std::string_view quoted_number);
+
+// "{which} has coordinates beyond the range of a real once transformed and
+// scaled".
+std::string svg_beyond_range_message(std::string_view which);
+
 // The console line and the message box text for a failed load.
 std::string svg_load_error_line(std::string_view error);     // "Error loading SVG file: {e}"
 std::string svg_load_error_message(std::string_view error);  // "Failed to load SVG file: {e}"

@@ -91,9 +91,11 @@ struct OutputBytes {
 // that would replace its source).
 std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutput& output);
 
-// Writes the files: each through write_file_atomically, an unchanged C
-// header left as it is (with its time). Returns the bytes of the main file.
-// Throws GlassError naming the file that could not be written.
+// Writes the files together through write_files_atomically, so that a
+// failure leaves none of them changed; an unchanged C header is left as it
+// is, with its time (only a header of the very size is read to compare, and
+// a FIFO or a device never is). Returns the bytes of the main file. Throws
+// GlassError naming the file that could not be written.
 std::size_t write_output_bytes(const std::vector<OutputBytes>& files);
 
 // Writes the glass to every file its output makes (output_bytes, then

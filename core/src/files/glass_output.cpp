@@ -140,14 +140,18 @@ std::size_t write_output_bytes(const std::vector<OutputBytes>& files) {
             throw GlassError("standard output is written by the program, not as a file");
         }
     }
+    std::vector<FileBytes> written;
     for (const OutputBytes& file : files) {
         // A header whose text is unchanged keeps its time, so that what
-        // includes it is not compiled again.
+        // includes it is not compiled again. Only a file of the very size is
+        // read to find out.
         if (file.file.role == OutputRole::c_header && file_holds(file.file.path, file.bytes)) {
             continue;
         }
-        write_file_atomically(file.file.path, as_bytes(file.bytes));
+        written.push_back({file.file.path, as_bytes(file.bytes)});
     }
+    // A pair is written whole or not at all.
+    write_files_atomically(written);
     return files.empty() ? 0 : files.front().bytes.size();
 }
 

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -540,6 +544,17 @@ std::uint64_t estimated_pixels(const GlassRecipe& recipe) {
         recipe);
 }
 
+// glibc keeps what a thread frees in that thread's own arena, where the next
+// glass, made on another thread, cannot reuse it: without giving it back,
+// each thread would hold a largest glass's worth and the budget would not
+// bound the peak. Called once a glass's memory is freed, before the budget
+// lets the next one start.
+void give_back_freed_memory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 struct Job {
     const Manifest& manifest;
     const BuildOptions& options;
@@ -584,7 +599,10 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
         struct Release {
             MemoryBudget& budget;
             std::uint64_t cost;
-            ~Release() { budget.release(cost); }
+            ~Release() {
+                give_back_freed_memory();
+                budget.release(cost);
+            }
         } release{job.budget, cost};
 
         GlassOutcome outcome = make_glass(*recipe);

@@ -79,6 +79,12 @@ struct OutputFile {
 // Never throws.
 std::vector<OutputFile> output_files(const GlassOutput& output);
 
+// Throws GlassError as output_bytes does for what does not depend on the
+// glass (a C name or alignment refused, a header an #include cannot give or
+// that would replace its source), so that a program can refuse an output
+// before it makes the glass.
+void check_output(const GlassOutput& output);
+
 // One file of an output with the bytes it is to hold.
 struct OutputBytes {
     OutputFile file;

@@ -134,6 +134,11 @@ std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutpu
     return {};
 }
 
+void check_output(const GlassOutput& output) {
+    // The C text of an empty glass meets every check a glass's would.
+    (void)output_bytes(GlassBuffer::zeroed(0, 0), output);
+}
+
 std::size_t write_output_bytes(const std::vector<OutputBytes>& files) {
     for (const OutputBytes& file : files) {
         if (file.file.path == "-") {

@@ -225,7 +225,8 @@ void read_entry(JsonDocument& document, const Json& json, ManifestEntry& entry, 
     }
 }
 
-// The C name of an entry, checked against C's rules and reservations.
+// The C name of an entry, checked against C's rules and reservations, and
+// the rest of its C output.
 void check_c_name(ManifestEntry& entry) {
     if (!glass_format_traits(entry.format).c_source) {
         if (!entry.name.empty()) {
@@ -244,6 +245,13 @@ void check_c_name(ManifestEntry& entry) {
     if (problem) {
         entry.problem = (given ? "\"name\": " : "the name made from the output: ") + *problem +
                         (given ? "" : "; give \"name\"");
+        return;
+    }
+    // The header's name and place are checked before anything is made.
+    try {
+        check_output(output_of(entry));
+    } catch (const GlassError& e) {
+        entry.problem = e.what();
     }
 }
 

@@ -5,7 +5,7 @@
 #include "outlines/drawing_glass.h"
 #include "glass/errors.h"
 #include "fields/glass_generator.h"
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
 #include "outlines/vector_path.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "glass/glass_buffer.h"
+#include "glass/rejected_line.h"
 
 namespace glass {
 
@@ -100,13 +101,6 @@ struct Stopped {
     StopReason reason = StopReason::input;
     // For an offset that does not fit: the offset, truncated toward zero.
     std::optional<double> offset;
-};
-
-// A stroke-path line the parser refused: its index among the lines and the
-// parser's message. The line is left out of the path.
-struct RejectedLine {
-    std::size_t index;
-    std::string message;
 };
 
 // What make_glass gives: the glass or why it stopped, the console lines of

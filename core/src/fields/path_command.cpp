@@ -194,4 +194,19 @@ PathCommand PathParser::parse_command(std::string_view text) {
     parse_failure("未知命令格式: " + excerpt(line));
 }
 
+PathCommandLines read_path_command_lines(std::span<const std::string> lines) {
+    PathCommandLines read;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (trim_ascii_space(lines[i]).empty()) {
+            continue;
+        }
+        try {
+            read.commands.push_back(PathParser::parse_command(lines[i]));
+        } catch (const GlassError& e) {
+            read.rejected.push_back(RejectedLine{i, e.what()});
+        }
+    }
+    return read;
+}
+
 }  // namespace glass

@@ -17,8 +17,6 @@
 #include <utility>
 #include <variant>
 
-#include "fields/glass_distance_field.h"
-#include "fields/stroke_picture.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "support/overloaded.h"

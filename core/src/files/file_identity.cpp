@@ -62,9 +62,4 @@ std::optional<std::string> FileRoles::add_output_identity(const std::string& ide
     return std::nullopt;
 }
 
-const std::string* FileRoles::input_role(const std::string& identity) const {
-    const auto input = inputs_.find(identity);
-    return input == inputs_.end() ? nullptr : &input->second;
-}
-
 }  // namespace glass

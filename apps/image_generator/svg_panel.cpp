@@ -31,6 +31,7 @@
 #include "glass_ui/whole_number.h"
 #include "panel_helpers.h"
 #include "preview.h"
+#include "recipes/svg_drawing_glass.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
 #include "svg/svg_import.h"

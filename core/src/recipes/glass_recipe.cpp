@@ -16,6 +16,7 @@
 #include "outlines/outline_glass_detail.h"
 #include "outlines/shape_renderer.h"
 #include "recipes/recipe_fields.h"
+#include "recipes/svg_drawing_glass.h"
 #include "support/overloaded.h"
 #include "support/text_number.h"
 #include "support/user_text.h"

@@ -28,7 +28,6 @@
 #include "glass/glass_recipe.h"
 #include "glass_file_commands.h"
 #include "glass_version.h"
-#include "outlines/outline_glass.h"
 #include "picture_commands.h"
 #include "recipe_options.h"
 #include "support/text_number.h"

@@ -12,12 +12,12 @@
 #include "english.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
+#include "fields/path_command.h"
 #include "fields/stroke_picture.h"
 #include "files/png_file.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "glass/image.h"
-#include "outlines/outline_glass.h"
 #include "support/text_number.h"
 
 namespace {

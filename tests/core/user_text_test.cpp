@@ -9,7 +9,6 @@
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
 #include "glass/errors.h"
-#include "outlines/outline_glass.h"
 #include "outlines/outline_glass_detail.h"
 #include "outlines/vector_path.h"
 #include "support/text_number.h"

@@ -70,11 +70,6 @@ std::optional<std::string> FileRoles::add_output_identity(const std::string& ide
     return std::nullopt;
 }
 
-const std::string* FileRoles::input_role(const std::string& identity) const {
-    const auto input = inputs_.find(identity);
-    return input == inputs_.end() ? nullptr : &input->second;
-}
-
 bool file_holds(const fs::path& path, std::string_view bytes) {
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||

@@ -39,9 +39,6 @@ public:
     std::optional<std::string> add_output(const std::filesystem::path& path, const std::string& role);
     std::optional<std::string> add_output_identity(const std::string& identity, const std::string& role);
 
-    // The role of an input with this identity, if there is one.
-    const std::string* input_role(const std::string& identity) const;
-
 private:
     std::unordered_map<std::string, std::string> inputs_;
     std::unordered_map<std::string, std::string> outputs_;

@@ -146,13 +146,14 @@ ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& d
 ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& dialogs, QSettings* settings,
                                      GlassMaker make)
     : root(root_window),
-      circle({root_window, dialogs, preview, feedback}, make),
-      rounded_rect({root_window, dialogs, preview, feedback}, make),
-      ring({root_window, dialogs, preview, feedback}, make),
-      custom_path({root_window, dialogs, preview, feedback}, text_window),
-      close_shape({root_window, dialogs, preview, feedback}, text_window),
-      load_svg({root_window, dialogs, preview, feedback}),
-      dialogs_(dialogs),
+      spoken_dialogs(dialogs),
+      circle({root_window, spoken_dialogs, preview, feedback}, make),
+      rounded_rect({root_window, spoken_dialogs, preview, feedback}, make),
+      ring({root_window, spoken_dialogs, preview, feedback}, make),
+      custom_path({root_window, spoken_dialogs, preview, feedback}, text_window),
+      close_shape({root_window, spoken_dialogs, preview, feedback}, text_window),
+      load_svg({root_window, spoken_dialogs, preview, feedback}),
+      dialogs_(spoken_dialogs),
       settings_(settings),
       panels_{&circle, &rounded_rect, &ring, &custom_path, &close_shape, &load_svg} {
     root->setWindowTitle(QStringLiteral("Velmora Glass Generator"));

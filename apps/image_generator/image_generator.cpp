@@ -396,7 +396,9 @@ void ImageGeneratorApp::_chain_tab_order() {
     std::vector<QWidget*> order{root->findChild<QComboBox*>(QStringLiteral("shape_selector"))};
     QWidget* last = nullptr;
     for (QWidget* widget : dynamic_frame->findChildren<QWidget*>()) {
-        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() != nullptr) {
+        // A combo box's list is a popup window of its own, outside the chain.
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() != nullptr ||
+            widget->window() != dynamic_frame->window()) {
             continue;
         }
         if (widget->objectName() == QLatin1String("show_fg_check")) {

@@ -242,7 +242,7 @@ std::string format_real(double value) {
     std::string digits;
     for (char c : scientific.substr(0, e)) {
         if (c == '-') {
-            sign = "-";
+            sign.assign(1, '-');
         } else if (is_digit(c)) {
             digits += c;
         }

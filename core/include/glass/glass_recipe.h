@@ -92,14 +92,19 @@ enum class StopReason { input, refused, out_of_range };
 // the recipe line that stopped it when a line was the reason.
 struct Stopped {
     std::string line;
-    std::optional<std::size_t> line_index;
+    std::optional<std::size_t> line_index = std::nullopt;
     // The field that can mend it, when one can: "strength" for offsets that
     // do not fit the signed byte, "scale" for an SVG drawing too large, the
     // size field ("radius", "width", "height", "stroke") for a side too large.
-    std::string field;
+    std::string field = {};
     StopReason reason = StopReason::input;
     // For an offset that does not fit: the offset, truncated toward zero.
-    std::optional<double> offset;
+    std::optional<double> offset = std::nullopt;
+    // The console line of the main window for the stop, when its words are
+    // fixed apart from `line`: "路径验证失败: {message}" for an SVG path that
+    // does not validate, whose `line` also names the file and the path.
+    // Empty when the console prints `line`.
+    std::string console_line = {};
 };
 
 // A stroke-path line the parser refused: its index among the lines and the

@@ -148,6 +148,28 @@ TEST(MakeGlass, RefusalsAreStopsWithTheirReasonAndField) {
     }
 }
 
+// made_glass: the glass, or the stop thrown as the error a program that only
+// catches reports, with the line that stopped it and the offset kept.
+TEST(MadeGlass, ThrowsTheStopWithItsLine) {
+    EXPECT_EQ(bytes_of(made_glass(make_glass(CircleRecipe{3, 50, 50}))),
+              bytes_of(GlassGenerator::generate_round_glass(3, 0.1, 0.5)));
+    try {
+        made_glass(make_glass(OutlineRecipe{{"move(1, 1)", "", "lineto(x, 9)"}}));
+        ADD_FAILURE() << "no throw";
+    } catch (const RangeError&) {
+        ADD_FAILURE() << "a line that does not parse is no range error";
+    } catch (const GlassError& e) {
+        EXPECT_EQ(std::string(e.what()), "line 3: 解析命令 lineto(x, 9) 时出错: 无法解析命令: lineto(x, 9)");
+    }
+    try {
+        made_glass(make_glass(CircleRecipe{183, 100, 100}));
+        ADD_FAILURE() << "no throw";
+    } catch (const RangeError& e) {
+        EXPECT_EQ(e.offset(), std::optional<double>(128.0));
+        EXPECT_EQ(std::string(e.what()).rfind("value out of range: offset", 0), 0u) << e.what();
+    }
+}
+
 // The console lines of the way come first and stay when the glass is then
 // refused: the closing "end" of an outline, the stroke field's failure.
 TEST(MakeGlass, NotesOfTheWayStayWhenTheGlassIsRefused) {

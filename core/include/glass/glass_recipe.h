@@ -151,6 +151,11 @@ struct GlassOutcome {
 // outside the guarded sizes throws (std::bad_alloc).
 GlassOutcome make_glass(const GlassRecipe& recipe);
 
+// The glass of an outcome, for a program that only catches: a stop is
+// thrown as RangeError (out_of_range) or GlassError with its line, "line N: "
+// in front when a recipe line stopped it.
+GlassBuffer made_glass(GlassOutcome outcome);
+
 struct SvgLoadResult;
 
 // The glass of an SVG recipe from a drawing already read, named `name` in

@@ -406,6 +406,19 @@ GlassOutcome make_glass(const GlassRecipe& recipe) {
     return outcome;
 }
 
+GlassBuffer made_glass(GlassOutcome outcome) {
+    if (const Stopped* stopped = outcome.stopped()) {
+        const std::string line =
+            stopped->line_index ? "line " + std::to_string(*stopped->line_index + 1) + ": " + stopped->line
+                                : stopped->line;
+        if (stopped->reason == StopReason::out_of_range) {
+            throw stopped->offset ? RangeError(line, *stopped->offset) : RangeError(line);
+        }
+        throw GlassError(line);
+    }
+    return std::move(std::get<GlassBuffer>(outcome.result));
+}
+
 std::string describe(const GlassRecipe& recipe) {
     return std::visit([](const auto& r) { return described_fields(r); }, recipe);
 }

@@ -116,7 +116,8 @@ struct RejectedLine {
 
 // What make_glass gives: the glass or why it stopped, the console lines of
 // the way ("自动添加end命令以闭合路径", an SVG file's load lines first) for the
-// program to print, and the stroke-path lines left out.
+// program to print before anything else, kept also when the glass is then
+// refused, and the stroke-path lines left out.
 struct GlassOutcome {
     std::variant<GlassBuffer, Stopped> result;
     std::vector<std::string> notes;
@@ -139,7 +140,8 @@ struct GlassOutcome {
 // The glass of a recipe.
 //   circle, rounded-rect, ring: the generator with the scaled sliders.
 //   custom-path: the lines the stroke parser accepts (the others in
-//     left_out); stopped when they give no path point.
+//     left_out); stopped when they give no path point; a stroke field that
+//     fails is noted "距离场渲染失败: {e}" before its refusal.
 //   close-shape: blank lines skipped; stopped "没有路径命令", "解析命令 {line}
 //     时出错: {e}" (with its line_index) or "路径验证失败: {message}"; an
 //     outline without area gives the 14-byte header-only glass.
@@ -147,8 +149,8 @@ struct GlassOutcome {
 // make_glass does not throw for what a recipe holds: every refusal is a stop
 // (out_of_range, "value out of range: {reason}", for an offset outside
 // -128..127 or a side beyond 65535; refused for values the generators
-// refuse). Only running out of memory
-// outside the guarded sizes throws (std::bad_alloc).
+// refuse). Only running out of memory outside the guarded sizes throws
+// (std::bad_alloc).
 GlassOutcome make_glass(const GlassRecipe& recipe);
 
 // The glass of an outcome, for a program that only catches: a stop is

@@ -11,6 +11,7 @@
 
 #include "fields/glass_generator.h"
 #include "glass/errors.h"
+#include "recipes/svg_drawing_glass.h"
 #include "svg/svg_import.h"
 
 namespace glass {

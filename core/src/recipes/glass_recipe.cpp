@@ -406,9 +406,7 @@ GlassOutcome make_glass(const GlassRecipe& recipe) {
 
 GlassBuffer made_glass(GlassOutcome outcome) {
     if (const Stopped* stopped = outcome.stopped()) {
-        const std::string line =
-            stopped->line_index ? "line " + std::to_string(*stopped->line_index + 1) + ": " + stopped->line
-                                : stopped->line;
+        const std::string line = stop_text(*stopped);
         if (stopped->reason == StopReason::out_of_range) {
             throw stopped->offset ? RangeError(line, *stopped->offset) : RangeError(line);
         }

@@ -130,6 +130,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
         return out;
     };
     std::size_t points = 0;
+    bool flat = false;
     const auto add = [&](const VectorPath& path, const SvgElement& element,
                          const std::string& which) -> bool {
         if (element.too_large) {
@@ -146,6 +147,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
         std::vector<std::vector<Point>> rings = outline.get_rings();
         if (std::ranges::none_of(rings, [](const std::vector<Point>& ring) { return ring.size() >= 3; })) {
             // A line, or a shape of fewer points: it covers nothing.
+            flat = true;
             return true;
         }
         points += outline.count_points();
@@ -188,7 +190,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                 quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
         }
     }
-    if (!out.stop && out.filled.empty()) {
+    if (!out.stop && out.filled.empty() && !flat) {
         return stop(quoted_text(name) +
                     " has nothing a viewer fills (every element is unfilled, transparent or "
                     "hidden; strokes are not glass), so it makes no glass");

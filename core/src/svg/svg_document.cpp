@@ -449,6 +449,10 @@ public:
 
     void read(const pugi::xml_document& doc) {
         index(doc);
+        // One allocation for the elements as written, rather than a copy of
+        // them all each time the lists grow.
+        out_.paths.reserve(drawables_);
+        out_.elements.reserve(drawables_);
         std::vector<Level>& levels = levels_;
         levels.push_back(Level{doc.first_child(), true, Context{}});
         while (!levels.empty()) {
@@ -513,6 +517,7 @@ private:
                 if (!id.empty()) {
                     ids_.emplace(id, node);
                 }
+                drawables_ += is_drawable(local_name(node)) ? 1 : 0;
                 if (local_name(node) == "style") {
                     const std::string_view type = svg_detail::trim_css(node.attribute("type").value());
                     if (type.empty() || svg_detail::equals_ignoring_case(type, "text/css")) {
@@ -985,6 +990,10 @@ private:
         if (!shape(node, name, out, parent.viewport, style.font_size, element)) {
             return;
         }
+        // A shape's few records kept without the room their growth left.
+        if (path.commands.size() < 1024) {
+            path.commands.shrink_to_fit();
+        }
         const std::vector<pugi::xml_node> chain = clip_chain(declared[svg_detail::StyleProperty::clip_path]);
         const bool needs_box = measuring_ > 0 || std::ranges::any_of(chain, bounding_box_units);
         // The streamed path's records are written, not kept: its boxes come
@@ -1199,6 +1208,7 @@ private:
     std::vector<pugi::xml_node> active_uses_;
     std::size_t measuring_ = 0;
     std::size_t copies_ = 0;
+    std::size_t drawables_ = 0;
     struct ClipKey {
         const void* node;
         std::array<std::uint64_t, 10> bits;

@@ -565,6 +565,8 @@ TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
     for (int j = 0; j < 700; ++j) {
         symbols += "<use href='#r' y='" + std::to_string(2 * j) + "'/>";
     }
+    std::string overflowing = symbols;
+    overflowing.replace(overflowing.find("<symbol id='s'>"), 15, "<symbol id='s' overflow='visible'>");
     std::string separate = "<path d='";
     for (int i = 0; i < 499990; ++i) {
         separate += "M" + std::to_string(i % 1000 * 2) + " " + std::to_string(i / 1000 * 2) + "h1v1h-1z";
@@ -613,7 +615,8 @@ TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
          std::pair{25, 10},
          {}},
         {"a symbol grid of 700 x 700 uses", svg(symbols), std::nullopt, {"4,000,000 path commands"}},
-        {"499,990 separate squares", svg(separate), std::nullopt, {too_much}},
+        {"the same grid of symbols that show their overflow", svg(overflowing), std::pair{1399, 1399}, {}},
+        {"499,990 separate squares", svg(separate), std::pair{1999, 999}, {}},
         {"a use fan of 524,288 text copies with a 6 KB style", svg(fan), std::pair{10, 10}, {}},
         {"a style of 1,000,000 at-rules",
          svg("<style>" + repeated("@x;", 1000000) + "</style><rect width='10' height='10'/>"),

@@ -405,6 +405,111 @@ void collect_pieces(const cl::PolyNode& node, RingMatcher& matcher,
     }
 }
 
+// The rings of the elements' areas in groups that no line between them can
+// be drawn across: a vertical or horizontal gap between their boxes parts
+// them, again and again while one is found. No ring of one group crosses
+// another's or winds around its points, so each group can be combined alone.
+// The splitting stops after a few passes over the rings.
+std::vector<std::vector<std::size_t>> separate_groups(const cl::Paths& rings) {
+    struct Box {
+        cl::cInt lo[2];
+        cl::cInt hi[2];
+    };
+    std::vector<Box> boxes(rings.size());
+    std::vector<std::size_t> all;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        bool any = false;
+        Box& box = boxes[i];
+        for (const cl::IntPoint& p : rings[i]) {
+            const cl::cInt v[2] = {p.X, p.Y};
+            for (int axis = 0; axis < 2; ++axis) {
+                box.lo[axis] = any ? std::min(box.lo[axis], v[axis]) : v[axis];
+                box.hi[axis] = any ? std::max(box.hi[axis], v[axis]) : v[axis];
+            }
+            any = true;
+        }
+        if (any) {
+            all.push_back(i);
+        }
+    }
+    struct Pending {
+        std::vector<std::size_t> members;
+        int axis;
+        bool other_tried;
+    };
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<Pending> pending;
+    pending.push_back({std::move(all), 0, false});
+    std::size_t passes_left = 32 * rings.size() + 64;
+    while (!pending.empty()) {
+        Pending group = std::move(pending.back());
+        pending.pop_back();
+        std::vector<std::size_t>& members = group.members;
+        if (members.size() < 2 || members.size() > passes_left) {
+            groups.push_back(std::move(members));
+            continue;
+        }
+        passes_left -= members.size();
+        const int axis = group.axis;
+        std::ranges::sort(members, {}, [&](std::size_t i) { return boxes[i].lo[axis]; });
+        std::vector<std::vector<std::size_t>> cut;
+        cut.emplace_back();
+        cl::cInt reach = boxes[members.front()].hi[axis];
+        for (const std::size_t i : members) {
+            if (!cut.back().empty() && boxes[i].lo[axis] > reach) {
+                cut.emplace_back();
+            }
+            reach = std::max(reach, boxes[i].hi[axis]);
+            cut.back().push_back(i);
+        }
+        if (cut.size() == 1) {
+            if (group.other_tried) {
+                groups.push_back(std::move(cut.front()));
+            } else {
+                pending.push_back({std::move(cut.front()), 1 - axis, true});
+            }
+            continue;
+        }
+        // Last first, so that groups come out in the order of the cut.
+        for (auto it = cut.rbegin(); it != cut.rend(); ++it) {
+            pending.push_back({std::move(*it), 1 - axis, false});
+        }
+    }
+    return groups;
+}
+
+// The pieces of the union of every element's area (`rings`, each element's
+// wound the same way), group by group (separate_groups): many shapes far
+// apart cost the sweep and its memory no more than their own edges. Each
+// group's work is counted before its union runs.
+void unite_pieces(cl::Paths rings, UnionPasses passes, UnionBudget& budget, RingMatcher& matcher,
+                  std::vector<std::vector<std::vector<Point>>>& pieces) {
+    const auto unite_into_pieces = [&](const cl::Paths& paths) {
+        budget.spend(paths);
+        cl::Clipper clipper;
+        clipper.PreserveCollinear(true);
+        clipper.AddPaths(paths, cl::ptSubject, true);
+        cl::PolyTree tree;
+        union_detail::execute(clipper, cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
+        // The edges of every ring are no longer needed once the tree is made.
+        clipper.Clear();
+        collect_pieces(tree, matcher, pieces);
+    };
+    if (passes == UnionPasses::one_union) {
+        unite_into_pieces(rings);
+        return;
+    }
+    const std::vector<std::vector<std::size_t>> groups = separate_groups(rings);
+    cl::Paths paths;
+    for (const std::vector<std::size_t>& group : groups) {
+        paths.clear();
+        for (const std::size_t i : group) {
+            paths.push_back(std::move(rings[i]));
+        }
+        unite_into_pieces(paths);
+    }
+}
+
 struct Extent {
     double min_x = 0.0;
     double min_y = 0.0;
@@ -539,6 +644,10 @@ int DrawingLens::largest_fitting_strength() const {
 }
 
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
+    return drawing_lens(drawing, region, UnionPasses::grouped);
+}
+
+DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes) {
     DrawingLens lens;
     const auto budget = static_cast<double>(max_close_shape_work);
     try {
@@ -588,16 +697,6 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
                     std::ranges::move(filled_region(filled, budget), std::back_inserter(subject));
                 }
             }
-            // Every element in one union, its work counted before it runs.
-            budget.spend(subject);
-            cl::Clipper clipper;
-            clipper.PreserveCollinear(true);
-            clipper.AddPaths(subject, cl::ptSubject, true);
-            subject = cl::Paths{};
-            cl::PolyTree tree;
-            union_detail::execute(clipper, cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
-            // The edges of every ring are no longer needed once the tree is made.
-            clipper.Clear();
 
             std::vector<const std::vector<Point>*> own;
             for (const FilledRings& filled : drawing) {
@@ -606,7 +705,7 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
                 }
             }
             RingMatcher matcher(own);
-            collect_pieces(tree, matcher, pieces);
+            unite_pieces(std::move(subject), passes, budget, matcher, pieces);
         }
 
         // The grid over every piece.

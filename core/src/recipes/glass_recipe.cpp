@@ -92,10 +92,10 @@ std::vector<FilledRings> clip_rings(const SvgClip& clip, double scale) {
     return parts;
 }
 
-// What one element fills at `scale`: its outline as the glass reads it, its
-// fill rule and its clips.
-FilledRings element_rings(const VectorPath& outline, const SvgElement& element, double scale) {
-    FilledRings filled{outline.get_rings(), element.fill_rule, {}};
+// What one element fills at `scale`: the rings of its outline as the glass
+// reads it, its fill rule and its clips.
+FilledRings element_rings(std::vector<std::vector<Point>> rings, const SvgElement& element, double scale) {
+    FilledRings filled{std::move(rings), element.fill_rule, {}};
     for (const std::shared_ptr<const SvgClip>& clip : element.clips) {
         if (clip) {
             filled.clips.push_back(clip_rings(*clip, scale));
@@ -123,6 +123,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
         return out;
     };
     std::size_t points = 0;
+    bool flat = false;
     const auto add = [&](const VectorPath& path, const SvgElement& element,
                          const std::string& which) -> bool {
         if (element.too_large) {
@@ -136,6 +137,12 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                 return false;
             }
         }
+        std::vector<std::vector<Point>> rings = outline.get_rings();
+        if (std::ranges::none_of(rings, [](const std::vector<Point>& ring) { return ring.size() >= 3; })) {
+            // A line, or a shape of fewer points: it covers nothing.
+            flat = true;
+            return true;
+        }
         points += outline.count_points();
         if (points > max_close_shape_points) {
             stop(which + ": the outline has more than " +
@@ -143,7 +150,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                  grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
             return false;
         }
-        out.filled.push_back(element_rings(outline, element, scale));
+        out.filled.push_back(element_rings(std::move(rings), element, scale));
         return true;
     };
     if (!recipe.all_paths) {
@@ -175,7 +182,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                 quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
         }
     }
-    if (!out.stop && out.filled.empty()) {
+    if (!out.stop && out.filled.empty() && !flat) {
         return stop(quoted_text(name) +
                     " has nothing a viewer fills (every element is unfilled, transparent or "
                     "hidden; strokes are not glass), so it makes no glass");

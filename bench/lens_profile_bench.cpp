@@ -18,6 +18,7 @@
 #include "glass/glass_recipe.h"
 #include "outlines/drawing_glass.h"
 #include "outlines/drawing_lens_field.h"
+#include "recipes/svg_drawing_glass.h"
 #include "svg/svg_import.h"
 
 namespace {

@@ -13,8 +13,7 @@
 
 #include "console.h"
 #include "glass/glass_buffer.h"
-#include "glass/glass_export.h"
-#include "glass/highlight.h"
+#include "glass/glass_output.h"
 
 namespace glassgen {
 
@@ -118,6 +117,11 @@ struct FileUse {
 // left out.
 void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs);
 
+// The output these options name, for a glass made of `description`.
+// Throws Failure for C options given to another format, and for an array's
+// name made from the file's name that C or the applier keeps.
+glass::GlassOutput glass_output(const Output& output, const std::string& description);
+
 // The files write_glass writes for these options: the glass (or its C
 // source) and a C output's header.
 std::vector<FileUse> glass_outputs(const Output& output);
@@ -129,15 +133,13 @@ void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes);
 // Writes the glass in the chosen format; C output writes its header too
 // (beside the source, or at --header). `description` goes into the comment
 // of the C source.
-void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description);
+// With a highlight, a binary glass file gets it beside (NAME.highlight.bin,
+// written together with the glass); without one, an older highlight there
+// is removed, so that render never draws it over a new glass.
+void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description,
+                 const glass::Highlight* highlight = nullptr);
 
-// Writes the highlight of a binary glass file beside it (NAME.highlight.bin
-// beside NAME.bin), or with none removes an older one there, so that
-// render never draws an old highlight over a new glass. Nothing for C
-// output or standard output. Throws Failure or glass::GlassError.
-void write_highlight(const Output& output, const glass::Highlight* highlight);
-
-// Whether write_highlight writes beside this output.
+// Whether a highlight is written beside this output: a binary glass file.
 bool highlight_beside(const Output& output);
 
 // The console lines of the core while glassgen runs. By default only

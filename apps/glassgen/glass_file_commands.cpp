@@ -18,6 +18,7 @@
 #include "glass/glass_file.h"
 #include "glass/highlight.h"
 #include "glass/image.h"
+#include "support/user_text.h"
 
 namespace {
 
@@ -167,20 +168,22 @@ void print_info(const std::vector<std::string>& files, bool json, glassgen::Cons
             const GlassBuffer glass = read_glass(file);
             const std::optional<Beside> beside = highlight_beside(file, glass);
             if (json) {
-                nlohmann::ordered_json entry{{"file", file}};
+                nlohmann::ordered_json entry{{"file", glass::printable(file)}};
                 entry.update(info_json(glass));
                 if (beside) {
                     entry["highlight"] =
                         beside->highlight
-                            ? nlohmann::ordered_json{{"file", beside->file},
+                            ? nlohmann::ordered_json{{"file", glass::printable(beside->file)},
                                                      {"lit_pixels", lit_pixels(*beside->highlight)}}
-                            : nlohmann::ordered_json{{"file", beside->file}, {"error", beside->problem}};
+                            : nlohmann::ordered_json{{"file", glass::printable(beside->file)},
+                                                     {"error", beside->problem}};
                 }
                 all.push_back(std::move(entry));
             } else if (files.size() == 1) {
                 print(info_text(glass) + highlight_text(beside));
             } else {
-                print((shown ? "\n" : "") + file + ":\n" + info_text(glass) + highlight_text(beside));
+                print((shown ? "\n" : "") + glass::printable(file) + ":\n" + info_text(glass) +
+                      highlight_text(beside));
             }
             shown = true;
         } catch (const Failure& e) {
@@ -191,9 +194,10 @@ void print_info(const std::vector<std::string>& files, bool json, glassgen::Cons
             if (json) {
                 // The error without the file's name, which the object holds.
                 const std::string named = file_label(file) + ": ";
-                all.push_back(
-                    {{"file", file},
-                     {"error", e.message.rfind(named, 0) == 0 ? e.message.substr(named.size()) : e.message}});
+                all.push_back({{"file", glass::printable(file)},
+                               {"error", glass::printable(e.message.rfind(named, 0) == 0
+                                                              ? e.message.substr(named.size())
+                                                              : e.message)}});
             }
         }
     }

@@ -19,9 +19,9 @@
 
 #include "console_capture.h"
 #include "data/compositor.h"
-#include "fields/glass_generator.h"
 #include "data/pattern_data.h"
 #include "data/resample.h"
+#include "fields/glass_generator.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/image_convert.h"
 #include "preview_label.h"
@@ -91,6 +91,7 @@ private slots:
     void reset_restores_defaults();
     void shape_change_data();
     void shape_change();
+    void every_panel_joins_the_tab_chain_quietly();
     void demo_foreground_overlays_fg_picture();
     void fg_picture_problems_data();
     void fg_picture_problems();
@@ -443,7 +444,10 @@ void ImageGeneratorTest::generator_error_ends_the_write_only() {
     QTest::keyClicks(radius, typed.right(1));
     QVERIFY(!app_->circle.circle_glass);
     QCOMPARE(preview_key(), key);
-    QCOMPARE(lines_->err().size(), std::size_t{1});
+    // A value the generator refuses is the designer's to mend: the status
+    // bar names it, and nothing reaches the error stream.
+    QVERIFY(lines_->err().empty());
+    QVERIFY(window_widget<QLabel>("status_label")->text().startsWith("Radius " + typed));
     QVERIFY(lines_->out().empty());
     QVERIFY(dialogs_->asked.empty());
 
@@ -883,6 +887,18 @@ void ImageGeneratorTest::a_long_status_message_keeps_the_window_as_it_is() {
     auto* status = window_widget<QLabel>("status_label");
     QVERIFY(status->text().startsWith(message));
     QVERIFY(status->toolTip().startsWith(message));
+}
+
+// A panel's widgets join the window's tab chain; a combo box's list, a popup
+// window of its own, does not (Qt warns of a tab order across windows).
+void ImageGeneratorTest::every_panel_joins_the_tab_chain_quietly() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("setTabOrder")));
+    for (const std::string& shape : ImageGeneratorApp::shape_names()) {
+        choose_shape(QString::fromStdString(shape));
+        auto* selector = window_widget<QComboBox>("shape_selector");
+        QVERIFY(selector->nextInFocusChain() != selector);
+        QCOMPARE(selector->nextInFocusChain()->window(), selector->window());
+    }
 }
 
 QTEST_MAIN(ImageGeneratorTest)

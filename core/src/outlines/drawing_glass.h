@@ -22,6 +22,12 @@ struct FilledRings {
     std::vector<std::vector<FilledRings>> clips;
 };
 
+// How the elements' areas are combined: group by group, each group a set of
+// areas that a vertical or horizontal gap parts from the others, which gives
+// the pieces of one union at the cost of each group's own edges; or in one
+// union of them all, the plain way the groups are checked against.
+enum class UnionPasses { grouped, one_union };
+
 // A drawing's lens before its strength is chosen. Each piece of the filled
 // area, one connected region with the holes that lie inside it, is a lens of
 // its own: the closed-shape field over its own grid and its own rings, no
@@ -58,7 +64,7 @@ public:
     };
 
 private:
-    friend DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region);
+    friend DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes);
 
     template <class Visit>
     void for_each_offset(double max_ratio, Visit&& visit) const;
@@ -77,15 +83,20 @@ private:
 // away by its clips) gives a lens of width and height 0. Throws GlassError
 // for a non-finite coordinate, more than max_close_shape_points points, a
 // grid beyond the limits of a closed outline or more than
-// max_close_shape_work edge tests, counted before the boundary search.
+// max_close_shape_work edge tests, counted before the boundary search; for
+// unions and clips whose sweep takes more steps than a drawing may spend,
+// counted before they run (union_work.h); and when the polygon library
+// fails.
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region);
+DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes);
 
 // The pieces of what the drawing fills, through the union: each an outer
 // ring and the holes directly inside it (a ring of the drawing kept point for
 // point where nothing cuts it); none for a drawing without points. Throws
-// GlassError as drawing_lens for a point that is not finite, too many points
-// or coordinates beyond the grid; lets std::bad_alloc and Clipper's
-// exceptions through.
-std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing);
+// GlassError as drawing_lens for a point that is not finite, too many points,
+// coordinates beyond the grid or a union beyond its budget; lets
+// std::bad_alloc and Clipper's exceptions through.
+std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
+                                                            UnionPasses passes = UnionPasses::grouped);
 
 }  // namespace glass

@@ -6,8 +6,8 @@
 #include <polyclipping/clipper.hpp>
 #include <string>
 
-#include "fields/shape_renderer.h"
 #include "glass/errors.h"
+#include "outlines/shape_renderer.h"
 
 namespace glass {
 

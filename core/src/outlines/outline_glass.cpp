@@ -1,15 +1,15 @@
-#include "outlines/outline_glass.h"
+#include "outlines/outline_glass_detail.h"
 
 #include <algorithm>
 
-#include "outlines/drawing_glass.h"
-#include "glass/errors.h"
 #include "fields/glass_generator.h"
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
+#include "glass/errors.h"
+#include "outlines/drawing_glass.h"
+#include "outlines/outline_glass_detail.h"
+#include "outlines/vector_path.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
-#include "outlines/vector_path.h"
-#include "outlines/outline_glass_detail.h"
 
 namespace glass {
 namespace {
@@ -28,20 +28,21 @@ bool is_end_line(std::string_view line) {
 
 }  // namespace
 
-OutlineRings close_shape_rings(std::vector<std::string> lines) {
-    OutlineRings outcome;
+std::optional<std::vector<std::vector<Point>>> close_shape_rings(std::vector<std::string> lines,
+                                                                GlassOutcome& outcome) {
+    const auto stop = [&outcome](std::string line, std::optional<std::size_t> index = std::nullopt) {
+        outcome.result = Stopped{.line = std::move(line), .line_index = index};
+        return std::nullopt;
+    };
     if (lines.empty()) {
-        outcome.stopped = "没有路径命令";
-        return outcome;
+        return stop("没有路径命令");
     }
     // Every command but `end` adds at least one point, so more lines than the
     // outline may have points are refused before any is parsed: 16 MiB of
     // `end` lines would otherwise become millions of records.
     if (lines.size() > max_close_shape_commands) {
-        outcome.failure = std::make_exception_ptr(
-            GlassError("the outline has " + std::to_string(lines.size()) + " command lines; at most " +
-                       std::to_string(max_close_shape_commands) + " are read"));
-        return outcome;
+        throw GlassError("the outline has " + std::to_string(lines.size()) + " command lines; at most " +
+                         std::to_string(max_close_shape_commands) + " are read");
     }
     if (std::none_of(lines.begin(), lines.end(), is_end_line)) {
         lines.emplace_back("end");
@@ -52,61 +53,29 @@ OutlineRings close_shape_rings(std::vector<std::string> lines) {
         try {
             path.add_command(VectorPath::parse_command_string(lines[i]));
         } catch (const GlassError& e) {
-            outcome.stopped = "解析命令 " + excerpt(lines[i]) + " 时出错: " + e.what();
-            outcome.stopped_line = i;
-            return outcome;
+            return stop("解析命令 " + excerpt(lines[i]) + " 时出错: " + e.what(), i);
         }
     }
     if (auto [valid, message] = path.validate(); !valid) {
-        outcome.stopped = "路径验证失败: " + message;
-        return outcome;
+        return stop("路径验证失败: " + message);
     }
-    try {
-        // Curves are flattened only once the points they make are known to
-        // be within the cap.
-        if (const std::size_t count = path.count_points(); count > max_close_shape_points) {
-            throw GlassError("the outline has " + std::to_string(count) + " points; at most " +
-                             std::to_string(max_close_shape_points) + " are allowed");
-        }
-        outcome.rings = path.get_rings();
-    } catch (...) {
-        outcome.failure = std::current_exception();
+    // Curves are flattened only once the points they make are known to be
+    // within the cap.
+    if (const std::size_t count = path.count_points(); count > max_close_shape_points) {
+        throw GlassError("the outline has " + std::to_string(count) + " points; at most " +
+                         std::to_string(max_close_shape_points) + " are allowed");
     }
-    return outcome;
+    return path.get_rings();
 }
 
-OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ratio, double region) {
-    OutlineRings read = close_shape_rings(std::move(lines));
-    OutlineOutcome outcome;
-    outcome.notes = std::move(read.notes);
-    outcome.stopped = std::move(read.stopped);
-    outcome.stopped_line = read.stopped_line;
-    outcome.failure = read.failure;
-    if (!read.rings) {
-        return outcome;
+void close_shape_glass(std::vector<std::string> lines, double max_ratio, double region,
+                       GlassOutcome& outcome) {
+    std::optional<std::vector<std::vector<Point>>> rings = close_shape_rings(std::move(lines), outcome);
+    if (!rings) {
+        return;
     }
-    try {
-        const FilledRings drawing[] = {FilledRings{std::move(*read.rings), FillRule::evenodd, {}}};
-        outcome.glass = drawing_lens(drawing, region).glass(max_ratio);
-    } catch (...) {
-        outcome.failure = std::current_exception();
-    }
-    return outcome;
-}
-
-PathCommandLines read_path_command_lines(std::span<const std::string> lines) {
-    PathCommandLines read;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (trim_ascii_space(lines[i]).empty()) {
-            continue;
-        }
-        try {
-            read.commands.push_back(PathParser::parse_command(lines[i]));
-        } catch (const GlassError& e) {
-            read.rejected.push_back(RejectedLine{i, e.what()});
-        }
-    }
-    return read;
+    const FilledRings drawing[] = {FilledRings{std::move(*rings), FillRule::evenodd, {}}};
+    outcome.result = drawing_lens(drawing, region).glass(max_ratio);
 }
 
 }  // namespace glass

@@ -10,14 +10,15 @@
 #include "fields/glass_distance_field.h"
 #include "fields/glass_generator.h"
 #include "fields/lens_profile.h"
-#include "fields/shape_renderer.h"
+#include "fields/path_command.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "outlines/drawing_glass.h"
 #include "outlines/drawing_lens_field.h"
-#include "outlines/outline_glass.h"
 #include "outlines/outline_glass_detail.h"
+#include "outlines/shape_renderer.h"
 #include "recipes/recipe_fields.h"
+#include "recipes/svg_drawing_glass.h"
 #include "support/overloaded.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
@@ -27,25 +28,19 @@
 namespace glass {
 namespace {
 
-GlassOutcome made(GlassBuffer glass) {
-    GlassOutcome outcome;
-    outcome.result = std::move(glass);
-    return outcome;
-}
-
 std::string no_area_warning(std::string_view which) {
     return std::string(which) + " encloses no area, so its glass is the 14-byte header alone (0 x 0)";
 }
 
-GlassOutcome stopped(std::string line, std::optional<std::size_t> index = std::nullopt) {
+GlassOutcome stopped(std::string line) {
     GlassOutcome outcome;
-    outcome.result = Stopped{std::move(line), index, {}, StopReason::input, std::nullopt};
+    outcome.result = Stopped{.line = std::move(line)};
     return outcome;
 }
 
-// The outline flow of the Close Shape and SVG panels. Blank lines are
-// skipped; a stop at a line names its index among `lines`.
-GlassOutcome outline_glass(const std::vector<std::string>& lines, int strength, int area) {
+// The outline flow of the Close Shape and SVG panels, into `outcome`. Blank
+// lines are skipped; a stop at a line names its index among `lines`.
+void outline_glass(const std::vector<std::string>& lines, int strength, int area, GlassOutcome& outcome) {
     std::vector<std::string> kept;
     std::vector<std::size_t> indices;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -54,37 +49,35 @@ GlassOutcome outline_glass(const std::vector<std::string>& lines, int strength, 
             indices.push_back(i);
         }
     }
-    OutlineOutcome outcome =
-        close_shape_outcome(std::move(kept), slider_strength(strength), slider_area(area));
-    if (outcome.failure) {
-        std::rethrow_exception(outcome.failure);
+    close_shape_glass(std::move(kept), slider_strength(strength), slider_area(area), outcome);
+    if (Stopped* stop = std::get_if<Stopped>(&outcome.result); stop != nullptr && stop->line_index) {
+        stop->line_index = indices[*stop->line_index];
     }
-    GlassOutcome result = outcome.glass
-                              ? made(std::move(*outcome.glass))
-                              : stopped(std::move(outcome.stopped),
-                                        outcome.stopped_line && *outcome.stopped_line < indices.size()
-                                            ? std::optional<std::size_t>(indices[*outcome.stopped_line])
-                                            : std::nullopt);
-    result.notes = std::move(outcome.notes);
-    if (const GlassBuffer* glass = result.glass();
+    if (const GlassBuffer* glass = outcome.glass();
         glass != nullptr && (glass->width() == 0 || glass->height() == 0)) {
-        result.warnings.push_back(no_area_warning("the outline"));
+        outcome.warnings.push_back(no_area_warning("the outline"));
     }
-    return result;
 }
 
-GlassOutcome stroke_path_glass(const StrokePathRecipe& recipe) {
+// The stroke flow of the Custom Path panel, into `outcome`. A failure of the
+// stroke field is noted as the console line "距离场渲染失败: {e}" before it
+// travels on to make_glass.
+void stroke_path_glass(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
     PathCommandLines read = read_path_command_lines(recipe.lines);
-    GlassOutcome result;
-    DistanceFieldRenderer centre;
-    if (centre.calculate_center_path(read.commands).empty()) {
-        result = stopped("路径命令没有生成任何路径点, 未生成自定义路径玻璃");
-    } else {
-        result =
-            made(GlassGenerator::generate_custom_glass(read.commands, static_cast<double>(recipe.stroke)));
+    outcome.left_out = std::move(read.rejected);
+    GlassGenerator generator;
+    std::optional<StrokeField> field;
+    try {
+        field = generator.stroke_field(read.commands, static_cast<double>(recipe.stroke));
+    } catch (const std::exception& e) {
+        outcome.notes.push_back(std::string("距离场渲染失败: ") + e.what());
+        throw;
     }
-    result.left_out = std::move(read.rejected);
-    return result;
+    if (!field) {
+        outcome.result = Stopped{.line = "路径命令没有生成任何路径点, 未生成自定义路径玻璃"};
+        return;
+    }
+    outcome.result = GlassGenerator::generate_close_shape_glass(*field);
 }
 
 template <class Recipe>
@@ -92,8 +85,9 @@ LensSurface surface_of(const Recipe& r) {
     return {r.profile, static_cast<double>(r.bezel), static_cast<double>(r.thickness), r.index};
 }
 
-// The optical glass of a field with its highlight, or the refusal that names
-// the largest thickness that fits; `which` names a drawing in the line.
+// The optical glass of a field with its highlight into `outcome`, or the
+// refusal that names the largest thickness that fits; `which` names a
+// drawing in the line.
 template <class Recipe>
 void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe& r,
                     const std::string& which) {
@@ -108,7 +102,8 @@ void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe&
                                ? std::string("value out of range: ") + e.what() + at
                                : which + " is too large for the glass format" + at + ": " + e.what();
         line += "; thickness " + std::to_string(fit) + " fits";
-        outcome.result = Stopped{line, std::nullopt, "thickness", StopReason::out_of_range, e.offset()};
+        outcome.result = Stopped{
+            .line = line, .field = "thickness", .reason = StopReason::out_of_range, .offset = e.offset()};
         return;
     }
     if (r.highlight > 0) {
@@ -116,27 +111,19 @@ void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe&
     }
 }
 
-template <class Recipe>
-GlassOutcome optical(const LensField& field, const Recipe& r) {
-    GlassOutcome outcome;
-    finish_optical(outcome, field, r, {});
-    return outcome;
-}
-
-GlassOutcome optical_stroke_path_glass(const StrokePathRecipe& recipe) {
+void optical_stroke_path_glass(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
     PathCommandLines read = read_path_command_lines(recipe.lines);
-    GlassOutcome result;
+    outcome.left_out = std::move(read.rejected);
     DistanceFieldRenderer centre;
     if (centre.calculate_center_path(read.commands).empty()) {
-        result = stopped("路径命令没有生成任何路径点, 未生成自定义路径玻璃");
-    } else {
-        result = optical(stroke_lens_field(centre.center_path, static_cast<double>(recipe.stroke)), recipe);
+        outcome.result = Stopped{.line = "路径命令没有生成任何路径点, 未生成自定义路径玻璃"};
+        return;
     }
-    result.left_out = std::move(read.rejected);
-    return result;
+    finish_optical(outcome, stroke_lens_field(centre.center_path, static_cast<double>(recipe.stroke)), recipe,
+                   {});
 }
 
-GlassOutcome optical_outline_glass(const OutlineRecipe& recipe) {
+void optical_outline_glass(const OutlineRecipe& recipe, GlassOutcome& outcome) {
     std::vector<std::string> kept;
     std::vector<std::size_t> indices;
     for (std::size_t i = 0; i < recipe.lines.size(); ++i) {
@@ -145,27 +132,20 @@ GlassOutcome optical_outline_glass(const OutlineRecipe& recipe) {
             indices.push_back(i);
         }
     }
-    OutlineRings read = close_shape_rings(std::move(kept));
-    if (read.failure) {
-        std::rethrow_exception(read.failure);
-    }
-    GlassOutcome result;
-    if (!read.rings) {
-        result =
-            stopped(std::move(read.stopped), read.stopped_line && *read.stopped_line < indices.size()
-                                                 ? std::optional<std::size_t>(indices[*read.stopped_line])
-                                                 : std::nullopt);
-    } else {
-        const FilledRings drawing[] = {FilledRings{std::move(*read.rings), FillRule::evenodd, {}}};
-        const LensField field = drawing_lens_field(drawing, static_cast<double>(recipe.bezel));
-        result = optical(field, recipe);
-        if (field.width() == 0 || field.height() == 0) {
-            result.highlight.reset();
-            result.warnings.push_back(no_area_warning("the outline"));
+    std::optional<std::vector<std::vector<Point>>> rings = close_shape_rings(std::move(kept), outcome);
+    if (!rings) {
+        if (Stopped* stop = std::get_if<Stopped>(&outcome.result); stop != nullptr && stop->line_index) {
+            stop->line_index = indices[*stop->line_index];
         }
+        return;
     }
-    result.notes = std::move(read.notes);
-    return result;
+    const FilledRings drawing[] = {FilledRings{std::move(*rings), FillRule::evenodd, {}}};
+    const LensField field = drawing_lens_field(drawing, static_cast<double>(recipe.bezel));
+    finish_optical(outcome, field, recipe, {});
+    if (field.width() == 0 || field.height() == 0) {
+        outcome.highlight.reset();
+        outcome.warnings.push_back(no_area_warning("the outline"));
+    }
 }
 
 std::string quoted_text(std::string_view text) {
@@ -182,10 +162,10 @@ std::vector<FilledRings> clip_rings(const SvgClip& clip, double scale) {
     return parts;
 }
 
-// What one element fills at `scale`: its outline as the glass reads it, its
-// fill rule and its clips.
-FilledRings element_rings(const VectorPath& outline, const SvgElement& element, double scale) {
-    FilledRings filled{outline.get_rings(), element.fill_rule, {}};
+// What one element fills at `scale`: the rings of its outline as the glass
+// reads it, its fill rule and its clips.
+FilledRings element_rings(std::vector<std::vector<Point>> rings, const SvgElement& element, double scale) {
+    FilledRings filled{std::move(rings), element.fill_rule, {}};
     for (const std::shared_ptr<const SvgClip>& clip : element.clips) {
         if (clip) {
             filled.clips.push_back(clip_rings(*clip, scale));
@@ -209,22 +189,29 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                           double scale) {
     SvgDrawing out;
     const auto stop = [&out](std::string line) {
-        out.stop = Stopped{std::move(line), std::nullopt, {}, StopReason::input, std::nullopt};
+        out.stop = Stopped{.line = std::move(line)};
         return out;
     };
     std::size_t points = 0;
+    bool flat = false;
     const auto add = [&](const VectorPath& path, const SvgElement& element,
                          const std::string& which) -> bool {
         if (element.too_large) {
-            stop(which + " holds a number too large for a coordinate: " + quoted_text(*element.too_large));
+            stop(svg_too_large_message(which, quoted_text(*element.too_large)));
             return false;
         }
         const VectorPath outline = svg_glass_path(path, scale);
         for (const VectorCommand& command : outline.commands) {
             if (!svg_detail::finite_command(command)) {
-                stop(which + " has coordinates beyond the range of a real once transformed and scaled");
+                stop(svg_beyond_range_message(which));
                 return false;
             }
+        }
+        std::vector<std::vector<Point>> rings = outline.get_rings();
+        if (std::ranges::none_of(rings, [](const std::vector<Point>& ring) { return ring.size() >= 3; })) {
+            // A line, or a shape of fewer points: it covers nothing.
+            flat = true;
+            return true;
         }
         points += outline.count_points();
         if (points > max_close_shape_points) {
@@ -233,13 +220,12 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                  grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
             return false;
         }
-        out.filled.push_back(element_rings(outline, element, scale));
+        out.filled.push_back(element_rings(std::move(rings), element, scale));
         return true;
     };
     if (!recipe.all_paths) {
         const auto index = static_cast<std::size_t>(recipe.path - 1);
-        out.which = quoted_text(name) + " path " + std::to_string(recipe.path) + " " +
-                    svg_element_label(d.elements[index]);
+        out.which = svg_path_label(quoted_text(name), index, d.elements[index]);
         const SvgElement& element = d.elements[index];
         if (!element.filled) {
             return stop(out.which +
@@ -247,7 +233,9 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                         "makes no glass");
         }
         if (auto [valid, message] = svg_glass_path(d.paths[index], 1.0).validate(); !valid) {
-            return stop(out.which + ": 路径验证失败: " + message);
+            stop(out.which + ": 路径验证失败: " + message);
+            out.stop->console_line = "路径验证失败: " + message;
+            return out;
         }
         add(d.paths[index], element, out.which);
         return out;
@@ -255,9 +243,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     out.which = quoted_text(name) + " (all paths)";
     for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
         if (d.elements[i].filled) {
-            add(d.paths[i], d.elements[i],
-                quoted_text(name) + " path " + std::to_string(i + 1) + " " +
-                    svg_element_label(d.elements[i]));
+            add(d.paths[i], d.elements[i], svg_path_label(quoted_text(name), i, d.elements[i]));
         }
     }
     for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
@@ -266,7 +252,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                 quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
         }
     }
-    if (!out.stop && out.filled.empty()) {
+    if (!out.stop && out.filled.empty() && !flat) {
         return stop(quoted_text(name) +
                     " has nothing a viewer fills (every element is unfilled, transparent or "
                     "hidden; strokes are not glass), so it makes no glass");
@@ -382,17 +368,12 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
         return std::move(outcome);
     };
     if (d.paths.empty() && (!recipe.all_paths || d.instance_paths.empty())) {
-        return finish(Stopped{
-            svg_no_path_message(quoted_text(name)), std::nullopt, {}, StopReason::input, std::nullopt});
+        return finish(Stopped{.line = svg_no_path_message(quoted_text(name))});
     }
     if (!recipe.all_paths && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
-        return finish(Stopped{
-            svg_load_error_message(quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
-                                   "; there is no path " + std::to_string(recipe.path)),
-            std::nullopt,
-            {},
-            StopReason::input,
-            std::nullopt});
+        return finish(Stopped{.line = svg_load_error_message(
+                                  quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
+                                  "; there is no path " + std::to_string(recipe.path))});
     }
     const std::size_t drawables = d.paths.size() + d.instance_paths.size();
     if (!recipe.all_paths && recipe.path == 1 && drawables > 1) {
@@ -415,8 +396,7 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
             finish_optical(outcome, field, recipe, drawing.which);
             return outcome;
         } catch (const GlassError& e) {
-            return finish(Stopped{
-                drawing.which + ": " + e.what(), std::nullopt, {}, StopReason::refused, std::nullopt});
+            return finish(Stopped{.line = drawing.which + ": " + e.what(), .reason = StopReason::refused});
         }
     }
     const double region = slider_area(recipe.area);
@@ -444,12 +424,13 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
                 line += ", and scale " + scale_text(*scale) + " fits at strength " +
                         std::to_string(recipe.strength);
             }
-            return finish(Stopped{line, std::nullopt, strength >= 1 || !scale ? "strength" : "scale",
-                                  StopReason::out_of_range, e.offset()});
+            return finish(Stopped{.line = line,
+                                  .field = strength >= 1 || !scale ? "strength" : "scale",
+                                  .reason = StopReason::out_of_range,
+                                  .offset = e.offset()});
         }
     } catch (const GlassError& e) {
-        return finish(
-            Stopped{drawing.which + ": " + e.what(), std::nullopt, {}, StopReason::refused, std::nullopt});
+        return finish(Stopped{.line = drawing.which + ": " + e.what(), .reason = StopReason::refused});
     }
 }
 
@@ -459,44 +440,48 @@ std::string_view recipe_shape(const GlassRecipe& recipe) {
 
 namespace {
 
-GlassOutcome optical_glass_of(const GlassRecipe& recipe) {
-    return std::visit(
+// The glass of the recipe into `outcome`, its notes as they come. Throws
+// RangeError and GlassError for values the glass cannot be made of.
+void optical_glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
+    std::visit(
         Overloaded{
-            [](const CircleRecipe& r) { return optical(circle_lens_field(r.radius), r); },
-            [](const RoundedRectRecipe& r) {
-                return optical(rounded_rect_lens_field(r.radius, r.width, r.height), r);
+            [&](const CircleRecipe& r) { finish_optical(outcome, circle_lens_field(r.radius), r, {}); },
+            [&](const RoundedRectRecipe& r) {
+                finish_optical(outcome, rounded_rect_lens_field(r.radius, r.width, r.height), r, {});
             },
-            [](const RingRecipe& r) { return optical(ring_lens_field(r.radius, r.ring_width), r); },
-            [](const StrokePathRecipe& r) { return optical_stroke_path_glass(r); },
-            [](const OutlineRecipe& r) { return optical_outline_glass(r); },
-            [](const SvgRecipe& r) { return svg_glass(r); },
+            [&](const RingRecipe& r) {
+                finish_optical(outcome, ring_lens_field(r.radius, r.ring_width), r, {});
+            },
+            [&](const StrokePathRecipe& r) { optical_stroke_path_glass(r, outcome); },
+            [&](const OutlineRecipe& r) { optical_outline_glass(r, outcome); },
+            [&](const SvgRecipe& r) { outcome = svg_glass(r); },
         },
         recipe);
 }
 
-GlassOutcome glass_of(const GlassRecipe& recipe) {
+void glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
     if (std::visit([](const auto& r) { return r.profile != LensProfile::classic; }, recipe)) {
-        return optical_glass_of(recipe);
+        optical_glass_of(recipe, outcome);
+        return;
     }
-    return std::visit(
-        Overloaded{
-            [](const CircleRecipe& r) {
-                return made(GlassGenerator::generate_round_glass(r.radius, slider_strength(r.strength),
-                                                                 slider_area(r.area)));
-            },
-            [](const RoundedRectRecipe& r) {
-                return made(GlassGenerator::generate_round_rect_glass(
-                    r.radius, r.width, r.height, slider_strength(r.strength), slider_area(r.area)));
-            },
-            [](const RingRecipe& r) {
-                return made(GlassGenerator::generate_ring_glass(
-                    r.radius, r.ring_width, slider_strength(r.strength), slider_area(r.area)));
-            },
-            [](const StrokePathRecipe& r) { return stroke_path_glass(r); },
-            [](const OutlineRecipe& r) { return outline_glass(r.lines, r.strength, r.area); },
-            [](const SvgRecipe& r) { return svg_glass(r); },
-        },
-        recipe);
+    std::visit(Overloaded{
+                   [&](const CircleRecipe& r) {
+                       outcome.result = GlassGenerator::generate_round_glass(
+                           r.radius, slider_strength(r.strength), slider_area(r.area));
+                   },
+                   [&](const RoundedRectRecipe& r) {
+                       outcome.result = GlassGenerator::generate_round_rect_glass(
+                           r.radius, r.width, r.height, slider_strength(r.strength), slider_area(r.area));
+                   },
+                   [&](const RingRecipe& r) {
+                       outcome.result = GlassGenerator::generate_ring_glass(
+                           r.radius, r.ring_width, slider_strength(r.strength), slider_area(r.area));
+                   },
+                   [&](const StrokePathRecipe& r) { stroke_path_glass(r, outcome); },
+                   [&](const OutlineRecipe& r) { outline_glass(r.lines, r.strength, r.area, outcome); },
+                   [&](const SvgRecipe& r) { outcome = svg_glass(r); },
+               },
+               recipe);
 }
 
 // The field that mends a value the glass format cannot hold: the strength
@@ -519,22 +504,44 @@ std::string field_of_range(const GlassRecipe& recipe, const RangeError& e) {
 }  // namespace
 
 GlassOutcome make_glass(const GlassRecipe& recipe) {
+    GlassOutcome outcome;
     try {
-        return glass_of(recipe);
+        glass_of(recipe, outcome);
     } catch (const RangeError& e) {
-        GlassOutcome outcome;
-        outcome.result = Stopped{std::string("value out of range: ") + e.what(), std::nullopt,
-                                 field_of_range(recipe, e), StopReason::out_of_range, e.offset()};
-        return outcome;
+        outcome.result = Stopped{.line = std::string("value out of range: ") + e.what(),
+                                 .field = field_of_range(recipe, e),
+                                 .reason = StopReason::out_of_range,
+                                 .offset = e.offset()};
     } catch (const GlassError& e) {
-        GlassOutcome outcome;
-        outcome.result = Stopped{e.what(), std::nullopt, {}, StopReason::refused, std::nullopt};
-        return outcome;
+        outcome.result = Stopped{.line = e.what(), .reason = StopReason::refused};
     }
+    return outcome;
+}
+
+GlassBuffer made_glass(GlassOutcome outcome) {
+    if (const Stopped* stopped = outcome.stopped()) {
+        const std::string line = stop_text(*stopped);
+        if (stopped->reason == StopReason::out_of_range) {
+            throw stopped->offset ? RangeError(line, *stopped->offset) : RangeError(line);
+        }
+        throw GlassError(line);
+    }
+    return std::move(std::get<GlassBuffer>(outcome.result));
 }
 
 std::string describe(const GlassRecipe& recipe) {
     return std::visit([](const auto& r) { return described_fields(r); }, recipe);
+}
+
+std::string stop_text(const Stopped& stopped) {
+    if (stopped.line_index) {
+        return "line " + std::to_string(*stopped.line_index + 1) + ": " + stopped.line;
+    }
+    return stopped.line;
+}
+
+std::string left_out_text(const RejectedLine& rejected) {
+    return "line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message;
 }
 
 }  // namespace glass

@@ -77,13 +77,14 @@ RgbaImage Preview::bare() const {
     return glass::prepare_pattern(*pattern, pattern_width, pattern_height);
 }
 
-RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height) const {
+RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height,
+                           const glass::Highlight* highlight) const {
     if (background) {
         return glass::compose(*background, glass, checked_side(width), checked_side(height), shape_centerX,
-                              shape_centerY);
+                              shape_centerY, highlight);
     }
     return glass::compose(bare(), glass, checked_side(width), checked_side(height), shape_centerX,
-                          shape_centerY);
+                          shape_centerY, highlight);
 }
 
 RgbaImage Preview::compose_header_sized(const GlassBuffer& glass) const {

@@ -79,6 +79,10 @@ RgbaImage Preview::bare() const {
 
 RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height,
                            const glass::Highlight* highlight) const {
+    // A highlight kept from a glass of another size is not this glass's.
+    if (highlight != nullptr && (highlight->width != width || highlight->height != height)) {
+        highlight = nullptr;
+    }
     if (background) {
         return glass::compose(*background, glass, checked_side(width), checked_side(height), shape_centerX,
                               shape_centerY, highlight);

@@ -23,6 +23,7 @@ private slots:
     void save_and_preview_equal_glassgen_data();
     void save_and_preview_equal_glassgen();
     void too_thick_names_the_thickness_that_fits();
+    void path_and_svg_panels_save_what_glassgen_makes();
 
 private:
     void choose_profile(const QString& profile) {
@@ -117,6 +118,59 @@ void LensWindowTest::too_thick_names_the_thickness_that_fits() {
     QVERIFY2(status().contains("at thickness 400") && status().contains("fits"), qPrintable(status()));
     w_->retype("thickness_entry", "abc");
     QVERIFY2(status().contains("Thickness 'abc'"), qPrintable(status()));
+}
+
+// The Close Shape, Custom Path and SVG panels take the same lens, and Save
+// writes the glass and its highlight as glassgen does.
+void LensWindowTest::path_and_svg_panels_save_what_glassgen_makes() {
+    const QStringList lens{"--profile", "squircle", "--bezel", "6", "--thickness", "9", "--highlight", "70"};
+    const auto set_lens = [this] {
+        choose_profile("Squircle");
+        w_->retype("bezel_entry", "6");
+        w_->retype("thickness_entry", "9");
+        w_->widget<QSlider>("highlight_slider")->setValue(70);
+    };
+    const auto saved_as_glassgen = [this](const QStringList& arguments) {
+        w_->dialogs.asked.clear();
+        w_->click("save_button");
+        QVERIFY2(w_->dialogs.asked.empty(),
+                 qPrintable(w_->dialogs.asked.empty() ? QString() : w_->dialogs.asked.back().text));
+        const QByteArray made = w_->glassgen(arguments, "made.bin");
+        QVERIFY(!made.isEmpty());
+        QCOMPARE(WindowFixture::read_file(w_->path("glass_data.bin")), made);
+        const QByteArray light = WindowFixture::read_file(w_->path("made.highlight.bin"));
+        QVERIFY(light.size() > 6);
+        QCOMPARE(WindowFixture::read_file(w_->path("glass_data.highlight.bin")), light);
+    };
+
+    w_->choose_shape("Close Shape");
+    w_->add_line("close_shape_path_command_entry", "quadto(20, 150, 100, 100)");
+    set_lens();
+    w_->write_text("outline.txt",
+                   "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\nquadto(20, 150, 100, 100)\n");
+    saved_as_glassgen(QStringList{"close-shape", "--commands", "outline.txt"} + lens);
+
+    w_->choose_shape("Custom Path");
+    w_->add_line("path_command_entry", "lineto(120, 40)");
+    set_lens();
+    QStringList lines;
+    for (const std::string& line : w_->app->custom_path.editor.lines()) {
+        lines << QString::fromStdString(line);
+    }
+    w_->write_text("stroke.txt", lines.join('\n').toUtf8() + "\n");
+    saved_as_glassgen(QStringList{"custom-path", "--stroke",
+                                  QString::number(w_->app->custom_path.stroke_width()), "--commands",
+                                  "stroke.txt"} +
+                      lens);
+
+    w_->write_text("shape.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"60\">"
+                   "<path d=\"M10 10 H60 A20 20 0 0 1 60 50 H10 Z\"/></svg>");
+    w_->choose_shape("Load SVG");
+    w_->dialogs.queue_file(w_->path("shape.svg"));
+    w_->click("svg_browse_button");
+    set_lens();
+    saved_as_glassgen(QStringList{"svg", "shape.svg"} + lens);
 }
 
 QTEST_MAIN(LensWindowTest)

@@ -96,7 +96,10 @@ constexpr std::array<std::string_view, 30> applier_names{"VELMORA_GLASS_H",
 
 std::optional<std::string> applier_name(std::string_view identifier) {
     if (std::find(applier_names.begin(), applier_names.end(), identifier) != applier_names.end()) {
-        return "'" + std::string(identifier) + "' is a name of the glass applier or of every C output";
+        std::string text = "'";
+        text.append(identifier);
+        text += "' is a name of the glass applier or of every C output";
+        return text;
     }
     return std::nullopt;
 }

@@ -97,12 +97,39 @@ constexpr std::array<std::string_view, 30> applier_names{"VELMORA_GLASS_H",
 
 std::optional<std::string> applier_name(std::string_view identifier) {
     if (std::find(applier_names.begin(), applier_names.end(), identifier) != applier_names.end()) {
-        return "'" + std::string(identifier) + "' is a name of the glass applier or of every C output";
+        std::string text = "'";
+        text.append(identifier);
+        text += "' is a name of the glass applier or of every C output";
+        return text;
     }
     return std::nullopt;
 }
 
+// The words inside the declarations of the applier's headers and of every
+// glass's header: fields, parameters and macro parameters.
+constexpr std::array<std::string_view, 27> declaration_words{
+    "band",       "band_rows", "band_top",     "bytes_per_pixel",
+    "centre_x",   "centre_y",  "cx",           "cy",
+    "data",       "format",    "frame",        "glass",
+    "glass_size", "height",    "max_dx",       "max_dy",
+    "pixels",     "scratch",   "scratch_size", "size",
+    "source",     "stride",    "target",       "width",
+    "x",          "lead",      "bytes"};
+
 }  // namespace
+
+std::optional<std::string> c_macro_name_problem(std::string_view name) {
+    if (name == "defined" ||
+        std::find(declaration_words.begin(), declaration_words.end(), name) != declaration_words.end()) {
+        std::string text = "'";
+        text.append(name);
+        text +=
+            "' names a field or parameter of the applier's or a glass's header, which the macro of "
+            "aligned pairs would replace: give another name";
+        return text;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> c_reserved_name_problem(std::string_view name) {
     for (const std::string& identifier : c_declared_names(name)) {

@@ -115,6 +115,9 @@ std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutpu
             if (auto problem = c_reserved_name_problem(name)) {
                 throw GlassError(*problem);
             }
+            if (auto problem = output.align_pairs ? c_macro_name_problem(name) : std::nullopt) {
+                throw GlassError(*problem);
+            }
             CExport target = c_export(output);
             target.name = name;
             if (output.file == "-") {

@@ -247,11 +247,10 @@ void check_c_name(ManifestEntry& entry) {
                         (given ? "" : "; give \"name\"");
         return;
     }
-    // The header's name and place are checked before anything is made.
-    try {
-        check_output(output_of(entry));
-    } catch (const GlassError& e) {
-        entry.problem = e.what();
+    // The source names its header beside it by its file name alone.
+    const std::vector<fs::path> files = files_of(entry);
+    if (auto include = c_include_problem(files.back().filename().string())) {
+        entry.problem = *include;
     }
 }
 

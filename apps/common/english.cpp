@@ -171,8 +171,9 @@ bool all_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// `text` in English when it is one of the messages as a whole.
-std::optional<std::string> message_in_english(std::string_view text, int depth) {
+// `text` in English when it is one of the messages as a whole; `capital`
+// starts it with a capital when it starts with the message's own words.
+std::optional<std::string> message_in_english(std::string_view text, int depth, bool capital = false) {
     if (all_ascii(text) || depth > 8) {
         return std::nullopt;
     }
@@ -182,6 +183,9 @@ std::optional<std::string> message_in_english(std::string_view text, int depth) 
             continue;
         }
         std::string out(entry.english.literals[0]);
+        if (capital && !out.empty() && out[0] >= 'a' && out[0] <= 'z') {
+            out[0] = static_cast<char>(out[0] - 'a' + 'A');
+        }
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (entry.chinese.slots[i].message) {
                 out += message_in_english(slots[i], depth + 1).value_or(std::string(slots[i]));
@@ -202,10 +206,7 @@ std::optional<std::string> line_in_english(std::string_view line, bool capital) 
     if (all_ascii(line)) {
         return std::nullopt;
     }
-    if (std::optional<std::string> whole = message_in_english(line, 0)) {
-        if (capital && !whole->empty() && (*whole)[0] >= 'a' && (*whole)[0] <= 'z') {
-            (*whole)[0] = static_cast<char>((*whole)[0] - 'a' + 'A');
-        }
+    if (std::optional<std::string> whole = message_in_english(line, 0, capital)) {
         return whole;
     }
     for (std::size_t colon = line.find(": "); colon != std::string_view::npos;

@@ -73,6 +73,8 @@ TEST(InEnglish, ALineOfItsOwnStartsWithACapital) {
     // A value at the start is never changed.
     EXPECT_EQ(in_english("'a.svg' path 1 <path>: 路径验证失败: 路径为空", Start::capital),
               "'a.svg' path 1 <path>: the path does not check: the path is empty");
+    EXPECT_EQ(in_english("nomove.svg path 1: 路径验证失败: 路径为空", Start::capital),
+              "nomove.svg path 1: the path does not check: the path is empty");
     EXPECT_EQ(in_english("made x.bin", Start::capital), "made x.bin");
 }
 

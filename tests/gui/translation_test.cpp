@@ -352,6 +352,9 @@ void TranslationTest::main_window_speaks_english_throughout() {
         // The status bar after each step is what the designer read last;
         // the console and the boxes keep everything said.
         texts << status->text() << status->toolTip() << console_texts(w.lines) << asked_texts(w.dialogs);
+        for (const char* name : {"shortcut_hint", "position_label"}) {
+            texts << w.widget<QLabel>(name)->text();
+        }
         const QString all = texts.join(QLatin1Char('\n'));
         QVERIFY2(all.contains(c.shown), qPrintable(QString::fromLatin1(c.name) + ": " + all));
         check_english(texts);

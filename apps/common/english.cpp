@@ -151,13 +151,17 @@ bool match(const Pattern& pattern, std::string_view text, std::size_t k, std::si
         return at == text.size();
     }
     const std::string_view next = pattern.literals[k + 1];
-    for (std::size_t end = at; end <= text.size(); ++end) {
-        if (!next.empty() && text.substr(end, next.size()) != next) {
-            continue;
+    if (next.empty()) {
+        // Only the last slot is followed by nothing: it takes the rest.
+        slots.push_back(text.substr(at));
+        if (match(pattern, text, k + 1, text.size(), slots)) {
+            return true;
         }
-        if (next.empty() && k + 1 == pattern.slots.size() && end != text.size()) {
-            continue;
-        }
+        slots.pop_back();
+        return false;
+    }
+    for (std::size_t end = text.find(next, at); end != std::string_view::npos;
+         end = text.find(next, end + 1)) {
         slots.push_back(text.substr(at, end - at));
         if (match(pattern, text, k + 1, end, slots)) {
             return true;
@@ -173,11 +177,17 @@ bool all_ascii(std::string_view text) {
 
 // `text` in English when it is one of the messages as a whole; `capital`
 // starts it with a capital when it starts with the message's own words.
-std::optional<std::string> message_in_english(std::string_view text, int depth, bool capital = false) {
-    if (all_ascii(text) || depth > 8) {
+// `after_prefix`: the text follows a prefix, so it starts with a message's
+// own words, never with a value (which keeps the search linear).
+std::optional<std::string> message_in_english(std::string_view text, int depth, bool capital = false,
+                                              bool after_prefix = false) {
+    if (depth > 8 || (!after_prefix && all_ascii(text))) {
         return std::nullopt;
     }
     for (const Entry& entry : entries()) {
+        if (after_prefix && entry.chinese.literals[0].empty()) {
+            continue;
+        }
         std::vector<std::string_view> slots;
         if (!match(entry.chinese, text, 0, 0, slots)) {
             continue;
@@ -211,7 +221,7 @@ std::optional<std::string> line_in_english(std::string_view line, bool capital) 
     }
     for (std::size_t colon = line.find(": "); colon != std::string_view::npos;
          colon = line.find(": ", colon + 1)) {
-        if (std::optional<std::string> rest = message_in_english(line.substr(colon + 2), 0)) {
+        if (std::optional<std::string> rest = message_in_english(line.substr(colon + 2), 0, false, true)) {
             return std::string(line.substr(0, colon + 2)) + *rest;
         }
     }

@@ -327,6 +327,9 @@ void TranslationTest::main_window_speaks_english_throughout() {
              w.click("save_button");
          },
          nomove},
+        {"the pattern shown again",
+         [](WindowFixture& w) { w.app->preview.auto_display_bg_image(glass::get_pattern_rgba_data()); },
+         QStringLiteral("Showing the BG picture: 400 x 400 pixels")},
         {"save to a file named like a message",
          [saved](WindowFixture& w) {
              type_text(w.widget<QLineEdit>("save_path_entry"), saved);

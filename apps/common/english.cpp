@@ -27,6 +27,8 @@ constexpr Message messages[] = {
     {"未知命令格式: {}", "unknown command form: {}"},
     {"路径验证失败: {m}", "the path does not check: {}"},
     {"{}: 路径验证失败: {m}", "{}: the path does not check: {}"},
+    // The SVG import's lines: "First path validation: ...".
+    {"{} validation: {m}", "{} validation: {}"},
     {"路径必须以move命令开始", "a path must start with move"},
     {"路径必须以end命令结束", "a path must end with end"},
     {"路径命令没有生成任何路径点, 未生成自定义路径玻璃",
@@ -66,6 +68,10 @@ constexpr Message messages[] = {
     {"距离场尺寸超出范围: {} (每边最多65535)", "distance field size out of range: {} (at most 65535 a side)"},
     {"距离场过大: {} (最多{}个单元)", "distance field too large: {} (at most {} cells)"},
     {"未知错误", "unknown error"},
+    // The trace of a failed stroke field: the kind of error, then its message.
+    {"  glass::GlassError: {m}", "  glass::GlassError: {}"},
+    {"  glass::RangeError: {m}", "  glass::RangeError: {}"},
+    {"  std::exception: {m}", "  std::exception: {}"},
     {"渲染统计:", "Rendering statistics:"},
     {"  总像素: {}", "  pixels: {}"},
     {"  绘制的像素: {}", "  drawn pixels: {}"},
@@ -212,12 +218,15 @@ std::optional<std::string> message_in_english(std::string_view text, int depth, 
 // A line in English: the whole line as one message, or else a message
 // after the first ": " from which the rest is one, the text before it (the
 // program's own words, or a file and place) kept as it is.
-std::optional<std::string> line_in_english(std::string_view line, bool capital) {
+std::optional<std::string> line_in_english(std::string_view line, bool capital, bool after_prefix) {
     if (all_ascii(line)) {
         return std::nullopt;
     }
     if (std::optional<std::string> whole = message_in_english(line, 0, capital)) {
         return whole;
+    }
+    if (!after_prefix) {
+        return std::nullopt;
     }
     for (std::size_t colon = line.find(": "); colon != std::string_view::npos;
          colon = line.find(": ", colon + 1)) {
@@ -228,21 +237,31 @@ std::optional<std::string> line_in_english(std::string_view line, bool capital) 
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string in_english(std::string_view text, Start start) {
+// `text` in English line by line; `after_prefix`: a message after a prefix
+// is translated too.
+std::string lines_in_english(std::string_view text, Start start, bool after_prefix) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         const std::string_view line = text.substr(0, end);
-        out += line_in_english(line, start == Start::capital).value_or(std::string(line));
+        out += line_in_english(line, start == Start::capital, after_prefix).value_or(std::string(line));
         if (end < text.size()) {
             out += '\n';
         }
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     return out;
+}
+
+}  // namespace
+
+std::string in_english(std::string_view text, Start start) {
+    return lines_in_english(text, start, true);
+}
+
+std::string messages_in_english(std::string_view text, Start start) {
+    return lines_in_english(text, start, false);
 }
 
 }  // namespace glass::console

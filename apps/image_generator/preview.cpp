@@ -112,7 +112,7 @@ void Preview::apply_fg(RgbaImage& picture, long long radius) const {
                                 static_cast<int>(shape_centerY - radius));
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("Preview", "渲染fg.png时出错: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
     }
 }
@@ -160,8 +160,8 @@ void Preview::auto_display_bg_image(std::vector<std::uint8_t> bg_data) {
                           .toStdString());
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("Preview", "自动显示BG图像失败: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
-        console::error(std::string("Trace: auto_display_bg_image: ") + e.what());
+        console::error("Trace: auto_display_bg_image: " + console::spoken(e.what()));
     }
 }

@@ -336,6 +336,13 @@ void TranslationTest::main_window_speaks_english_throughout() {
              w.click("save_button");
          },
          saved},
+        // A name that is a message as a whole, after the line's own words.
+        {"save to a file named exactly like a message",
+         [](WindowFixture& w) {
+             type_text(w.widget<QLineEdit>("save_path_entry"), QString::fromUtf8("未知错误"));
+             w.click("save_button");
+         },
+         QString::fromUtf8("Circle glass data saved as a binary file to: 未知错误")},
         {"save into a folder that is missing",
          [missing_folder](WindowFixture& w) {
              type_text(w.widget<QLineEdit>("save_path_entry"), missing_folder);

@@ -71,6 +71,17 @@ TEST(SvgDocumentStyle, FillRuleAsAViewerCascadesIt) {
          R"svg(<style type="text/sass">.d{fill-rule:evenodd}</style><style>g .d, .d:hover, [x] {fill-rule:evenodd} .e{fill-rule:bogus}</style>)svg"
          R"svg(<path class="c" d="M0 0h1v1z"/><path class="d" d="M0 0h1v1z"/><g fill-rule="evenodd"><path class="e" d="M0 0h1v1z"/></g></svg>)svg",
          "ENE"},
+        // The selectors of one block share its declarations, each with its
+        // own weight: the heaviest that matches decides against other blocks.
+        {R"svg(<svg><style>path, #a {fill-rule:nonzero} .c{fill-rule:evenodd}</style>)svg"
+         R"svg(<path id="a" class="c" d="M0 0h1v1z"/><path class="c" d="M0 0h1v1z"/></svg>)svg",
+         "NE"},
+        {R"svg(<svg><style>.c{fill-rule:evenodd} path, .c.c, * {fill-rule:nonzero; fill-rule:evenodd; fill-rule:nonzero}</style>)svg"
+         R"svg(<path class="c c c" d="M0 0h1v1z"/><path class="d" d="M0 0h1v1z"/></svg>)svg",
+         "NN"},
+        // At-rules end at their semicolon, also one after another.
+        {R"svg(<svg><style>@x;@y;@charset "a{";.c{fill-rule:evenodd}</style><path class="c" d="M0 0h1v1z"/></svg>)svg",
+         "E"},
         {R"svg(<svg><style>* {fill-rule:evenodd}</style><path d="M0 0h1v1z"/></svg>)svg", "E"},
         {R"svg(<svg><style>.c{fill-rule:evenodd</style><path class="c" d="M0 0h1v1z"/></svg>)svg", "E"},
         {R"svg(<svg><style>.c{;fill-rule:;} @import "x.css"; .x{fill:red} .c{fill-rule:evenodd}</style><path class="c" d="M0 0h1v1z"/></svg>)svg",

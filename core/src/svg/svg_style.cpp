@@ -468,9 +468,21 @@ void StyleSheet::add(std::string_view css) {
         }
         if (view[pos] == '@') {
             // At-rules (@media, @font-face, @import) are passed over whole:
-            // to their semicolon, or past their block when it comes first.
-            const std::size_t stop = view.find_first_of(";{", pos);
-            if (stop == std::string_view::npos) {
+            // to their semicolon, or past their block when it comes first,
+            // outside quotes.
+            std::size_t stop = pos;
+            char quote = 0;
+            for (; stop < view.size(); ++stop) {
+                const char c = view[stop];
+                if (quote != 0) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == ';' || c == '{') {
+                    break;
+                }
+            }
+            if (stop == view.size()) {
                 break;
             }
             pos = view[stop] == ';' ? stop + 1 : block_end(stop);

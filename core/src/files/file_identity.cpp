@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "support/user_text.h"
-
 namespace glass {
 
 namespace fs = std::filesystem;

@@ -4,7 +4,6 @@
 
 #include "outlines/drawing_glass.h"
 #include "glass/errors.h"
-#include "fields/glass_generator.h"
 #include "outlines/shape_renderer.h"
 #include "support/text_number.h"
 #include "support/user_text.h"

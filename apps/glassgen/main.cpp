@@ -20,7 +20,6 @@
 #include "build_command.h"
 #include "cli_support.h"
 #include "console.h"
-#include "fields/glass_generator.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "glass/glass_buffer.h"
@@ -30,7 +29,6 @@
 #include "glass_version.h"
 #include "picture_commands.h"
 #include "recipe_options.h"
-#include "support/text_number.h"
 #include "svg/svg_import.h"
 
 namespace {

@@ -29,7 +29,6 @@
 #include "console.h"
 #include "data/pattern_data.h"
 #include "data/placement.h"
-#include "files/png_file.h"
 #include "glass/file_write.h"
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"

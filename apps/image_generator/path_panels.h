@@ -11,7 +11,6 @@
 #include "fields/glass_distance_field.h"
 #include "glass/glass_buffer.h"
 #include "glass_ui/param_value.h"
-#include "outlines/vector_path.h"
 #include "panel_context.h"
 #include "shape_panel.h"
 

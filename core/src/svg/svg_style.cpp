@@ -9,7 +9,6 @@
 #include <string>
 
 #include "glass/errors.h"
-#include "support/user_text.h"
 
 namespace glass::svg_detail {
 namespace {

@@ -66,11 +66,14 @@ typedef struct velmora_glass {
 } velmora_glass;
 #endif
 
-/* Bytes of scratch that in-place drawing needs for a glass: its rectangle
- * grown by its largest offsets on every side, in pixels of `bytes_per_pixel`
- * bytes. The generated headers state it for each glass and format. */
-#define VELMORA_GLASS_SCRATCH_BYTES(width, height, max_dx, max_dy, bytes_per_pixel) \
-    ((size_t)((width) + 2 * (max_dx)) * (size_t)((height) + 2 * (max_dy)) * (size_t)(bytes_per_pixel))
+/* Bytes of scratch that in-place drawing needs for a glass: max_dy + 1 of
+ * its rows (at most its height), in pixels of `bytes_per_pixel` bytes. A row
+ * drawn in place waits there until no row below it reads the picture under
+ * it. The generated headers state it for each glass and format. */
+#define VELMORA_GLASS_SCRATCH_BYTES(width, height, max_dx, max_dy, bytes_per_pixel)          \
+    ((size_t)(width) *                                                                       \
+     ((size_t)(max_dy) + 1u < (size_t)(height) ? (size_t)(max_dy) + 1u : (size_t)(height)) * \
+     (size_t)(bytes_per_pixel))
 
 /* Draws the glass centred at (cx, cy) of the frame, as glass_apply does:
  * `target` is another buffer of the frame's shape that already holds the
@@ -87,13 +90,24 @@ glass_apply_result velmora_glass_apply_band(const velmora_glass* glass, const gl
                                             const uint8_t* source, uint8_t* band, int32_t band_top,
                                             int32_t band_rows, int32_t cx, int32_t cy);
 
-/* Draws the glass onto `pixels`, the one frame that holds the picture. The
- * part of the frame the glass reads is kept in `scratch` first, which needs
- * velmora_glass_scratch_size bytes (at most the generated header's
- * *_SCRATCH_BYTES_* figure); GLASS_APPLY_NO_ROOM when it is shorter. */
+/* Draws the glass onto `pixels`, the one frame that holds the picture,
+ * through `scratch` of velmora_glass_scratch_size bytes (at most the
+ * generated header's *_SCRATCH_BYTES_* figure); GLASS_APPLY_NO_ROOM when it
+ * is shorter. The same bytes as velmora_glass_apply. */
 glass_apply_result velmora_glass_apply_in_place(const velmora_glass* glass, const glass_frame* frame,
                                                 uint8_t* pixels, int32_t cx, int32_t cy, uint8_t* scratch,
                                                 size_t scratch_size);
+
+/* Draws the glass in place into a buffer that holds one rectangle of the
+ * screen: `area` gives its width, height, stride in bytes and format, and
+ * its top-left pixel is screen pixel (area_x, area_y); (cx, cy) is in
+ * screen pixels. Every glass pixel the buffer holds, whose source pixel it
+ * holds too, comes out as velmora_glass_apply draws it on the whole screen;
+ * a glass pixel whose source lies outside the buffer is left as it is.
+ * Scratch as for velmora_glass_apply_in_place. */
+glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const glass_frame* area,
+                                            int32_t area_x, int32_t area_y, uint8_t* pixels, int32_t cx,
+                                            int32_t cy, uint8_t* scratch, size_t scratch_size);
 
 /* The scratch bytes velmora_glass_apply_in_place needs for the glass in a
  * frame of `format`: VELMORA_GLASS_SCRATCH_BYTES of the descriptor. */

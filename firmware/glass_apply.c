@@ -109,65 +109,86 @@ typedef struct {
         memcpy((to), &pixel_, 4);   \
     } while (0)
 
+/* The source pixels a checked loop may read: column x + dx below `width`
+ * and row y + dy below `rows` (both unsigned) of the pixel `from`, rows
+ * `stride` bytes apart. */
+typedef struct {
+    const uint8_t* from;
+    int32_t stride;
+    uint32_t width;
+    uint32_t rows;
+    int32_t y;
+} glass_window;
+
 /* The inner loops, one set per pixel size N, each pixel one load and one
- * store. `fast`: every pixel it reads lies inside the source, `from` being
- * the source pixel under the first target pixel `to`. `checked`: a pixel
- * whose source column x + dx is not below `width` or whose source row
- * y + dy is not below `rows` (both unsigned, counted from the source's
- * pixel `from`) is skipped. `mirrored` loops take the run's step and signs. */
-#define GLASS_LOOPS(N)                                                                                     \
-    static void glass_fast_##N(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,     \
-                               uint8_t* to) {                                                              \
-        for (; count > 0; --count) {                                                                       \
-            GLASS_COPY_##N(to, from + (ptrdiff_t)pair[1] * stride + (ptrdiff_t)pair[0] * N);               \
-            pair += 2;                                                                                     \
-            from += N;                                                                                     \
-            to += N;                                                                                       \
-        }                                                                                                  \
-    }                                                                                                      \
-    static void glass_checked_##N(const int8_t* pair, int32_t count, int32_t x, uint32_t width, int32_t y, \
-                                  uint32_t rows, const uint8_t* from, int32_t stride, uint8_t* to) {       \
-        for (; count > 0; --count) {                                                                       \
-            const uint32_t sx = (uint32_t)(x + pair[0]);                                                   \
-            const uint32_t sy = (uint32_t)(y + pair[1]);                                                   \
-            if (sx < width && sy < rows) {                                                                 \
-                GLASS_COPY_##N(to, from + (size_t)sy * (size_t)stride + (size_t)sx * N);                   \
-            }                                                                                              \
-            pair += 2;                                                                                     \
-            ++x;                                                                                           \
-            to += N;                                                                                       \
-        }                                                                                                  \
-    }                                                                                                      \
-    static void glass_mirrored_fast_##N(const glass_run* run, int32_t count, const uint8_t* from,          \
-                                        int32_t stride, uint8_t* to) {                                     \
-        const int8_t* pair = run->pairs;                                                                   \
-        const ptrdiff_t step = run->step;                                                                  \
-        const int32_t mx = run->mx * N;                                                                    \
-        const int32_t my = run->my * stride;                                                               \
-        for (; count > 0; --count) {                                                                       \
-            GLASS_COPY_##N(to, from + (ptrdiff_t)(pair[1] * my) + (ptrdiff_t)(pair[0] * mx));              \
-            pair += step;                                                                                  \
-            from += N;                                                                                     \
-            to += N;                                                                                       \
-        }                                                                                                  \
-    }                                                                                                      \
-    static void glass_mirrored_checked_##N(const glass_run* run, int32_t count, int32_t x, uint32_t width, \
-                                           int32_t y, uint32_t rows, const uint8_t* from, int32_t stride,  \
-                                           uint8_t* to) {                                                  \
-        const int8_t* pair = run->pairs;                                                                   \
-        const ptrdiff_t step = run->step;                                                                  \
-        const int32_t mx = run->mx;                                                                        \
-        const int32_t my = run->my;                                                                        \
-        for (; count > 0; --count) {                                                                       \
-            const uint32_t sx = (uint32_t)(x + pair[0] * mx);                                              \
-            const uint32_t sy = (uint32_t)(y + pair[1] * my);                                              \
-            if (sx < width && sy < rows) {                                                                 \
-                GLASS_COPY_##N(to, from + (size_t)sy * (size_t)stride + (size_t)sx * N);                   \
-            }                                                                                              \
-            pair += step;                                                                                  \
-            ++x;                                                                                           \
-            to += N;                                                                                       \
-        }                                                                                                  \
+ * store, each for at least one pixel. `fast`: every pixel it reads lies
+ * inside the source, `from` being the source pixel under the first target
+ * pixel `to`. `checked`: pixels x to end - 1 of the window's columns, a
+ * pixel whose source lies outside the window being skipped; indexed by x,
+ * which keeps the loop to one counter. `mirrored` loops take the run's step
+ * and signs. */
+#define GLASS_LOOPS(N)                                                                                    \
+    static void glass_fast_##N(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,    \
+                               uint8_t* to) {                                                             \
+        do {                                                                                              \
+            GLASS_COPY_##N(to, from + (ptrdiff_t)pair[1] * stride + (ptrdiff_t)pair[0] * N);              \
+            pair += 2;                                                                                    \
+            from += N;                                                                                    \
+            to += N;                                                                                      \
+        } while (--count != 0);                                                                           \
+    }                                                                                                     \
+    static void glass_checked_##N(const int8_t* pair, int32_t x, int32_t end, const glass_window* window, \
+                                  uint8_t* to) {                                                          \
+        const uint8_t* from = window->from;                                                               \
+        const int32_t stride = window->stride;                                                            \
+        const uint32_t width = window->width;                                                             \
+        const uint32_t rows = window->rows;                                                               \
+        const int32_t y = window->y;                                                                      \
+        const int8_t* dxs = pair - 2 * (ptrdiff_t)x;                                                      \
+        const int8_t* dys = dxs + 1;                                                                      \
+        uint8_t* at = to - N * (ptrdiff_t)x;                                                              \
+        do {                                                                                              \
+            const uint32_t sx = (uint32_t)(x + dxs[2 * x]);                                               \
+            const uint32_t sy = (uint32_t)(y + dys[2 * x]);                                               \
+            if (sx < width && sy < rows) {                                                                \
+                const uint8_t* row = from + (size_t)sy * (size_t)stride;                                  \
+                GLASS_COPY_##N(at + N * x, row + (size_t)sx * N);                                         \
+            }                                                                                             \
+        } while (++x != end);                                                                             \
+    }                                                                                                     \
+    static void glass_mirrored_fast_##N(const glass_run* run, int32_t count, const uint8_t* from,         \
+                                        int32_t stride, uint8_t* to) {                                    \
+        const int8_t* pair = run->pairs;                                                                  \
+        const ptrdiff_t step = run->step;                                                                 \
+        const int32_t mx = run->mx * N;                                                                   \
+        const int32_t my = run->my * stride;                                                              \
+        do {                                                                                              \
+            GLASS_COPY_##N(to, from + (ptrdiff_t)(pair[1] * my) + (ptrdiff_t)(pair[0] * mx));             \
+            pair += step;                                                                                 \
+            from += N;                                                                                    \
+            to += N;                                                                                      \
+        } while (--count != 0);                                                                           \
+    }                                                                                                     \
+    static void glass_mirrored_checked_##N(const glass_run* run, int32_t x, int32_t end,                  \
+                                           const glass_window* window, uint8_t* to) {                     \
+        const int8_t* pair = run->pairs;                                                                  \
+        const ptrdiff_t step = run->step;                                                                 \
+        const int32_t mx = run->mx;                                                                       \
+        const int32_t my = run->my;                                                                       \
+        const uint8_t* from = window->from;                                                               \
+        const int32_t stride = window->stride;                                                            \
+        const uint32_t width = window->width;                                                             \
+        const uint32_t rows = window->rows;                                                               \
+        const int32_t y = window->y;                                                                      \
+        do {                                                                                              \
+            const uint32_t sx = (uint32_t)(x + pair[0] * mx);                                             \
+            const uint32_t sy = (uint32_t)(y + pair[1] * my);                                             \
+            if (sx < width && sy < rows) {                                                                \
+                GLASS_COPY_##N(to, from + (size_t)sy * (size_t)stride + (size_t)sx * N);                  \
+            }                                                                                             \
+            pair += step;                                                                                 \
+            to += N;                                                                                      \
+        } while (++x != end);                                                                             \
     }
 
 GLASS_LOOPS(2)
@@ -202,26 +223,27 @@ static void glass_span_fast(const glass_run* run, int32_t count, int32_t X, cons
 static void glass_span_checked(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
                                const glass_source* source) {
     const int32_t bytes = row->bytes;
-    const uint8_t* from =
-        source->base + (size_t)(uint32_t)(row->row_lo - source->y0) * (size_t)source->stride;
-    const uint32_t width = (uint32_t)(source->x1 - source->x0);
-    const uint32_t rows = (uint32_t)(row->row_hi - row->row_lo);
     const int32_t x = X - source->x0;
-    const int32_t y = row->Y - row->row_lo;
     uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
     const int plain = run->step == 2 && run->mx == 1 && run->my == 1;
+    glass_window window;
+    window.from = source->base + (size_t)(uint32_t)(row->row_lo - source->y0) * (size_t)source->stride;
+    window.stride = source->stride;
+    window.width = (uint32_t)(source->x1 - source->x0);
+    window.rows = (uint32_t)(row->row_hi - row->row_lo);
+    window.y = row->Y - row->row_lo;
     switch (bytes) {
         case 2:
-            plain ? glass_checked_2(run->pairs, count, x, width, y, rows, from, source->stride, to)
-                  : glass_mirrored_checked_2(run, count, x, width, y, rows, from, source->stride, to);
+            plain ? glass_checked_2(run->pairs, x, x + count, &window, to)
+                  : glass_mirrored_checked_2(run, x, x + count, &window, to);
             break;
         case 3:
-            plain ? glass_checked_3(run->pairs, count, x, width, y, rows, from, source->stride, to)
-                  : glass_mirrored_checked_3(run, count, x, width, y, rows, from, source->stride, to);
+            plain ? glass_checked_3(run->pairs, x, x + count, &window, to)
+                  : glass_mirrored_checked_3(run, x, x + count, &window, to);
             break;
         default:
-            plain ? glass_checked_4(run->pairs, count, x, width, y, rows, from, source->stride, to)
-                  : glass_mirrored_checked_4(run, count, x, width, y, rows, from, source->stride, to);
+            plain ? glass_checked_4(run->pairs, x, x + count, &window, to)
+                  : glass_mirrored_checked_4(run, x, x + count, &window, to);
             break;
     }
 }

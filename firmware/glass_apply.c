@@ -46,6 +46,8 @@ typedef struct {
     int mirror_x;
     int mirror_y;
     int compressed;
+    /* One byte of white per glass pixel, or NULL. */
+    const uint8_t* highlight;
 } glass_place;
 
 /* Where colours come from: the frame pixels [x0, x1) x [y0, y1), pixel
@@ -63,6 +65,7 @@ typedef struct {
 typedef struct {
     int32_t bytes;
     int32_t Y;
+    uint32_t glass_y; /* the glass row drawn on it */
     /* Frame pixel (X, Y) of the target at to + (X - to_x0) * bytes. */
     uint8_t* to;
     int32_t to_x0;
@@ -248,6 +251,64 @@ static void glass_span_checked(const glass_run* run, int32_t count, int32_t X, c
     }
 }
 
+/* White at alpha a over the pixel at `to`: each colour channel c of
+ * maximum M becomes c + ((M - c) * a + 127) / 255; alpha stays. */
+static void glass_light(uint8_t* to, int32_t bytes, uint32_t a) {
+    if (a == 0u) {
+        return;
+    }
+    if (bytes == 2) {
+        const uint32_t v = (uint32_t)to[0] | ((uint32_t)to[1] << 8);
+        uint32_t r = v >> 11;
+        uint32_t g = (v >> 5) & 63u;
+        uint32_t b = v & 31u;
+        r += ((31u - r) * a + 127u) / 255u;
+        g += ((63u - g) * a + 127u) / 255u;
+        b += ((31u - b) * a + 127u) / 255u;
+        to[0] = (uint8_t)(((g << 5) | b) & 0xffu);
+        to[1] = (uint8_t)((r << 3) | (g >> 3));
+    } else {
+        int32_t i;
+        for (i = 0; i < 3; ++i) {
+            to[i] = (uint8_t)(to[i] + ((255u - to[i]) * a + 127u) / 255u);
+        }
+    }
+}
+
+/* A run of a glass with a highlight, glass columns [begin, end): each pixel
+ * whose source the window holds is drawn, then lit. */
+static void glass_span_lit(const glass_run* run, int64_t begin, int64_t end, const glass_row* row,
+                           const glass_place* place, const glass_source* source) {
+    const int32_t bytes = row->bytes;
+    const uint8_t* light = place->highlight + (uint64_t)row->glass_y * place->width + (uint64_t)begin;
+    const int8_t* pair =
+        run->pairs != NULL ? run->pairs + run->step * (ptrdiff_t)(begin - run->column) : NULL;
+    int64_t c;
+    for (c = begin; c < end; ++c, ++light) {
+        const int32_t X = (int32_t)(c + place->left);
+        int32_t sx = X;
+        int32_t sy = row->Y;
+        const uint8_t* from;
+        uint8_t* to;
+        int32_t i;
+        if (pair != NULL) {
+            sx += pair[0] * run->mx;
+            sy += pair[1] * run->my;
+            pair += run->step;
+        }
+        if (sx < source->x0 || sx >= source->x1 || sy < row->row_lo || sy >= row->row_hi) {
+            continue;
+        }
+        from = source->base + (size_t)(uint32_t)(sy - source->y0) * (size_t)source->stride +
+               (size_t)(uint32_t)(sx - source->x0) * (size_t)bytes;
+        to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
+        for (i = 0; i < bytes; ++i) {
+            to[i] = from[i];
+        }
+        glass_light(to, bytes, *light);
+    }
+}
+
 /* Draws the part of a run that lands on the row's target: a run of (0, 0)
  * copies its source pixels (nothing at all in place), any other run takes
  * the fast loop where nothing its pixels may read lies outside the source,
@@ -261,6 +322,10 @@ static void glass_draw_run(glass_run run, const glass_row* row, const glass_plac
     int32_t fast_begin;
     int32_t fast_end;
     if (begin >= end) {
+        return;
+    }
+    if (place->highlight != NULL) {
+        glass_span_lit(&run, begin, end, row, place, source);
         return;
     }
     X = (int32_t)(begin + place->left);
@@ -294,11 +359,73 @@ static void glass_draw_run(glass_run run, const glass_row* row, const glass_plac
     }
 }
 
+static uint32_t glass_u32(const uint8_t* at) {
+    return (uint32_t)at[0] | ((uint32_t)at[1] << 8) | ((uint32_t)at[2] << 16) | ((uint32_t)at[3] << 24);
+}
+
+/* A run's pair count and pairs from its first byte `token`: below 0x80,
+ * token + 1 pairs of (0, 0); from 0x80, token - 0x7f pairs that follow. */
+#define GLASS_RUN_COUNT(token) ((token) < 0x80u ? (token) + 1u : (token)-0x7fu)
+
+/* Draws the runs of a compressed glass row: stored row y, or for the
+ * mirrored bottom half the stored row it mirrors, dy negated; with a
+ * mirrored right half each run is drawn again at the mirrored columns,
+ * pairs reversed and dx negated. */
+static void glass_draw_compressed_row(const glass_place* place, uint32_t y, const glass_row* row,
+                                      const glass_source* source) {
+    const uint8_t* at;
+    uint32_t column = 0;
+    int32_t my = 1;
+    if (place->mirror_y && y >= place->stored_height) {
+        y = place->height - 1u - y;
+        my = -1;
+    }
+    at = place->runs + glass_u32(place->index + 4u * y);
+    while (column < place->stored_width) {
+        const uint32_t token = *at++;
+        const uint32_t count = GLASS_RUN_COUNT(token);
+        glass_run run;
+        run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
+        run.step = 2;
+        run.mx = 1;
+        run.my = my;
+        run.column = column;
+        run.count = count;
+        glass_draw_run(run, row, place, source);
+        if (place->mirror_x) {
+            /* Stored columns [column, column + count) mirror to
+             * [width - column - count, width - column); a column that is its
+             * own mirror is drawn once. */
+            int64_t cut;
+            run.column = (int64_t)place->width - column - count;
+            run.step = -2;
+            run.mx = -1;
+            cut = glass_max(0, (int64_t)place->stored_width - run.column);
+            if (run.pairs != NULL) {
+                run.pairs += 2 * ((ptrdiff_t)count - 1) - 2 * (ptrdiff_t)glass_min(cut, count);
+            }
+            run.column += cut;
+            run.count -= cut;
+            if (run.count > 0) {
+                glass_draw_run(run, row, place, source);
+            }
+        }
+        if (token >= 0x80u) {
+            at += 2u * count;
+        }
+        column += count;
+    }
+}
+
 /* Draws glass row `y` onto the row's target; 0 when its pairs end before it. */
-static int glass_draw_row(const glass_place* place, uint32_t y, const glass_row* row,
-                          const glass_source* source) {
+static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, const glass_source* source) {
     glass_run run;
     const uint64_t first = (uint64_t)y * place->width;
+    row->glass_y = y;
+    if (place->compressed) {
+        glass_draw_compressed_row(place, y, row, source);
+        return 1;
+    }
     run.step = 2;
     run.mx = 1;
     run.my = 1;
@@ -438,27 +565,115 @@ glass_apply_result glass_apply(const uint8_t* glass, size_t glass_size, const gl
     return GLASS_APPLY_OK;
 }
 
-/* The placement of a descriptor's glass. With VELMORA_GLASS_CHECKS the
- * descriptor is checked against its data, and its largest offsets bound
- * what is read (a pair reaching further is checked like any pixel near an
- * edge) but never let a pixel go unchecked. */
-static glass_apply_result velmora_glass_place(const velmora_glass* glass, int32_t cx, int32_t cy,
-                                              glass_place* place) {
+#define GLASS_RLE_HEADER_SIZE 12u
+#define GLASS_RLE_MIRROR_X 1u
+#define GLASS_RLE_MIRROR_Y 2u
+
 #if VELMORA_GLASS_CHECKS
-    int32_t width;
-    int32_t height;
-    if (glass == NULL || glass_apply_size(glass->data, glass->size, &width, &height) != GLASS_APPLY_OK ||
-        width != (int32_t)glass->width || height != (int32_t)glass->height) {
+/* Nonzero when stored row `y` of a compressed glass decodes: its index
+ * entry points inside the runs, and its runs lie inside them and make
+ * exactly the stored width. */
+static int glass_row_decodes(const glass_place* place, uint32_t y) {
+    const uint32_t size = place->runs_size;
+    uint32_t at = glass_u32(place->index + 4u * y);
+    uint32_t column = 0;
+    while (column < place->stored_width) {
+        uint32_t token;
+        uint32_t count;
+        if (at >= size) {
+            return 0;
+        }
+        token = place->runs[at++];
+        count = GLASS_RUN_COUNT(token);
+        if (count > place->stored_width - column) {
+            return 0;
+        }
+        if (token >= 0x80u) {
+            if (size - at < 2u * count) {
+                return 0;
+            }
+            at += 2u * count;
+        }
+        column += count;
+    }
+    return 1;
+}
+#endif
+
+/* The placement of a compressed glass of `size` bytes. */
+static glass_apply_result glass_set_compressed(glass_place* place, const uint8_t* data, uint32_t size,
+                                               uint32_t width, uint32_t height) {
+    uint32_t flags;
+    uint32_t index_bytes;
+#if VELMORA_GLASS_CHECKS
+    uint32_t y;
+    if (data == NULL || size < GLASS_RLE_HEADER_SIZE || data[0] != 0u || data[1] != 0x8au ||
+        glass_word(data, 1) != width || glass_word(data, 2) != height || data[6] != 1u ||
+        (data[7] & ~(GLASS_RLE_MIRROR_X | GLASS_RLE_MIRROR_Y)) != 0u) {
         return GLASS_APPLY_NOT_A_GLASS;
     }
 #endif
-    glass_set_place(place, glass->data, glass->size, glass->width, glass->height, cx, cy);
+    flags = data[7];
+    place->compressed = 1;
+    place->mirror_x = (flags & GLASS_RLE_MIRROR_X) != 0u;
+    place->mirror_y = (flags & GLASS_RLE_MIRROR_Y) != 0u;
+    place->stored_width = place->mirror_x ? (width + 1u) / 2u : width;
+    place->stored_height = place->mirror_y ? (height + 1u) / 2u : height;
+    index_bytes = 4u * place->stored_height;
+#if VELMORA_GLASS_CHECKS
+    if (size - GLASS_RLE_HEADER_SIZE < index_bytes) {
+        return GLASS_APPLY_BAD_DATA;
+    }
+#endif
+    place->index = data + GLASS_RLE_HEADER_SIZE;
+    place->runs = place->index + index_bytes;
+    place->runs_size = size - GLASS_RLE_HEADER_SIZE - index_bytes;
+#if VELMORA_GLASS_CHECKS
+    for (y = 0; y < place->stored_height; ++y) {
+        if (!glass_row_decodes(place, y)) {
+            return GLASS_APPLY_BAD_DATA;
+        }
+    }
+#endif
+    return GLASS_APPLY_OK;
+}
+
+/* The placement of a descriptor's glass. With VELMORA_GLASS_CHECKS the
+ * descriptor is checked against its data, and every pixel against the
+ * pixels held: its largest offsets bound what in-place drawing keeps, but
+ * never let a pixel go unchecked. Without, they choose the unchecked loops. */
+static glass_apply_result velmora_glass_place(const velmora_glass* glass, int32_t cx, int32_t cy,
+                                              glass_place* place) {
+    glass_apply_result result = GLASS_APPLY_OK;
+#if VELMORA_GLASS_CHECKS
+    int32_t width;
+    int32_t height;
+    if (glass == NULL || glass->magic != VELMORA_GLASS_MAGIC || glass->version != VELMORA_GLASS_VERSION ||
+        glass->flags != 0u) {
+        return GLASS_APPLY_NOT_A_GLASS;
+    }
+    if (glass->pairs == VELMORA_GLASS_PAIRS_RAW) {
+        if (glass_apply_size(glass->data, glass->size, &width, &height) != GLASS_APPLY_OK ||
+            width != (int32_t)glass->width || height != (int32_t)glass->height) {
+            return GLASS_APPLY_NOT_A_GLASS;
+        }
+    } else if (glass->pairs != VELMORA_GLASS_PAIRS_RLE) {
+        return GLASS_APPLY_NOT_A_GLASS;
+    }
+#endif
+    if (glass->pairs == VELMORA_GLASS_PAIRS_RAW) {
+        glass_set_place(place, glass->data, glass->size, glass->width, glass->height, cx, cy);
+    } else {
+        glass_set_place(place, glass->data, GLASS_HEADER_SIZE, glass->width, glass->height, cx, cy);
+        result = glass_set_compressed(place, glass->data, glass->size, glass->width, glass->height);
+    }
     place->reach_x = glass->max_dx < GLASS_MAX_REACH ? (int32_t)glass->max_dx : GLASS_MAX_REACH;
     place->reach_y = glass->max_dy < GLASS_MAX_REACH ? (int32_t)glass->max_dy : GLASS_MAX_REACH;
+    place->highlight = glass->highlight;
 #if VELMORA_GLASS_CHECKS
     place->trusted = 0;
 #endif
-    return GLASS_APPLY_OK;
+    return result;
 }
 
 static glass_apply_result velmora_glass_frame(const glass_frame* frame) {
@@ -619,4 +834,26 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
         slot = slot + 1u == ring_rows ? 0u : slot + 1u;
     }
     return GLASS_APPLY_OK;
+}
+
+velmora_glass_rect velmora_glass_box(const velmora_glass* glass, int32_t cx, int32_t cy) {
+    velmora_glass_rect box = {0, 0, 0, 0};
+    if (glass != NULL) {
+        box.x0 = cx - (int32_t)(glass->width / 2u);
+        box.y0 = cy - (int32_t)(glass->height / 2u);
+        box.x1 = box.x0 + (int32_t)glass->width;
+        box.y1 = box.y0 + (int32_t)glass->height;
+    }
+    return box;
+}
+
+velmora_glass_rect velmora_glass_reach(const velmora_glass* glass, int32_t cx, int32_t cy) {
+    velmora_glass_rect reach = velmora_glass_box(glass, cx, cy);
+    if (glass != NULL) {
+        reach.x0 -= glass->max_dx;
+        reach.y0 -= glass->max_dy;
+        reach.x1 += glass->max_dx;
+        reach.y1 += glass->max_dy;
+    }
+    return reach;
 }

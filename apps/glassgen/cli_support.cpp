@@ -18,6 +18,7 @@
 #include "files/file_identity.h"
 #include "glass/errors.h"
 #include "glass/file_write.h"
+#include "glass/glass_compress.h"
 #include "glass/glass_export.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
@@ -358,6 +359,10 @@ void add_output_options(CLI::App& cmd, Output& output) {
                          });
     cmd.add_flag("--align-pairs", output.align_pairs,
                  "C output: align the pairs (byte 14 on) rather than the array's start, for DMA");
+    cmd.add_option("--compress", output.compress,
+                   "rle: write the compressed glass (runs of (0, 0) pairs, mirrored halves stored once)")
+        ->check(CLI::IsMember({"rle"}))
+        ->type_name("rle");
 }
 
 glass::GlassFormat output_format(const Output& output) {
@@ -444,10 +449,15 @@ void write_glass(const Output& output, const glass::GlassBuffer& glass, const st
             throw Failure{
                 "--header, --name, --align and --align-pairs are for C output: give a .c name or --format c"};
         }
-        write_bytes(path, glass.bytes());
+        if (output.compress == "rle") {
+            write_bytes(path, glass::compress_glass(glass));
+        } else {
+            write_bytes(path, glass.bytes());
+        }
         return;
     }
     glass::CExport target;
+    target.compress = output.compress == "rle";
     target.header = output.header;
     target.name = output.name;
     target.align = output.align;

@@ -154,12 +154,14 @@ TEST_F(FirmwareProject, CortexM4FirmwareOnQemuDrawsWhatRenderDraws) {
 
     // Inside the frame, across its top-left and bottom-right corners and on
     // its left edge; each way of drawing gives render's picture.
-    for (const std::string name : {"lens", "panel"}) {
+    // lens_rle is the lens compressed, drawn straight from its runs.
+    for (const std::string name : {"lens", "panel", "lens_rle"}) {
         for (const auto& [cx, cy] : {std::pair{60, 45}, {10, 5}, {115, 80}, {0, 45}}) {
             const std::string place = std::to_string(cx) + "-" + std::to_string(cy);
+            const std::string glass = name == "lens_rle" ? "lens" : name;
             SCOPED_TRACE(name + " at " + place);
             ASSERT_EQ(
-                run("render dev/velmora_glass/frame_drawing/" + name + ".bin --background bg.png --at " +
+                run("render dev/velmora_glass/frame_drawing/" + glass + ".bin --background bg.png --at " +
                     std::to_string(cx) + "," + std::to_string(cy) + " -o expected.png"),
                 0)
                 << read_text(path("stderr.txt"));

@@ -13,6 +13,7 @@
 
 #include "data/compositor.h"
 #include "glass/glass_buffer.h"
+#include "glass/glass_compress.h"
 #include "image_checks.h"
 #include "velmora_glass.h"
 
@@ -50,7 +51,8 @@ std::vector<std::uint8_t> to_frame(const RgbaImage& picture, glass_pixel_format 
                     to[0] = p[0], to[1] = p[1], to[2] = p[2];
                     break;
                 case GLASS_PIXEL_ARGB8888:
-                    to[0] = p[3], to[1] = p[0], to[2] = p[1], to[3] = p[2];
+                    // A little-endian 0xAARRGGBB word.
+                    to[0] = p[2], to[1] = p[1], to[2] = p[0], to[3] = p[3];
                     break;
             }
         }
@@ -143,24 +145,139 @@ velmora_glass descriptor_of(const GlassBuffer& glass) {
         d.max_dx = static_cast<std::uint8_t>(std::max<int>(d.max_dx, std::abs(dx)));
         d.max_dy = static_cast<std::uint8_t>(std::max<int>(d.max_dy, std::abs(dy)));
     }
+    d.magic = VELMORA_GLASS_MAGIC;
+    d.version = VELMORA_GLASS_VERSION;
+    d.pairs = VELMORA_GLASS_PAIRS_RAW;
     d.data = glass.bytes().data();
     d.size = static_cast<std::uint32_t>(glass.size());
     return d;
 }
 
-// Whole frame, band by band and in place, for one glass, frame and place:
-// every way gives the compositor's bytes.
+// The same glass compressed, its bytes in `storage`.
+velmora_glass compressed_descriptor_of(const GlassBuffer& glass, std::vector<std::uint8_t>& storage) {
+    velmora_glass d = descriptor_of(glass);
+    storage = compress_glass(glass);
+    d.pairs = VELMORA_GLASS_PAIRS_RLE;
+    d.data = storage.data();
+    d.size = static_cast<std::uint32_t>(storage.size());
+    return d;
+}
+
+// Makes the right half mirror the left (dx negated) and, with `rows`, the
+// bottom half the top (dy negated), as the compressed form stores once.
+GlassBuffer mirrored(GlassBuffer glass, bool columns, bool rows) {
+    const int w = glass.width();
+    const int h = glass.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto [dx, dy] = glass.pair(x, y);
+            dx = std::max(dx, -127);
+            dy = std::max(dy, -127);
+            if (columns && x == w - 1 - x) {
+                dx = 0;
+            }
+            if (rows && y == h - 1 - y) {
+                dy = 0;
+            }
+            glass.set_pair(x, y, dx, dy);
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto [dx, dy] = glass.pair(x, y);
+            if (columns && x > w - 1 - x) {
+                glass.set_pair(x, y, -glass.pair(w - 1 - x, y).first, glass.pair(w - 1 - x, y).second);
+            } else if (rows && y > h - 1 - y) {
+                glass.set_pair(x, y, glass.pair(x, h - 1 - y).first, -glass.pair(x, h - 1 - y).second);
+            } else {
+                glass.set_pair(x, y, dx, dy);
+            }
+        }
+    }
+    return glass;
+}
+
+// White at alpha a over one frame pixel, per channel c of maximum M:
+// c + ((M - c) * a + 127) / 255, alpha left as it is.
+void light_pixel(std::uint8_t* p, glass_pixel_format format, unsigned a) {
+    const auto lit = [a](unsigned c, unsigned m) { return c + ((m - c) * a + 127) / 255; };
+    if (format == GLASS_PIXEL_RGB565) {
+        const unsigned v = p[0] | (p[1] << 8);
+        const unsigned r = lit(v >> 11, 31);
+        const unsigned g = lit((v >> 5) & 63, 63);
+        const unsigned b = lit(v & 31, 31);
+        const unsigned w = (r << 11) | (g << 5) | b;
+        p[0] = static_cast<std::uint8_t>(w & 0xff);
+        p[1] = static_cast<std::uint8_t>(w >> 8);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        p[i] = static_cast<std::uint8_t>(lit(p[i], 255));
+    }
+}
+
+// The composed frame with the highlight over every glass pixel that was
+// drawn: the pixel and its source inside the frame.
+std::vector<std::uint8_t> lit_frame(std::vector<std::uint8_t> frame_bytes, const GlassBuffer& glass,
+                                    const std::vector<std::uint8_t>& highlight, const glass_frame& frame,
+                                    int cx, int cy) {
+    const int left = cx - glass.width() / 2;
+    const int top = cy - glass.height() / 2;
+    for (int y = 0; y < glass.height(); ++y) {
+        for (int x = 0; x < glass.width(); ++x) {
+            const int X = left + x;
+            const int Y = top + y;
+            const auto [dx, dy] = glass.pair(x, y);
+            if (X < 0 || Y < 0 || X >= frame.width || Y >= frame.height || X + dx < 0 || Y + dy < 0 ||
+                X + dx >= frame.width || Y + dy >= frame.height) {
+                continue;
+            }
+            light_pixel(frame_bytes.data() + static_cast<std::size_t>(Y) * frame.stride +
+                            static_cast<std::size_t>(X) * frame.format,
+                        frame.format, highlight[static_cast<std::size_t>(y) * glass.width() + x]);
+        }
+    }
+    return frame_bytes;
+}
+
+void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glass, int cx, int cy,
+                               std::mt19937& random, bool compressed, bool lit);
+
+// Whole frame, band by band and in place, for one glass, frame and place,
+// raw and compressed, without and with a highlight: every way gives the
+// compositor's bytes (lit where the glass drew).
 void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glass, int cx, int cy,
                                std::mt19937& random) {
+    for (const bool compressed : {false, true}) {
+        for (const bool lit : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (compressed ? "compressed" : "raw") << (lit ? ", lit" : ""));
+            ASSERT_NO_FATAL_FAILURE(
+                expect_every_way_composes(pattern, glass, cx, cy, random, compressed, lit));
+        }
+    }
+}
+
+void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glass, int cx, int cy,
+                               std::mt19937& random, bool compressed, bool lit) {
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const velmora_glass d = descriptor_of(glass);
+    std::vector<std::uint8_t> storage;
+    velmora_glass d = compressed ? compressed_descriptor_of(glass, storage) : descriptor_of(glass);
+    std::vector<std::uint8_t> highlight(static_cast<std::size_t>(glass.width()) * glass.height());
+    for (std::uint8_t& a : highlight) {
+        a = static_cast<std::uint8_t>(between(0, 3) == 0 ? 0 : between(0, 255));
+    }
+    if (lit) {
+        d.highlight = highlight.data();
+    }
     const RgbaImage composed = compose(pattern, glass, glass.width(), glass.height(), cx, cy);
     for (const Format& f : formats) {
         SCOPED_TRACE(f.name);
         const int stride = pattern.width * f.format + between(0, 5);
         const glass_frame frame{pattern.width, pattern.height, stride, f.format};
         const std::vector<std::uint8_t> source = to_frame(pattern, f.format, stride, 0xa5);
-        const std::vector<std::uint8_t> expected = to_frame(composed, f.format, stride, 0xa5);
+        const std::vector<std::uint8_t> unlit = to_frame(composed, f.format, stride, 0xa5);
+        const std::vector<std::uint8_t> expected =
+            lit ? lit_frame(unlit, glass, highlight, frame, cx, cy) : unlit;
 
         std::vector<std::uint8_t> whole = source;
         ASSERT_EQ(velmora_glass_apply(&d, &frame, source.data(), whole.data(), cx, cy), GLASS_APPLY_OK);
@@ -169,7 +286,7 @@ void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glas
         ASSERT_EQ(
             glass_apply(glass.bytes().data(), glass.size(), &frame, source.data(), plain.data(), cx, cy),
             GLASS_APPLY_OK);
-        EXPECT_EQ(plain, expected) << "glass_apply";
+        EXPECT_EQ(plain, unlit) << "glass_apply";
 
         // Bands of random heights, each in a buffer of its own rows.
         std::vector<std::uint8_t> banded = source;
@@ -205,7 +322,13 @@ TEST(VelmoraGlass, WholeFrameBandsAndInPlaceGiveTheCompositorsBytes) {
         std::mt19937 random(seed);
         auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
         const RgbaImage pattern = testing::random_picture(between(1, 64), between(1, 64), seed);
-        const GlassBuffer glass = random_glass(between(0, 40), between(0, 40), random);
+        GlassBuffer glass = random_glass(between(0, 40), between(0, 40), random);
+        if (seed % 3 == 0 || seed % 4 == 0) {
+            // Mirrored halves, which the compressed form stores once.
+            glass = mirrored(std::move(glass), seed % 3 == 0, seed % 4 == 0);
+            const int halves = (seed % 3 == 0 ? 1 : 0) | (seed % 4 == 0 ? 2 : 0);
+            EXPECT_EQ(compress_glass(glass)[7] & halves, halves);
+        }
         ASSERT_NO_FATAL_FAILURE(expect_every_way_composes(pattern, glass, between(-50, pattern.width + 50),
                                                           between(-50, pattern.height + 50), random));
     }
@@ -222,13 +345,24 @@ TEST(VelmoraGlass, AnAreaBufferGetsTheWholeScreensPixelsWhereItHoldsTheirSource)
         const int screen_height = between(1, 50);
         const RgbaImage pattern = testing::random_picture(screen_width, screen_height, seed);
         const GlassBuffer glass = random_glass(between(1, 30), between(1, 30), random);
-        const velmora_glass d = descriptor_of(glass);
+        std::vector<std::uint8_t> storage;
+        const velmora_glass d =
+            seed % 2 == 0 ? compressed_descriptor_of(glass, storage) : descriptor_of(glass);
         const int cx = between(-20, screen_width + 20);
         const int cy = between(-20, screen_height + 20);
-        const int x0 = between(0, screen_width - 1);
-        const int y0 = between(0, screen_height - 1);
-        const int w = between(1, screen_width - x0);
-        const int h = between(1, screen_height - y0);
+        int x0 = between(0, screen_width - 1);
+        int y0 = between(0, screen_height - 1);
+        int w = between(1, screen_width - x0);
+        int h = between(1, screen_height - y0);
+        if (seed % 5 == 0) {
+            // The rectangle a UI renders for the glass, within the screen:
+            // every glass pixel on the screen comes out as on the whole screen.
+            const velmora_glass_rect reach = velmora_glass_reach(&d, cx, cy);
+            x0 = std::clamp(reach.x0, 0, screen_width - 1);
+            y0 = std::clamp(reach.y0, 0, screen_height - 1);
+            w = std::max(1, std::min(reach.x1, screen_width) - x0);
+            h = std::max(1, std::min(reach.y1, screen_height) - y0);
+        }
         // The glass with every pair whose source lies outside the area
         // made (0, 0), which leaves its pixel as it is.
         GlassBuffer held = glass;
@@ -268,6 +402,20 @@ TEST(VelmoraGlass, AnAreaBufferGetsTheWholeScreensPixelsWhereItHoldsTheirSource)
                                                scratch.data() + guard, need),
                       GLASS_APPLY_OK);
             EXPECT_EQ(buffer, expected);
+            if (seed % 5 == 0 && held.vector() != glass.vector()) {
+                // Only pairs whose source lies off the screen were made (0, 0).
+                const velmora_glass_rect box = velmora_glass_box(&d, cx, cy);
+                for (int y = 0; y < glass.height(); ++y) {
+                    for (int x = 0; x < glass.width(); ++x) {
+                        const auto [dx, dy] = glass.pair(x, y);
+                        const int sx = box.x0 + x + dx;
+                        const int sy = box.y0 + y + dy;
+                        if (held.pair(x, y) != glass.pair(x, y)) {
+                            EXPECT_TRUE(sx < 0 || sy < 0 || sx >= screen_width || sy >= screen_height);
+                        }
+                    }
+                }
+            }
             EXPECT_TRUE(std::all_of(scratch.begin(), scratch.begin() + guard,
                                     [](std::uint8_t b) { return b == 0x5a; }));
             EXPECT_TRUE(

@@ -1,6 +1,6 @@
 /*
  * Counts the instructions the applier spends per glass pixel on a Cortex-M4
- * for a 201 x 201 lens, in each pixel format, on screens of 320 x 240 and
+ * for a 201 x 201 lens, raw and compressed, in each pixel format, on screens of 320 x 240 and
  * 480 x 272, at the screen's centre and at its top-left corner (a quarter of
  * the lens on the screen), drawn four ways: whole (onto a second frame), in
  * bands of 27 rows, into an area buffer of the lens's box grown by its
@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include "lens.h"
+#include "lens_rle.h"
 #include "semihosting.h"
 #include "velmora_glass.h"
 
@@ -95,8 +96,10 @@ static void measure(const char* glass_name, const velmora_glass* glass, glass_pi
     const int32_t top = cy - glass->centre_y;
     const int32_t x0 = max32(0, left), x1 = min32(width, left + glass->width);
     const int32_t y0 = max32(0, top), y1 = min32(height, top + glass->height);
-    const int32_t ax0 = max32(0, left - glass->max_dx), ax1 = min32(width, left + glass->width + glass->max_dx);
-    const int32_t ay0 = max32(0, top - glass->max_dy), ay1 = min32(height, top + glass->height + glass->max_dy);
+    const int32_t ax0 = max32(0, left - glass->max_dx),
+                  ax1 = min32(width, left + glass->width + glass->max_dx);
+    const int32_t ay0 = max32(0, top - glass->max_dy),
+                  ay1 = min32(height, top + glass->height + glass->max_dy);
     const glass_frame area = {ax1 - ax0, ay1 - ay0, (ax1 - ax0) * bytes, format};
     const uint32_t pixels = (uint32_t)ROUNDS * (uint32_t)(x1 - x0) * (uint32_t)(y1 - y0);
     uint32_t whole_ticks, band_ticks = 0, area_ticks = 0, place_ticks, copy_ticks, start, r;
@@ -116,7 +119,8 @@ static void measure(const char* glass_name, const velmora_glass* glass, glass_pi
             const int32_t rows = min32(BAND_ROWS, height - b);
             memcpy(band, source + (size_t)b * (size_t)frame.stride, (size_t)rows * (size_t)frame.stride);
             start = ticks_now();
-            failed |= velmora_glass_apply_band(glass, &frame, source, band, b, rows, cx, cy) != GLASS_APPLY_OK;
+            failed |=
+                velmora_glass_apply_band(glass, &frame, source, band, b, rows, cx, cy) != GLASS_APPLY_OK;
             band_ticks += ticks_since(start);
         }
     }
@@ -124,7 +128,8 @@ static void measure(const char* glass_name, const velmora_glass* glass, glass_pi
     for (r = 0; r < ROUNDS; ++r) {
         for (y = ay0; y < ay1; ++y) {
             memcpy(target + (size_t)(y - ay0) * (size_t)area.stride,
-                   source + (size_t)y * (size_t)frame.stride + (size_t)ax0 * (size_t)bytes, (size_t)area.stride);
+                   source + (size_t)y * (size_t)frame.stride + (size_t)ax0 * (size_t)bytes,
+                   (size_t)area.stride);
         }
         start = ticks_now();
         failed |= velmora_glass_apply_area(glass, &area, ax0, ay0, target, cx, cy, scratch, sizeof scratch) !=
@@ -191,6 +196,9 @@ int main(void) {
             const int32_t h = screens[s][1];
             measure("raw  ", &lens_glass, formats[f].format, formats[f].name, w, h, w / 2, h / 2, "centre");
             measure("raw  ", &lens_glass, formats[f].format, formats[f].name, w, h, 0, 0, "corner");
+            measure("rle  ", &lens_rle_glass, formats[f].format, formats[f].name, w, h, w / 2, h / 2,
+                    "centre");
+            measure("rle  ", &lens_rle_glass, formats[f].format, formats[f].name, w, h, 0, 0, "corner");
         }
     }
     return failed;

@@ -17,6 +17,7 @@
 #include "glass/errors.h"
 #include "glass/file_write.h"
 #include "glass/glass_buffer.h"
+#include "glass/glass_compress.h"
 #include "glass/glass_export.h"
 #include "glass/glass_recipe.h"
 #include "recipes/json_object.h"
@@ -163,7 +164,7 @@ void read_entry(JsonDocument& document, const Json& json, ManifestEntry& entry, 
         return;
     }
     for (const auto& [key, value] : json.items()) {
-        if (key != "recipe" && key != "output" && key != "name") {
+        if (key != "recipe" && key != "output" && key != "name" && key != "compress") {
             entry.unknown_keys.push_back(key);
         }
     }
@@ -201,6 +202,15 @@ void read_entry(JsonDocument& document, const Json& json, ManifestEntry& entry, 
     } else {
         entry.problem = entry.problem.value_or("\"recipe\" is neither a recipe file nor a recipe object: " +
                                                excerpt(recipe->dump()));
+    }
+    const auto compress = json.find("compress");
+    if (compress != json.end()) {
+        if (!compress->is_string() || compress->get<std::string>() != "rle") {
+            entry.problem =
+                entry.problem.value_or("\"compress\" is not \"rle\": " + excerpt(compress->dump()));
+        } else {
+            entry.compress = true;
+        }
     }
     const auto name = json.find("name");
     if (name != json.end()) {
@@ -403,6 +413,9 @@ struct SharedStamps {
 // What an entry is made from now: its settings and every input's stamp.
 std::string inputs_stamp(const ManifestEntry& entry, const SharedStamps& shared) {
     std::string stamp = (entry.format == GlassFormat::c_source ? "c:" + entry.name : std::string("bin"));
+    if (entry.compress) {
+        stamp += " rle";
+    }
     // An inline recipe's file is the manifest.
     if (entry.recipe_file.empty()) {
         stamp += " manifest:" + shared.manifest;
@@ -589,7 +602,10 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
             CExport target;
             target.source = entry.output;
             target.name = entry.name;
+            target.compress = entry.compress;
             write_glass_c(glass, target, describe(*recipe));
+        } else if (entry.compress) {
+            write_file_atomically(entry.output, compress_glass(glass));
         } else {
             write_file_atomically(entry.output, glass.bytes());
         }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console.h"
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
 #include "svg/svg_import.h"
 #include "outlines/vector_path.h"
 

@@ -22,7 +22,7 @@
 #include "glass/glass_file.h"
 #include "fields/glass_generator.h"
 #include "glass/glass_recipe.h"
-#include "outlines/outline_glass.h"
+#include "fields/path_command.h"
 #include "data/pattern_data.h"
 #include "files/png_file.h"
 #include "svg/svg_import.h"

@@ -7,7 +7,7 @@
 
 #include "fuzz_lines.h"
 #include "glass/errors.h"
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
 #include "outlines/vector_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

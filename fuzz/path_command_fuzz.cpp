@@ -7,7 +7,7 @@
 #include "fuzz_lines.h"
 #include "glass/errors.h"
 #include "fields/glass_distance_field.h"
-#include "outlines/outline_glass.h"
+#include "fields/path_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const glass::fuzz::QuietConsole quiet;

@@ -13,7 +13,7 @@ BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   TARGETS=(path_command_fuzz outline_command_fuzz svg_path_fuzz pattern_file_fuzz drawer_command_fuzz
-           glass_file_fuzz recipe_manifest_fuzz compressed_glass_fuzz)
+           glass_file_fuzz recipe_manifest_fuzz output_name_fuzz compressed_glass_fuzz)
 fi
 
 GENERATOR=()

@@ -29,7 +29,7 @@ fs::path this_program() {
 // An output's name as printed: control characters and bytes that are not
 // UTF-8 escaped, so a name never moves the cursor or retitles a terminal.
 std::string printable(std::string_view name) {
-    return glass::excerpt(name, 1024);
+    return glass::printable(name);
 }
 
 std::string line_for(const glass::GlassBuildResult& result) {

@@ -18,8 +18,8 @@
 #include "files/file_identity.h"
 #include "glass/errors.h"
 #include "glass/file_write.h"
-#include "glass/glass_compress.h"
 #include "glass/glass_export.h"
+#include "glass/glass_output.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
 
@@ -143,6 +143,28 @@ std::string extras_text(const CLI::App& app, std::span<const std::string> args) 
         return {};
     }
     return (count == 1 ? "unexpected argument " : "unexpected arguments ") + words;
+}
+
+// The --format words, in the order of glass::glass_formats.
+std::vector<std::string> format_words() {
+    std::vector<std::string> words;
+    for (const glass::GlassFormat format : glass::glass_formats) {
+        words.emplace_back(glass::glass_format_traits(format).word);
+    }
+    return words;
+}
+
+// What a file of an output is to the user, in the lines that name it.
+std::string output_role(glass::OutputRole role) {
+    switch (role) {
+        case glass::OutputRole::glass:
+            return "the glass";
+        case glass::OutputRole::c_source:
+            return "the C source";
+        case glass::OutputRole::c_header:
+            return "the header";
+    }
+    return "the output";
 }
 
 }  // namespace
@@ -330,7 +352,7 @@ void add_output_options(CLI::App& cmd, Output& output) {
     cmd.add_option("--format", output.format,
                    "bin: the glass buffer; c: C source and header for a device build (default: by the "
                    "output's name)")
-        ->check(CLI::IsMember({"bin", "c"}));
+        ->check(CLI::IsMember(format_words()));
     cmd.add_option("--header", output.header, "C output: the header's path (default: beside the .c)");
     cmd.add_option(
            "--name",
@@ -367,10 +389,13 @@ void add_output_options(CLI::App& cmd, Output& output) {
 
 glass::GlassFormat output_format(const Output& output) {
     if (!output.format.empty()) {
-        return output.format == "c" ? glass::GlassFormat::c_source : glass::GlassFormat::binary;
+        if (const std::optional<glass::GlassFormat> format = glass::glass_format_named(output.format)) {
+            return *format;
+        }
+        throw Failure{"--format: " + glassgen::quoted(output.format) + " is no format"};
     }
-    if (!output.path_given || output.path.empty() || output.path == "-") {
-        return glass::GlassFormat::binary;
+    if (!output.path_given || output.path == "-") {
+        return glass::glass_format_for("");
     }
     try {
         return glass::glass_format_for(output.path);
@@ -383,7 +408,37 @@ std::string output_path(const Output& output) {
     if (output.path_given) {
         return output.path;
     }
-    return output_format(output) == glass::GlassFormat::c_source ? "glass_data.c" : "glass_data.bin";
+    return "glass_data" + std::string(glass::glass_format_traits(output_format(output)).extension);
+}
+
+glass::GlassOutput glass_output(const Output& output, const std::string& description) {
+    glass::GlassOutput out;
+    out.file = output_path(output);
+    if (out.file.empty()) {
+        throw Failure{"the output path is empty"};
+    }
+    out.format = output_format(output);
+    out.header = output.header;
+    out.name = output.name;
+    out.align = output.align;
+    out.align_pairs = output.align_pairs;
+    out.coding = output.compress == "rle" ? glass::GlassCoding::rle : glass::GlassCoding::raw;
+    out.description = description;
+    if (!glass::glass_format_traits(out.format).c_source) {
+        if (!output.header.empty() || !output.name.empty() || output.align_given || output.align_pairs) {
+            throw Failure{
+                "--header, --name, --align and --align-pairs are for C output: give a .c name or --format c"};
+        }
+        return out;
+    }
+    if (out.name.empty() && out.file != "-") {
+        const std::string made = glass::c_identifier_from_stem(out.file.stem().string());
+        if (auto problem = glass::c_reserved_name_problem(made)) {
+            throw Failure{"the array's name made from " + glassgen::quoted(out.file.string()) + ": " +
+                          *problem + "; give --name"};
+        }
+    }
+    return out;
 }
 
 void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs) {
@@ -404,17 +459,11 @@ void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileU
 }
 
 std::vector<FileUse> glass_outputs(const Output& output) {
-    const std::string path = output_path(output);
-    if (output_format(output) == glass::GlassFormat::binary) {
-        return {{path, "the glass"}};
+    std::vector<FileUse> uses;
+    for (const glass::OutputFile& file : glass::output_files(glass_output(output, ""))) {
+        uses.push_back({file.path.string(), output_role(file.role)});
     }
-    if (path == "-") {
-        return {{output.header, "the header"}};
-    }
-    glass::CExport target;
-    target.source = path;
-    target.header = output.header;
-    return {{path, "the C source"}, {glass::header_path(target).string(), "the header"}};
+    return uses;
 }
 
 void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -442,46 +491,17 @@ void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
 }
 
 void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description) {
-    const glass::GlassFormat format = output_format(output);
-    const std::string path = output_path(output);
-    if (format == glass::GlassFormat::binary) {
-        if (!output.header.empty() || !output.name.empty() || output.align_given || output.align_pairs) {
-            throw Failure{
-                "--header, --name, --align and --align-pairs are for C output: give a .c name or --format c"};
-        }
-        if (output.compress == "rle") {
-            write_bytes(path, glass::compress_glass(glass));
-        } else {
-            write_bytes(path, glass.bytes());
-        }
+    const glass::GlassOutput out = glass_output(output, description);
+    if (out.file != "-") {
+        glass::write_glass(glass, out);
         return;
     }
-    glass::CExport target;
-    target.compress = output.compress == "rle";
-    target.header = output.header;
-    target.name = output.name;
-    target.align = output.align;
-    target.align_pairs = output.align_pairs;
-    if (target.name.empty() && path != "-") {
-        const std::string made = glass::c_identifier_from_stem(std::filesystem::path(path).stem().string());
-        if (auto problem = glass::c_reserved_name_problem(made)) {
-            throw Failure{"the array's name made from " + glassgen::quoted(path) + ": " + *problem +
-                          "; give --name"};
-        }
-    }
-    if (path != "-") {
-        target.source = path;
-        glass::write_glass_c(glass, target, description);
-        return;
-    }
-    // Standard output takes the source; the header is written only where
-    // --header puts it.
-    const glass::CSourceText text = glass::glass_c_source(glass, target, description);
-    write_bytes("-", {reinterpret_cast<const std::uint8_t*>(text.source.data()), text.source.size()});
-    if (!output.header.empty()) {
-        write_bytes(output.header,
-                    {reinterpret_cast<const std::uint8_t*>(text.header.data()), text.header.size()});
-    }
+    // Standard output takes the main file; the others go where they are named.
+    std::vector<glass::OutputBytes> files = glass::output_bytes(glass, out);
+    const std::string& main = files.front().bytes;
+    write_bytes("-", {reinterpret_cast<const std::uint8_t*>(main.data()), main.size()});
+    files.erase(files.begin());
+    glass::write_output_bytes(files);
 }
 
 Console::Console()

@@ -13,7 +13,7 @@
 
 #include "console.h"
 #include "glass/glass_buffer.h"
-#include "glass/glass_export.h"
+#include "glass/glass_output.h"
 
 namespace glassgen {
 
@@ -117,6 +117,11 @@ struct FileUse {
 // before either exists). Standard input and output ("-") and empty names are
 // left out.
 void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileUse>& outputs);
+
+// The output these options name, for a glass made of `description`.
+// Throws Failure for C options given to another format, and for an array's
+// name made from the file's name that C or the applier keeps.
+glass::GlassOutput glass_output(const Output& output, const std::string& description);
 
 // The files write_glass writes for these options: the glass (or its C
 // source) and a C output's header.

@@ -16,6 +16,7 @@
 #include "files/png_file.h"
 #include "glass/glass_file.h"
 #include "glass/image.h"
+#include "support/user_text.h"
 
 namespace {
 
@@ -114,13 +115,13 @@ void print_info(const std::vector<std::string>& files, bool json, glassgen::Cons
         try {
             const GlassBuffer glass = read_glass(file);
             if (json) {
-                nlohmann::ordered_json entry{{"file", file}};
+                nlohmann::ordered_json entry{{"file", glass::printable(file)}};
                 entry.update(info_json(glass));
                 all.push_back(std::move(entry));
             } else if (files.size() == 1) {
                 print(info_text(glass));
             } else {
-                print((shown ? "\n" : "") + file + ":\n" + info_text(glass));
+                print((shown ? "\n" : "") + glass::printable(file) + ":\n" + info_text(glass));
             }
             shown = true;
         } catch (const Failure& e) {
@@ -131,9 +132,10 @@ void print_info(const std::vector<std::string>& files, bool json, glassgen::Cons
             if (json) {
                 // The error without the file's name, which the object holds.
                 const std::string named = file_label(file) + ": ";
-                all.push_back(
-                    {{"file", file},
-                     {"error", e.message.rfind(named, 0) == 0 ? e.message.substr(named.size()) : e.message}});
+                all.push_back({{"file", glass::printable(file)},
+                               {"error", glass::printable(e.message.rfind(named, 0) == 0
+                                                              ? e.message.substr(named.size())
+                                                              : e.message)}});
             }
         }
     }

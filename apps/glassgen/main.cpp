@@ -28,7 +28,6 @@
 #include "glass/glass_recipe.h"
 #include "glass_file_commands.h"
 #include "glass_version.h"
-#include "outlines/outline_glass.h"
 #include "picture_commands.h"
 #include "recipe_options.h"
 #include "support/text_number.h"
@@ -61,13 +60,10 @@ void make_and_write(const glass::GlassRecipe& recipe, const Output& output, cons
         console.warning(warning);
     }
     for (const glass::RejectedLine& rejected : outcome.left_out) {
-        console.warning("line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message);
+        console.warning(glass::left_out_text(rejected));
     }
     if (const glass::Stopped* stopped = outcome.stopped()) {
-        if (stopped->line_index) {
-            throw Failure{"line " + std::to_string(*stopped->line_index + 1) + ": " + stopped->line};
-        }
-        throw Failure{stopped->line};
+        throw Failure{glass::stop_text(*stopped)};
     }
     glassgen::write_glass(output, *outcome.glass(), glass::describe(recipe));
     if (!save_recipe.empty()) {
@@ -157,8 +153,7 @@ int main(int argc, char** argv) {
                                                   svg_recipe.scale};
             const std::size_t index = options.path_index;
             const auto which = [&](const glass::SvgElement& element) {
-                return glassgen::quoted(name) + " path " + std::to_string(index + 1) + " " +
-                       glass::svg_element_label(element);
+                return glass::svg_path_label(glassgen::quoted(name), index, element);
             };
             const auto no_path = [&] { return Failure{glass::svg_no_path_message(glassgen::quoted(name))}; };
             if (svg_lines && svg_recipe.all_paths) {
@@ -190,12 +185,11 @@ int main(int argc, char** argv) {
                     throw no_path();
                 }
                 if (lines.element.too_large) {
-                    throw Failure{which(lines.element) + " holds a number too large for a coordinate: " +
-                                  glassgen::quoted(*lines.element.too_large)};
+                    throw Failure{glass::svg_too_large_message(which(lines.element),
+                                                               glassgen::quoted(*lines.element.too_large))};
                 }
                 if (lines.beyond_range) {
-                    throw Failure{which(lines.element) +
-                                  " has coordinates beyond the range of a real once transformed and scaled"};
+                    throw Failure{glass::svg_beyond_range_message(which(lines.element))};
                 }
                 return;
             }

@@ -12,12 +12,12 @@
 #include "english.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
+#include "fields/path_command.h"
 #include "fields/stroke_picture.h"
 #include "files/png_file.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "glass/image.h"
-#include "outlines/outline_glass.h"
 #include "support/text_number.h"
 
 namespace {
@@ -128,7 +128,7 @@ void stroke_image(const Options& o, glassgen::Console& console) {
     const glass::PathCommandLines read =
         glass::read_path_command_lines(glass::read_command_lines(o.commands_file));
     for (const glass::RejectedLine& rejected : read.rejected) {
-        console.warning("line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message);
+        console.warning(glass::left_out_text(rejected));
     }
     const std::vector<glass::PathCommand>& commands = read.commands;
     if (commands.empty()) {

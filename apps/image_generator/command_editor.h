@@ -75,6 +75,11 @@ public:
     // The Stroke field's text; kept while the panel is away.
     glass::ui::TextValue stroke_text{"30"};
 
+    // The buttons' actions: on the Custom Path panel add_path_command,
+    // insert_predefined_command, delete_selected_path_command,
+    // clear_path_commands, show_all_path_commands and show_custom_path_help;
+    // on the Close Shape panel add_close_shape_path_command and the others of
+    // that panel.
     void add();
     void insert(const QString& command);
     void delete_selected();
@@ -82,7 +87,7 @@ public:
     void show_all();
     void show_help();
 
-    // The text lines of the command list, in order.
+    // The text lines of the command list, in order (get_custom_path_commands).
     std::vector<std::string> lines() const { return lines_; }
 
     QPointer<QLineEdit> command_entry;

@@ -15,9 +15,8 @@
 #include "console.h"
 #include "data/pattern_data.h"
 #include "files/png_file.h"
-#include "glass/file_write.h"
-#include "glass/glass_export.h"
 #include "glass/glass_file.h"
+#include "glass/glass_output.h"
 #include "glass/glass_recipe.h"
 #include "image_generator.h"
 #include "menu_actions.h"
@@ -335,19 +334,12 @@ void ImageGeneratorApp::generate_image() {
         feedback.save_failed(QStringLiteral("the save path is empty."));
         return;
     }
-    std::size_t written = glass->size();
+    std::size_t written = 0;
     try {
-        if (glass::glass_format_for(path) == glass::GlassFormat::c_source) {
-            // The same C source and header glassgen writes for this glass.
-            glass::CExport target;
-            target.source = path;
-            glass::write_glass_c(*glass, target, panel->description());
-            std::error_code unknown;
-            const auto size = std::filesystem::file_size(target.source, unknown);
-            written = unknown ? 0 : static_cast<std::size_t>(size);
-        } else {
-            glass::write_file_atomically(path, glass->bytes());
-        }
+        // The same files glassgen writes for this glass and output name.
+        glass::GlassOutput output = glass::glass_output_for(path);
+        output.description = panel->description();
+        written = glass::write_glass(*glass, output);
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("ImageGeneratorApp", "保存二进制数据时出错: %1")
                           .arg(QString::fromUtf8(e.what()))

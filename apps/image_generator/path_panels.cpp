@@ -28,7 +28,6 @@
 #include "glass_ui/dialogs.h"
 #include "glass_ui/guard.h"
 #include "glass_ui/whole_number.h"
-#include "outlines/outline_glass.h"
 #include "panel_helpers.h"
 #include "preview.h"
 #include "support/text_number.h"

@@ -50,13 +50,6 @@ public:
     long long stroke_width() const;
 
     void show_custom_path_params(QWidget* panel_area);
-    void add_path_command() { editor.add(); }
-    void insert_predefined_command(const QString& command) { editor.insert(command); }
-    void delete_selected_path_command() { editor.delete_selected(); }
-    void clear_path_commands() { editor.clear(); }
-    void show_all_path_commands() { editor.show_all(); }
-    void show_custom_path_help() { editor.show_help(); }
-    std::vector<std::string> get_custom_path_commands() const { return editor.lines(); }
 
     // Stroke width 0 without a glass does nothing. Without a glass: makes the
     // stroke glass of the lines and stores it in custom_glass (emptied
@@ -106,12 +99,6 @@ public:
     void fill(const glass::GlassRecipe& recipe) override;
 
     void show_close_shape_params(QWidget* panel_area);
-    void add_close_shape_path_command() { editor.add(); }
-    void insert_close_shape_predefined_command(const QString& command) { editor.insert(command); }
-    void delete_selected_close_shape_command() { editor.delete_selected(); }
-    void clear_close_shape_commands() { editor.clear(); }
-    void show_all_close_shape_commands() { editor.show_all(); }
-    void show_close_shape_help() { editor.show_help(); }
     std::vector<std::string> get_close_shape_commands() const { return editor.lines(); }
 
     // Without a glass: the closed-shape glass of the command list at the

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fields/glass_generator.h"
-#include "fields/shape_renderer.h"
 #include "glassgen_runner.h"
+#include "outlines/shape_renderer.h"
 #include "outlines/vector_path.h"
 
 namespace fs = std::filesystem;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fields/glass_generator.h"
-#include "fields/shape_renderer.h"
 #include "glass/errors.h"
 #include "glass/glass_recipe.h"
+#include "outlines/shape_renderer.h"
 #include "svg/svg_import.h"
 
 namespace glass {

@@ -81,30 +81,6 @@ TEST(CAlignment, PowersOfTwoUpTo4096) {
     }
 }
 
-TEST(GlassFormat, FollowsTheOutputName) {
-    const std::vector<std::pair<std::string, GlassFormat>> cases{{
-        {"lens.c", GlassFormat::c_source},
-        {"out/LENS.C", GlassFormat::c_source},
-        {"lens.bin", GlassFormat::binary},
-        {"lens", GlassFormat::binary},
-        {"lens.cc", GlassFormat::binary},
-        {"lens.c.bin", GlassFormat::binary},
-        {"c", GlassFormat::binary},
-    }};
-    for (const auto& [name, format] : cases) {
-        EXPECT_EQ(glass_format_for(name), format) << name;
-    }
-    for (const char* header : {"lens.h", "out/lens.H"}) {
-        try {
-            glass_format_for(header);
-            ADD_FAILURE() << header << " was accepted";
-        } catch (const GlassError& e) {
-            // The hint names the source that writes the header.
-            EXPECT_NE(std::string(e.what()).find("'lens.c'"), std::string::npos) << e.what();
-        }
-    }
-}
-
 TEST(CSource, SourceAndHeaderOfAGlass) {
     const std::array<std::uint8_t, 3> bytes{0x00, 0x88, 0xff};
     CSourceLayout layout;
@@ -190,37 +166,6 @@ TEST(CSource, DescriptorIsDeclaredAsTheApplierDeclaresIt) {
     const std::string applier((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(applier.empty());
     EXPECT_NE(applier.find(c_descriptor_declaration()), std::string::npos);
-}
-
-TEST(CSource, AnUnchangedHeaderKeepsItsTime) {
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / "glass_export_header_time";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    CExport target;
-    target.source = dir / "lens.c";
-    GlassBuffer glass = GlassBuffer::zeroed(6, 4);
-    glass.set_pair(0, 0, 2, -1);
-    write_glass_c(glass, target, "test");
-    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    std::filesystem::last_write_time(dir / "lens.h", old_time);
-    std::filesystem::last_write_time(dir / "lens.c", old_time);
-
-    // Other pairs, same header: only the source is written.
-    glass.set_pair(0, 0, 0, 0);
-    glass.set_pair(1, 1, -2, 1);
-    write_glass_c(glass, target, "test");
-    EXPECT_EQ(std::filesystem::last_write_time(dir / "lens.h"), old_time);
-    EXPECT_NE(std::filesystem::last_write_time(dir / "lens.c"), old_time);
-
-    // A larger offset changes the header's figures.
-    glass.set_pair(5, 3, 3, 0);
-    write_glass_c(glass, target, "test");
-    EXPECT_NE(std::filesystem::last_write_time(dir / "lens.h"), old_time);
-    std::ifstream header(dir / "lens.h");
-    const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("#define VELMORA_GLASS_LENS_MAX_DX 3\n"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CSource, HeaderPlacementAndIncludeLine) {

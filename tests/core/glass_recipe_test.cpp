@@ -295,5 +295,19 @@ TEST(RecipeText, ByteOrderMarkAndMissingSlidersAreRead) {
     EXPECT_EQ(read, GlassRecipe(OutlineRecipe{{"move(1, 1)"}, 50, 100}));
 }
 
+// A stop at a recipe line names it counted from 1, as every program prints it.
+TEST(StopText, NamesTheLineThatStopped) {
+    const std::vector<std::pair<Stopped, std::string>> cases{
+        {Stopped{"没有路径命令", std::nullopt, {}, StopReason::input, std::nullopt}, "没有路径命令"},
+        {Stopped{"解析命令 foo 时出错: x", std::size_t{0}, {}, StopReason::input, std::nullopt},
+         "line 1: 解析命令 foo 时出错: x"},
+        {Stopped{"bad", std::size_t{41}, {}, StopReason::input, std::nullopt}, "line 42: bad"},
+    };
+    for (const auto& [stopped, text] : cases) {
+        EXPECT_EQ(stop_text(stopped), text);
+    }
+    EXPECT_EQ(left_out_text(RejectedLine{2, "unknown"}), "line 3 left out: unknown");
+}
+
 }  // namespace
 }  // namespace glass

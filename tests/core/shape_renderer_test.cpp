@@ -1,4 +1,4 @@
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -481,9 +481,6 @@ TEST(SvgChoice, ScalesTheChosenPathAndNamesCoordinatesBeyondAReal) {
     EXPECT_THROW(choose_svg_path(document.paths, document.elements, {3, 1.0}), GlassError);
     EXPECT_EQ(svg_element_label(document.elements[1]), "<rect id=\"r\">");
     EXPECT_EQ(svg_element_label(document.elements[0]), "<path>");
-    EXPECT_EQ(svg_glass_description("a.svg", {}, 50, 100), "svg a.svg strength=50 area=100");
-    EXPECT_EQ(svg_glass_description("a.svg", {1, 2.5}, 5, 10),
-              "svg a.svg path=2 scale=2.5 strength=5 area=10");
 }
 
 TEST(SvgReport, DescribesEveryPath) {

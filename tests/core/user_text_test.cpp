@@ -9,7 +9,6 @@
 #include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
 #include "glass/errors.h"
-#include "outlines/outline_glass.h"
 #include "outlines/outline_glass_detail.h"
 #include "outlines/vector_path.h"
 #include "support/text_number.h"
@@ -46,6 +45,34 @@ TEST(Excerpt, KeepsShortTextAndCutsLongTextOnACharacter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(excerpt(c.text, c.characters), c.expected);
+    }
+}
+
+// Names reach a terminal and JSON through printable(): whatever a terminal
+// would obey is escaped, every other character stays.
+TEST(Printable, EscapesWhatATerminalObeysAndKeepsTheRest) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"lens.bin", "lens.bin"},
+        {"", ""},
+        {"t\x1b]0;owned\x07.bin", "t\\x1b]0;owned\\x07.bin"},
+        {"c\x1b[2J", "c\\x1b[2J"},
+        // C1: CSI (U+009B) and NEL (U+0085), each as its two bytes.
+        {"m\xc2\x9b"
+         "31m",
+         "m\\xc2\\x9b31m"},
+        {"\xc2\x85\xc2\x80", "\\xc2\\x85\\xc2\\x80"},
+        // U+00A0 and beyond are letters and signs, not controls.
+        {"\xc2\xa0\xc3\xa4\xe7\x8e\xbb", "\xc2\xa0\xc3\xa4\xe7\x8e\xbb"},
+        {"\xff\xfe.bin", "\\xff\\xfe.bin"},
+        // A lone lead byte before a C1 pair.
+        {"\xc2\xc2\x9b", "\\xc2\\xc2\\x9b"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"line\nfeed\r", "line\\x0afeed\\x0d"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(printable(text), shown);
+        // The excerpt escapes alike, and cuts no escape in half.
+        EXPECT_EQ(excerpt(text, 1000), shown);
     }
 }
 

@@ -2,7 +2,6 @@
 #include <QtTest>
 
 #include "fields/glass_generator.h"
-#include "outlines/outline_glass.h"
 #include "window_fixture.h"
 
 class CloseShapePanelTest : public QObject {

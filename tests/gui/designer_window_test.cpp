@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSlider>
 #include <QtTest>
 
@@ -33,6 +35,8 @@ private slots:
     void zoom_maps_drags_to_picture_pixels();
     void outline_over_the_preview_not_in_it();
     void c_export_equals_glassgen();
+    void every_writer_writes_the_same_files_data();
+    void every_writer_writes_the_same_files();
 
 private:
     QString status() const { return w_->widget<QLabel>("status_label")->text(); }
@@ -274,6 +278,50 @@ void DesignerWindowTest::c_export_equals_glassgen() {
     QVERIFY(header.contains("extern const uint8_t lens[VELMORA_GLASS_LENS_SIZE];"));
     QCOMPARE(header, w_->read_file(w_->path("cli/lens.h")));
     QVERIFY(status().startsWith("Saved "));
+}
+
+void DesignerWindowTest::every_writer_writes_the_same_files_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("binary") << "lens.bin" << QStringList{"lens.bin"};
+    QTest::newRow("C source") << "lens.c" << QStringList{"lens.c", "lens.h"};
+}
+
+// Save, glassgen and a manifest's build write the same files, byte for byte,
+// for the same glass and output name.
+void DesignerWindowTest::every_writer_writes_the_same_files() {
+    QFETCH(QString, output);
+    QFETCH(QStringList, files);
+    w_->widget<QSlider>("distortion_slider")->setValue(50);
+    w_->widget<QSlider>("region_slider")->setValue(80);
+    QVERIFY(QDir(w_->path("")).mkpath("window"));
+    w_->dialogs.queue_file(w_->path("window/" + output));
+    w_->click("browse_button");
+    QVERIFY(status().startsWith("Saved "));
+
+    QVERIFY(QDir(w_->path("")).mkpath("cli"));
+    QVERIFY(!w_->glassgen({"circle", "--radius", "100", "--strength", "50", "--area", "80"}, "cli/" + output)
+                 .isEmpty());
+
+    QVERIFY(QDir(w_->path("")).mkpath("manifest"));
+    QFile manifest(w_->path("manifest/glasses.json"));
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"glasses": [{"recipe": {"shape": "circle", "radius": 100, "strength": 50, "area": 80},
+                       "output": ")" +
+                   output.toUtf8() + R"("}]})");
+    manifest.close();
+    QProcess build;
+    build.setWorkingDirectory(w_->path(""));
+    build.start(QStringLiteral(GLASSGEN_PATH), {"build", "manifest/glasses.json"});
+    QVERIFY(build.waitForFinished(30000));
+    QCOMPARE(build.exitCode(), 0);
+
+    for (const QString& file : files) {
+        const QByteArray saved = w_->read_file(w_->path("window/" + file));
+        QVERIFY2(!saved.isEmpty(), qPrintable(file));
+        QCOMPARE(w_->read_file(w_->path("cli/" + file)), saved);
+        QCOMPARE(w_->read_file(w_->path("manifest/" + file)), saved);
+    }
 }
 
 QTEST_MAIN(DesignerWindowTest)

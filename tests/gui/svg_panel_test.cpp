@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "fields/glass_generator.h"
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
 #include "outlines/vector_path.h"
 #include "svg/svg_import.h"
 #include "window_fixture.h"

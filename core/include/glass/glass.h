@@ -9,4 +9,5 @@
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"
+#include "glass/glass_output.h"
 #include "glass/glass_recipe.h"

@@ -12,15 +12,6 @@
 
 namespace glass {
 
-// How a glass is written: the glass buffer's bytes, or C source with its
-// header for a device build.
-enum class GlassFormat { binary, c_source };
-
-// The format an output file's name chooses: ".c" (any case) gives C source,
-// any other name the binary glass buffer. Throws GlassError for a ".h" name,
-// since the header is written beside the C source and never alone.
-GlassFormat glass_format_for(const std::filesystem::path& output);
-
 // Makes a valid C identifier from a file stem that C does not reserve:
 // characters other than letters, digits and '_' become '_', leading
 // underscores are dropped, a leading digit gets "glass_" in front, a C or C++
@@ -94,17 +85,12 @@ struct CExport {
 // The header's path for `target`: its own, or the source's with ".h".
 std::filesystem::path header_path(const CExport& target);
 
-// Writes the glass as C source and header, each through
-// write_file_atomically, the source first; the comment reads
+// The C source and header of the glass for `target`, the comment reading
 // "Velmora glass: {description}; {W} x {H} pixels; made by glassgen
-// {version}". A header whose text would not change is left as it is, with
-// its time. Throws GlassError for a
-// refused name or alignment, for a header that would replace the source, and
-// for a failed write (naming the file).
-void write_glass_c(const GlassBuffer& glass, const CExport& target, std::string_view description);
-
-// The C source and header that write_glass_c writes for `target`, without
-// writing them.
+// {version}" (write_glass in glass_output.h writes them). Throws GlassError
+// for a refused name or alignment, and for a header whose name an
+// #include "..." cannot give (a double quote, a backslash or a control
+// character in it).
 CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std::string_view description);
 
 }  // namespace glass

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "glass/glass_buffer.h"
+#include "glass/rejected_line.h"
 
 namespace glass {
 
@@ -102,12 +103,12 @@ struct Stopped {
     std::optional<double> offset;
 };
 
-// A stroke-path line the parser refused: its index among the lines and the
-// parser's message. The line is left out of the path.
-struct RejectedLine {
-    std::size_t index;
-    std::string message;
-};
+// A stop as its one line: "line {N}: {line}" when a recipe line stopped it
+// (N counted from 1), else the line alone.
+std::string stop_text(const Stopped& stopped);
+
+// A line left out as its one line: "line {N} left out: {message}".
+std::string left_out_text(const RejectedLine& rejected);
 
 // What make_glass gives: the glass or why it stopped, the console lines of
 // the way ("自动添加end命令以闭合路径", an SVG file's load lines first) for the
@@ -138,27 +139,13 @@ struct GlassOutcome {
 //   close-shape: blank lines skipped; stopped "没有路径命令", "解析命令 {line}
 //     时出错: {e}" (with its line_index) or "路径验证失败: {message}"; an
 //     outline without area gives the 14-byte header-only glass.
-//   svg: the file read (its load lines among the notes) and svg_drawing_glass.
+//   svg: the file read (its load lines among the notes), then the glass of its drawing.
 // make_glass does not throw for what a recipe holds: every refusal is a stop
 // (out_of_range, "value out of range: {reason}", for an offset outside
 // -128..127 or a side beyond 65535; refused for values the generators
 // refuse). Only running out of memory
 // outside the guarded sizes throws (std::bad_alloc).
 GlassOutcome make_glass(const GlassRecipe& recipe);
-
-struct SvgLoadResult;
-
-// The glass of an SVG recipe from a drawing already read, named `name` in
-// messages: the chosen element, filled by its fill rule and cut by its
-// clips, or with `all_paths` the union of every element a viewer fills (the
-// drawing's <use> instances too). Each piece of the filled area is a lens of
-// its own. An element without a visible fill, a missing path, a number too
-// large, a grid or outline beyond the limits, or a glass too large for the
-// signed byte stop it with a line that names the file and the path; the last
-// one names the largest strength that fits at this scale and the largest
-// scale that fits at this strength. A drawing without area gives the
-// header-only glass and a warning, as a Close Shape outline does.
-GlassOutcome svg_drawing_glass(const SvgLoadResult& drawing, std::string_view name, const SvgRecipe& recipe);
 
 // The C-source comment of the recipe's glass, e.g.
 // "circle radius=100 strength=50 area=100",

@@ -5,10 +5,13 @@
 // their lines.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "glass/rejected_line.h"
 
 namespace glass {
 
@@ -49,5 +52,14 @@ public:
     // "解析命令失败: " followed by the fault.
     static PathCommand parse_command(std::string_view text);
 };
+
+struct PathCommandLines {
+    std::vector<PathCommand> commands;
+    std::vector<RejectedLine> rejected;
+};
+
+// Stroke-path commands from text lines: blank lines are skipped, a line the
+// parser refuses is left out and returned among `rejected`.
+PathCommandLines read_path_command_lines(std::span<const std::string> lines);
 
 }  // namespace glass

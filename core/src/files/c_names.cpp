@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace glass {
 namespace {
@@ -58,25 +60,90 @@ std::optional<std::string> reserved(std::string_view identifier) {
     return std::nullopt;
 }
 
+// What the glass applier's headers (velmora_glass.h, glass_apply.h) and the
+// fixed text of every C output declare or test: a glass's name must meet
+// none of them.
+constexpr std::array<std::string_view, 30> applier_names{"VELMORA_GLASS_H",
+                                                         "VELMORA_GLASS_APPLY_H",
+                                                         "VELMORA_GLASS_DESCRIPTOR",
+                                                         "VELMORA_GLASS_CHECKS",
+                                                         "VELMORA_GLASS_SCRATCH_BYTES",
+                                                         "VELMORA_GLASS_STRINGIFY",
+                                                         "VELMORA_GLASS_STRINGIFY_",
+                                                         "VELMORA_GLASS_CONF_SKIP",
+                                                         "VELMORA_GLASS_CONF_PATH",
+                                                         "VELMORA_GLASS_ALIGN",
+                                                         "VELMORA_GLASS_PRAGMA",
+                                                         "VELMORA_GLASS_SECTION",
+                                                         "VELMORA_GLASS_SHORT_NAMES",
+                                                         "velmora_glass",
+                                                         "velmora_glass_apply",
+                                                         "velmora_glass_apply_band",
+                                                         "velmora_glass_apply_in_place",
+                                                         "velmora_glass_scratch_size",
+                                                         "glass_apply",
+                                                         "glass_apply_size",
+                                                         "glass_apply_result",
+                                                         "glass_frame",
+                                                         "glass_pixel_format",
+                                                         "GLASS_PIXEL_RGB565",
+                                                         "GLASS_PIXEL_RGB888",
+                                                         "GLASS_PIXEL_ARGB8888",
+                                                         "GLASS_APPLY_OK",
+                                                         "GLASS_APPLY_NOT_A_GLASS",
+                                                         "GLASS_APPLY_BAD_FRAME",
+                                                         "GLASS_APPLY_NO_ROOM"};
+
+std::optional<std::string> applier_name(std::string_view identifier) {
+    if (std::find(applier_names.begin(), applier_names.end(), identifier) != applier_names.end()) {
+        return "'" + std::string(identifier) + "' is a name of the glass applier or of every C output";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> c_reserved_name_problem(std::string_view name) {
-    if (auto problem = reserved(name)) {
-        return problem;
-    }
-    const std::string macro = upper(name);
-    for (const char* suffix : {"_WIDTH", "_HEIGHT", "_SIZE"}) {
-        if (auto problem = reserved(macro + suffix)) {
-            return "the macro of '" + std::string(name) + "': " + *problem;
+    for (const std::string& identifier : c_declared_names(name)) {
+        std::optional<std::string> problem = reserved(identifier);
+        if (!problem) {
+            problem = applier_name(identifier);
+        }
+        if (problem) {
+            return identifier == name ? *problem : "the C output of '" + std::string(name) + "': " + *problem;
         }
     }
     return std::nullopt;
 }
 
-std::array<std::string, 5> c_declared_names(std::string_view name) {
+std::vector<std::string> c_declared_names(std::string_view name) {
     const std::string macro = upper(name);
-    return {std::string(name), macro + "_WIDTH", macro + "_HEIGHT", macro + "_SIZE",
-            "VELMORA_GLASS_" + macro + "_H"};
+    std::vector<std::string> names{std::string(name),
+                                   macro + "_WIDTH",
+                                   macro + "_HEIGHT",
+                                   macro + "_SIZE",
+                                   "VELMORA_GLASS_" + macro + "_H",
+                                   std::string(name) + "_glass",
+                                   "velmora_glass_" + std::string(name) + "_block"};
+    for (const char* suffix :
+         {"_WIDTH", "_HEIGHT", "_CENTRE_X", "_CENTRE_Y", "_MAX_DX", "_MAX_DY", "_SIZE", "_SCRATCH_BYTES"}) {
+        names.push_back("VELMORA_GLASS_" + macro + suffix);
+    }
+    return names;
+}
+
+std::optional<std::string> c_include_problem(std::string_view include) {
+    for (const char c : include) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f) {
+            return "the header's name " +
+                   std::string(c == '"'    ? "holds a double quote"
+                               : c == '\\' ? "holds a backslash"
+                                           : "holds a control character") +
+                   ", which #include \"...\" cannot give: rename the output";
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace glass

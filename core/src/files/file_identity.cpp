@@ -1,6 +1,14 @@
 #include "files/file_identity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "support/user_text.h"
 
@@ -62,9 +70,39 @@ std::optional<std::string> FileRoles::add_output_identity(const std::string& ide
     return std::nullopt;
 }
 
-const std::string* FileRoles::input_role(const std::string& identity) const {
-    const auto input = inputs_.find(identity);
-    return input == inputs_.end() ? nullptr : &input->second;
+bool file_holds(const fs::path& path, std::string_view bytes) {
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
+        static_cast<std::uint64_t>(before.st_size) != bytes.size()) {
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat opened {};
+    bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size == before.st_size;
+    std::array<char, 65536> chunk;
+    std::size_t at = 0;
+    while (same && at < bytes.size()) {
+        const ssize_t got = ::read(fd, chunk.data(), std::min(chunk.size(), bytes.size() - at));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            same = false;
+            break;
+        }
+        same = std::memcmp(chunk.data(), bytes.data() + at, static_cast<std::size_t>(got)) == 0;
+        at += static_cast<std::size_t>(got);
+    }
+    // A file that grew while it was read holds more than the bytes.
+    if (same) {
+        char more = 0;
+        same = ::read(fd, &more, 1) == 0;
+    }
+    ::close(fd);
+    return same;
 }
 
 }  // namespace glass

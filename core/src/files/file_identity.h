@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace glass {
@@ -18,6 +19,12 @@ std::string file_identity(const std::filesystem::path& path);
 // resolved: one stat.
 std::string resolved_identity(const std::filesystem::path& resolved);
 
+// Whether `path` is a regular file holding exactly `bytes`. Only a regular
+// file of that very size is opened (for reading, without waiting), so a FIFO,
+// a device or a file of another size costs one stat and is never read.
+// Never throws.
+bool file_holds(const std::filesystem::path& path, std::string_view bytes);
+
 // The files one run reads and writes, compared by file_identity: no output
 // may be one of the inputs or an earlier output. Each check is a hash
 // lookup, so a run of many files stays linear.
@@ -31,9 +38,6 @@ public:
     // an input", "would replace the C source".
     std::optional<std::string> add_output(const std::filesystem::path& path, const std::string& role);
     std::optional<std::string> add_output_identity(const std::string& identity, const std::string& role);
-
-    // The role of an input with this identity, if there is one.
-    const std::string* input_role(const std::string& identity) const;
 
 private:
     std::unordered_map<std::string, std::string> inputs_;

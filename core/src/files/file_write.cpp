@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "files/file_write_detail.h"
 #include "glass/errors.h"
@@ -24,6 +25,13 @@ namespace glass {
 namespace fs = std::filesystem;
 
 namespace {
+
+// One write at a time: the signal handler knows one temporary file. A write
+// of several files holds it throughout and writes some of them in turn.
+std::recursive_mutex& one_write() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 
 [[noreturn]] void fail(const std::string& what, const fs::path& path, int error) {
     throw GlassError(what + " '" + path.string() + "': " + std::strerror(error));
@@ -208,9 +216,40 @@ void lock_for_writing(int fd, const fs::path& shown) {
     }
 }
 
+// Opens a FIFO or a device for writing without hanging: a FIFO gets two
+// seconds for a program to open it for reading (a pipeline's reader may
+// start a moment later), then it is an error. Writes then wait as usual.
+int open_as_is(const fs::path& file, const fs::path& shown) {
+    int fd = -1;
+    for (int attempt = 0;; ++attempt) {
+        fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0) {
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != ENXIO) {
+            fail("cannot write", shown, errno);
+        }
+        if (attempt == 200) {
+            throw GlassError("cannot write '" + shown.string() + "': it is a FIFO that no program reads");
+        }
+        ::usleep(10000);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail("cannot write", shown, error);
+    }
+    return fd;
+}
+
 void write_in_place(const fs::path& file, const fs::path& shown, std::span<const std::uint8_t> bytes,
                     bool regular) {
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor fd(regular ? ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)
+                              : open_as_is(file, shown));
     if (fd.get() < 0) {
         fail("cannot write", shown, errno);
     }
@@ -397,14 +436,105 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
+// A file of several written together, made ready to be put in place: its
+// bytes already beside it in an unnamed file, or the file itself opened.
+struct StagedFile {
+    enum class How { unnamed, as_is, later };
+    fs::path target;
+    fs::path file;
+    std::span<const std::uint8_t> bytes;
+    How how = How::later;
+    std::optional<FileDescriptor> fd;
+};
+
+void stage(StagedFile& staged) {
+    if (staged.target.empty()) {
+        throw GlassError("cannot write to an empty path");
+    }
+    staged.file = follow_links(staged.target);
+    struct stat st {};
+    const bool exists = ::stat(staged.file.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        fail("cannot write", staged.target, errno);
+    }
+    if (exists && S_ISDIR(st.st_mode)) {
+        throw GlassError("'" + staged.target.string() + "' is a folder");
+    }
+    if (!exists && !staged.target.has_filename()) {
+        throw GlassError("'" + staged.target.string() + "' ends with '/', so it names a folder, not a file");
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        staged.fd.emplace(open_as_is(staged.file, staged.target));
+        staged.how = StagedFile::How::as_is;
+        return;
+    }
+    if (exists && ::access(staged.file.c_str(), W_OK) != 0) {
+        fail("cannot write", staged.target, errno);
+    }
+#ifdef O_TMPFILE
+    if (!exists || st.st_nlink == 1) {
+        const fs::path folder = staged.file.has_parent_path() ? staged.file.parent_path() : fs::path(".");
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            staged.fd.emplace(fd);
+            fill_and_sync(fd, exists ? (st.st_mode & 07777) : new_file_mode(), staged.bytes, staged.target);
+            staged.how = StagedFile::How::unnamed;
+        }
+    }
+#endif
+    // Otherwise (hard links, no unnamed files here) it is written in turn.
+}
+
+// Puts a staged file in place.
+void commit(StagedFile& staged) {
+    switch (staged.how) {
+        case StagedFile::How::as_is:
+            if (const int error = write_all(staged.fd->get(), staged.bytes.data(), staged.bytes.size());
+                error != 0) {
+                fail("cannot write", staged.target, error);
+            }
+            if (const int error = staged.fd->close(); error != 0) {
+                fail("cannot write", staged.target, error);
+            }
+            return;
+        case StagedFile::How::unnamed: {
+            const fs::path folder = staged.file.has_parent_path() ? staged.file.parent_path() : fs::path(".");
+            const std::string through_proc = "/proc/self/fd/" + std::to_string(staged.fd->get());
+            const std::string pattern = temporary_pattern(folder, staged.file);
+            InterruptionsHeld held;
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                const std::string name = pattern + random_suffix();
+                if (::linkat(AT_FDCWD, through_proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) !=
+                    0) {
+                    if (errno == EEXIST) {
+                        continue;
+                    }
+                    break;
+                }
+                if (::rename(name.c_str(), staged.file.c_str()) != 0) {
+                    const int error = errno;
+                    ::unlink(name.c_str());
+                    if (replacing_forbidden(error)) {
+                        break;
+                    }
+                    fail("cannot replace", staged.target, error);
+                }
+                return;
+            }
+            break;
+        }
+        case StagedFile::How::later:
+            break;
+    }
+    detail::write_file_atomically(staged.target, staged.bytes, detail::Temporary::unnamed_first);
+}
+
 }  // namespace
 
 namespace detail {
 
 void write_file_atomically(const fs::path& target, std::span<const std::uint8_t> bytes, Temporary temporary) {
-    // One write at a time: the signal handler knows one temporary file.
-    static std::mutex one_write;
-    const std::lock_guard lock(one_write);
+    const std::lock_guard lock(one_write());
     if (target.empty()) {
         throw GlassError("cannot write to an empty path");
     }
@@ -456,6 +586,20 @@ void write_file_atomically(const fs::path& target, std::span<const std::uint8_t>
 
 void write_file_atomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
     detail::write_file_atomically(target, bytes, detail::Temporary::unnamed_first);
+}
+
+void write_files_atomically(std::span<const FileBytes> files) {
+    const std::lock_guard lock(one_write());
+    const SizeLimitSignalIgnored size_limit_reported;
+    std::vector<StagedFile> staged(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        staged[i].target = files[i].target;
+        staged[i].bytes = files[i].bytes;
+        stage(staged[i]);
+    }
+    for (StagedFile& file : staged) {
+        commit(file);
+    }
 }
 
 }  // namespace glass

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "files/c_names.h"
 #include "glass/errors.h"
-#include "glass/file_write.h"
 #include "glass/glass_compress.h"
 #include "glass_version.h"
 
@@ -118,14 +116,6 @@ bool is_ascii_alnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool ends_with_ignoring_case(const std::string& text, std::string_view end) {
-    if (text.size() < end.size()) {
-        return false;
-    }
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
-}
-
 std::string upper(std::string_view name) {
     std::string out(name);
     for (char& c : out) {
@@ -153,19 +143,6 @@ std::string name_for(const CExport& target) {
 }
 
 }  // namespace
-
-GlassFormat glass_format_for(const std::filesystem::path& output) {
-    const std::string name = output.filename().string();
-    if (ends_with_ignoring_case(name, ".c")) {
-        return GlassFormat::c_source;
-    }
-    if (ends_with_ignoring_case(name, ".h")) {
-        const std::string source = output.stem().string() + ".c";
-        throw GlassError("'" + name + "' names a header, which is written only beside its C source: give '" +
-                         source + "' for both");
-    }
-    return GlassFormat::binary;
-}
 
 std::string c_identifier_from_stem(std::string_view stem) {
     std::string name;
@@ -405,6 +382,9 @@ CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std:
             include = relative.generic_string();
         }
     }
+    if (auto problem = c_include_problem(include)) {
+        throw GlassError(*problem);
+    }
     CSourceLayout layout;
     layout.name = name_for(target);
     layout.align = target.align;
@@ -421,31 +401,6 @@ CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std:
                      " x " + std::to_string(glass.height()) + " pixels; made by glassgen " GLASS_VERSION;
     return to_c_source(target.compress ? std::span<const std::uint8_t>(compressed) : glass.bytes(),
                        glass.width(), glass.height(), layout);
-}
-
-void write_glass_c(const GlassBuffer& glass, const CExport& target, std::string_view description) {
-    const std::filesystem::path header = header_path(target);
-    std::error_code error;
-    if (header == target.source || std::filesystem::weakly_canonical(header, error) ==
-                                       std::filesystem::weakly_canonical(target.source, error)) {
-        throw GlassError("the header '" + header.string() + "' would replace the C source");
-    }
-    const CSourceText text = glass_c_source(glass, target, description);
-    const auto as_bytes = [](const std::string& s) {
-        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
-    };
-    write_file_atomically(target.source, as_bytes(text.source));
-    // A header whose text is unchanged keeps its time, so that what includes
-    // it is not compiled again.
-    std::ifstream old(header, std::ios::binary);
-    std::string old_text;
-    if (old) {
-        old_text.assign(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>());
-    }
-    if (!old || old_text != text.header) {
-        old.close();
-        write_file_atomically(header, as_bytes(text.header));
-    }
 }
 
 }  // namespace glass

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "glass/errors.h"
-#include "glass/glass_export.h"
+#include "glass/file_write.h"
 #include "files/text_file.h"
 
 namespace glass {

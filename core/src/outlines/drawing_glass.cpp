@@ -19,7 +19,7 @@
 #include "glass/errors.h"
 #include "fields/glass_generator.h"
 #include "fields/ratio_field.h"
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
 
 namespace glass {
 namespace {

@@ -1,15 +1,14 @@
-#include "outlines/outline_glass.h"
+#include "outlines/outline_glass_detail.h"
 
 #include <algorithm>
 
 #include "outlines/drawing_glass.h"
 #include "glass/errors.h"
 #include "fields/glass_generator.h"
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
 #include "outlines/vector_path.h"
-#include "outlines/outline_glass_detail.h"
 
 namespace glass {
 namespace {
@@ -74,21 +73,6 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
         outcome.failure = std::current_exception();
     }
     return outcome;
-}
-
-PathCommandLines read_path_command_lines(std::span<const std::string> lines) {
-    PathCommandLines read;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (trim_ascii_space(lines[i]).empty()) {
-            continue;
-        }
-        try {
-            read.commands.push_back(PathParser::parse_command(lines[i]));
-        } catch (const GlassError& e) {
-            read.rejected.push_back(RejectedLine{i, e.what()});
-        }
-    }
-    return read;
 }
 
 }  // namespace glass

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -17,8 +21,7 @@
 #include "glass/errors.h"
 #include "glass/file_write.h"
 #include "glass/glass_buffer.h"
-#include "glass/glass_compress.h"
-#include "glass/glass_export.h"
+#include "glass/glass_output.h"
 #include "glass/glass_recipe.h"
 #include "recipes/json_object.h"
 #include "recipes/recipe_json.h"
@@ -139,14 +142,24 @@ private:
     std::unordered_map<std::string, fs::path> folders_;
 };
 
-// The files an output stands for: itself, and the header of a C source.
-std::vector<fs::path> files_of(const fs::path& output, GlassFormat format) {
-    if (format == GlassFormat::c_source) {
-        CExport target;
-        target.source = output;
-        return {output, header_path(target)};
+// The output of an entry, for a glass made of `description`.
+GlassOutput output_of(const ManifestEntry& entry, std::string description = {}) {
+    GlassOutput output;
+    output.file = entry.output;
+    output.format = entry.format;
+    output.name = entry.name;
+    output.coding = entry.compress ? GlassCoding::rle : GlassCoding::raw;
+    output.description = std::move(description);
+    return output;
+}
+
+// The files an output stands for.
+std::vector<fs::path> files_of(const ManifestEntry& entry) {
+    std::vector<fs::path> files;
+    for (const OutputFile& file : output_files(output_of(entry))) {
+        files.push_back(file.path);
     }
-    return {output};
+    return files;
 }
 
 // What a recipe file gave when it was read: the recipe (kept when small), or
@@ -222,9 +235,10 @@ void read_entry(JsonDocument& document, const Json& json, ManifestEntry& entry, 
     }
 }
 
-// The C name of an entry, checked against C's rules and reservations.
+// The C name of an entry, checked against C's rules and reservations, and
+// the rest of its C output.
 void check_c_name(ManifestEntry& entry) {
-    if (entry.format == GlassFormat::binary) {
+    if (!glass_format_traits(entry.format).c_source) {
         if (!entry.name.empty()) {
             entry.problem = "\"name\" is for C output: give the output a .c name";
         }
@@ -241,6 +255,13 @@ void check_c_name(ManifestEntry& entry) {
     if (problem) {
         entry.problem = (given ? "\"name\": " : "the name made from the output: ") + *problem +
                         (given ? "" : "; give \"name\"");
+        return;
+    }
+    // The header's name and place are checked before anything is made.
+    try {
+        check_output(output_of(entry));
+    } catch (const GlassError& e) {
+        entry.problem = e.what();
     }
 }
 
@@ -335,7 +356,7 @@ Manifest parse_manifest(std::string_view text, const fs::path& file, const fs::p
         if (entry.problem) {
             continue;
         }
-        for (const fs::path& output : files_of(entry.output, entry.format)) {
+        for (const fs::path& output : files_of(entry)) {
             const std::string relative = output.lexically_relative(manifest.out_dir).string();
             auto placed = placer.place(relative);
             if (auto* problem = std::get_if<std::string>(&placed)) {
@@ -352,15 +373,21 @@ Manifest parse_manifest(std::string_view text, const fs::path& file, const fs::p
             continue;
         }
         check_c_name(entry);
-        if (entry.problem || entry.format != GlassFormat::c_source) {
+        if (entry.problem || !glass_format_traits(entry.format).c_source) {
             continue;
         }
-        for (const std::string& identifier : c_declared_names(entry.name)) {
-            const auto [other, added] = declared.try_emplace(identifier, entry.number);
-            if (!added) {
+        // A glass refused for its name declares nothing the others must avoid.
+        const std::vector<std::string> identifiers = c_declared_names(entry.name);
+        for (const std::string& identifier : identifiers) {
+            if (const auto other = declared.find(identifier); other != declared.end()) {
                 entry.problem = "the C name " + in_quotes(entry.name) + " declares " + in_quotes(identifier) +
                                 ", as glass " + std::to_string(other->second) + " does";
                 break;
+            }
+        }
+        if (!entry.problem) {
+            for (const std::string& identifier : identifiers) {
+                declared.try_emplace(identifier, entry.number);
             }
         }
     }
@@ -412,7 +439,10 @@ struct SharedStamps {
 
 // What an entry is made from now: its settings and every input's stamp.
 std::string inputs_stamp(const ManifestEntry& entry, const SharedStamps& shared) {
-    std::string stamp = (entry.format == GlassFormat::c_source ? "c:" + entry.name : std::string("bin"));
+    std::string stamp(glass_format_traits(entry.format).word);
+    if (!entry.name.empty()) {
+        stamp += ":" + entry.name;
+    }
     if (entry.compress) {
         stamp += " rle";
     }
@@ -431,7 +461,7 @@ std::string inputs_stamp(const ManifestEntry& entry, const SharedStamps& shared)
 
 std::string outputs_stamp(const ManifestEntry& entry) {
     std::string stamp;
-    for (const fs::path& file : files_of(entry.output, entry.format)) {
+    for (const fs::path& file : files_of(entry)) {
         stamp += (stamp.empty() ? "" : ",") + file_stamp(file);
     }
     return stamp;
@@ -535,6 +565,17 @@ std::uint64_t estimated_pixels(const GlassRecipe& recipe) {
         recipe);
 }
 
+// glibc keeps what a thread frees in that thread's own arena, where the next
+// glass, made on another thread, cannot reuse it: without giving it back,
+// each thread would hold a largest glass's worth and the budget would not
+// bound the peak. Called once a glass's memory is freed, before the budget
+// lets the next one start.
+void give_back_freed_memory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 struct Job {
     const Manifest& manifest;
     const BuildOptions& options;
@@ -579,7 +620,10 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
         struct Release {
             MemoryBudget& budget;
             std::uint64_t cost;
-            ~Release() { budget.release(cost); }
+            ~Release() {
+                give_back_freed_memory();
+                budget.release(cost);
+            }
         } release{job.budget, cost};
 
         GlassOutcome outcome = make_glass(*recipe);
@@ -587,28 +631,15 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
         result.console_lines.insert(result.console_lines.end(), outcome.warnings.begin(),
                                     outcome.warnings.end());
         for (const RejectedLine& rejected : outcome.left_out) {
-            result.console_lines.push_back("line " + std::to_string(rejected.index + 1) +
-                                           " left out: " + rejected.message);
+            result.console_lines.push_back(left_out_text(rejected));
         }
         if (const Stopped* stopped = outcome.stopped()) {
-            result.reason = stopped->line_index
-                                ? "line " + std::to_string(*stopped->line_index + 1) + ": " + stopped->line
-                                : stopped->line;
+            result.reason = stop_text(*stopped);
             return result;
         }
         const GlassBuffer& glass = *outcome.glass();
         fs::create_directories(entry.output.parent_path());
-        if (entry.format == GlassFormat::c_source) {
-            CExport target;
-            target.source = entry.output;
-            target.name = entry.name;
-            target.compress = entry.compress;
-            write_glass_c(glass, target, describe(*recipe));
-        } else if (entry.compress) {
-            write_file_atomically(entry.output, compress_glass(glass));
-        } else {
-            write_file_atomically(entry.output, glass.bytes());
-        }
+        write_glass(glass, output_of(entry, describe(*recipe)));
         result.state = BuildState::made;
         result.width = glass.width();
         result.height = glass.height();

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "glass/glass_export.h"
+#include "glass/glass_output.h"
 #include "glass/glass_recipe.h"
 
 namespace glass {

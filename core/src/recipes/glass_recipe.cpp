@@ -9,13 +9,14 @@
 #include "data/placement.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_generator.h"
-#include "fields/shape_renderer.h"
+#include "fields/path_command.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "outlines/drawing_glass.h"
-#include "outlines/outline_glass.h"
 #include "outlines/outline_glass_detail.h"
+#include "outlines/shape_renderer.h"
 #include "recipes/recipe_fields.h"
+#include "recipes/svg_drawing_glass.h"
 #include "support/overloaded.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
@@ -133,13 +134,13 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     const auto add = [&](const VectorPath& path, const SvgElement& element,
                          const std::string& which) -> bool {
         if (element.too_large) {
-            stop(which + " holds a number too large for a coordinate: " + quoted_text(*element.too_large));
+            stop(svg_too_large_message(which, quoted_text(*element.too_large)));
             return false;
         }
         const VectorPath outline = svg_glass_path(path, scale);
         for (const VectorCommand& command : outline.commands) {
             if (!svg_detail::finite_command(command)) {
-                stop(which + " has coordinates beyond the range of a real once transformed and scaled");
+                stop(svg_beyond_range_message(which));
                 return false;
             }
         }
@@ -155,8 +156,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     };
     if (!recipe.all_paths) {
         const auto index = static_cast<std::size_t>(recipe.path - 1);
-        out.which = quoted_text(name) + " path " + std::to_string(recipe.path) + " " +
-                    svg_element_label(d.elements[index]);
+        out.which = svg_path_label(quoted_text(name), index, d.elements[index]);
         const SvgElement& element = d.elements[index];
         if (!element.filled) {
             return stop(out.which +
@@ -172,9 +172,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     out.which = quoted_text(name) + " (all paths)";
     for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
         if (d.elements[i].filled) {
-            add(d.paths[i], d.elements[i],
-                quoted_text(name) + " path " + std::to_string(i + 1) + " " +
-                    svg_element_label(d.elements[i]));
+            add(d.paths[i], d.elements[i], svg_path_label(quoted_text(name), i, d.elements[i]));
         }
     }
     for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
@@ -417,6 +415,17 @@ GlassOutcome make_glass(const GlassRecipe& recipe) {
 
 std::string describe(const GlassRecipe& recipe) {
     return std::visit([](const auto& r) { return described_fields(r); }, recipe);
+}
+
+std::string stop_text(const Stopped& stopped) {
+    if (stopped.line_index) {
+        return "line " + std::to_string(*stopped.line_index + 1) + ": " + stopped.line;
+    }
+    return stopped.line;
+}
+
+std::string left_out_text(const RejectedLine& rejected) {
+    return "line " + std::to_string(rejected.index + 1) + " left out: " + rejected.message;
 }
 
 }  // namespace glass

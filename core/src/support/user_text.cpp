@@ -17,14 +17,33 @@ void append_escaped(std::string& out, unsigned char byte) {
     out += code;
 }
 
+// Valid UTF-8 with its control characters escaped: C0, DEL and C1 (U+0080
+// to U+009F, 0xC2 0x80..0x9F), which a terminal obeys (0x9B opens a control
+// sequence as ESC [ does).
 void append_visible(std::string& out, std::string_view valid) {
-    for (const char c : valid) {
-        const auto u = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const auto u = static_cast<unsigned char>(valid[i]);
         if (u < 0x20 || u == 0x7F) {
             append_escaped(out, u);
+        } else if (u == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) <= 0x9F) {
+            append_escaped(out, u);
+            append_escaped(out, static_cast<unsigned char>(valid[++i]));
         } else {
-            out.push_back(c);
+            out.push_back(valid[i]);
         }
+    }
+}
+
+void append_printable(std::string& out, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t bad = invalid_utf8_offset(text);
+        if (bad == std::string_view::npos) {
+            append_visible(out, text);
+            break;
+        }
+        append_visible(out, text.substr(0, bad));
+        append_escaped(out, static_cast<unsigned char>(text[bad]));
+        text.remove_prefix(bad + 1);
     }
 }
 
@@ -47,22 +66,19 @@ std::string excerpt(std::string_view text, std::size_t characters) {
         ++run;
         ++cut;
     }
-    std::string_view head = text.substr(0, cut);
     std::string out;
-    out.reserve(head.size() + 3);
-    while (!head.empty()) {
-        const std::size_t bad = invalid_utf8_offset(head);
-        if (bad == std::string_view::npos) {
-            append_visible(out, head);
-            break;
-        }
-        append_visible(out, head.substr(0, bad));
-        append_escaped(out, static_cast<unsigned char>(head[bad]));
-        head.remove_prefix(bad + 1);
-    }
+    out.reserve(cut + 3);
+    append_printable(out, text.substr(0, cut));
     if (cut < text.size()) {
         out += "...";
     }
+    return out;
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_printable(out, text);
     return out;
 }
 

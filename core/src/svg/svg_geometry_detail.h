@@ -190,8 +190,6 @@ PathDataOutcome read_path_data(std::string_view d, RecordBuilder& out);
 VectorCommand scaled_command(VectorCommand command, double scale);
 // Whether every coordinate of the record is finite.
 bool finite_command(const VectorCommand& command);
-// Appends svg_command_line(command) and a line feed.
-void append_command_line(const VectorCommand& command, std::string& out);
 
 }  // namespace glass::svg_detail
 

@@ -17,14 +17,12 @@
 #include <utility>
 #include <variant>
 
-#include "fields/glass_distance_field.h"
-#include "fields/stroke_picture.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
+#include "glass/glass_recipe.h"
 #include "support/overloaded.h"
 #include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
-#include "glass/glass_recipe.h"
 
 namespace glass {
 namespace {
@@ -313,13 +311,6 @@ bool svg_detail::finite_command(const VectorCommand& command) {
         command);
 }
 
-void svg_detail::append_command_line(const VectorCommand& command, std::string& out) {
-    std::array<char, max_line_size> buf;
-    char* at = put_command_line(buf.data(), command);
-    *at++ = '\n';
-    out.append(buf.data(), at);
-}
-
 namespace {
 
 // A record of the kind (VectorCommand index) with every coordinate zero.
@@ -391,15 +382,6 @@ std::vector<std::string> svg_command_lines(const VectorPath& path, double scale)
     return lines;
 }
 
-void append_svg_command_text(const VectorPath& path, double scale, std::string& out) {
-    // About the length of a curve's line, so the text rarely moves as it grows.
-    out.reserve(out.size() + path.commands.size() * 40);
-    for (const VectorCommand& command : path.commands) {
-        svg_detail::append_command_line(scale == 1.0 ? command : svg_detail::scaled_command(command, scale),
-                                        out);
-    }
-}
-
 namespace {
 
 bool all_finite(const VectorPath& path, double scale) {
@@ -457,14 +439,6 @@ VectorPath svg_glass_path(const VectorPath& path, double scale) {
         out.commands.push_back(command);
     }
     return out;
-}
-
-std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options,
-                                  long long strength, long long area) {
-    SvgRecipe recipe{std::string(file_name), static_cast<long long>(options.path_index) + 1,
-                     options.scale,          static_cast<int>(strength),
-                     static_cast<int>(area), options.all_paths};
-    return describe(recipe);
 }
 
 namespace {
@@ -615,6 +589,18 @@ SvgLoadResult load_svg_file(const std::filesystem::path& file, const SvgImportOp
 std::string svg_no_path_message(std::string_view quoted_name) {
     return std::string(quoted_name) +
            " holds no path, rect, circle, ellipse, line, polyline or polygon to draw, so it makes no glass";
+}
+
+std::string svg_path_label(std::string_view quoted_name, std::size_t index, const SvgElement& element) {
+    return std::string(quoted_name) + " path " + std::to_string(index + 1) + " " + svg_element_label(element);
+}
+
+std::string svg_too_large_message(std::string_view which, std::string_view quoted_number) {
+    return std::string(which) + " holds a number too large for a coordinate: " + std::string(quoted_number);
+}
+
+std::string svg_beyond_range_message(std::string_view which) {
+    return std::string(which) + " has coordinates beyond the range of a real once transformed and scaled";
 }
 
 std::string svg_load_error_line(std::string_view error) {

@@ -82,9 +82,6 @@ VectorPath svg_path_to_vector_path(std::string_view d);
 // one per record (svg_command_line); at scale 1 the values as they are.
 std::vector<std::string> svg_command_lines(const VectorPath& path, double scale = 1.0);
 
-// The same lines appended to `out`, each ended by a line feed.
-void append_svg_command_text(const VectorPath& path, double scale, std::string& out);
-
 // What a glass is made from: path `index` (0-based) of a load at `scale`.
 struct SvgImportOptions {
     std::size_t path_index = 0;
@@ -116,12 +113,6 @@ std::string format_fixed1(double value);
 // "bezierto(...)" for cubic curves, "end". A CubicToCommand, which the import
 // never makes, reads "cubicto(...)".
 std::string svg_command_line(const VectorCommand& command);
-
-// The C-source comment of an SVG glass: "svg logo.svg strength=50 area=100",
-// with " path=N" and " scale=Z" after the file when they are not 1; that is,
-// describe of its recipe.
-std::string svg_glass_description(std::string_view file_name, const SvgImportOptions& options,
-                                  long long strength, long long area);
 
 // What a load of an SVG file gives the main window.
 struct SvgLoadResult {
@@ -181,6 +172,17 @@ SvgLoadResult load_svg_file(const std::filesystem::path& file, const SvgImportOp
 // "'{name}' holds no path, rect, circle, ellipse, line, polyline or polygon
 // to draw, so it makes no glass": a file of text or pictures alone.
 std::string svg_no_path_message(std::string_view quoted_name);
+
+// How a stop names one element of a drawing: "'{name}' path {index + 1}
+// <{element}>".
+std::string svg_path_label(std::string_view quoted_name, std::size_t index, const SvgElement& element);
+
+// "{which} holds a number too large for a coordinate: {quoted_number}".
+std::string svg_too_large_message(std::string_view which, std::string_view quoted_number);
+
+// "{which} has coordinates beyond the range of a real once transformed and
+// scaled".
+std::string svg_beyond_range_message(std::string_view which);
 
 // The console line and the message box text for a failed load.
 std::string svg_load_error_line(std::string_view error);     // "Error loading SVG file: {e}"

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "glass/errors.h"
-#include "fields/stroke_picture.h"
 #include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
 

@@ -1,4 +1,4 @@
-#include "fields/shape_renderer.h"
+#include "outlines/shape_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,25 +9,21 @@
 
 #include "glass/errors.h"
 #include "outlines/close_shape_detail.h"
+#include "outlines/ray_index.h"
 
 namespace glass {
 namespace {
 
-// Per-cell formulas. The fast field and the direct reference both call these,
+using close_shape_detail::cell_ray;
+using close_shape_detail::CellRay;
+using close_shape_detail::Edge;
+using close_shape_detail::make_edge;
+using close_shape_detail::meet_edge;
+using close_shape_detail::RayIndex;
+
+// Per-cell formulas of the inside test and the strength curve (the rays' are
+// in ray_index.h). The fast field and the direct reference both call these,
 // so the bytes can only differ if a cell is left out or given a wrong edge.
-
-struct Edge {
-    double x1, y1, x2, y2;
-    double ex, ey;  // x2 - x1, y2 - y1
-    double wx, wy;  // x1 - cx, y1 - cy
-    double wxe;     // w x e, the same for every cell
-};
-
-Edge make_edge(Point a, Point b, Point c) {
-    Edge e{a.x, a.y, b.x, b.y, b.x - a.x, b.y - a.y, a.x - c.x, a.y - c.y, 0.0};
-    e.wxe = e.wx * e.ey - e.wy * e.ex;
-    return e;
-}
 
 bool on_segment(double x, double y, double x1, double y1, double x2, double y2) {
     return std::abs((y - y1) * (x2 - x1) - (x - x1) * (y2 - y1)) < 1e-06 && std::min(x1, x2) - 1e-06 <= x &&
@@ -40,42 +36,6 @@ bool straddles(double y, double y1, double y2) {
 
 double crossing_x(double y, double x1, double y1, double x2, double y2) {
     return x1 + (x2 - x1) * (y - y1) / (y2 - y1 + 1e-10);
-}
-
-struct CellRay {
-    double dx, dy;  // from the centroid to the cell
-    double length;
-    double ux, uy;  // the direction; not normalised below a length of 1e-10
-};
-
-CellRay cell_ray(double x, double y, Point c) {
-    CellRay r;
-    r.dx = x - c.x;
-    r.dy = y - c.y;
-    r.length = std::sqrt(r.dx * r.dx + r.dy * r.dy);
-    const double norm = r.length < 1e-10 ? 1.0 : r.length;
-    r.ux = r.dx / norm;
-    r.uy = r.dy / norm;
-    return r;
-}
-
-// Keeps in `best` the smallest distance t > 1e-10 at which the ray meets the
-// edge within 0 <= s <= 1; parallel rays (|k| < 1e-10) never meet it.
-void meet_edge(const Edge& e, double ux, double uy, double& best, bool& found) {
-    const double k = ux * e.ey - uy * e.ex;
-    if (std::abs(k) < 1e-10) {
-        return;
-    }
-    const double t = e.wxe / k;
-    // An edge no nearer than the best so far cannot change the minimum.
-    if (!(t > 1e-10) || (found && !(t < best))) {
-        return;
-    }
-    const double s = (e.wx * uy - e.wy * ux) / k;
-    if (s >= 0 && s <= 1) {
-        best = t;
-        found = true;
-    }
 }
 
 // double -> float as the hardware rounds it, without the undefined behaviour
@@ -127,194 +87,6 @@ std::vector<Edge> polygon_edges(std::span<const Point> polygon, Point centroid) 
     }
     return edges;
 }
-
-// A cheap stand-in for the angle of (x, y): 0 to 4 counter-clockwise from
-// the positive x axis, one unit per quadrant. It rises with the angle at a
-// rate between 1/2 and 1, so an arc widened by m radians is covered when its
-// pseudo-angles are widened by m. Undefined for (0, 0).
-double pseudo_angle(double x, double y) {
-    if (y >= 0) {
-        return x >= 0 ? y / (x + y) : 1 + (-x) / (-x + y);
-    }
-    return x < 0 ? 2 + (-y) / (-x - y) : 3 + x / (x - y);
-}
-
-// Finds, for a cell's ray, the few edges it can meet. Edges are binned by the
-// arc of directions under which the centroid sees them, widened by a margin
-// that covers every rounding of the per-cell formula. Let R = |w| + 2 |e|
-// bound the distances involved and h be the distance from the centroid to the
-// edge's line. When the computed k, t and s accept an edge, either k is so
-// small that s cannot lie in [0, 1] (given h above about 8 eps R^2), or the
-// exact ray meets the edge's line within 4 eps R^2 / h of the segment, a point
-// the centroid sees at most pi/2 * 4 eps R^2 / h^2 beyond the arc. The margin
-// is 16 * 4 eps R^2 / h^2, ten times that, plus 1e-7, which dwarfs the
-// rounding of the pseudo-angles and of the bin arithmetic (also across the
-// seam at 0 / 4). Edges too close to the centroid's line for these bounds are
-// tried for every cell.
-class RayIndex {
-public:
-    RayIndex(std::span<const std::vector<Point>> rings, Point centroid) {
-        constexpr double turn = 4.0;
-        constexpr double eps = std::numeric_limits<double>::epsilon();
-        struct Arc {
-            std::uint32_t edge;
-            double lo;
-            double span;
-        };
-        std::vector<Arc> arcs;
-        double total_span = 0.0;
-        std::size_t edge_count = 0;
-        for (const std::vector<Point>& polygon : rings) {
-            edge_count += polygon.size();
-        }
-        // A few edges are tried for every ray: binning them would cost more
-        // than it saves, and a drawing of many small pieces builds one index
-        // per piece.
-        if (edge_count <= few_edges) {
-            for (const std::vector<Point>& polygon : rings) {
-                for (std::size_t i = 0; i < polygon.size(); ++i) {
-                    const Edge e = make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid);
-                    if ((e.ex == 0 && e.ey == 0) || e.wxe == 0) {
-                        continue;
-                    }
-                    always_.push_back(static_cast<std::uint32_t>(edges_.size()));
-                    edges_.push_back(e);
-                }
-            }
-            binned_ = false;
-            return;
-        }
-        for (const std::vector<Point>& polygon : rings) {
-            for (std::size_t i = 0; i < polygon.size(); ++i) {
-                const Edge e = make_edge(polygon[i], polygon[(i + 1) % polygon.size()], centroid);
-                // Edges of no length are parallel to every ray, and edges on a line
-                // through the centroid (w x e = 0) give t = 0: neither is ever met.
-                if ((e.ex == 0 && e.ey == 0) || e.wxe == 0) {
-                    continue;
-                }
-                const auto index = static_cast<std::uint32_t>(edges_.size());
-                edges_.push_back(e);
-                const double elen = std::sqrt(e.ex * e.ex + e.ey * e.ey);
-                const double h = std::abs(e.wxe) / elen;
-                const double reach = std::sqrt(e.wx * e.wx + e.wy * e.wy) + 2 * elen;
-                const double bound = 4 * eps * (reach * reach) / (h * h);
-                if (!(h > 16 * eps * reach * reach + 40 * eps * reach && bound < 0.05)) {
-                    always_.push_back(index);
-                    continue;
-                }
-                // w x (w + e) has the sign of w x e, far from zero here: the arc
-                // runs counter-clockwise from the start point to the end point.
-                const double vx = e.x2 - centroid.x;
-                const double vy = e.y2 - centroid.y;
-                const bool forward = e.wxe > 0;
-                const double from = forward ? pseudo_angle(e.wx, e.wy) : pseudo_angle(vx, vy);
-                const double to = forward ? pseudo_angle(vx, vy) : pseudo_angle(e.wx, e.wy);
-                const double width = to >= from ? to - from : to - from + turn;
-                const double margin = 16 * bound + 1e-7;
-                const double span = width + 2 * margin;
-                if (!(span < turn)) {
-                    always_.push_back(index);
-                    continue;
-                }
-                arcs.push_back({index, from - margin, span});
-                total_span += span;
-            }
-        }
-
-        // About eight bins per edge, fewer when the arcs are so wide (outlines
-        // that wind around the centroid many times) that the table would grow
-        // beyond a few million entries.
-        constexpr double max_entries = 4e6;
-        double bins = std::clamp(8.0 * static_cast<double>(arcs.size()), 16.0, 65536.0);
-        if (total_span * bins / turn > max_entries) {
-            bins = std::max(16.0, std::floor(max_entries * turn / total_span));
-        }
-        bins_ = static_cast<int>(bins);
-        scale_ = bins_ / turn;
-
-        std::vector<std::pair<long long, long long>> ranges;
-        ranges.reserve(arcs.size());
-        std::vector<std::uint32_t> counts(static_cast<std::size_t>(bins_) + 1, 0);
-        for (const Arc& arc : arcs) {
-            const auto b_lo = static_cast<long long>(std::floor(arc.lo * scale_));
-            const auto b_hi = static_cast<long long>(std::floor((arc.lo + arc.span) * scale_));
-            if (b_hi - b_lo + 1 >= bins_) {
-                always_.push_back(arc.edge);
-                ranges.emplace_back(0, -1);
-                continue;
-            }
-            ranges.emplace_back(b_lo, b_hi);
-            for (long long b = b_lo; b <= b_hi; ++b) {
-                ++counts[wrap(b) + 1];
-            }
-        }
-        for (int b = 0; b < bins_; ++b) {
-            counts[b + 1] += counts[b];
-        }
-        bin_start_ = counts;
-        bin_items_.resize(bin_start_.back());
-        for (std::size_t a = 0; a < arcs.size(); ++a) {
-            for (long long b = ranges[a].first; b <= ranges[a].second; ++b) {
-                bin_items_[counts[wrap(b)]++] = arcs[a].edge;
-            }
-        }
-    }
-
-    // How many edges boundary() tries for a cell whose ray is not of zero
-    // length: the edges tried for every ray and those of the ray's bin.
-    std::size_t edges_tried(const CellRay& ray) const {
-        if (ray.length < 1e-10) {
-            return edges_.size();
-        }
-        if (!binned_) {
-            return always_.size();
-        }
-        const double p = pseudo_angle(ray.dx, ray.dy);
-        const int bin = std::clamp(static_cast<int>(std::floor(p * scale_)), 0, bins_ - 1);
-        return always_.size() + (bin_start_[bin + 1] - bin_start_[bin]);
-    }
-
-    // The boundary distance B of one cell.
-    double boundary(const CellRay& ray) const {
-        double best = 0.0;
-        bool found = false;
-        if (ray.length < 1e-10) {
-            // The direction is not a unit vector here; try every edge.
-            for (const Edge& e : edges_) {
-                meet_edge(e, ray.ux, ray.uy, best, found);
-            }
-            return found ? best : 1.0;
-        }
-        for (const std::uint32_t i : always_) {
-            meet_edge(edges_[i], ray.ux, ray.uy, best, found);
-        }
-        if (!binned_) {
-            return found ? best : 1.0;
-        }
-        const double p = pseudo_angle(ray.dx, ray.dy);
-        const int bin = std::clamp(static_cast<int>(std::floor(p * scale_)), 0, bins_ - 1);
-        for (std::uint32_t j = bin_start_[bin]; j < bin_start_[bin + 1]; ++j) {
-            meet_edge(edges_[bin_items_[j]], ray.ux, ray.uy, best, found);
-        }
-        return found ? best : 1.0;
-    }
-
-private:
-    std::size_t wrap(long long b) const {
-        const long long n = bins_;
-        return static_cast<std::size_t>(((b % n) + n) % n);
-    }
-
-    static constexpr std::size_t few_edges = 16;
-
-    std::vector<Edge> edges_;
-    std::vector<std::uint32_t> always_;
-    bool binned_ = true;
-    std::vector<std::uint32_t> bin_start_;
-    std::vector<std::uint32_t> bin_items_;
-    int bins_ = 16;
-    double scale_ = 0.0;
-};
 
 // The mask's arithmetic is exact only for whole-number vertices small enough
 // that every product of two coordinates is a whole double.

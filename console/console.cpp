@@ -3,8 +3,6 @@
 #include <iostream>
 #include <utility>
 
-#include "english.h"
-
 namespace glass::console {
 namespace {
 
@@ -19,7 +17,7 @@ bool& english() {
 }
 
 void emit(Stream stream, std::string_view given) {
-    const std::string translated = english() ? in_english(given) : std::string();
+    const std::string translated = english() ? in_english(given, Start::capital) : std::string();
     const std::string_view text = english() ? std::string_view(translated) : given;
     if (auto& sink = current_sink()) {
         sink(stream, text);
@@ -34,6 +32,14 @@ void emit(Stream stream, std::string_view given) {
 
 void speak_english(bool on) {
     english() = on;
+}
+
+bool speaks_english() {
+    return english();
+}
+
+std::string spoken(std::string_view text, Start start) {
+    return english() ? in_english(text, start) : std::string(text);
 }
 
 void line(std::string_view text) {

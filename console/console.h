@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "english.h"
 #include "support/console_lines.h"
 
 namespace glass::console {
@@ -14,9 +15,17 @@ enum class Stream { out, err };
 void line(std::string_view text);
 
 // From now on every line is printed in English (in_english): the core's
-// messages, which are Chinese, too. The main window turns it on when the
+// messages, which are Chinese, too. Each program turns it on when the
 // system speaks English.
 void speak_english(bool on);
+
+// Whether the lines are printed in English.
+bool speaks_english();
+
+// `text` (a core's message, or a line ending in one) as the program speaks:
+// in_english under English, as it is otherwise. For the texts a program
+// shows besides its console: the status bar, message boxes, labels.
+std::string spoken(std::string_view text, Start start = Start::as_written);
 
 // Prints one line to the error stream (error traces, diagnostics).
 void error(std::string_view text);

@@ -5,11 +5,16 @@
 
 namespace glass::console {
 
-// The text in English: the core's messages, which the window shows in
-// Chinese, are turned into English word for word, piece by piece, so that
-// glassgen speaks one language on its streams whatever the window speaks,
-// and the main window's console speaks English when the system does.
-// Values inside the text (commands, numbers, file names) stay as they are.
-std::string in_english(std::string_view text);
+// How a translated line starts: as the English is written (after a prefix
+// such as "glassgen: error: "), or with a capital (a line of its own).
+enum class Start { as_written, capital };
+
+// The core's messages in English, line by line. A line that is one of the
+// core's messages (written in Chinese) is given in English with its values
+// (numbers, commands, file names) carried over as they are, and a message
+// inside it translated in turn; so is the rest of a line after a ": " from
+// which the rest is one message, the text before it kept as it is. Any other
+// line is returned as it is: a value is never translated, whatever it holds.
+std::string in_english(std::string_view text, Start start = Start::as_written);
 
 }  // namespace glass::console

@@ -5,7 +5,7 @@
     <name>CommandEditor</name>
     <message>
         <source>解析命令 %1 时出错: %2</source>
-        <translation>Error parsing the command %1: %2</translation>
+        <translation>Cannot read the command %1: %2</translation>
     </message>
     <message>
         <source>已插入路径命令: %1</source>

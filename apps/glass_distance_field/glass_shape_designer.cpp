@@ -47,6 +47,11 @@ QString q(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+// A core's message (a reason, the statistics) in the window's language.
+QString said(const std::string& message) {
+    return q(console::spoken(message));
+}
+
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -103,7 +108,10 @@ QByteArray encode_picture(const QImage& image, const QString& filename) {
 }  // namespace
 
 QTranslator* GlassShapeDesignerDistance::install_translation(const QLocale& locale) {
-    return glass::ui::install_english(QStringLiteral("glass_distance_field"), locale);
+    QTranslator* english = glass::ui::install_english(QStringLiteral("glass_distance_field"), locale);
+    // The core's lines, reasons and statistics speak the window's language.
+    console::speak_english(english != nullptr);
+    return english;
 }
 
 GlassShapeDesignerDistance::GlassShapeDesignerDistance(QWidget* root, glass::ui::Dialogs& dialogs)
@@ -339,7 +347,7 @@ void GlassShapeDesignerDistance::_add_command_to_list(const std::string& cmd_str
     try {
         command = glass::PathParser::parse_command(cmd_str);
     } catch (const glass::GlassError& e) {
-        dialogs_.show_error(root, tr("错误"), tr("命令格式错误: %1").arg(q(e.what())));
+        dialogs_.show_error(root, tr("错误"), tr("命令格式错误: %1").arg(said(e.what())));
         return;
     }
     command_listbox->addItem(q(command.text()));
@@ -372,8 +380,8 @@ void GlassShapeDesignerDistance::draw_shape() {
         _draw();
     } catch (const std::exception& e) {
         console::error("Traceback (most recent call last):");
-        console::error(std::string("  GlassShapeDesignerDistance::draw_shape: ") + e.what());
-        dialogs_.show_error(root, tr("绘制错误"), tr("渲染图形失败: %1").arg(q(e.what())));
+        console::error("  GlassShapeDesignerDistance::draw_shape: " + console::spoken(e.what()));
+        dialogs_.show_error(root, tr("绘制错误"), tr("渲染图形失败: %1").arg(said(e.what())));
     }
 }
 
@@ -382,7 +390,7 @@ void GlassShapeDesignerDistance::_draw() {
     try {
         width = glass::read_real(stroke_width.get());
     } catch (const glass::GlassError& e) {
-        dialogs_.show_error(root, tr("错误"), tr("线宽设置错误: %1").arg(q(e.what())));
+        dialogs_.show_error(root, tr("错误"), tr("线宽设置错误: %1").arg(said(e.what())));
         return;
     }
     if (width <= 0) {
@@ -414,10 +422,10 @@ void GlassShapeDesignerDistance::_draw() {
 void GlassShapeDesignerDistance::_show_statistics(const glass::RgbaImage& image) {
     try {
         if (const std::optional<std::string> text = glass::stroke_picture_statistics(image)) {
-            alpha_info_label->setText(q(*text));
+            alpha_info_label->setText(said(*text));
         }
     } catch (const std::exception& e) {
-        alpha_info_label->setText(tr("无法获取统计信息: %1").arg(q(e.what())));
+        alpha_info_label->setText(tr("无法获取统计信息: %1").arg(said(e.what())));
     }
 }
 
@@ -444,7 +452,7 @@ void GlassShapeDesignerDistance::save_image() {
                                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                static_cast<std::size_t>(bytes.size())));
     } catch (const std::exception& e) {
-        dialogs_.show_error(root, tr("错误"), tr("保存图像失败: %1").arg(q(e.what())));
+        dialogs_.show_error(root, tr("错误"), tr("保存图像失败: %1").arg(said(e.what())));
         return;
     }
     dialogs_.show_info(root, tr("成功"), tr("图像已保存到:\n%1").arg(*filename));

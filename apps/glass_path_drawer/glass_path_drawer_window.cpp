@@ -63,7 +63,10 @@ void DrawerCanvas::paintEvent(QPaintEvent*) {
 }
 
 QTranslator* GlassPathDrawer::install_translation(const QLocale& locale) {
-    return glass::ui::install_english(QStringLiteral("glass_path_drawer"), locale);
+    QTranslator* english = glass::ui::install_english(QStringLiteral("glass_path_drawer"), locale);
+    // The painter's trace and reasons speak the window's language.
+    glass::console::speak_english(english != nullptr);
+    return english;
 }
 
 GlassPathDrawer::GlassPathDrawer(QWidget* root, glass::ui::Dialogs& dialogs) : root(root), dialogs_(dialogs) {
@@ -260,7 +263,9 @@ void GlassPathDrawer::draw_glass() {
     } catch (const glass::GlassError& e) {
         // The painter's reason, with its numbers, goes to the console; the
         // box speaks the window's language.
-        glass::console::error(tr("绘制玻璃失败: %1").arg(QString::fromUtf8(e.what())).toStdString());
+        glass::console::error(tr("绘制玻璃失败: %1")
+                                  .arg(QString::fromStdString(glass::console::spoken(e.what())))
+                                  .toStdString());
         dialogs_.show_error(root, tr("绘制错误"), tr("无法绘制玻璃: 路径太长或坐标太大, 请改小坐标后再绘制"));
         return;
     }

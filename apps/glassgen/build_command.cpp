@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This program's own file: a glass older than the program that makes it is
-// made again.
+// This program's own file: a glass is made again when the program that
+// made it is another file now.
 fs::path this_program() {
     std::error_code error;
     fs::path path = fs::read_symlink("/proc/self/exe", error);
@@ -65,12 +65,14 @@ void add_build_command(CLI::App& app, std::function<void()>& run, glassgen::Cons
     options.jobs = cores == 0 ? 1 : static_cast<int>(cores);
 
     auto* build = app.add_subcommand(
-        "build", "Makes the glasses a manifest lists, those older than their recipe, SVG file or glassgen");
+        "build",
+        "Makes the glasses a manifest lists that are not up to date (file times are never compared)");
     build->add_option("manifest", options.manifest, "The manifest (JSON) with its \"glasses\" list")
         ->required();
     glassgen::add_whole_number_option(*build, "-j,--jobs", options.jobs, "Glasses made at the same time", 1,
                                       1024);
-    build->add_option("--out-dir", options.out_dir, "Folder of the outputs (default: the manifest's folder)");
+    build->add_option("--out-dir", options.out_dir, "Folder of the outputs (default: the manifest's folder)")
+        ->type_name("DIR");
     build->add_flag("--dry-run", options.dry_run, "List what would be made and make nothing");
     build->callback([&run, &console, shared] {
         run = [&console, shared] {

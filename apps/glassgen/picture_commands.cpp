@@ -17,6 +17,7 @@
 #include "files/png_file.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
+#include "glass/glass_recipe.h"
 #include "glass/image.h"
 #include "support/text_number.h"
 

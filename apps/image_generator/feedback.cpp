@@ -4,7 +4,17 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "console.h"
 #include "support/user_text.h"
+
+namespace {
+
+// The core's messages in a line of the window in the console's language.
+QString spoken(const QString& text, glass::console::Start start = glass::console::Start::as_written) {
+    return QString::fromStdString(glass::console::spoken(text.toStdString(), start));
+}
+
+}  // namespace
 
 void Feedback::attach(QLabel* status, QWidget* panel_area) {
     status_ = status;
@@ -17,9 +27,10 @@ QString Feedback::grouped(std::size_t value) {
 
 void Feedback::_show(const QString& text, const QString& tooltip) {
     if (status_) {
-        status_->setText(text);
+        const QString line = spoken(text, glass::console::Start::capital);
+        status_->setText(line);
         // A message cut by the bar's width can be read whole as the tooltip.
-        status_->setToolTip(tooltip.isEmpty() ? text : tooltip);
+        status_->setToolTip(tooltip.isEmpty() ? line : spoken(tooltip));
     }
 }
 
@@ -44,7 +55,8 @@ void Feedback::regenerated() {
     }
 }
 
-void Feedback::regeneration_failed(const char* field, const QString& reason) {
+void Feedback::regeneration_failed(const char* field, const QString& given) {
+    const QString reason = spoken(given, glass::console::Start::capital);
     _clear_marks();
     failing_ = true;
     _show(reason + QStringLiteral(" The preview shows the last valid glass."));

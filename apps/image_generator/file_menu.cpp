@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <functional>
+#include <utility>
 
 #include "console.h"
 #include "data/pattern_data.h"
@@ -163,7 +164,7 @@ bool ImageGeneratorApp::open_glass_file(const std::string& path) {
             QStringLiteral("Cannot open '%1' as a glass: %2").arg(QString::fromStdString(path), reason));
         return false;
     }
-    std::optional<glass::GlassBuffer> earlier = std::move(preview.opened_glass);
+    std::optional<glass::GlassBuffer> earlier = std::exchange(preview.opened_glass, std::nullopt);
     std::string earlier_path = std::move(preview.opened_path);
     preview.opened_glass = std::move(std::get<glass::GlassBuffer>(read));
     preview.opened_path = path;

@@ -146,13 +146,14 @@ ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& d
 ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& dialogs, QSettings* settings,
                                      GlassMaker make)
     : root(root_window),
-      circle({root_window, dialogs, preview, feedback}, make),
-      rounded_rect({root_window, dialogs, preview, feedback}, make),
-      ring({root_window, dialogs, preview, feedback}, make),
-      custom_path({root_window, dialogs, preview, feedback}, text_window),
-      close_shape({root_window, dialogs, preview, feedback}, text_window),
-      load_svg({root_window, dialogs, preview, feedback}),
-      dialogs_(dialogs),
+      spoken_dialogs(dialogs),
+      circle({root_window, spoken_dialogs, preview, feedback}, make),
+      rounded_rect({root_window, spoken_dialogs, preview, feedback}, make),
+      ring({root_window, spoken_dialogs, preview, feedback}, make),
+      custom_path({root_window, spoken_dialogs, preview, feedback}, text_window),
+      close_shape({root_window, spoken_dialogs, preview, feedback}, text_window),
+      load_svg({root_window, spoken_dialogs, preview, feedback}),
+      dialogs_(spoken_dialogs),
       settings_(settings),
       panels_{&circle, &rounded_rect, &ring, &custom_path, &close_shape, &load_svg} {
     root->setWindowTitle(QStringLiteral("Velmora Glass Generator"));
@@ -395,7 +396,9 @@ void ImageGeneratorApp::_chain_tab_order() {
     std::vector<QWidget*> order{root->findChild<QComboBox*>(QStringLiteral("shape_selector"))};
     QWidget* last = nullptr;
     for (QWidget* widget : dynamic_frame->findChildren<QWidget*>()) {
-        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() != nullptr) {
+        // A combo box's list is a popup window of its own, outside the chain.
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() != nullptr ||
+            widget->window() != dynamic_frame->window()) {
             continue;
         }
         if (widget->objectName() == QLatin1String("show_fg_check")) {

@@ -151,6 +151,9 @@ public:
 
     Preview preview{nullptr};
     Feedback feedback;
+    // The dialogs the window asks through: the core's messages in a box in
+    // the language the console speaks.
+    glass::ui::SpokenDialogs spoken_dialogs;
     TextWindowSlot text_window;
 
     CirclePanel circle;

@@ -91,7 +91,6 @@ QString said(const QTranslator* english, const char* text) {
 int main(int argc, char** argv) {
     // Under English the core's lines are English too.
     const std::unique_ptr<QTranslator> english = image_generator_english();
-    console::speak_english(english != nullptr);
     // The background pattern is loaded before anything else, so its console
     // lines come first.
     for (const std::string& line : glass::pattern_load_lines()) {

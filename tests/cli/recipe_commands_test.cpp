@@ -128,6 +128,14 @@ TEST_F(Glassgen, MakeRefusesABrokenRecipeWithOneLine) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": "ten"})",
          "glassgen: error: recipe 'r.json': field 'radius': not a whole number: \"ten\""},
+        // A whole number in another form is refused without being misquoted.
+        {R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 1e2})",
+         "glassgen: error: recipe 'r.json': field 'radius': not a whole number: a whole number is written in "
+         "digits alone (100, not 100.0 or 1e2)"},
+        {R"({"format": "velmora-glass-recipe", "version": 1.0, "shape": "circle", "radius": 10})",
+         "glassgen: error: recipe 'r.json': field 'version': not a whole number: a whole number is written "
+         "in "
+         "digits alone (100, not 100.0 or 1e2)"},
         {R"x({"format": "velmora-glass-recipe", "version": 1, "shape": "close-shape", "lines": ["move(1, 1)", "lineto(x, 2)"]})x",
          "glassgen: error: line 2: cannot read the command lineto(x, 2): not a command: lineto(x, 2)"},
         {"{", "glassgen: error: recipe 'r.json': not JSON: "},

@@ -91,6 +91,7 @@ private slots:
     void reset_restores_defaults();
     void shape_change_data();
     void shape_change();
+    void every_panel_joins_the_tab_chain_quietly();
     void demo_foreground_overlays_fg_picture();
     void fg_picture_problems_data();
     void fg_picture_problems();
@@ -883,6 +884,18 @@ void ImageGeneratorTest::a_long_status_message_keeps_the_window_as_it_is() {
     auto* status = window_widget<QLabel>("status_label");
     QVERIFY(status->text().startsWith(message));
     QVERIFY(status->toolTip().startsWith(message));
+}
+
+// A panel's widgets join the window's tab chain; a combo box's list, a popup
+// window of its own, does not (Qt warns of a tab order across windows).
+void ImageGeneratorTest::every_panel_joins_the_tab_chain_quietly() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("setTabOrder")));
+    for (const std::string& shape : ImageGeneratorApp::shape_names()) {
+        choose_shape(QString::fromStdString(shape));
+        auto* selector = window_widget<QComboBox>("shape_selector");
+        QVERIFY(selector->nextInFocusChain() != selector);
+        QCOMPARE(selector->nextInFocusChain()->window(), selector->window());
+    }
 }
 
 QTEST_MAIN(ImageGeneratorTest)

@@ -6,14 +6,18 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QSlider>
 #include <QTranslator>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "console.h"
+#include "console_capture.h"
 #include "glass_path_drawer_window.h"
 #include "glass_shape_designer.h"
 #include "glass_ui/dialogs.h"
@@ -66,6 +70,45 @@ bool is_ascii(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+// Names of files the tests give, which hold letters that are not ASCII and
+// read like the core's messages; they are shown as they are.
+const QStringList given_names = {QString::fromUtf8("未知错误"), QString::fromUtf8("没有路径命令")};
+
+// Each text is ASCII once the given names are taken out of it.
+void check_english(const QStringList& texts) {
+    for (QString text : texts) {
+        for (const QString& name : given_names) {
+            text.remove(name);
+        }
+        QVERIFY2(is_ascii(text), qPrintable(text));
+    }
+}
+
+// Text typed into an entry as a paste puts it there: QTest types Latin-1 only.
+void type_text(QLineEdit* entry, const QString& text) {
+    QVERIFY(entry != nullptr);
+    entry->setText(text);
+    emit entry->textEdited(text);
+}
+
+QStringList console_texts(const glass::testing::ConsoleLines& lines) {
+    QStringList texts;
+    for (const auto* stream : {&lines.out(), &lines.err()}) {
+        for (const std::string& line : *stream) {
+            texts << QString::fromStdString(line);
+        }
+    }
+    return texts;
+}
+
+QStringList asked_texts(const glass::ui::ScriptedDialogs& dialogs) {
+    QStringList texts;
+    for (const auto& asked : dialogs.asked) {
+        texts << asked.title << asked.text;
+    }
+    return texts;
+}
+
 void trigger(QWidget& root, const char* action_name) {
     auto* action = root.findChild<QAction*>(QString::fromLatin1(action_name));
     QVERIFY2(action != nullptr, action_name);
@@ -82,6 +125,8 @@ private slots:
     void design_tools_speak_the_locales_language();
     void save_line_speaks_the_locales_language_data();
     void save_line_speaks_the_locales_language();
+    void main_window_speaks_english_throughout();
+    void design_tools_speak_english_throughout();
 };
 
 void TranslationTest::design_tools_speak_the_locales_language_data() {
@@ -234,6 +279,149 @@ void TranslationTest::save_line_speaks_the_locales_language() {
     QCOMPARE(w.dialogs.asked.size(), asked);
     QVERIFY(QFile::exists(w.path("glass_data.bin")));
     QCOMPARE(w.out().back(), line + QStringLiteral("glass_data.bin"));
+}
+
+// Under English every line the main window shows, the core's messages
+// inside them included, is English: console, status bar and boxes. File
+// names are shown as they were given.
+void TranslationTest::main_window_speaks_english_throughout() {
+    struct Case {
+        const char* name;
+        std::function<void(WindowFixture&)> steps;
+        QString shown;  // a text that some line must hold as it is
+    };
+    const QString nomove = QString::fromUtf8("未知错误.svg");
+    const QString saved = QString::fromUtf8("未知错误.bin");
+    const QString missing_folder = QString::fromUtf8("没有路径命令/a.bin");
+    const std::vector<Case> cases = {
+        {"custom path stroke -5, OK and Save",
+         [](WindowFixture& w) {
+             w.choose_shape(QStringLiteral("Custom Path"));
+             w.retype("line_width_entry", QStringLiteral("-5"));
+             w.click("ok_button");
+             w.click("save_button");
+         },
+         QStringLiteral("-5")},
+        {"close shape line that does not parse",
+         [](WindowFixture& w) {
+             w.choose_shape(QStringLiteral("Close Shape"));
+             w.add_line("close_shape_path_command_entry", QStringLiteral("foo(1)"));
+             w.click("ok_button");
+             w.click("save_button");
+         },
+         QStringLiteral("foo(1)")},
+        {"svg slider with nothing loaded",
+         [](WindowFixture& w) {
+             w.choose_shape(QStringLiteral("Load SVG"));
+             w.widget<QSlider>("distortion_slider")->setValue(30);
+             w.click("save_button");
+         },
+         QStringLiteral("No path commands")},
+        {"svg named like a message, without a move",
+         [nomove](WindowFixture& w) {
+             w.write_text(nomove,
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"L 30 30 L 60 10 Z\"/></svg>");
+             w.choose_shape(QStringLiteral("Load SVG"));
+             w.dialogs.queue_file(w.path(nomove));
+             w.click("svg_browse_button");
+             w.click("save_button");
+         },
+         nomove},
+        {"save to a file named like a message",
+         [saved](WindowFixture& w) {
+             type_text(w.widget<QLineEdit>("save_path_entry"), saved);
+             w.click("save_button");
+         },
+         saved},
+        {"save into a folder that is missing",
+         [missing_folder](WindowFixture& w) {
+             type_text(w.widget<QLineEdit>("save_path_entry"), missing_folder);
+             w.click("save_button");
+         },
+         missing_folder},
+    };
+    const std::unique_ptr<QTranslator> english = image_generator_english(QLocale(QStringLiteral("en_US")));
+    QVERIFY(english);
+    QVERIFY(QCoreApplication::installTranslator(english.get()));
+    for (const Case& c : cases) {
+        WindowFixture w;
+        QStringList texts;
+        c.steps(w);
+        auto* status = w.widget<QLabel>("status_label");
+        QVERIFY(status != nullptr);
+        // The status bar after each step is what the designer read last;
+        // the console and the boxes keep everything said.
+        texts << status->text() << status->toolTip() << console_texts(w.lines) << asked_texts(w.dialogs);
+        const QString all = texts.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(c.shown), qPrintable(QString::fromLatin1(c.name) + ": " + all));
+        check_english(texts);
+        if (QTest::currentTestFailed()) {
+            qWarning("%s:\n%s", c.name, qPrintable(all));
+            break;
+        }
+    }
+    QCoreApplication::removeTranslator(english.get());
+    glass::console::speak_english(false);
+}
+
+// Under English the design tools' boxes, labels, console lines, error traces
+// and DEBUG lines are English, the core's messages in them included.
+void TranslationTest::design_tools_speak_english_throughout() {
+    const QLocale english(QStringLiteral("en_US"));
+    {
+        const std::unique_ptr<QTranslator> translator(
+            GlassShapeDesignerDistance::install_translation(english));
+        QVERIFY(translator);
+        glass::testing::ConsoleLines lines;
+        QWidget root;
+        glass::ui::ScriptedDialogs dialogs;
+        GlassShapeDesignerDistance window(&root, dialogs);
+        auto add = [&root](const QString& text) {
+            auto* entry = root.findChild<QLineEdit*>(QStringLiteral("manual_entry"));
+            type_text(entry, text);
+            QTest::mouseClick(root.findChild<QAbstractButton*>(QStringLiteral("add_manual_button")),
+                              Qt::LeftButton);
+        };
+        add(QStringLiteral("foo(1)"));
+        QCOMPARE(dialogs.asked.size(), std::size_t{1});
+        QCOMPARE(dialogs.asked[0].text,
+                 QStringLiteral("Bad command: cannot read the command: unknown command form: foo(1)"));
+        add(QStringLiteral("move(10, 10)"));
+        add(QStringLiteral("lineto(200, 30)"));
+        auto* draw = root.findChild<QAbstractButton*>(QStringLiteral("draw_button"));
+        QTest::mouseClick(draw, Qt::LeftButton);
+        QVERIFY(window.current_image);
+        const QString statistics = window.alpha_info_label->text();
+        QVERIFY2(statistics.contains(QStringLiteral("drawn pixels: ")), qPrintable(statistics));
+        // A path that leaves no picture: the failure, its trace and its box.
+        add(QStringLiteral("move(-1e308, 0)"));
+        add(QStringLiteral("lineto(1e308, 0)"));
+        QTest::mouseClick(draw, Qt::LeftButton);
+        const QStringList said = console_texts(lines);
+        QVERIFY2(
+            said.join(QLatin1Char('\n')).contains(QStringLiteral("The distance field could not be drawn: ")),
+            qPrintable(said.join(QLatin1Char('\n'))));
+        check_english(QStringList{statistics} << said << asked_texts(dialogs) << visible_texts(root));
+    }
+    {
+        const std::unique_ptr<QTranslator> translator(GlassPathDrawer::install_translation(english));
+        QVERIFY(translator);
+        glass::testing::ConsoleLines lines;
+        QWidget root;
+        glass::ui::ScriptedDialogs dialogs;
+        GlassPathDrawer window(&root, dialogs);
+        window.commands = {"moveto(100.0, 100.0)", "lineto(300.0, 100.0)",
+                           "quadto(400.0, 100.0, 400.0, 300.0)"};
+        QTest::mouseClick(root.findChild<QAbstractButton*>(QStringLiteral("draw_button")), Qt::LeftButton);
+        QVERIFY(window.picture);
+        const QStringList said = console_texts(lines);
+        QVERIFY(!said.isEmpty());
+        QCOMPARE(said[0],
+                 QStringLiteral("DEBUG: start cap at (100.0, 100.0), direction: (200.0, 0.0), unit vector: "
+                                "(1.00, 0.00)"));
+        check_english(QStringList(said) << asked_texts(dialogs) << visible_texts(root));
+    }
+    glass::console::speak_english(false);
 }
 
 QTEST_MAIN(TranslationTest)

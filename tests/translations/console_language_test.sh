@@ -26,18 +26,23 @@ cases=(
   "zh|LANG=zh_CN.UTF-8 LANGUAGE=zh_CN:en"
 )
 
+# Each run starts in a folder whose name reads like one of the core's
+# messages; the line that names it must name it as it is.
+folder="$work/未知错误"
+mkdir -p "$folder"
+
 # All at once: each run waits a few seconds before it ends.
 for i in "${!cases[@]}"; do
   IFS='|' read -r _ variables <<< "${cases[$i]}"
   # shellcheck disable=SC2086
-  env -i PATH="$PATH" QT_QPA_PLATFORM=glass-no-such-platform $variables "$program" \
-    > "$work/$i.out" 2> "$work/$i.err" &
+  (cd "$folder" && env -i PATH="$PATH" QT_QPA_PLATFORM=glass-no-such-platform $variables "$program" \
+    > "$work/$i.out" 2> "$work/$i.err") &
 done
 wait
 
-english=("Starting the program..." "Creating the main window..."
+english=("Starting the program..." "Creating the main window..." "Working folder: $folder"
   "The program failed: the window system could not be started (no display?)" "The program has ended")
-written=("程序开始执行..." "创建主窗口..."
+written=("程序开始执行..." "创建主窗口..." "当前工作目录: $folder"
   "程序执行出错: the window system could not be started (no display?)" "程序执行结束")
 
 failed=0
@@ -56,8 +61,8 @@ for i in "${!cases[@]}"; do
     fi
   done
   # Under English no line is Chinese, the core's own (the pattern's load
-  # line, printed first) included.
-  if [ "$language" = en ] && LC_ALL=C grep -q -P '[^\x00-\x7F]' "$work/$i.out"; then
+  # line, printed first) included; the folder's name is as it is.
+  if [ "$language" = en ] && sed "s|$folder||g" "$work/$i.out" | LC_ALL=C grep -q -P '[^\x00-\x7F]'; then
     echo "FAIL [${variables:-no locale variables}]: a line is not English"
     wrong=1
   fi

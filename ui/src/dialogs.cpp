@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "console.h"
+
 namespace glass::ui {
 
 void prepare_file_dialog(QFileDialog& dialog, const FileRequest& request, bool save) {
@@ -65,6 +67,38 @@ std::optional<QString> QtDialogs::save_file_name(QWidget* parent, const FileRequ
 
 std::optional<QString> QtDialogs::open_file_name(QWidget* parent, const FileRequest& request) {
     return run_file_dialog(parent, request, false);
+}
+
+namespace {
+
+QString spoken(const QString& text) {
+    return QString::fromStdString(glass::console::spoken(text.toStdString()));
+}
+
+}  // namespace
+
+void SpokenDialogs::show_error(QWidget* parent, const QString& title, const QString& text) {
+    inner_.show_error(parent, title, spoken(text));
+}
+
+void SpokenDialogs::show_warning(QWidget* parent, const QString& title, const QString& text) {
+    inner_.show_warning(parent, title, spoken(text));
+}
+
+void SpokenDialogs::show_info(QWidget* parent, const QString& title, const QString& text) {
+    inner_.show_info(parent, title, spoken(text));
+}
+
+bool SpokenDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
+    return inner_.ask_yes_no(parent, title, spoken(text));
+}
+
+std::optional<QString> SpokenDialogs::save_file_name(QWidget* parent, const FileRequest& request) {
+    return inner_.save_file_name(parent, request);
+}
+
+std::optional<QString> SpokenDialogs::open_file_name(QWidget* parent, const FileRequest& request) {
+    return inner_.open_file_name(parent, request);
 }
 
 void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& text) {

@@ -120,7 +120,7 @@ std::string format_real(double value) {
     std::string digits;
     for (char c : scientific.substr(0, e)) {
         if (c == '-') {
-            sign = "-";
+            sign.assign(1, '-');
         } else if (c != '.') {
             digits += c;
         }

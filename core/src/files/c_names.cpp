@@ -36,7 +36,8 @@ std::string upper(std::string_view name) {
 
 // Why C or <stdint.h> keeps `identifier` for itself, or nothing.
 std::optional<std::string> reserved(std::string_view identifier) {
-    const std::string quoted = "'" + std::string(identifier) + "'";
+    std::string quoted(1, '\'');
+    quoted.append(identifier).push_back('\'');
     if (identifier.starts_with("__") ||
         (identifier.size() > 1 && identifier[0] == '_' && identifier[1] >= 'A' && identifier[1] <= 'Z')) {
         return quoted + " begins with '__' or '_' and a capital, which C reserves";

@@ -462,7 +462,10 @@ std::string inputs_stamp(const ManifestEntry& entry, const SharedStamps& shared)
 std::string outputs_stamp(const ManifestEntry& entry) {
     std::string stamp;
     for (const fs::path& file : files_of(entry)) {
-        stamp += (stamp.empty() ? "" : ",") + file_stamp(file);
+        if (!stamp.empty()) {
+            stamp += ',';
+        }
+        stamp += file_stamp(file);
     }
     return stamp;
 }

@@ -32,6 +32,16 @@ constexpr const char* format_name = "velmora-glass-recipe";
 // (the lines are held aside and not counted).
 constexpr JsonLimits recipe_limits{4, 1000, "a recipe", "lines"};
 
+// Why `value` is no whole number. A number with a fraction or an exponent is
+// not quoted: the reader keeps its value, not its text, and 1e2 would read
+// back as 100.0.
+std::string not_whole(const Json& value) {
+    if (value.is_number_float()) {
+        return "not a whole number: a whole number is written in digits alone (100, not 100.0 or 1e2)";
+    }
+    return "not a whole number: " + excerpt(value.dump());
+}
+
 Json lines_json(const std::vector<std::string>& lines) {
     Json array = Json::array();
     for (const std::string& line : lines) {
@@ -108,7 +118,7 @@ public:
             return static_cast<long long>(number);
         }
         if (!value->is_number_integer()) {
-            fail(field, "not a whole number: " + excerpt(value->dump()));
+            fail(field, not_whole(*value));
         }
         const auto number = value->get<std::int64_t>();
         if (number < min || number > max) {
@@ -294,7 +304,7 @@ GlassRecipe recipe_from_json(JsonDocument& document, const nlohmann::ordered_jso
         }
         const Json& version = r.required("version");
         if (!version.is_number_integer()) {
-            r.fail("version", "not a whole number: " + excerpt(version.dump()));
+            r.fail("version", not_whole(version));
         }
         if (version.is_number_unsigned() ? version.get<std::uint64_t>() > recipe_format_version
                                          : version.get<std::int64_t>() > recipe_format_version) {

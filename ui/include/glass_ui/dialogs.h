@@ -55,6 +55,23 @@ public:
     std::optional<QString> open_file_name(QWidget* parent, const FileRequest& request) override;
 };
 
+// Asks through another Dialogs, with every message box's text in the
+// language the console speaks (glass::console::spoken): the core's
+// messages in a box are English under English, as the console's lines are.
+class SpokenDialogs final : public Dialogs {
+public:
+    explicit SpokenDialogs(Dialogs& inner) : inner_(inner) {}
+    void show_error(QWidget* parent, const QString& title, const QString& text) override;
+    void show_warning(QWidget* parent, const QString& title, const QString& text) override;
+    void show_info(QWidget* parent, const QString& title, const QString& text) override;
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+    std::optional<QString> save_file_name(QWidget* parent, const FileRequest& request) override;
+    std::optional<QString> open_file_name(QWidget* parent, const FileRequest& request) override;
+
+private:
+    Dialogs& inner_;
+};
+
 // Records everything asked and answers from queues. An unscripted question
 // answers "No" and an unscripted file dialog is cancelled.
 class ScriptedDialogs final : public Dialogs {

@@ -314,14 +314,18 @@ void ImageGeneratorApp::generate_image() {
         return;
     }
     std::optional<SavePlan> plan;
+    Refusal refusal;
     try {
         plan = panel->plan_save();
         if (!plan) {
             return;
         }
-        plan->regenerate();
+        refusal = plan->regenerate();
     } catch (const std::exception& e) {
-        const QString reason = QString::fromStdString(panel->describe_failure(e));
+        refusal = e.what();
+    }
+    if (refusal) {
+        const QString reason = QString::fromStdString(*refusal);
         feedback.save_failed(reason);
         dialogs_.show_error(root, QStringLiteral("Error"), QStringLiteral("Error: ") + reason);
         return;

@@ -15,7 +15,11 @@ std::optional<SavePlan> OpenedGlassPanel::plan_save() {
     if (!preview_.opened_glass) {
         return std::nullopt;
     }
-    return SavePlan{[this] { update_opened_glass_image(); }, &preview_.opened_glass,
+    return SavePlan{[this] {
+                        update_opened_glass_image();
+                        return Refusal();
+                    },
+                    &preview_.opened_glass,
                     QT_TRANSLATE_NOOP("SavePlan", "打开的玻璃数据已保存为二进制文件到: ")};
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/placement.h"
+#include "feedback.h"
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
@@ -50,7 +51,7 @@ using FieldTexts = std::function<std::string(std::string_view key)>;
 //     Save as errors that name them.
 //   side: the size the glass is composed at.
 //   drag: where a drag finds the stored glass.
-//   failure: a failed regeneration in the designer's words.
+//   refusal: how a refusal of the values is worded.
 template <class Recipe>
 struct ParametricShape;
 
@@ -76,19 +77,13 @@ struct ParametricShape<glass::CircleRecipe> {
         return Drag<glass::CircleRecipe>{r.radius, stored.height() / 2, r};
     }
 
-    static std::string failure(const FieldTexts& text, long long strength, const std::exception& e) {
-        const auto* range = dynamic_cast<const glass::RangeError*>(&e);
-        const std::string radius = text("radius");
-        if (range != nullptr && range->offset()) {
-            return offset_advice("Radius " + radius + " at strength " + std::to_string(strength),
-                                 *range->offset(), "Lower Effect Strength or the radius.");
-        }
-        if (range != nullptr) {
-            return "Radius " + radius +
-                   " cannot make a glass: its side 2 x radius + 1 must lie in 0..65,535. Enter a radius of 0 "
-                   "to 32,767.";
-        }
-        return e.what();
+    static RefusalWords refusal(const FieldTexts& text, long long strength) {
+        return {.values = "Radius " + text("radius"),
+                .strength = strength,
+                .lower = "Lower Effect Strength or the radius.",
+                .size_rule =
+                    "cannot make a glass: its side 2 x radius + 1 must lie in 0..65,535. Enter a "
+                    "radius of 0 to 32,767."};
     }
 };
 
@@ -111,17 +106,13 @@ struct ParametricShape<glass::RoundedRectRecipe> {
         return Drag<glass::RoundedRectRecipe>{glass::floor_div2(r.width), glass::floor_div2(r.height), r};
     }
 
-    static std::string failure(const FieldTexts& text, long long strength, const std::exception& e) {
-        const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    static RefusalWords refusal(const FieldTexts& text, long long strength) {
         const std::string size = "Width " + text("width") + " x height " + text("height");
-        if (range != nullptr && range->offset()) {
-            return offset_advice(size + " at strength " + std::to_string(strength), *range->offset(),
-                                 "Lower Effect Strength or the size.");
-        }
-        if (range != nullptr) {
-            return size + " cannot make a glass: each side must lie in 1..65,535 pixels.";
-        }
-        return std::string(e.what()) + " (corner radius " + text("radius") + ", " + size + ")";
+        return {.values = size,
+                .strength = strength,
+                .lower = "Lower Effect Strength or the size.",
+                .size_rule = "cannot make a glass: each side must lie in 1..65,535 pixels.",
+                .context = " (corner radius " + text("radius") + ", " + size + ")"};
     }
 };
 
@@ -151,19 +142,15 @@ struct ParametricShape<glass::RingRecipe> {
         return Drag<glass::RingRecipe>{outer, outer, r};
     }
 
-    static std::string failure(const FieldTexts& text, long long strength, const std::exception& e) {
-        const auto* range = dynamic_cast<const glass::RangeError*>(&e);
+    static RefusalWords refusal(const FieldTexts& text, long long strength) {
         const std::string ring = "Ring radius " + text("radius") + " and width " + text("ring-width");
-        if (range != nullptr && range->offset()) {
-            return offset_advice(ring + " at strength " + std::to_string(strength), *range->offset(),
-                                 "Lower Effect Strength or the ring's size.");
-        }
-        if (range != nullptr) {
-            return ring +
-                   " cannot make a glass: its side must lie in 0..65,535 pixels. Lower the radius or the "
-                   "width.";
-        }
-        return std::string(e.what()) + " (" + ring + ")";
+        return {
+            .values = ring,
+            .strength = strength,
+            .lower = "Lower Effect Strength or the ring's size.",
+            .size_rule =
+                "cannot make a glass: its side must lie in 0..65,535 pixels. Lower the radius or the width.",
+            .context = " (" + ring + ")"};
     }
 };
 
@@ -175,17 +162,6 @@ namespace {
 
 std::optional<long long> whole(const TextValue& value) {
     return glass::ui::read_whole_number(value.get());
-}
-
-// The glass of a recipe the parametric generators make; a refusal travels
-// on to the panel's guard, which reports it.
-GlassBuffer glass_of(const GlassMaker& make, const glass::GlassRecipe& recipe) {
-    glass::GlassOutcome outcome = make(recipe);
-    if (const glass::Stopped* stopped = outcome.stopped()) {
-        throw_refusal(*stopped);
-        throw glass::GlassError(stopped->line);
-    }
-    return std::move(std::get<GlassBuffer>(outcome.result));
 }
 
 // The value of the field `key` among a panel's values.
@@ -224,7 +200,7 @@ QHBoxLayout* new_row(QWidget* panel, int row) {
 template <class Recipe>
 ParametricPanel<Recipe>::Value::Value(const glass::RecipeField<Recipe>& field, const Recipe& defaults)
     : field(field),
-      widget(std::string(field.widget) + (is_slider() ? "_slider" : "_entry")),
+      widget(widget_name(field)),
       text(is_slider() ? std::string() : std::to_string(defaults.*glass::member_of<long long>(field))),
       position(is_slider() ? defaults.*glass::member_of<int>(field) : 0),
       shown(is_slider() ? std::to_string(defaults.*glass::member_of<int>(field)) : std::string()) {}
@@ -392,14 +368,20 @@ void ParametricPanel<Recipe>::regenerate() {
 }
 
 template <class Recipe>
-void ParametricPanel<Recipe>::update_image(const Recipe& recipe, const GlassBuffer* glass) {
+Refusal ParametricPanel<Recipe>::update_image(const Recipe& recipe, const GlassBuffer* glass) {
     using Shape = ParametricShape<Recipe>;
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         glass_.reset();
-        reporting_failure(
-            context_.feedback, last_field_, [this](const std::exception& e) { return describe_failure(e); },
-            [&] { glass_ = glass_of(make_, recipe); });
+        Regeneration made = take_outcome(context_.feedback, make_(recipe), {last_field_}, [this] {
+            return ParametricShape<Recipe>::refusal(
+                [this](std::string_view key) { return find_value(values_, key).text.get(); },
+                find_value(values_, "strength").position.whole());
+        });
+        if (!made.glass) {
+            return made.refusal;
+        }
+        glass_ = std::move(made.glass);
         glass = &*glass_;
     }
     const auto [width, height] = Shape::side(recipe);
@@ -410,13 +392,7 @@ void ParametricPanel<Recipe>::update_image(const Recipe& recipe, const GlassBuff
         }
     }
     context_.preview.show(picture);
-}
-
-template <class Recipe>
-std::string ParametricPanel<Recipe>::describe_failure(const std::exception& e) const {
-    return ParametricShape<Recipe>::failure(
-        [this](std::string_view key) { return find_value(values_, key).text.get(); },
-        find_value(values_, "strength").position.whole(), e);
+    return std::nullopt;
 }
 
 template <class Recipe>
@@ -457,12 +433,14 @@ std::optional<SavePlan> ParametricPanel<Recipe>::plan_save() {
                                             QString::fromUtf8(Shape::save_refusal));
                 return std::nullopt;
             }
-            throw glass::GlassError(sentence_case(value.field.label) + " is not a whole number: '" +
-                                    value.text.get() + "'");
+            // Save regenerates nothing, and its box names the size.
+            Refusal refusal =
+                sentence_case(value.field.label) + " is not a whole number: '" + value.text.get() + "'";
+            return SavePlan{[refusal] { return refusal; }, &glass_, Shape::saved};
         }
         first = false;
     }
-    return SavePlan{[this, r = *values_recipe()] { update_image(r); }, &glass_, Shape::saved};
+    return SavePlan{[this, r = *values_recipe()] { return update_image(r); }, &glass_, Shape::saved};
 }
 
 template <class Recipe>

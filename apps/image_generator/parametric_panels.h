@@ -44,7 +44,6 @@ public:
     void clear_stored_glass() override { glass_.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
-    std::string describe_failure(const std::exception& e) const override;
     std::optional<glass::GlassRecipe> recipe() const override;
     bool takes(const glass::GlassRecipe& recipe) const override {
         return std::holds_alternative<Recipe>(recipe);
@@ -83,8 +82,9 @@ private:
     void regenerate();
     void changed(Value& value);
     // With no glass: makes the recipe's glass into glass_ (cleared first),
-    // then composes; with a glass, composes it unchanged.
-    void update_image(const Recipe& recipe, const glass::GlassBuffer* glass = nullptr);
+    // then composes; with a glass, composes it unchanged. A refusal of the
+    // values has been shown, and is returned for Save.
+    Refusal update_image(const Recipe& recipe, const glass::GlassBuffer* glass = nullptr);
     // The recipe of the values; nothing while a text is not a whole number.
     std::optional<Recipe> values_recipe() const;
 

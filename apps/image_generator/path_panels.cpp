@@ -39,50 +39,6 @@ using glass::GlassBuffer;
 using namespace panel_widgets;
 namespace console = glass::console;
 
-namespace {
-
-// A path recipe's glass in the window: its notes go to the console; a stop
-// goes to the console and the status bar, and marks the line to blame in the
-// editor (when one is given); a failure of the field or the glass is reported
-// and travels on.
-std::optional<GlassBuffer> take_glass(Feedback& feedback, const char* field, CommandEditor* editor,
-                                      const glass::GlassRecipe& recipe,
-                                      const std::function<std::string(const std::exception&)>& describe) {
-    glass::GlassOutcome outcome = glass::make_glass(recipe);
-    if (const glass::Stopped* stopped = outcome.stopped()) {
-        try {
-            throw_refusal(*stopped);
-        } catch (const std::exception& e) {
-            feedback.regeneration_failed(field, QString::fromStdString(describe(e)));
-            throw;
-        }
-    }
-    for (const std::string& note : outcome.notes) {
-        console::line(note);
-    }
-    if (const glass::Stopped* stopped = outcome.stopped()) {
-        console::line(stopped->line);
-        QString reason =
-            QStringLiteral("The outline made no glass: ") + QString::fromStdString(stopped->line);
-        if (stopped->line_index && editor != nullptr) {
-            reason = QStringLiteral("Line %1 does not parse: %2")
-                         .arg(*stopped->line_index + 1)
-                         .arg(QString::fromStdString(stopped->line));
-            editor->mark(*stopped->line_index, QString::fromStdString(stopped->line));
-        }
-        feedback.regeneration_failed(field, reason);
-        return std::nullopt;
-    }
-    feedback.regenerated();
-    for (const std::string& warning : outcome.warnings) {
-        console::line(warning);
-        feedback.note(QString::fromStdString(warning));
-    }
-    return std::move(std::get<GlassBuffer>(outcome.result));
-}
-
-}  // namespace
-
 // ------------------------------------------------------------- custom path
 
 CustomPathPanel::CustomPathPanel(PanelContext context, TextWindowSlot& text_window)
@@ -122,47 +78,40 @@ void CustomPathPanel::fill(const glass::GlassRecipe& recipe) {
     update_custom_path_image(r.stroke);
 }
 
-void CustomPathPanel::update_custom_path_image(long long stroke_width, const GlassBuffer* glass) {
+Refusal CustomPathPanel::update_custom_path_image(long long stroke_width, const GlassBuffer* glass) {
     if (stroke_width == 0 && glass == nullptr) {
-        return;
+        return std::nullopt;
     }
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         custom_glass.reset();
-        last_stroke_ = stroke_width;
         const glass::StrokePathRecipe recipe{stroke_width, editor.lines()};
         glass::GlassOutcome outcome = glass::make_glass(recipe);
-        if (const glass::Stopped* stopped = outcome.stopped()) {
-            try {
-                throw_refusal(*stopped);
-            } catch (const std::exception& e) {
-                context_.feedback.regeneration_failed("path_listbox",
-                                                      QString::fromStdString(describe_failure(e)));
-                throw;
-            }
-        }
+        const std::vector<glass::RejectedLine> left_out = outcome.left_out;
         editor.unmark();
-        for (const glass::RejectedLine& rejected : outcome.left_out) {
+        for (const glass::RejectedLine& rejected : left_out) {
             editor.mark(rejected.index, QString::fromStdString(rejected.message));
         }
-        if (const glass::Stopped* stopped = outcome.stopped()) {
-            console::line(stopped->line);
-            context_.feedback.regeneration_failed("path_listbox", QString::fromStdString(stopped->line));
-            return;
+        Regeneration made =
+            take_outcome(context_.feedback, std::move(outcome), {"path_listbox"}, [stroke_width] {
+                return RefusalWords{.values = "Stroke " + std::to_string(stroke_width) + " on this path",
+                                    .lower = "Lower the stroke width or make the path smaller."};
+            });
+        if (!made.glass) {
+            return made.refusal;
         }
-        if (!outcome.left_out.empty()) {
-            const glass::RejectedLine& first = outcome.left_out.front();
+        if (!left_out.empty()) {
+            const glass::RejectedLine& first = left_out.front();
             context_.feedback.note(QStringLiteral("Line %1 is left out of the path: %2")
                                        .arg(first.index + 1)
                                        .arg(QString::fromStdString(first.message)));
-        } else {
-            context_.feedback.regenerated();
         }
-        custom_glass = std::move(std::get<GlassBuffer>(outcome.result));
+        custom_glass = std::move(made.glass);
         made_from_ = recipe;
         glass = &*custom_glass;
     }
     context_.preview.show(context_.preview.compose_header_sized(*glass));
+    return std::nullopt;
 }
 
 std::optional<SavePlan> CustomPathPanel::plan_save() {
@@ -172,7 +121,7 @@ std::optional<SavePlan> CustomPathPanel::plan_save() {
         return std::nullopt;
     }
     const long long stroke = stroke_width();
-    return SavePlan{[this, stroke] { update_custom_path_image(stroke); }, &custom_glass,
+    return SavePlan{[this, stroke] { return update_custom_path_image(stroke); }, &custom_glass,
                     QT_TRANSLATE_NOOP("SavePlan", "自定义路径玻璃数据已保存为二进制文件到: ")};
 }
 
@@ -181,15 +130,6 @@ std::string CustomPathPanel::description() const {
         return glass::describe(*made_from_);
     }
     return ShapePanel::description();
-}
-
-std::string CustomPathPanel::describe_failure(const std::exception& e) const {
-    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
-    if (range != nullptr && range->offset()) {
-        return offset_advice("Stroke " + std::to_string(last_stroke_) + " on this path", *range->offset(),
-                             "Lower the stroke width or make the path smaller.");
-    }
-    return e.what();
 }
 
 std::optional<DragTarget> CustomPathPanel::drag_target() {
@@ -255,21 +195,23 @@ void CloseShapePanel::fill(const glass::GlassRecipe& recipe) {
     update_close_shape_image();
 }
 
-void CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
+Refusal CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         close_shape_glass.reset();
         editor.unmark();
-        std::optional<GlassBuffer> made =
-            take_glass(context_.feedback, "close_shape_path_listbox", &editor, *recipe(),
-                       [this](const std::exception& e) { return describe_failure(e); });
-        if (!made) {
-            return;
+        Regeneration made = take_outcome(
+            context_.feedback, glass::make_glass(*recipe()),
+            {"close_shape_path_listbox", &editor, QStringLiteral("The outline made no glass: ")},
+            [] { return RefusalWords{.values = "This outline", .lower = "Draw a smaller outline."}; });
+        if (!made.glass) {
+            return made.refusal;
         }
-        close_shape_glass = std::move(made);
+        close_shape_glass = std::move(made.glass);
         glass = &*close_shape_glass;
     }
     context_.preview.show(context_.preview.compose_header_sized(*glass));
+    return std::nullopt;
 }
 
 std::optional<SavePlan> CloseShapePanel::plan_save() {
@@ -278,16 +220,8 @@ std::optional<SavePlan> CloseShapePanel::plan_save() {
                                     QStringLiteral("Please enter path commands"));
         return std::nullopt;
     }
-    return SavePlan{[this] { update_close_shape_image(); }, &close_shape_glass,
+    return SavePlan{[this] { return update_close_shape_image(); }, &close_shape_glass,
                     QT_TRANSLATE_NOOP("SavePlan", "闭合形状玻璃数据已保存为二进制文件到: ")};
-}
-
-std::string CloseShapePanel::describe_failure(const std::exception& e) const {
-    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
-    if (range != nullptr && range->offset()) {
-        return offset_advice("This outline", *range->offset(), "Draw a smaller outline.");
-    }
-    return e.what();
 }
 
 std::optional<DragTarget> CloseShapePanel::drag_target() {

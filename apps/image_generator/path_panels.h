@@ -38,7 +38,6 @@ public:
     std::optional<DragTarget> drag_target() override;
     // The recipe of the stored glass, which Save writes.
     std::string description() const override;
-    std::string describe_failure(const std::exception& e) const override;
     std::optional<glass::GlassRecipe> recipe() const override;
     bool takes(const glass::GlassRecipe& recipe) const override {
         return std::holds_alternative<glass::StrokePathRecipe>(recipe);
@@ -55,12 +54,13 @@ public:
     // stroke glass of the lines and stores it in custom_glass (emptied
     // first); lines the parser refuses are marked in the list, a path without
     // points makes none and says so on the console. Then composes the glass,
-    // sized by its header, at the shape centre.
-    void update_custom_path_image(long long stroke_width, const glass::GlassBuffer* glass = nullptr);
+    // sized by its header, at the shape centre. A refusal of the values (a
+    // stroke the field refuses, offsets that do not fit) has been shown, and
+    // is returned for Save.
+    Refusal update_custom_path_image(long long stroke_width, const glass::GlassBuffer* glass = nullptr);
 
 private:
     PanelContext context_;
-    long long last_stroke_ = 30;
     // The recipe the stored glass was made from, which Save's C comment
     // describes: the Stroke field may have changed since.
     std::optional<glass::StrokePathRecipe> made_from_;
@@ -91,7 +91,6 @@ public:
     void clear_stored_glass() override { close_shape_glass.reset(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
-    std::string describe_failure(const std::exception& e) const override;
     std::optional<glass::GlassRecipe> recipe() const override;
     bool takes(const glass::GlassRecipe& recipe) const override {
         return std::holds_alternative<glass::OutlineRecipe>(recipe);
@@ -104,8 +103,9 @@ public:
     // Without a glass: the closed-shape glass of the command list at the
     // sliders' strength and area into close_shape_glass (emptied first); a
     // stop says why on the console and in the status bar, marks the line that
-    // stopped it and leaves the preview. Then composes.
-    void update_close_shape_image(const glass::GlassBuffer* glass = nullptr);
+    // stopped it and leaves the preview; a refusal is shown and returned for
+    // Save. Then composes.
+    Refusal update_close_shape_image(const glass::GlassBuffer* glass = nullptr);
 
 private:
     PanelContext context_;

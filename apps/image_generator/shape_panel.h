@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,10 +10,16 @@
 
 class QWidget;
 
+// A value the glass cannot be made of, in the designer's words ("Radius 183
+// at strength 100 needs an offset of 128; ..."): what Save's box says after
+// "Error: ". Nothing when the glass was made, or when what the panel holds
+// made none and the console and status bar have said why.
+using Refusal = std::optional<std::string>;
+
 // What Save does for one shape once its values have been read and checked:
 // regenerate the stored glass, then write it with the console line.
 struct SavePlan {
-    std::function<void()> regenerate;
+    std::function<Refusal()> regenerate;
     const std::optional<glass::GlassBuffer>* glass;
     std::string saved_line;
 };
@@ -49,16 +54,11 @@ public:
     virtual void clear_stored_glass() {}
 
     // Reads and checks the values for Save. Nothing when a check failed (its
-    // message box has been shown) or the shape has nothing to save. Throws
-    // for failures Save reports with its catch-all box.
+    // message box has been shown) or the shape has nothing to save.
     virtual std::optional<SavePlan> plan_save() = 0;
 
     // What a drag step moves; nothing when there is no stored glass.
     virtual std::optional<DragTarget> drag_target() = 0;
-
-    // A failure of this shape's regeneration in the designer's words: what
-    // the values ask for and what to change.
-    virtual std::string describe_failure(const std::exception& e) const { return e.what(); }
 
     // Save's description of the glass in C source comments, as glassgen
     // writes it ("circle radius=100 strength=50 area=100"): that of the

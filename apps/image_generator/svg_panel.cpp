@@ -45,7 +45,7 @@ SvgPanel::SvgPanel(PanelContext context) : context_(context) {
     svg_params.distortion.set_observer([this] { update_svg_display("distortion"); });
     svg_params.region.set_observer([this] { update_svg_display("region"); });
     svg_scale.set_observer([this] {
-        if (!filling_ && svg_file_entry) {
+        if (!filling_ && svg_file_entry && !source_->paths.empty()) {
             glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
         }
     });
@@ -258,6 +258,7 @@ void SvgPanel::choose_svg_path(std::size_t index) {
     }
     chosen_path_ = index;
     all_paths_ = false;
+    drawing_told_ = false;
     console::line("Chosen path: " + std::to_string(index + 1) + " of " +
                   std::to_string(source_->paths.size()) + ", " +
                   glass::svg_element_label(source_->elements[index]));
@@ -274,6 +275,7 @@ void SvgPanel::choose_all_paths() {
         return;
     }
     all_paths_ = true;
+    drawing_told_ = false;
     console::line("Chosen: all paths, " +
                   std::to_string(source_->paths.size() + source_->instance_paths.size()) +
                   " drawable elements");
@@ -300,7 +302,8 @@ void SvgPanel::update_svg_display(std::string_view param_type) {
         svg_region_display.set(std::to_string(svg_params.region.whole()));
     }
     // Live as the Circle panel's sliders: no Confirm is needed to see it.
-    if (!filling_ && svg_file_entry) {
+    // Before a load there is nothing to see, and nothing to say at each step.
+    if (!filling_ && svg_file_entry && !source_->paths.empty()) {
         update_load_svg_image();
     }
 }
@@ -344,6 +347,7 @@ void SvgPanel::load_svg_from_file(const std::string& file) {
     source_ = parsed_svg;
     chosen_path_ = 0;
     all_paths_ = false;
+    drawing_told_ = false;
     loaded_file_ = file;
     _follow(file);
     fill_path_combo();
@@ -414,6 +418,7 @@ void SvgPanel::reload_changed_file() {
     parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
     source_ = parsed_svg;
     chosen_path_ = index;
+    drawing_told_ = false;
     commands.clear();
     fill_path_combo();
     console::line("Reloaded SVG file: " + loaded_file_);
@@ -430,6 +435,7 @@ void SvgPanel::reload_changed_file() {
 }
 
 void SvgPanel::confirm_svg_settings() {
+    Refusal refusal;
     try {
         const QString file = QString::fromStdString(svg_file.get());
         if (file.isEmpty() || !QFileInfo::exists(file)) {
@@ -443,22 +449,25 @@ void SvgPanel::confirm_svg_settings() {
         console::line("  File: " + file.toStdString());
         console::line("  Effect Strength: " + std::to_string(strength) + "%");
         console::line("  Effect Area: " + std::to_string(area) + "%");
-        update_load_svg_image();
+        refusal = update_load_svg_image();
     } catch (const std::exception& e) {
-        console::line(std::string("Error confirming SVG settings: ") + e.what());
+        refusal = e.what();
+    }
+    if (refusal) {
+        console::line("Error confirming SVG settings: " + *refusal);
         context_.dialogs.show_error(
             context_.root, QStringLiteral("Error"),
-            QStringLiteral("Failed to confirm SVG settings: ") + QString::fromUtf8(e.what()));
+            QStringLiteral("Failed to confirm SVG settings: ") + QString::fromStdString(*refusal));
     }
 }
 
-void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
+Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         load_svg_glass.reset();
         fitting_strength.reset();
         if (!refresh_commands()) {
-            return;
+            return std::nullopt;
         }
         const std::optional<glass::GlassRecipe> made_from = recipe();
         if (!made_from) {
@@ -466,45 +475,47 @@ void SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
             // nothing wrong; the preview shows the plain pattern.
             console::line(QCoreApplication::translate("SvgPanel", "没有路径命令").toStdString());
             context_.preview.show(context_.preview.compose_header_sized(GlassBuffer::zeroed(0, 0)));
-            return;
+            return std::nullopt;
         }
         // The drawing of the last load: the file is not read again.
-        const glass::GlassOutcome outcome =
+        glass::GlassOutcome outcome =
             glass::svg_drawing_glass(*source_, loaded_file_, std::get<glass::SvgRecipe>(*made_from));
-        for (const std::string& note : outcome.notes) {
-            console::line(note);
-        }
         fitting_strength = outcome.fitting_strength;
-        if (const glass::Stopped* stopped = outcome.stopped()) {
-            console::line(stopped->line);
-            const char* field = stopped->field == "strength" ? "distortion_slider"
-                                : stopped->field == "scale"  ? "svg_scale_entry"
-                                                             : "svg_file_entry";
-            context_.feedback.regeneration_failed(field, QString::fromStdString(stopped->line));
-            return;
+        const std::vector<std::string> notes = outcome.notes;
+        const std::string not_drawn = outcome.not_drawn;
+        const bool warned = !outcome.warnings.empty();
+        // What the drawing holds is told once for each load or choice, not
+        // at every slider step.
+        if (drawing_told_) {
+            outcome.notes.clear();
         }
-        context_.feedback.regenerated();
-        for (const std::string& warning : outcome.warnings) {
-            console::line(warning);
+        drawing_told_ = true;
+        const char* field = field_widget<glass::SvgRecipe>(
+            outcome.stopped() != nullptr ? outcome.stopped()->field : std::string(), "svg_file_entry");
+        Regeneration made =
+            take_outcome(context_.feedback, std::move(outcome), {field}, [] { return RefusalWords{}; });
+        if (!made.glass) {
+            return made.refusal;
         }
-        if (!outcome.warnings.empty()) {
-            context_.feedback.note(QString::fromStdString(outcome.warnings.front()));
-        } else if (!outcome.not_drawn.empty()) {
-            context_.feedback.note(QString::fromStdString("Not drawn as glass: " + outcome.not_drawn));
+        if (warned) {
+            // The warning is in the status bar.
+        } else if (!not_drawn.empty()) {
+            context_.feedback.note(QString::fromStdString("Not drawn as glass: " + not_drawn));
         } else if (all_paths_) {
             context_.feedback.note(
                 QStringLiteral("All paths: the %1 drawable elements in one glass, each piece its "
                                "own lens")
                     .arg(source_->paths.size() + source_->instance_paths.size()));
-        } else if (!outcome.notes.empty()) {
-            context_.feedback.note(QString::fromStdString(outcome.notes.back()));
+        } else if (!notes.empty()) {
+            context_.feedback.note(QString::fromStdString(notes.back()));
         } else {
             context_.feedback.note(QString());
         }
-        load_svg_glass = *outcome.glass();
+        load_svg_glass = std::move(made.glass);
         glass = &*load_svg_glass;
     }
     context_.preview.show(context_.preview.compose_header_sized(*glass));
+    return std::nullopt;
 }
 
 std::string SvgPanel::which_path() const {
@@ -589,17 +600,8 @@ std::optional<SavePlan> SvgPanel::plan_save() {
                                     QStringLiteral("Please load or enter SVG path commands"));
         return std::nullopt;
     }
-    return SavePlan{[this] { update_load_svg_image(); }, &load_svg_glass,
+    return SavePlan{[this] { return update_load_svg_image(); }, &load_svg_glass,
                     QT_TRANSLATE_NOOP("SavePlan", "SVG玻璃数据已保存为二进制文件到: ")};
-}
-
-std::string SvgPanel::describe_failure(const std::exception& e) const {
-    const auto* range = dynamic_cast<const glass::RangeError*>(&e);
-    if (range != nullptr && range->offset()) {
-        return offset_advice("This outline at strength " + std::to_string(svg_params.distortion.whole()),
-                             *range->offset(), "Lower Effect Strength or use a smaller outline.");
-    }
-    return e.what();
 }
 
 std::optional<DragTarget> SvgPanel::drag_target() {

@@ -60,7 +60,6 @@ public:
     void first_preview() override { update_load_svg_image(); }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
-    std::string describe_failure(const std::exception& e) const override;
     // The file of the last load that found a path, the chosen path, the
     // scale and the sliders; nothing before such a load.
     std::optional<glass::GlassRecipe> recipe() const override;
@@ -97,8 +96,9 @@ public:
     // The glass of the drawing the panel keeps, with the sliders' strength
     // and area, of the chosen path (or all) at the Scale field's value. What
     // makes no glass is named in the status bar, with the field that can
-    // mend it framed.
-    void update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
+    // mend it framed; a glass the format cannot hold is returned as the
+    // refusal that Confirm and Save report.
+    Refusal update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
 
 private:
     void fill_path_combo();
@@ -123,6 +123,9 @@ private:
     std::size_t chosen_path_ = 0;
     bool all_paths_ = false;
     double chosen_scale_ = 1.0;
+    // Whether the preview has told the console what the drawing holds since
+    // the last load or choice of path.
+    bool drawing_told_ = false;
     // Set while fill() writes the fields, whose observers then wait for the
     // load.
     bool filling_ = false;

@@ -52,6 +52,9 @@ struct Outcome {
     std::optional<int> exit_status;
     std::optional<int> killed_by;
     std::vector<std::string> stderr_lines;
+    // What the run cost: user and system time, and its peak resident memory.
+    double cpu_seconds = 0.0;
+    long peak_kib = 0;
 };
 
 // True when the process holds a descriptor on a file in `dir` other than the
@@ -138,11 +141,15 @@ Outcome run_glassgen(const fs::path& dir, const std::vector<std::string>& args, 
         ::kill(pid, launch.signal);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     if (launch.stdout_to_unread_pipe) {
         ::close(pipe_fds[0]);
     }
     Outcome outcome;
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    outcome.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    outcome.peak_kib = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         outcome.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -511,6 +518,147 @@ TEST_F(HostileInput, OutlinesBeyondTheWorkAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expect_failure(c.args, c.status, c.words);
+    }
+}
+
+// Whole drawings and style sheets that once took tens of seconds or
+// gigabytes. Each is drawn right within 5 s of CPU and 700 MB, or refused
+// with one line; the files are made here, as the row describes them.
+std::string diamond(int x, int y) {
+    const auto n = [](int v) { return std::to_string(v); };
+    return "<path d='M" + n(50 + x) + " " + n(y) + "L" + n(100 + x) + " " + n(50 + y) + "L" + n(50 + x) +
+           " " + n(100 + y) + "L" + n(x) + " " + n(50 + y) + "Z'/>";
+}
+
+TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
+    struct Row {
+        std::string name;
+        std::string svg;
+        // The glass's size when it is drawn; the words of the one error line
+        // when it is refused.
+        std::optional<std::pair<int, int>> size;
+        std::vector<std::string> words;
+    };
+    const auto svg = [](const std::string& body) {
+        return "<svg xmlns='http://www.w3.org/2000/svg'>" + body + "</svg>";
+    };
+    std::string piled;
+    for (int i = 0; i < 900; ++i) {
+        piled += diamond(i % 3, (i / 3) % 3);
+    }
+    std::string circles;
+    std::uint32_t seed = 1;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>(seed >> 16) % 301;
+    };
+    for (int i = 0; i < 1500; ++i) {
+        // Centres over 300 x 300 from a fixed sequence, each circle over most of the others.
+        circles += "<circle cx='" + std::to_string(100 + next()) + "' cy='" + std::to_string(100 + next()) +
+                   "' r='99'/>";
+    }
+    std::string symbols = "<defs><symbol id='s'><rect width='1' height='1'/></symbol><g id='r'>";
+    for (int i = 0; i < 700; ++i) {
+        symbols += "<use href='#s' x='" + std::to_string(2 * i) + "'/>";
+    }
+    symbols += "</g></defs>";
+    for (int j = 0; j < 700; ++j) {
+        symbols += "<use href='#r' y='" + std::to_string(2 * j) + "'/>";
+    }
+    std::string overflowing = symbols;
+    overflowing.replace(overflowing.find("<symbol id='s'>"), 15, "<symbol id='s' overflow='visible'>");
+    std::string separate = "<path d='";
+    for (int i = 0; i < 499990; ++i) {
+        separate += "M" + std::to_string(i % 1000 * 2) + " " + std::to_string(i / 1000 * 2) + "h1v1h-1z";
+    }
+    separate += "'/>";
+    std::string style = "fill-opacity:0.5";
+    while (style.size() < 6000) {
+        style += ";fill-opacity:0.5";
+    }
+    std::string fan =
+        "<rect width='10' height='10'/><defs><g id='a0'><text style='" + style + "'>t</text></g>";
+    for (int k = 1; k < 20; ++k) {
+        fan += "<g id='a" + std::to_string(k) + "'><use href='#a" + std::to_string(k - 1) +
+               "'/><use href='#a" + std::to_string(k - 1) + "'/></g>";
+    }
+    fan += "</defs><use href='#a19'/>";
+    std::string classes;
+    std::string class_list;
+    for (int i = 0; i < 100000; ++i) {
+        classes += ".c" + std::to_string(i);
+        class_list += (i == 0 ? "c" : " c") + std::to_string(i);
+    }
+    std::string selectors(79999, ',');
+    for (std::size_t i = 0; i < selectors.size(); i += 2) {
+        selectors[i] = '*';
+    }
+    std::string lines = "<rect width='10' height='10'/>" + repeated("text <line/>", 1330000);
+    lines += std::string((std::size_t{16} << 20) - lines.size() - 64, ' ');
+
+    const std::string too_much = "the outlines cross and overlap too much to be combined";
+    const std::vector<Row> rows = {
+        {"900 diamonds piled on one another", svg(piled), std::pair{102, 102}, {}},
+        {"30,000 identical 1 x 1 squares over a 10 x 10 one",
+         svg("<rect width='10' height='10'/>" + repeated("<rect x='2' y='2' width='1' height='1'/>", 30000)),
+         std::pair{10, 10},
+         {}},
+        {"1,500 overlapping circles", svg(circles), std::nullopt, {too_much}},
+        {"an even-odd path of 1,001 coincident squares beside a 5 x 5 rect",
+         svg("<path fill-rule='evenodd' d='" + repeated("M0 0h100v100h-100z", 1001) +
+             "'/><rect x='200' width='5' height='5'/>"),
+         std::pair{205, 100},
+         {}},
+        {"a clip rect of 1e15 around a 10 x 10 rect",
+         svg("<clipPath id='c'><rect x='-1e15' y='-1e15' width='2e15' height='2e15'/></clipPath>"
+             "<rect width='10' height='10' clip-path='url(#c)'/><rect x='20' width='5' height='5'/>"),
+         std::pair{25, 10},
+         {}},
+        {"a symbol grid of 700 x 700 uses", svg(symbols), std::nullopt, {"4,000,000 path commands"}},
+        {"the same grid of symbols that show their overflow", svg(overflowing), std::pair{1399, 1399}, {}},
+        {"499,990 separate squares", svg(separate), std::pair{1999, 999}, {}},
+        {"a use fan of 524,288 text copies with a 6 KB style", svg(fan), std::pair{10, 10}, {}},
+        {"a style of 1,000,000 at-rules",
+         svg("<style>" + repeated("@x;", 1000000) + "</style><rect width='10' height='10'/>"),
+         std::pair{10, 10},
+         {}},
+        {"a selector of 100,000 classes against an element of 100,000",
+         svg("<style>" + classes + "{fill:none}</style><rect width='10' height='10' class='" + class_list +
+             "'/><rect x='20' width='5' height='5'/>"),
+         std::pair{5, 5},
+         {}},
+        {"one rule of 40,000 selectors and 1,000 declarations",
+         svg("<style>" + selectors + "{" + repeated("fill:red;", 1000) +
+             "}</style><rect width='10' height='10'/>"),
+         std::pair{10, 10},
+         {}},
+        {"16 MiB of <line/> among text nodes", svg(lines), std::pair{10, 10}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write("drawing.svg", row.svg);
+        fs::remove(dir_ / "out.bin");
+        const Outcome outcome =
+            run_glassgen(dir_, {"svg", "drawing.svg", "--path", "all", "-o", "out.bin"}, {});
+        if (row.size) {
+            EXPECT_EQ(outcome.exit_status, 0);
+            const std::vector<std::uint8_t> glass = read_bytes(dir_ / "out.bin");
+            ASSERT_GE(glass.size(), 14u);
+            EXPECT_EQ(glass[2] | glass[3] << 8, row.size->first);
+            EXPECT_EQ(glass[4] | glass[5] << 8, row.size->second);
+        } else {
+            EXPECT_EQ(outcome.exit_status, 1);
+            ASSERT_EQ(outcome.stderr_lines.size(), 1u);
+            for (const std::string& word : row.words) {
+                EXPECT_NE(outcome.stderr_lines[0].find(word), std::string::npos) << outcome.stderr_lines[0];
+            }
+            EXPECT_FALSE(fs::exists(dir_ / "out.bin"));
+        }
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' own memory and checks are not the tool's.
+        EXPECT_LE(outcome.cpu_seconds, 5.0);
+        EXPECT_LE(outcome.peak_kib, 700L * 1024);
+#endif
     }
 }
 

@@ -261,6 +261,57 @@ TEST(DrawingLens, LargestFittingStrengthIsTheLastThatFits) {
     EXPECT_GT(lens.largest_offset((strength + 1) / 500.0), 127.0);
 }
 
+// Combined group by group, a drawing gives the glass of its one union: the
+// groups part areas that never meet, so the pieces are the same.
+TEST(DrawingLens, GroupsGiveTheGlassOfOneUnion) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto uniform = [&random](double lo, double hi) {
+            return std::uniform_real_distribution<double>(lo, hi)(random);
+        };
+        std::vector<FilledRings> drawing;
+        for (int i = 0; i < 60; ++i) {
+            const double x = uniform(0, 400);
+            const double y = uniform(0, 300);
+            const double w = uniform(2, 40);
+            const double h = uniform(2, 40);
+            switch (i % 4) {
+                case 0:
+                    drawing.push_back({{rect(x, y, x + w, y + h, i % 8 == 0)}, FillRule::nonzero, {}});
+                    break;
+                case 1: {
+                    Ring polygon;
+                    for (int k = 0; k < 24; ++k) {
+                        const double a = 2 * 3.14159265358979 * k / 24;
+                        polygon.push_back({x + w * std::cos(a), y + w * std::sin(a)});
+                    }
+                    drawing.push_back({{polygon}, FillRule::nonzero, {}});
+                    break;
+                }
+                case 2:
+                    // A frame: a hole in an even-odd pair of rings.
+                    drawing.push_back(
+                        {{rect(x, y, x + w + 10, y + h + 10), rect(x + 4, y + 4, x + w + 6, y + h + 6)},
+                         FillRule::evenodd,
+                         {}});
+                    break;
+                default: {
+                    FilledRings cut{{rect(x, y, x + w, y + h)}, FillRule::nonzero, {}};
+                    cut.clips.push_back(
+                        {FilledRings{{rect(x + w / 3, y - 5, x + w + 5, y + h / 2)}, FillRule::nonzero, {}}});
+                    drawing.push_back(std::move(cut));
+                }
+            }
+        }
+        const DrawingLens one = drawing_lens(drawing, 1.0, UnionPasses::one_union);
+        const DrawingLens groups = drawing_lens(drawing, 1.0, UnionPasses::grouped);
+        EXPECT_GT(one.pieces(), 10u);
+        EXPECT_EQ(groups.pieces(), one.pieces());
+        EXPECT_EQ(groups.glass(0.1).vector(), one.glass(0.1).vector());
+    }
+}
+
 TEST(DrawingLens, RefusesWhatNoOutlineMayBe) {
     const std::vector<std::vector<FilledRings>> refused = {
         {{{rect(0, 0, 100, 100), {{0, 0}, {NAN, 5}, {5, 5}}}, FillRule::nonzero, {}}},

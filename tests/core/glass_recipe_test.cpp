@@ -11,6 +11,8 @@
 
 #include "fields/glass_generator.h"
 #include "glass/errors.h"
+#include "recipes/svg_drawing_glass.h"
+#include "svg/svg_import.h"
 
 namespace glass {
 namespace {
@@ -145,6 +147,63 @@ TEST(MakeGlass, RefusalsAreStopsWithTheirReasonAndField) {
         EXPECT_EQ(stopped->offset.has_value(), c.offset);
         EXPECT_EQ(stopped->line.rfind(c.starts, 0), 0u) << stopped->line;
     }
+}
+
+// made_glass: the glass, or the stop thrown as the error a program that only
+// catches reports, with the line that stopped it and the offset kept.
+TEST(MadeGlass, ThrowsTheStopWithItsLine) {
+    EXPECT_EQ(bytes_of(made_glass(make_glass(CircleRecipe{3, 50, 50}))),
+              bytes_of(GlassGenerator::generate_round_glass(3, 0.1, 0.5)));
+    try {
+        made_glass(make_glass(OutlineRecipe{{"move(1, 1)", "", "lineto(x, 9)"}}));
+        ADD_FAILURE() << "no throw";
+    } catch (const RangeError&) {
+        ADD_FAILURE() << "a line that does not parse is no range error";
+    } catch (const GlassError& e) {
+        EXPECT_EQ(std::string(e.what()), "line 3: 解析命令 lineto(x, 9) 时出错: 无法解析命令: lineto(x, 9)");
+    }
+    try {
+        made_glass(make_glass(CircleRecipe{183, 100, 100}));
+        ADD_FAILURE() << "no throw";
+    } catch (const RangeError& e) {
+        EXPECT_EQ(e.offset(), std::optional<double>(128.0));
+        EXPECT_EQ(std::string(e.what()).rfind("value out of range: offset", 0), 0u) << e.what();
+    }
+}
+
+// The console lines of the way come first and stay when the glass is then
+// refused: the closing "end" of an outline, the stroke field's failure.
+TEST(MakeGlass, NotesOfTheWayStayWhenTheGlassIsRefused) {
+    struct Case {
+        const char* what;
+        GlassRecipe recipe;
+        StopReason reason;
+        std::string note;
+    };
+    const std::vector<Case> cases{
+        {"an outline too large for the offsets",
+         OutlineRecipe{{"move(0, 0)", "lineto(800, 0)", "lineto(800, 800)", "lineto(0, 800)"}, 100, 100},
+         StopReason::out_of_range, "自动添加end命令以闭合路径"},
+        {"a stroke width below 0", StrokePathRecipe{-5, triangle}, StopReason::refused,
+         "距离场渲染失败: 描边宽度必须是大于0的有限数: -5.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GlassOutcome outcome = make_glass(c.recipe);
+        ASSERT_NE(outcome.stopped(), nullptr);
+        EXPECT_EQ(outcome.stopped()->reason, c.reason);
+        EXPECT_EQ(outcome.notes, std::vector<std::string>{c.note});
+    }
+}
+
+// An SVG path that does not validate: the stop names the file and the path,
+// its console line is the Close Shape panel's.
+TEST(MakeGlass, SvgValidationKeepsTheCloseShapeConsoleLine) {
+    const SvgLoadResult drawing = load_svg_text("<svg><path d='L 5 5 L 9 9 Z'/></svg>", "nomove.svg");
+    const GlassOutcome outcome = svg_drawing_glass(drawing, "nomove.svg", SvgRecipe{"nomove.svg"});
+    ASSERT_NE(outcome.stopped(), nullptr);
+    EXPECT_EQ(outcome.stopped()->line, "'nomove.svg' path 1 <path>: 路径验证失败: 路径必须以move命令开始");
+    EXPECT_EQ(outcome.stopped()->console_line, "路径验证失败: 路径必须以move命令开始");
 }
 
 TEST(Describe, WritesTheCSourceComment) {

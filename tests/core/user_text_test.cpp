@@ -108,9 +108,9 @@ TEST(Excerpt, EveryReaderQuotesTheStartOfALongLine) {
          "无效的数字: 1.2.34444"},
         {"close-shape flow",
          [&] {
-             const OutlineOutcome outcome =
-                 close_shape_outcome({"move(0,0)", "lineto(" + junk + ")"}, 0.1, 1.0);
-             throw GlassError(outcome.stopped);
+             GlassOutcome outcome;
+             close_shape_glass({"move(0,0)", "lineto(" + junk + ")"}, 0.1, 1.0, outcome);
+             throw GlassError(outcome.stopped()->line);
          },
          "解析命令 lineto(xxxxxxxx"},
         {"drawer command", [&] { canonical_drawer_command("moveto" + junk); },

@@ -19,9 +19,9 @@
 
 #include "console_capture.h"
 #include "data/compositor.h"
-#include "fields/glass_generator.h"
 #include "data/pattern_data.h"
 #include "data/resample.h"
+#include "fields/glass_generator.h"
 #include "glass_ui/dialogs.h"
 #include "glass_ui/image_convert.h"
 #include "preview_label.h"
@@ -444,7 +444,10 @@ void ImageGeneratorTest::generator_error_ends_the_write_only() {
     QTest::keyClicks(radius, typed.right(1));
     QVERIFY(!app_->circle.circle_glass);
     QCOMPARE(preview_key(), key);
-    QCOMPARE(lines_->err().size(), std::size_t{1});
+    // A value the generator refuses is the designer's to mend: the status
+    // bar names it, and nothing reaches the error stream.
+    QVERIFY(lines_->err().empty());
+    QVERIFY(window_widget<QLabel>("status_label")->text().startsWith("Radius " + typed));
     QVERIFY(lines_->out().empty());
     QVERIFY(dialogs_->asked.empty());
 

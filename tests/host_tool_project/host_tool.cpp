@@ -11,12 +11,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const glass::GlassOutcome outcome = glass::make_glass(glass::read_recipe(argv[1]));
-        if (const glass::Stopped* stopped = outcome.stopped()) {
-            std::fprintf(stderr, "%s\n", stopped->line.c_str());
-            return 1;
-        }
-        glass::write_file_atomically(argv[2], outcome.glass()->bytes());
+        const glass::GlassBuffer glass = glass::made_glass(glass::make_glass(glass::read_recipe(argv[1])));
+        glass::write_file_atomically(argv[2], glass.bytes());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -93,14 +93,19 @@ enum class StopReason { input, refused, out_of_range };
 // the recipe line that stopped it when a line was the reason.
 struct Stopped {
     std::string line;
-    std::optional<std::size_t> line_index;
+    std::optional<std::size_t> line_index = std::nullopt;
     // The field that can mend it, when one can: "strength" for offsets that
     // do not fit the signed byte, "scale" for an SVG drawing too large, the
     // size field ("radius", "width", "height", "stroke") for a side too large.
-    std::string field;
+    std::string field = {};
     StopReason reason = StopReason::input;
     // For an offset that does not fit: the offset, truncated toward zero.
-    std::optional<double> offset;
+    std::optional<double> offset = std::nullopt;
+    // The console line of the main window for the stop, when its words are
+    // fixed apart from `line`: "路径验证失败: {message}" for an SVG path that
+    // does not validate, whose `line` also names the file and the path.
+    // Empty when the console prints `line`.
+    std::string console_line = {};
 };
 
 // A stop as its one line: "line {N}: {line}" when a recipe line stopped it
@@ -112,7 +117,8 @@ std::string left_out_text(const RejectedLine& rejected);
 
 // What make_glass gives: the glass or why it stopped, the console lines of
 // the way ("自动添加end命令以闭合路径", an SVG file's load lines first) for the
-// program to print, and the stroke-path lines left out.
+// program to print before anything else, kept also when the glass is then
+// refused, and the stroke-path lines left out.
 struct GlassOutcome {
     std::variant<GlassBuffer, Stopped> result;
     std::vector<std::string> notes;
@@ -135,7 +141,8 @@ struct GlassOutcome {
 // The glass of a recipe.
 //   circle, rounded-rect, ring: the generator with the scaled sliders.
 //   custom-path: the lines the stroke parser accepts (the others in
-//     left_out); stopped when they give no path point.
+//     left_out); stopped when they give no path point; a stroke field that
+//     fails is noted "距离场渲染失败: {e}" before its refusal.
 //   close-shape: blank lines skipped; stopped "没有路径命令", "解析命令 {line}
 //     时出错: {e}" (with its line_index) or "路径验证失败: {message}"; an
 //     outline without area gives the 14-byte header-only glass.
@@ -143,9 +150,14 @@ struct GlassOutcome {
 // make_glass does not throw for what a recipe holds: every refusal is a stop
 // (out_of_range, "value out of range: {reason}", for an offset outside
 // -128..127 or a side beyond 65535; refused for values the generators
-// refuse). Only running out of memory
-// outside the guarded sizes throws (std::bad_alloc).
+// refuse). Only running out of memory outside the guarded sizes throws
+// (std::bad_alloc).
 GlassOutcome make_glass(const GlassRecipe& recipe);
+
+// The glass of an outcome, for a program that only catches: a stop is
+// thrown as RangeError (out_of_range) or GlassError with its line, "line N: "
+// in front when a recipe line stopped it.
+GlassBuffer made_glass(GlassOutcome outcome);
 
 // The C-source comment of the recipe's glass, e.g.
 // "circle radius=100 strength=50 area=100",

@@ -228,23 +228,25 @@ GlassBuffer GlassGenerator::generate_close_shape_glass(const RatioField<float>& 
     return convert_field(field);
 }
 
-std::optional<StrokeField> GlassGenerator::alpha_value(std::span<const PathCommand> commands,
-                                                       double stroke_width, std::exception_ptr& failure,
-                                                       ConsoleLines* trace) {
+std::optional<StrokeField> GlassGenerator::stroke_field(std::span<const PathCommand> commands,
+                                                        double stroke_width) {
+    const std::vector<Point>& path = calculate_center_path(commands);
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    return stroke_ratio_field(path, stroke_width);
+}
+
+std::optional<StrokeField> GlassGenerator::get_alpha_value(std::span<const PathCommand> commands,
+                                                           double stroke_width, ConsoleLines* trace) {
     std::string message;
     std::string kind;
     try {
-        const std::vector<Point>& path = calculate_center_path(commands);
-        if (path.empty()) {
-            return std::nullopt;
-        }
-        return stroke_ratio_field(path, stroke_width);
+        return stroke_field(commands, stroke_width);
     } catch (const std::exception& e) {
-        failure = std::current_exception();
         message = e.what();
         kind = error_kind(e);
     } catch (...) {
-        failure = std::current_exception();
         message = "未知错误";
         kind = "unknown error";
     }
@@ -258,21 +260,11 @@ std::optional<StrokeField> GlassGenerator::alpha_value(std::span<const PathComma
     return std::nullopt;
 }
 
-std::optional<StrokeField> GlassGenerator::get_alpha_value(std::span<const PathCommand> commands,
-                                                           double stroke_width, ConsoleLines* trace) {
-    std::exception_ptr failure;
-    return alpha_value(commands, stroke_width, failure, trace);
-}
-
 GlassBuffer GlassGenerator::generate_custom_glass(std::span<const PathCommand> commands,
                                                   double stroke_width) {
     GlassGenerator generator;
-    std::exception_ptr failure;
-    const std::optional<StrokeField> field = generator.alpha_value(commands, stroke_width, failure, nullptr);
+    const std::optional<StrokeField> field = generator.stroke_field(commands, stroke_width);
     if (!field) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
         throw GlassError("路径命令没有生成任何路径点, 无法生成自定义路径玻璃");
     }
     return generate_close_shape_glass(*field);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <optional>
 #include <span>
 
@@ -42,22 +41,21 @@ public:
     static GlassBuffer generate_close_shape_glass(const RatioField<float>& field);
 
     // The stroke ratio field of the commands' centre path (kept in
-    // center_path) for the given stroke width. Returns nothing for a path
-    // without points, and for any error, which it reports in `trace` (when
-    // one is given) as the console line "距离场渲染失败: {e}" and a short trace
-    // for the error stream.
+    // center_path) for the given stroke width; nothing for a path without
+    // points. Throws GlassError for a width not above 0 or a path that is not
+    // finite, RangeError for a side above 65535.
+    std::optional<StrokeField> stroke_field(std::span<const PathCommand> commands, double stroke_width);
+
+    // stroke_field, returning nothing for any error instead, which it reports
+    // in `trace` (when one is given) as the console line "距离场渲染失败: {e}"
+    // and a short trace for the error stream.
     std::optional<StrokeField> get_alpha_value(std::span<const PathCommand> commands, double stroke_width,
                                                ConsoleLines* trace = nullptr);
 
-    // Glass buffer of the stroked path, via get_alpha_value. Throws the error
-    // that get_alpha_value reported (GlassError for a bad width or path,
-    // RangeError for a side above 65535), GlassError when the commands give no
-    // path point, and RangeError when an offset leaves -128..127.
+    // Glass buffer of the stroked path, via stroke_field, whose errors it
+    // throws; GlassError when the commands give no path point, and
+    // RangeError when an offset leaves -128..127.
     static GlassBuffer generate_custom_glass(std::span<const PathCommand> commands, double stroke_width);
-
-private:
-    std::optional<StrokeField> alpha_value(std::span<const PathCommand> commands, double stroke_width,
-                                           std::exception_ptr& failure, ConsoleLines* trace);
 };
 
 }  // namespace glass

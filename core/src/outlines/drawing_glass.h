@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "glass/glass_buffer.h"
 #include "data/point.h"
+#include "glass/glass_buffer.h"
 #include "outlines/vector_path.h"
 
 namespace glass {
@@ -21,6 +21,12 @@ struct FilledRings {
     // every region.
     std::vector<std::vector<FilledRings>> clips;
 };
+
+// How the elements' areas are combined: group by group, each group a set of
+// areas that a vertical or horizontal gap parts from the others, which gives
+// the pieces of one union at the cost of each group's own edges; or in one
+// union of them all, the plain way the groups are checked against.
+enum class UnionPasses { grouped, one_union };
 
 // A drawing's lens before its strength is chosen. Each piece of the filled
 // area, one connected region with the holes that lie inside it, is a lens of
@@ -58,7 +64,7 @@ public:
     };
 
 private:
-    friend DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region);
+    friend DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes);
 
     template <class Visit>
     void for_each_offset(double max_ratio, Visit&& visit) const;
@@ -77,7 +83,11 @@ private:
 // away by its clips) gives a lens of width and height 0. Throws GlassError
 // for a non-finite coordinate, more than max_close_shape_points points, a
 // grid beyond the limits of a closed outline or more than
-// max_close_shape_work edge tests, counted before the boundary search.
+// max_close_shape_work edge tests, counted before the boundary search; for
+// unions and clips whose sweep takes more steps than a drawing may spend,
+// counted before they run (union_work.h); and when the polygon library
+// fails.
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region);
+DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes);
 
 }  // namespace glass

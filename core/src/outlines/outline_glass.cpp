@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "outlines/drawing_glass.h"
-#include "glass/errors.h"
 #include "fields/glass_generator.h"
 #include "outlines/shape_renderer.h"
+#include "glass/errors.h"
+#include "outlines/drawing_glass.h"
+#include "outlines/outline_glass_detail.h"
+#include "outlines/vector_path.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
-#include "outlines/vector_path.h"
 
 namespace glass {
 namespace {
@@ -27,20 +28,20 @@ bool is_end_line(std::string_view line) {
 
 }  // namespace
 
-OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ratio, double region) {
-    OutlineOutcome outcome;
+void close_shape_glass(std::vector<std::string> lines, double max_ratio, double region,
+                       GlassOutcome& outcome) {
+    const auto stop = [&outcome](std::string line, std::optional<std::size_t> index = std::nullopt) {
+        outcome.result = Stopped{.line = std::move(line), .line_index = index};
+    };
     if (lines.empty()) {
-        outcome.stopped = "没有路径命令";
-        return outcome;
+        return stop("没有路径命令");
     }
     // Every command but `end` adds at least one point, so more lines than the
     // outline may have points are refused before any is parsed: 16 MiB of
     // `end` lines would otherwise become millions of records.
     if (lines.size() > max_close_shape_commands) {
-        outcome.failure = std::make_exception_ptr(
-            GlassError("the outline has " + std::to_string(lines.size()) + " command lines; at most " +
-                       std::to_string(max_close_shape_commands) + " are read"));
-        return outcome;
+        throw GlassError("the outline has " + std::to_string(lines.size()) + " command lines; at most " +
+                         std::to_string(max_close_shape_commands) + " are read");
     }
     if (std::none_of(lines.begin(), lines.end(), is_end_line)) {
         lines.emplace_back("end");
@@ -51,28 +52,20 @@ OutlineOutcome close_shape_outcome(std::vector<std::string> lines, double max_ra
         try {
             path.add_command(VectorPath::parse_command_string(lines[i]));
         } catch (const GlassError& e) {
-            outcome.stopped = "解析命令 " + excerpt(lines[i]) + " 时出错: " + e.what();
-            outcome.stopped_line = i;
-            return outcome;
+            return stop("解析命令 " + excerpt(lines[i]) + " 时出错: " + e.what(), i);
         }
     }
     if (auto [valid, message] = path.validate(); !valid) {
-        outcome.stopped = "路径验证失败: " + message;
-        return outcome;
+        return stop("路径验证失败: " + message);
     }
-    try {
-        // Curves are flattened only once the points they make are known to
-        // be within the cap.
-        if (const std::size_t count = path.count_points(); count > max_close_shape_points) {
-            throw GlassError("the outline has " + std::to_string(count) + " points; at most " +
-                             std::to_string(max_close_shape_points) + " are allowed");
-        }
-        const FilledRings drawing[] = {FilledRings{path.get_rings(), FillRule::evenodd, {}}};
-        outcome.glass = drawing_lens(drawing, region).glass(max_ratio);
-    } catch (...) {
-        outcome.failure = std::current_exception();
+    // Curves are flattened only once the points they make are known to be
+    // within the cap.
+    if (const std::size_t count = path.count_points(); count > max_close_shape_points) {
+        throw GlassError("the outline has " + std::to_string(count) + " points; at most " +
+                         std::to_string(max_close_shape_points) + " are allowed");
     }
-    return outcome;
+    const FilledRings drawing[] = {FilledRings{path.get_rings(), FillRule::evenodd, {}}};
+    outcome.result = drawing_lens(drawing, region).glass(max_ratio);
 }
 
 }  // namespace glass

@@ -26,25 +26,19 @@
 namespace glass {
 namespace {
 
-GlassOutcome made(GlassBuffer glass) {
-    GlassOutcome outcome;
-    outcome.result = std::move(glass);
-    return outcome;
-}
-
 std::string no_area_warning(std::string_view which) {
     return std::string(which) + " encloses no area, so its glass is the 14-byte header alone (0 x 0)";
 }
 
-GlassOutcome stopped(std::string line, std::optional<std::size_t> index = std::nullopt) {
+GlassOutcome stopped(std::string line) {
     GlassOutcome outcome;
-    outcome.result = Stopped{std::move(line), index, {}, StopReason::input, std::nullopt};
+    outcome.result = Stopped{.line = std::move(line)};
     return outcome;
 }
 
-// The outline flow of the Close Shape and SVG panels. Blank lines are
-// skipped; a stop at a line names its index among `lines`.
-GlassOutcome outline_glass(const std::vector<std::string>& lines, int strength, int area) {
+// The outline flow of the Close Shape and SVG panels, into `outcome`. Blank
+// lines are skipped; a stop at a line names its index among `lines`.
+void outline_glass(const std::vector<std::string>& lines, int strength, int area, GlassOutcome& outcome) {
     std::vector<std::string> kept;
     std::vector<std::size_t> indices;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -53,37 +47,35 @@ GlassOutcome outline_glass(const std::vector<std::string>& lines, int strength, 
             indices.push_back(i);
         }
     }
-    OutlineOutcome outcome =
-        close_shape_outcome(std::move(kept), slider_strength(strength), slider_area(area));
-    if (outcome.failure) {
-        std::rethrow_exception(outcome.failure);
+    close_shape_glass(std::move(kept), slider_strength(strength), slider_area(area), outcome);
+    if (Stopped* stop = std::get_if<Stopped>(&outcome.result); stop != nullptr && stop->line_index) {
+        stop->line_index = indices[*stop->line_index];
     }
-    GlassOutcome result = outcome.glass
-                              ? made(std::move(*outcome.glass))
-                              : stopped(std::move(outcome.stopped),
-                                        outcome.stopped_line && *outcome.stopped_line < indices.size()
-                                            ? std::optional<std::size_t>(indices[*outcome.stopped_line])
-                                            : std::nullopt);
-    result.notes = std::move(outcome.notes);
-    if (const GlassBuffer* glass = result.glass();
+    if (const GlassBuffer* glass = outcome.glass();
         glass != nullptr && (glass->width() == 0 || glass->height() == 0)) {
-        result.warnings.push_back(no_area_warning("the outline"));
+        outcome.warnings.push_back(no_area_warning("the outline"));
     }
-    return result;
 }
 
-GlassOutcome stroke_path_glass(const StrokePathRecipe& recipe) {
+// The stroke flow of the Custom Path panel, into `outcome`. A failure of the
+// stroke field is noted as the console line "距离场渲染失败: {e}" before it
+// travels on to make_glass.
+void stroke_path_glass(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
     PathCommandLines read = read_path_command_lines(recipe.lines);
-    GlassOutcome result;
-    DistanceFieldRenderer centre;
-    if (centre.calculate_center_path(read.commands).empty()) {
-        result = stopped("路径命令没有生成任何路径点, 未生成自定义路径玻璃");
-    } else {
-        result =
-            made(GlassGenerator::generate_custom_glass(read.commands, static_cast<double>(recipe.stroke)));
+    outcome.left_out = std::move(read.rejected);
+    GlassGenerator generator;
+    std::optional<StrokeField> field;
+    try {
+        field = generator.stroke_field(read.commands, static_cast<double>(recipe.stroke));
+    } catch (const std::exception& e) {
+        outcome.notes.push_back(std::string("距离场渲染失败: ") + e.what());
+        throw;
     }
-    result.left_out = std::move(read.rejected);
-    return result;
+    if (!field) {
+        outcome.result = Stopped{.line = "路径命令没有生成任何路径点, 未生成自定义路径玻璃"};
+        return;
+    }
+    outcome.result = GlassGenerator::generate_close_shape_glass(*field);
 }
 
 std::string quoted_text(std::string_view text) {
@@ -100,10 +92,10 @@ std::vector<FilledRings> clip_rings(const SvgClip& clip, double scale) {
     return parts;
 }
 
-// What one element fills at `scale`: its outline as the glass reads it, its
-// fill rule and its clips.
-FilledRings element_rings(const VectorPath& outline, const SvgElement& element, double scale) {
-    FilledRings filled{outline.get_rings(), element.fill_rule, {}};
+// What one element fills at `scale`: the rings of its outline as the glass
+// reads it, its fill rule and its clips.
+FilledRings element_rings(std::vector<std::vector<Point>> rings, const SvgElement& element, double scale) {
+    FilledRings filled{std::move(rings), element.fill_rule, {}};
     for (const std::shared_ptr<const SvgClip>& clip : element.clips) {
         if (clip) {
             filled.clips.push_back(clip_rings(*clip, scale));
@@ -127,10 +119,11 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                           double scale) {
     SvgDrawing out;
     const auto stop = [&out](std::string line) {
-        out.stop = Stopped{std::move(line), std::nullopt, {}, StopReason::input, std::nullopt};
+        out.stop = Stopped{.line = std::move(line)};
         return out;
     };
     std::size_t points = 0;
+    bool flat = false;
     const auto add = [&](const VectorPath& path, const SvgElement& element,
                          const std::string& which) -> bool {
         if (element.too_large) {
@@ -144,6 +137,12 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                 return false;
             }
         }
+        std::vector<std::vector<Point>> rings = outline.get_rings();
+        if (std::ranges::none_of(rings, [](const std::vector<Point>& ring) { return ring.size() >= 3; })) {
+            // A line, or a shape of fewer points: it covers nothing.
+            flat = true;
+            return true;
+        }
         points += outline.count_points();
         if (points > max_close_shape_points) {
             stop(which + ": the outline has more than " +
@@ -151,7 +150,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                  grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
             return false;
         }
-        out.filled.push_back(element_rings(outline, element, scale));
+        out.filled.push_back(element_rings(std::move(rings), element, scale));
         return true;
     };
     if (!recipe.all_paths) {
@@ -164,7 +163,9 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                         "makes no glass");
         }
         if (auto [valid, message] = svg_glass_path(d.paths[index], 1.0).validate(); !valid) {
-            return stop(out.which + ": 路径验证失败: " + message);
+            stop(out.which + ": 路径验证失败: " + message);
+            out.stop->console_line = "路径验证失败: " + message;
+            return out;
         }
         add(d.paths[index], element, out.which);
         return out;
@@ -181,7 +182,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                 quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
         }
     }
-    if (!out.stop && out.filled.empty()) {
+    if (!out.stop && out.filled.empty() && !flat) {
         return stop(quoted_text(name) +
                     " has nothing a viewer fills (every element is unfilled, transparent or "
                     "hidden; strokes are not glass), so it makes no glass");
@@ -295,17 +296,12 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
         return std::move(outcome);
     };
     if (d.paths.empty() && (!recipe.all_paths || d.instance_paths.empty())) {
-        return finish(Stopped{
-            svg_no_path_message(quoted_text(name)), std::nullopt, {}, StopReason::input, std::nullopt});
+        return finish(Stopped{.line = svg_no_path_message(quoted_text(name))});
     }
     if (!recipe.all_paths && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
-        return finish(Stopped{
-            svg_load_error_message(quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
-                                   "; there is no path " + std::to_string(recipe.path)),
-            std::nullopt,
-            {},
-            StopReason::input,
-            std::nullopt});
+        return finish(Stopped{.line = svg_load_error_message(
+                                  quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
+                                  "; there is no path " + std::to_string(recipe.path))});
     }
     const std::size_t drawables = d.paths.size() + d.instance_paths.size();
     if (!recipe.all_paths && recipe.path == 1 && drawables > 1) {
@@ -342,12 +338,13 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
                 line += ", and scale " + scale_text(*scale) + " fits at strength " +
                         std::to_string(recipe.strength);
             }
-            return finish(Stopped{line, std::nullopt, strength >= 1 || !scale ? "strength" : "scale",
-                                  StopReason::out_of_range, e.offset()});
+            return finish(Stopped{.line = line,
+                                  .field = strength >= 1 || !scale ? "strength" : "scale",
+                                  .reason = StopReason::out_of_range,
+                                  .offset = e.offset()});
         }
     } catch (const GlassError& e) {
-        return finish(
-            Stopped{drawing.which + ": " + e.what(), std::nullopt, {}, StopReason::refused, std::nullopt});
+        return finish(Stopped{.line = drawing.which + ": " + e.what(), .reason = StopReason::refused});
     }
 }
 
@@ -357,26 +354,27 @@ std::string_view recipe_shape(const GlassRecipe& recipe) {
 
 namespace {
 
-GlassOutcome glass_of(const GlassRecipe& recipe) {
-    return std::visit(
-        Overloaded{
-            [](const CircleRecipe& r) {
-                return made(GlassGenerator::generate_round_glass(r.radius, slider_strength(r.strength),
-                                                                 slider_area(r.area)));
-            },
-            [](const RoundedRectRecipe& r) {
-                return made(GlassGenerator::generate_round_rect_glass(
-                    r.radius, r.width, r.height, slider_strength(r.strength), slider_area(r.area)));
-            },
-            [](const RingRecipe& r) {
-                return made(GlassGenerator::generate_ring_glass(
-                    r.radius, r.ring_width, slider_strength(r.strength), slider_area(r.area)));
-            },
-            [](const StrokePathRecipe& r) { return stroke_path_glass(r); },
-            [](const OutlineRecipe& r) { return outline_glass(r.lines, r.strength, r.area); },
-            [](const SvgRecipe& r) { return svg_glass(r); },
-        },
-        recipe);
+// The glass of the recipe into `outcome`, its notes as they come. Throws
+// RangeError and GlassError for values the glass cannot be made of.
+void glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
+    std::visit(Overloaded{
+                   [&](const CircleRecipe& r) {
+                       outcome.result = GlassGenerator::generate_round_glass(
+                           r.radius, slider_strength(r.strength), slider_area(r.area));
+                   },
+                   [&](const RoundedRectRecipe& r) {
+                       outcome.result = GlassGenerator::generate_round_rect_glass(
+                           r.radius, r.width, r.height, slider_strength(r.strength), slider_area(r.area));
+                   },
+                   [&](const RingRecipe& r) {
+                       outcome.result = GlassGenerator::generate_ring_glass(
+                           r.radius, r.ring_width, slider_strength(r.strength), slider_area(r.area));
+                   },
+                   [&](const StrokePathRecipe& r) { stroke_path_glass(r, outcome); },
+                   [&](const OutlineRecipe& r) { outline_glass(r.lines, r.strength, r.area, outcome); },
+                   [&](const SvgRecipe& r) { outcome = svg_glass(r); },
+               },
+               recipe);
 }
 
 // The field that mends a value the glass format cannot hold: the strength
@@ -399,18 +397,29 @@ std::string field_of_range(const GlassRecipe& recipe, const RangeError& e) {
 }  // namespace
 
 GlassOutcome make_glass(const GlassRecipe& recipe) {
+    GlassOutcome outcome;
     try {
-        return glass_of(recipe);
+        glass_of(recipe, outcome);
     } catch (const RangeError& e) {
-        GlassOutcome outcome;
-        outcome.result = Stopped{std::string("value out of range: ") + e.what(), std::nullopt,
-                                 field_of_range(recipe, e), StopReason::out_of_range, e.offset()};
-        return outcome;
+        outcome.result = Stopped{.line = std::string("value out of range: ") + e.what(),
+                                 .field = field_of_range(recipe, e),
+                                 .reason = StopReason::out_of_range,
+                                 .offset = e.offset()};
     } catch (const GlassError& e) {
-        GlassOutcome outcome;
-        outcome.result = Stopped{e.what(), std::nullopt, {}, StopReason::refused, std::nullopt};
-        return outcome;
+        outcome.result = Stopped{.line = e.what(), .reason = StopReason::refused};
     }
+    return outcome;
+}
+
+GlassBuffer made_glass(GlassOutcome outcome) {
+    if (const Stopped* stopped = outcome.stopped()) {
+        const std::string line = stop_text(*stopped);
+        if (stopped->reason == StopReason::out_of_range) {
+            throw stopped->offset ? RangeError(line, *stopped->offset) : RangeError(line);
+        }
+        throw GlassError(line);
+    }
+    return std::move(std::get<GlassBuffer>(outcome.result));
 }
 
 std::string describe(const GlassRecipe& recipe) {

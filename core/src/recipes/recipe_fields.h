@@ -242,6 +242,7 @@ struct RecipeKind<SvgRecipe> {
             .kind = FieldKind::file,
             .required = true,
             .help = "The SVG file, or - for standard input",
+            .widget = "svg_file",
             .noun = "the name of an SVG file",
         },
         RecipeField<SvgRecipe>{
@@ -260,6 +261,7 @@ struct RecipeKind<SvgRecipe> {
             .member = &SvgRecipe::scale,
             .kind = FieldKind::real,
             .help = "Scale factor Z above 0 (2 doubles the glass)",
+            .widget = "svg_scale",
             .shown = Shown::unless_default,
         },
         strength_field<SvgRecipe>,

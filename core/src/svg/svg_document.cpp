@@ -18,11 +18,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "glass/errors.h"
 #include "fields/stroke_picture.h"
-#include "svg/svg_import.h"
+#include "glass/errors.h"
 #include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
+#include "svg/svg_import.h"
 #include "svg/svg_style.h"
 
 namespace glass {
@@ -449,6 +449,10 @@ public:
 
     void read(const pugi::xml_document& doc) {
         index(doc);
+        // One allocation for the elements as written, rather than a copy of
+        // them all each time the lists grow.
+        out_.paths.reserve(drawables_);
+        out_.elements.reserve(drawables_);
         std::vector<Level>& levels = levels_;
         levels.push_back(Level{doc.first_child(), true, Context{}});
         while (!levels.empty()) {
@@ -513,6 +517,7 @@ private:
                 if (!id.empty()) {
                     ids_.emplace(id, node);
                 }
+                drawables_ += is_drawable(local_name(node)) ? 1 : 0;
                 if (local_name(node) == "style") {
                     const std::string_view type = svg_detail::trim_css(node.attribute("type").value());
                     if (type.empty() || svg_detail::equals_ignoring_case(type, "text/css")) {
@@ -537,6 +542,20 @@ private:
                 node = node.next_sibling();
             }
         }
+    }
+
+    // The cascade of an element. What <use> and clip paths draw again is
+    // cascaded once: the declarations depend on the element alone, and a
+    // copy would read its style attribute and match the sheet again.
+    svg_detail::DeclaredStyle declared_style(const pugi::xml_node& node, std::string_view name, bool copied) {
+        if (!copied) {
+            return sheet_.cascade(node, name);
+        }
+        const auto key = std::make_pair(node.internal_object(), name);
+        if (const auto it = copied_styles_.find(key); it != copied_styles_.end()) {
+            return it->second;
+        }
+        return copied_styles_.emplace(key, sheet_.cascade(node, name)).first->second;
     }
 
     pugi::xml_node find(std::string_view id) const {
@@ -629,7 +648,7 @@ private:
                              " elements through <use> and clip paths");
         }
         using svg_detail::StyleProperty;
-        const svg_detail::DeclaredStyle declared = sheet_.cascade(node, name);
+        const svg_detail::DeclaredStyle declared = declared_style(node, name, parent.instance);
         const Style style = inherit(parent.style, declared);
         if (style.displayed) {
             const std::string_view mask = declared[StyleProperty::mask];
@@ -750,7 +769,7 @@ private:
         add_clips(level, declared, map);
         const std::string_view target_name = local_name(target);
         if (target_name == "symbol" || target_name == "svg") {
-            const svg_detail::DeclaredStyle target_declared = sheet_.cascade(target, target_name);
+            const svg_detail::DeclaredStyle target_declared = declared_style(target, target_name, true);
             level.context.style = inherit(style, target_declared);
             const bool symbol = target_name == "symbol";
             const auto size = [&](const char* attribute) {
@@ -910,7 +929,7 @@ private:
                                  " elements through <use> and clip paths");
             }
             std::string_view name = local_name(child);
-            Style style = inherit(base, sheet_.cascade(child, name));
+            Style style = inherit(base, declared_style(child, name, true));
             Affine child_map = compose(clip_map, element_map(child));
             pugi::xml_node shape_node = child;
             if (name == "use") {
@@ -931,7 +950,7 @@ private:
                 const double y =
                     parse_length(child.attribute("y").value(), viewport.height, ignored, style.font_size)
                         .value_or(0.0);
-                style = inherit(style, sheet_.cascade(shape_node, name));
+                style = inherit(style, declared_style(shape_node, name, true));
                 child_map = compose(compose(child_map, translation(x, y)), element_map(shape_node));
             } else if (!is_drawable(name)) {
                 continue;
@@ -970,6 +989,10 @@ private:
         RecordBuilder out(path, map, budget_, streamed ? stream_ : nullptr);
         if (!shape(node, name, out, parent.viewport, style.font_size, element)) {
             return;
+        }
+        // A shape's few records kept without the room their growth left.
+        if (path.commands.size() < 1024) {
+            path.commands.shrink_to_fit();
         }
         const std::vector<pugi::xml_node> chain = clip_chain(declared[svg_detail::StyleProperty::clip_path]);
         const bool needs_box = measuring_ > 0 || std::ranges::any_of(chain, bounding_box_units);
@@ -1185,6 +1208,7 @@ private:
     std::vector<pugi::xml_node> active_uses_;
     std::size_t measuring_ = 0;
     std::size_t copies_ = 0;
+    std::size_t drawables_ = 0;
     struct ClipKey {
         const void* node;
         std::array<std::uint64_t, 10> bits;
@@ -1194,6 +1218,7 @@ private:
     };
     std::map<ClipKey, std::shared_ptr<const SvgClip>> clips_;
     std::unordered_map<const void*, Style> clip_styles_;
+    std::map<std::pair<const void*, std::string_view>, svg_detail::DeclaredStyle> copied_styles_;
 };
 
 }  // namespace

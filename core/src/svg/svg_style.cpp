@@ -466,17 +466,17 @@ void StyleSheet::add(std::string_view css) {
         if (pos >= view.size()) {
             break;
         }
-        const std::size_t open = view.find('{', pos);
         if (view[pos] == '@') {
-            // At-rules (@media, @font-face, @import) are passed over whole.
-            const std::size_t semicolon = view.find(';', pos);
-            if (semicolon != std::string_view::npos && (open == std::string_view::npos || semicolon < open)) {
-                pos = semicolon + 1;
-            } else {
-                pos = open == std::string_view::npos ? view.size() : block_end(open);
+            // At-rules (@media, @font-face, @import) are passed over whole:
+            // to their semicolon, or past their block when it comes first.
+            const std::size_t stop = view.find_first_of(";{", pos);
+            if (stop == std::string_view::npos) {
+                break;
             }
+            pos = view[stop] == ';' ? stop + 1 : block_end(stop);
             continue;
         }
+        const std::size_t open = view.find('{', pos);
         if (open == std::string_view::npos) {
             break;
         }
@@ -493,19 +493,21 @@ void StyleSheet::add(std::string_view css) {
         if (declarations.empty()) {
             continue;
         }
+        const auto block = static_cast<std::uint32_t>(blocks_.size());
+        blocks_.push_back(std::move(declarations));
         std::size_t start = 0;
         while (start <= prelude.size()) {
             std::size_t comma = prelude.find(',', start);
             if (comma == std::string_view::npos) {
                 comma = prelude.size();
             }
-            _add_rule(trim_css(prelude.substr(start, comma - start)), declarations);
+            _add_rule(trim_css(prelude.substr(start, comma - start)), block);
             start = comma + 1;
         }
     }
 }
 
-void StyleSheet::_add_rule(std::string_view selector, const std::vector<Declaration>& declarations) {
+void StyleSheet::_add_rule(std::string_view selector, std::uint32_t block) {
     if (selector.empty()) {
         return;
     }
@@ -547,7 +549,7 @@ void StyleSheet::_add_rule(std::string_view selector, const std::vector<Declarat
     }
     const auto capped = [](std::uint32_t n) { return std::min<std::uint32_t>(n, 255); };
     rule.specificity = capped(ids) << 16 | capped(classes) << 8 | (rule.type.empty() ? 0 : 1);
-    rule.declarations = declarations;
+    rule.block = block;
     const std::size_t index = rules_.size();
     if (!rule.id.empty()) {
         by_id_[rule.id].push_back(index);
@@ -561,17 +563,24 @@ void StyleSheet::_add_rule(std::string_view selector, const std::vector<Declarat
     rules_.push_back(std::move(rule));
 }
 
+void StyleSheet::_spend(std::size_t steps) {
+    if (steps > work_left_) {
+        throw GlassError("it has a style sheet of more rules than its elements can be matched against");
+    }
+    work_left_ -= steps;
+}
+
 bool StyleSheet::_matches(const Rule& rule, std::string_view name, std::string_view id,
-                          const std::vector<std::string_view>& classes) const {
+                          const std::vector<std::string_view>& classes) {
     if (!rule.type.empty() && rule.type != name) {
         return false;
     }
     if (!rule.id.empty() && rule.id != id) {
         return false;
     }
-    return std::ranges::all_of(rule.classes, [&classes](std::string_view c) {
-        return std::ranges::find(classes, c) != classes.end();
-    });
+    _spend(rule.classes.size());
+    return std::ranges::all_of(
+        rule.classes, [&classes](std::string_view c) { return std::ranges::binary_search(classes, c); });
 }
 
 DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view name) {
@@ -622,20 +631,22 @@ DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view n
                 classes.push_back(class_text.substr(start, pos - start));
             }
         }
+        // Each class once: a rule is looked up once per class it is filed
+        // under, and its classes are found by binary search.
+        _spend(classes.size());
+        std::ranges::sort(classes);
+        classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+        // The rules that match, by block: selectors of one block share its
+        // declarations, so only the highest of them in the cascade's order
+        // needs to apply them.
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> matched;
         const auto apply = [&](const std::vector<std::size_t>& candidates) {
-            if (candidates.size() > work_left_) {
-                throw GlassError(
-                    "it has a style sheet of more rules than its elements can be matched against");
-            }
-            work_left_ -= candidates.size();
+            _spend(candidates.size());
             for (const std::size_t index : candidates) {
                 const Rule& rule = rules_[index];
-                if (!_matches(rule, name, id, classes)) {
-                    continue;
-                }
-                const std::uint64_t order = static_cast<std::uint64_t>(rule.specificity) << 32 | index;
-                for (const Declaration& d : rule.declarations) {
-                    take(d.property, d.value, (d.important ? important_sheet_tier : sheet_tier) | order);
+                if (_matches(rule, name, id, classes)) {
+                    matched.emplace_back(rule.block,
+                                         static_cast<std::uint64_t>(rule.specificity) << 32 | index);
                 }
             }
         };
@@ -651,6 +662,18 @@ DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view n
         for (const std::string_view c : classes) {
             if (const auto it = by_class_.find(c); it != by_class_.end()) {
                 apply(it->second);
+            }
+        }
+        std::ranges::sort(matched);
+        for (std::size_t i = 0; i < matched.size(); ++i) {
+            if (i + 1 < matched.size() && matched[i + 1].first == matched[i].first) {
+                continue;
+            }
+            const std::vector<Declaration>& block = blocks_[matched[i].first];
+            _spend(block.size());
+            for (const Declaration& d : block) {
+                take(d.property, d.value,
+                     (d.important ? important_sheet_tier : sheet_tier) | matched[i].second);
             }
         }
     }

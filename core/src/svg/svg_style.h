@@ -75,19 +75,24 @@ private:
         std::string_view value;
         bool important;
     };
+    // The selectors of one block share its declarations.
     struct Rule {
         std::string_view type;  // empty for any element
         std::string_view id;
         std::vector<std::string_view> classes;
         std::uint32_t specificity = 0;
-        std::vector<Declaration> declarations;
+        std::uint32_t block = 0;
     };
 
-    void _add_rule(std::string_view selector, const std::vector<Declaration>& declarations);
+    void _add_rule(std::string_view selector, std::uint32_t block);
+    // Whether the rule matches; `classes` sorted, without repeats. Each of
+    // the rule's classes looked up is a step of work.
     bool _matches(const Rule& rule, std::string_view name, std::string_view id,
-                  const std::vector<std::string_view>& classes) const;
+                  const std::vector<std::string_view>& classes);
+    void _spend(std::size_t steps);
 
     std::vector<std::unique_ptr<std::string>> texts_;
+    std::vector<std::vector<Declaration>> blocks_;
     std::vector<Rule> rules_;
     std::unordered_map<std::string_view, std::vector<std::size_t>> by_id_;
     std::unordered_map<std::string_view, std::vector<std::size_t>> by_class_;

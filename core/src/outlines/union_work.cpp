@@ -1,0 +1,233 @@
+// The cost of the polygon library's sweep, counted the way it works: the
+// plane is cut into bands at every vertex height; in each band the edges that
+// cross it are kept in order, crossings are found as swaps of that order and
+// sorted by height, and crossings of one height are put in order by search.
+
+#include "outlines/union_work.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "glass/errors.h"
+
+namespace glass::union_detail {
+namespace {
+
+namespace cl = ClipperLib;
+
+struct Edge {
+    double x0;
+    double y0;
+    double x1;
+    double y1;
+    std::size_t lo;  // the level of its lower end
+    std::size_t hi;  // the level of its upper end
+
+    double x_at(double y) const {
+        if (y == y1) {
+            return x1;
+        }
+        return x0 + (y - y0) * ((x1 - x0) / (y1 - y0));
+    }
+};
+
+}  // namespace
+
+double union_steps(const cl::Paths& subject, const cl::Paths& clip, double limit) {
+    std::vector<cl::cInt> levels;
+    std::vector<cl::IntPoint> ends;  // lower end, upper end, edge by edge
+    struct Horizontal {
+        cl::cInt y;
+        double x0;
+        double x1;
+    };
+    std::vector<Horizontal> horizontals;
+    for (const cl::Paths* paths : {&subject, &clip}) {
+        for (const cl::Path& path : *paths) {
+            const std::size_t n = path.size();
+            for (std::size_t i = 0; i < n && n > 1; ++i) {
+                const cl::IntPoint p = path[i];
+                const cl::IntPoint q = path[(i + 1) % n];
+                levels.push_back(p.Y);
+                if (p == q) {
+                    continue;
+                }
+                if (p.Y == q.Y) {
+                    horizontals.push_back({p.Y, static_cast<double>(std::min(p.X, q.X)),
+                                           static_cast<double>(std::max(p.X, q.X))});
+                } else if (p.Y < q.Y) {
+                    ends.push_back(p);
+                    ends.push_back(q);
+                } else {
+                    ends.push_back(q);
+                    ends.push_back(p);
+                }
+            }
+        }
+    }
+    std::ranges::sort(levels);
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    double steps = static_cast<double>(horizontals.size());
+    if (levels.size() < 2) {
+        return steps;
+    }
+    const auto level_of = [&levels](cl::cInt y) {
+        return static_cast<std::size_t>(std::ranges::lower_bound(levels, y) - levels.begin());
+    };
+    std::vector<Edge> edges;
+    edges.reserve(ends.size() / 2);
+    // The passes over each band, band b lying between levels b and b + 1:
+    // known before the sweep, and a bound on its own cost.
+    std::vector<double> crossing(levels.size(), 0.0);
+    for (std::size_t i = 0; i < ends.size(); i += 2) {
+        const cl::IntPoint a = ends[i];
+        const cl::IntPoint b = ends[i + 1];
+        const Edge edge{static_cast<double>(a.X),
+                        static_cast<double>(a.Y),
+                        static_cast<double>(b.X),
+                        static_cast<double>(b.Y),
+                        level_of(a.Y),
+                        level_of(b.Y)};
+        crossing[edge.lo] += 1.0;
+        crossing[edge.hi] -= 1.0;
+        edges.push_back(edge);
+    }
+    ends = {};
+    for (std::size_t b = 0; b < crossing.size(); ++b) {
+        crossing[b] += b > 0 ? crossing[b - 1] : 0.0;
+        steps += crossing[b] + 1.0;
+    }
+    if (steps > limit) {
+        return steps;
+    }
+
+    // The sweep: the edges crossing a band in order at its lower level, where
+    // new edges are walked to their place and horizontal edges along theirs;
+    // then swapped into order at its upper level, each swap one crossing.
+    std::ranges::sort(edges, {}, &Edge::lo);
+    std::ranges::sort(horizontals, {}, &Horizontal::y);
+    std::size_t next = 0;
+    std::size_t next_horizontal = 0;
+    std::vector<std::uint32_t> order;
+    std::vector<double> lower;
+    std::vector<double> upper;
+    std::vector<std::pair<long long, long long>> points;
+    for (std::size_t b = 0; b + 1 < levels.size(); ++b) {
+        const auto y0 = static_cast<double>(levels[b]);
+        const auto y1 = static_cast<double>(levels[b + 1]);
+        std::erase_if(order, [&](std::uint32_t e) { return edges[e].hi == b; });
+        lower.resize(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            lower[k] = edges[order[k]].x_at(y0);
+        }
+        for (; next < edges.size() && edges[next].lo == b; ++next) {
+            const Edge& edge = edges[next];
+            const double top = edge.x_at(y1);
+            std::size_t at =
+                static_cast<std::size_t>(std::ranges::lower_bound(lower, edge.x0) - lower.begin());
+            while (at < order.size() && lower[at] == edge.x0 && edges[order[at]].x_at(y1) < top) {
+                ++at;
+            }
+            steps += static_cast<double>(at) + 1.0;
+            order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint32_t>(next));
+            lower.insert(lower.begin() + static_cast<std::ptrdiff_t>(at), edge.x0);
+        }
+        for (; next_horizontal < horizontals.size() && horizontals[next_horizontal].y <= levels[b];
+             ++next_horizontal) {
+            const Horizontal& h = horizontals[next_horizontal];
+            steps += static_cast<double>(std::ranges::upper_bound(lower, h.x1) -
+                                         std::ranges::lower_bound(lower, h.x0));
+        }
+        if (steps > limit) {
+            return steps;
+        }
+        upper.resize(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            upper[k] = edges[order[k]].x_at(y1);
+        }
+        points.clear();
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            for (std::size_t j = k; j > 0 && upper[j - 1] > upper[j]; --j) {
+                const double d0 = lower[j] - lower[j - 1];
+                const double d1 = upper[j] - upper[j - 1];
+                const double t = d0 - d1 > 0.0 ? d0 / (d0 - d1) : 0.0;
+                points.emplace_back(std::llround(y0 + t * (y1 - y0)),
+                                    std::llround(lower[j - 1] + t * (upper[j - 1] - lower[j - 1])));
+                std::swap(upper[j - 1], upper[j]);
+                std::swap(lower[j - 1], lower[j]);
+                std::swap(order[j - 1], order[j]);
+                if (static_cast<double>(points.size()) + steps > limit) {
+                    return static_cast<double>(points.size()) + steps;
+                }
+            }
+        }
+        // Crossings through one point are put in order by searching among
+        // them.
+        std::ranges::sort(points);
+        for (std::size_t i = 0; i < points.size();) {
+            std::size_t j = i;
+            while (j < points.size() && points[j] == points[i]) {
+                ++j;
+            }
+            const auto group = static_cast<double>(j - i);
+            steps += group * group;
+            i = j;
+        }
+        if (steps > limit) {
+            return steps;
+        }
+    }
+    return steps;
+}
+
+void UnionBudget::spend(const cl::Paths& subject, const cl::Paths& clip) {
+    const double steps = union_steps(subject, clip, left_);
+    if (steps > left_) {
+        throw GlassError("the outlines cross and overlap too much to be combined: it takes more than " +
+                         std::to_string(static_cast<long long>(max_union_steps)) +
+                         " steps; use fewer or simpler elements");
+    }
+    left_ -= steps;
+}
+
+namespace {
+
+// The library also fails when no edge was added (nothing to sweep); that is
+// an empty result, told apart by the bounds it gives for no edges.
+bool had_no_edges(cl::Clipper& clipper) {
+    const cl::IntRect bounds = clipper.GetBounds();
+    return bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0;
+}
+
+[[noreturn]] void refuse_failed() {
+    throw GlassError(
+        "the outlines could not be combined (not enough memory, or coordinates beyond the "
+        "polygon library's range)");
+}
+
+}  // namespace
+
+void execute(cl::Clipper& clipper, cl::ClipType type, cl::Paths& result, cl::PolyFillType subject_fill,
+             cl::PolyFillType clip_fill) {
+    if (!clipper.Execute(type, result, subject_fill, clip_fill)) {
+        if (!had_no_edges(clipper)) {
+            refuse_failed();
+        }
+        result.clear();
+    }
+}
+
+void execute(cl::Clipper& clipper, cl::ClipType type, cl::PolyTree& result, cl::PolyFillType subject_fill,
+             cl::PolyFillType clip_fill) {
+    if (!clipper.Execute(type, result, subject_fill, clip_fill)) {
+        if (!had_no_edges(clipper)) {
+            refuse_failed();
+        }
+        result.Clear();
+    }
+}
+
+}  // namespace glass::union_detail

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the polygon library's sweep costs, counted from the edges before it
+// runs, so that a drawing it would take minutes to combine is refused first.
+
+#include <polyclipping/clipper.hpp>
+
+namespace glass::union_detail {
+
+// The steps the library's sweep takes over the edges of `subject` and
+// `clip`: for each band between two vertex heights, a pass over the edges
+// that cross it; for each edge, the walk that inserts it (or, for a
+// horizontal one, the walk along it); for each crossing of two edges, its
+// swap; and for each group of crossings at one height, the square of its
+// size, as crossings of one height are put in order by searching the group.
+// Counting stops once the steps pass `limit`; the result is then above it.
+double union_steps(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip, double limit);
+
+// The steps one drawing may spend in the library's unions and intersections.
+inline constexpr double max_union_steps = 250'000'000.0;
+
+// A drawing's share of steps, spent union by union.
+class UnionBudget {
+public:
+    // Counts the steps of one operation over these paths before it runs.
+    // Throws GlassError when they pass what is left.
+    void spend(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip = {});
+
+private:
+    double left_ = max_union_steps;
+};
+
+// Runs the operation; throws GlassError when the library fails (out of
+// memory or beyond its range), which it reports only by its result. No
+// edges at all give an empty result.
+void execute(ClipperLib::Clipper& clipper, ClipperLib::ClipType type, ClipperLib::Paths& result,
+             ClipperLib::PolyFillType subject_fill, ClipperLib::PolyFillType clip_fill);
+void execute(ClipperLib::Clipper& clipper, ClipperLib::ClipType type, ClipperLib::PolyTree& result,
+             ClipperLib::PolyFillType subject_fill, ClipperLib::PolyFillType clip_fill);
+
+}  // namespace glass::union_detail

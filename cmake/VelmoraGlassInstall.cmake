@@ -25,6 +25,17 @@ install(EXPORT VelmoraGlassToolTargets NAMESPACE velmora:: DESTINATION ${VELMORA
 
 install(TARGETS glass_core EXPORT VelmoraGlassCoreTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         COMPONENT firmware)
+# CMake strips programs and shared libraries only; a stripped install
+# (`cmake --install --strip`, and the packages, which CPack installs so)
+# drops the debug information of the static library too.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:glass_core>\"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"cannot strip $<TARGET_FILE_NAME:glass_core>\")
+  endif()
+endif()" COMPONENT firmware)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/core/include/glass DESTINATION ${VELMORA_GLASS_INCLUDE_DIR}
         COMPONENT firmware FILES_MATCHING PATTERN "*.h")
 install(EXPORT VelmoraGlassCoreTargets NAMESPACE velmora:: DESTINATION ${VELMORA_GLASS_CMAKE_DIR}

@@ -68,7 +68,10 @@ for path in \
   [ -e "$WORK/dev/usr/$path" ] || fail "velmora-glass-dev has no /usr/$path"
 done
 [ -e "$WORK/dev/usr/include/glass" ] && fail "velmora-glass-dev installs the generic /usr/include/glass"
-find "$WORK/dev/usr/lib" -name libglass_core.a | grep -q . || fail "velmora-glass-dev has no libglass_core.a"
+CORE_LIBRARY=$(find "$WORK/dev/usr/lib" -name libglass_core.a)
+[ -n "$CORE_LIBRARY" ] || fail "velmora-glass-dev has no libglass_core.a"
+# Stripped of its debug information (full, it is some 50 MB).
+objdump -h "$CORE_LIBRARY" | grep -q '\.debug_' && fail "libglass_core.a keeps its debug information"
 for program in "$WORK/dev/usr/bin/glassgen" "$WORK"/desktop/usr/bin/*; do
   file "$program" | grep -q 'not stripped' && fail "$program is not stripped"
 done

@@ -13,7 +13,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath "${1:-build}")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-cmake --install "$BUILD_DIR" --component firmware --prefix "$WORK/prefix" > /dev/null
+for component in tools firmware; do
+  cmake --install "$BUILD_DIR" --component $component --prefix "$WORK/prefix" > /dev/null
+done
 # -Os and -O2 as shipped (VELMORA_GLASS_CHECKS 1), and -Os trusting the
 # descriptors (VELMORA_GLASS_CHECKS 0), which lets the unchecked loops run
 # wherever the descriptor's largest offsets keep them inside the frame.

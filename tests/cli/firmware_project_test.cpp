@@ -44,13 +44,15 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Installs the package's "firmware" component of this build into `prefix`.
+    // Installs what a firmware build takes, the "tools" and "firmware"
+    // components of this build, into `prefix`.
     void install_package(const fs::path& prefix) {
-        ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR
-                        "' --component firmware --prefix '" +
-                        prefix.string() + "'"),
-                  0)
-            << read_text(path("log.txt"));
+        for (const char* component : {"tools", "firmware"}) {
+            ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR "' --component " +
+                            std::string(component) + " --prefix '" + prefix.string() + "'"),
+                      0)
+                << read_text(path("log.txt"));
+        }
     }
 
     // Builds the project, runs it on the background at (cx, cy) and compares
@@ -97,7 +99,7 @@ TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
 
     // Inside the frame, and across its top-left corner.
     check_frames({"lens", "panel", "icon"}, 60, 45);
-    // The firmware component alone holds the pattern that render draws over.
+    // The tools component holds the pattern that render draws over.
     ASSERT_EQ(
         shell("'" + (prefix / "bin/glassgen").string() + "' render frames/lens.bin -o over-pattern.png"), 0)
         << read_text(path("log.txt"));

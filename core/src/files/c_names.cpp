@@ -64,7 +64,7 @@ std::optional<std::string> reserved(std::string_view identifier) {
 // What the glass applier's headers (velmora_glass.h, glass_apply.h) and the
 // fixed text of every C output declare or test: a glass's name must meet
 // none of them.
-constexpr std::array<std::string_view, 30> applier_names{"VELMORA_GLASS_H",
+constexpr std::array<std::string_view, 39> applier_names{"VELMORA_GLASS_H",
                                                          "VELMORA_GLASS_APPLY_H",
                                                          "VELMORA_GLASS_DESCRIPTOR",
                                                          "VELMORA_GLASS_CHECKS",
@@ -93,7 +93,16 @@ constexpr std::array<std::string_view, 30> applier_names{"VELMORA_GLASS_H",
                                                          "GLASS_APPLY_OK",
                                                          "GLASS_APPLY_NOT_A_GLASS",
                                                          "GLASS_APPLY_BAD_FRAME",
-                                                         "GLASS_APPLY_NO_ROOM"};
+                                                         "GLASS_APPLY_NO_ROOM",
+                                                         "GLASS_APPLY_BAD_DATA",
+                                                         "VELMORA_GLASS_MAGIC",
+                                                         "VELMORA_GLASS_VERSION",
+                                                         "VELMORA_GLASS_PAIRS_RAW",
+                                                         "VELMORA_GLASS_PAIRS_RLE",
+                                                         "velmora_glass_apply_area",
+                                                         "velmora_glass_box",
+                                                         "velmora_glass_reach",
+                                                         "velmora_glass_rect"};
 
 std::optional<std::string> applier_name(std::string_view identifier) {
     if (std::find(applier_names.begin(), applier_names.end(), identifier) != applier_names.end()) {

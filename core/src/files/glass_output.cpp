@@ -6,6 +6,7 @@
 #include "files/file_identity.h"
 #include "glass/errors.h"
 #include "glass/file_write.h"
+#include "glass/glass_compress.h"
 
 namespace glass {
 namespace {
@@ -25,6 +26,7 @@ CExport c_export(const GlassOutput& output) {
     target.name = output.name;
     target.align = output.align;
     target.align_pairs = output.align_pairs;
+    target.compress = output.coding == GlassCoding::rle;
     return target;
 }
 
@@ -106,7 +108,13 @@ std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutpu
     const std::vector<OutputFile> files = output_files(output);
     switch (output.format) {
         case GlassFormat::binary:
-            return {{files[0], as_text(glass.bytes())}};
+            switch (output.coding) {
+                case GlassCoding::raw:
+                    return {{files[0], as_text(glass.bytes())}};
+                case GlassCoding::rle:
+                    return {{files[0], as_text(compress_glass(glass))}};
+            }
+            break;
         case GlassFormat::c_source: {
             const std::string name = made_name(output);
             if (auto problem = c_identifier_problem(name)) {

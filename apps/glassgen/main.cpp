@@ -63,7 +63,13 @@ void make_and_write(const glass::GlassRecipe& recipe, const Output& output, cons
     if (const glass::Stopped* stopped = outcome.stopped()) {
         throw Failure{glass::stop_text(*stopped)};
     }
-    glassgen::write_glass(output, *outcome.glass(), glass::describe(recipe));
+    if (outcome.highlight && !glassgen::highlight_beside(output)) {
+        console.warning(
+            "the highlight is written beside a binary glass file only (-o NAME.bin), not with "
+            "C output or standard output");
+    }
+    glassgen::write_glass(output, *outcome.glass(), glass::describe(recipe),
+                          outcome.highlight ? &*outcome.highlight : nullptr);
     if (!save_recipe.empty()) {
         glass::write_recipe(save_recipe, recipe);
     }

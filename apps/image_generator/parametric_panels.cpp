@@ -210,12 +210,15 @@ ParametricPanel<Recipe>::ParametricPanel(PanelContext context, GlassMaker make)
     : context_(context), make_(std::move(make)) {
     static_assert(std::ranges::all_of(glass::RecipeKind<Recipe>::fields,
                                       [](const glass::RecipeField<Recipe>& field) {
-                                          return field.kind == glass::FieldKind::whole ||
+                                          return field.lens || field.kind == glass::FieldKind::whole ||
                                                  field.kind == glass::FieldKind::percent;
                                       }),
                   "a parametric panel shows whole numbers and sliders only");
     static const Recipe defaults;
     for (const glass::RecipeField<Recipe>& field : glass::RecipeKind<Recipe>::fields) {
+        if (field.lens) {
+            continue;
+        }
         Value& value = values_.emplace_back(field, defaults);
         if (value.is_slider()) {
             value.position.set_observer([this, &value] { changed(value); });

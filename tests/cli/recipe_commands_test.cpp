@@ -237,6 +237,10 @@ TEST(RecipeDocuments, NameEveryFieldWithItsDefaultAndBounds) {
             if constexpr (field.required) {
                 EXPECT_FALSE(property.contains("default"));
                 EXPECT_EQ(last_cell(row), "required");
+            } else if constexpr (field.kind == glass::FieldKind::profile) {
+                const std::string word(glass::lens_profile_word(Recipe{}.*At::member));
+                EXPECT_EQ(property.at("default"), nlohmann::json(word));
+                EXPECT_EQ(last_cell(row), word);
             } else {
                 const auto value = Recipe{}.*At::member;
                 EXPECT_EQ(property.at("default"), nlohmann::json(value));

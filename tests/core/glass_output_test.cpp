@@ -151,6 +151,9 @@ TEST(OutputBytes, EachFileHoldsWhatItsRoleSays) {
                 case OutputRole::c_header:
                     EXPECT_EQ(files[i].bytes, c.header);
                     break;
+                case OutputRole::highlight:
+                    ADD_FAILURE() << "a highlight no glass asked for";
+                    break;
             }
         }
     }
@@ -171,6 +174,30 @@ TEST(WriteGlass, WritesEveryFileAndReturnsTheMainFilesSize) {
             EXPECT_EQ(read_text(file.file.path), file.bytes) << file.file.path;
         }
     }
+    fs::remove_all(dir);
+}
+
+// A binary glass with a highlight writes it beside, as one pair of files;
+// standard output and C source carry none.
+TEST(WriteGlass, AHighlightGoesBesideABinaryGlass) {
+    const fs::path dir = fresh_folder("glass_output_highlight");
+    const GlassBuffer glass = GlassBuffer::zeroed(3, 2);
+    const Highlight light{3, 2, {0, 9, 255, 1, 2, 3}};
+    GlassOutput output = glass_output_for(dir / "lens.bin");
+    output.highlight = true;
+    const std::vector<OutputFile> files = output_files(output);
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_EQ(files[1].role, OutputRole::highlight);
+    EXPECT_EQ(files[1].path, dir / "lens.highlight.bin");
+    write_glass(glass, output, &light);
+    const std::vector<std::uint8_t> bytes = highlight_file_bytes(light);
+    EXPECT_EQ(read_text(dir / "lens.highlight.bin"), std::string(bytes.begin(), bytes.end()));
+    const Highlight other{2, 2, {0, 0, 0, 0}};
+    EXPECT_THROW(write_glass(glass, output, &other), GlassError);
+    EXPECT_THROW(write_glass(glass, output, nullptr), GlassError);
+    GlassOutput out = output;
+    out.file = "-";
+    EXPECT_EQ(output_files(out).size(), 1U);
     fs::remove_all(dir);
 }
 

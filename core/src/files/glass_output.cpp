@@ -90,6 +90,10 @@ GlassOutput glass_output_for(const std::filesystem::path& file) {
 std::vector<OutputFile> output_files(const GlassOutput& output) {
     switch (output.format) {
         case GlassFormat::binary:
+            if (output.highlight && output.file != "-") {
+                return {{OutputRole::glass, output.file},
+                        {OutputRole::highlight, highlight_path(output.file)}};
+            }
             return {{OutputRole::glass, output.file}};
         case GlassFormat::c_source:
             if (output.file == "-") {
@@ -104,17 +108,30 @@ std::vector<OutputFile> output_files(const GlassOutput& output) {
     return {};
 }
 
-std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutput& output) {
+std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutput& output,
+                                      const Highlight* highlight) {
     const std::vector<OutputFile> files = output_files(output);
     switch (output.format) {
-        case GlassFormat::binary:
+        case GlassFormat::binary: {
+            std::vector<OutputBytes> out;
             switch (output.coding) {
                 case GlassCoding::raw:
-                    return {{files[0], as_text(glass.bytes())}};
+                    out.push_back({files[0], as_text(glass.bytes())});
+                    break;
                 case GlassCoding::rle:
-                    return {{files[0], as_text(compress_glass(glass))}};
+                    out.push_back({files[0], as_text(compress_glass(glass))});
+                    break;
             }
-            break;
+            if (files.size() > 1) {
+                if (highlight == nullptr || highlight->width != glass.width() ||
+                    highlight->height != glass.height()) {
+                    throw GlassError("the highlight of '" + output.file.string() +
+                                     "' is missing or not the glass's size");
+                }
+                out.push_back({files[1], as_text(highlight_file_bytes(*highlight))});
+            }
+            return out;
+        }
         case GlassFormat::c_source: {
             const std::string name = made_name(output);
             if (auto problem = c_identifier_problem(name)) {
@@ -147,7 +164,8 @@ std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutpu
 
 void check_output(const GlassOutput& output) {
     // The C text of an empty glass meets every check a glass's would.
-    (void)output_bytes(GlassBuffer::zeroed(0, 0), output);
+    const Highlight empty;
+    (void)output_bytes(GlassBuffer::zeroed(0, 0), output, &empty);
 }
 
 std::size_t write_output_bytes(const std::vector<OutputBytes>& files) {
@@ -171,8 +189,8 @@ std::size_t write_output_bytes(const std::vector<OutputBytes>& files) {
     return files.empty() ? 0 : files.front().bytes.size();
 }
 
-std::size_t write_glass(const GlassBuffer& glass, const GlassOutput& output) {
-    return write_output_bytes(output_bytes(glass, output));
+std::size_t write_glass(const GlassBuffer& glass, const GlassOutput& output, const Highlight* highlight) {
+    return write_output_bytes(output_bytes(glass, output, highlight));
 }
 
 }  // namespace glass

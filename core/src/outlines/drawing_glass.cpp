@@ -558,6 +558,62 @@ void check_drawing_points(const FilledRings& filled, std::size_t& count, Extent&
 
 }  // namespace
 
+std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
+                                                            UnionPasses passes) {
+    std::vector<std::vector<std::vector<Point>>> pieces;
+    std::size_t count = 0;
+    Extent extent;
+    for (const FilledRings& filled : drawing) {
+        check_drawing_points(filled, count, extent, true);
+    }
+    if (!extent.any) {
+        return pieces;
+    }
+    const double span_x = extent.max_x - extent.min_x;
+    const double span_y = extent.max_y - extent.min_y;
+    if (std::max({std::abs(extent.min_x), std::abs(extent.max_x), std::abs(extent.min_y),
+                  std::abs(extent.max_y)}) > max_coordinate) {
+        refuse_grid(std::trunc(span_x), std::trunc(span_y));
+    }
+    UnionBudget budget;
+    const std::vector<bool> repeated = repeated_elements(drawing);
+    cl::Paths subject;
+    for (std::size_t i = 0; i < drawing.size(); ++i) {
+        const FilledRings& filled = drawing[i];
+        if (repeated[i]) {
+            continue;
+        }
+        if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
+            // Filled nonzero and uncut, an element's rings go into the
+            // union as they are, turned so that they wind the way
+            // every other element's area does.
+            cl::Paths rings = fixed_rings(filled.rings);
+            double area = 0.0;
+            for (const cl::Path& ring : rings) {
+                area += cl::Area(ring);
+            }
+            if (area < 0) {
+                for (cl::Path& ring : rings) {
+                    std::reverse(ring.begin(), ring.end());
+                }
+            }
+            std::ranges::move(rings, std::back_inserter(subject));
+        } else {
+            std::ranges::move(filled_region(filled, budget), std::back_inserter(subject));
+        }
+    }
+
+    std::vector<const std::vector<Point>*> own;
+    for (const FilledRings& filled : drawing) {
+        for (const std::vector<Point>& ring : filled.rings) {
+            own.push_back(&ring);
+        }
+    }
+    RingMatcher matcher(own);
+    unite_pieces(std::move(subject), passes, budget, matcher, pieces);
+    return pieces;
+}
+
 template <class Visit>
 void DrawingLens::for_each_offset(double max_ratio, Visit&& visit) const {
     const float ratio = close_shape_detail::to_float(max_ratio);
@@ -656,56 +712,7 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
             // One ring: the outline itself, filled by its own rule.
             pieces.push_back(drawing[0].rings);
         } else {
-            std::size_t count = 0;
-            Extent extent;
-            for (const FilledRings& filled : drawing) {
-                check_drawing_points(filled, count, extent, true);
-            }
-            if (!extent.any) {
-                return lens;
-            }
-            const double span_x = extent.max_x - extent.min_x;
-            const double span_y = extent.max_y - extent.min_y;
-            if (std::max({std::abs(extent.min_x), std::abs(extent.max_x), std::abs(extent.min_y),
-                          std::abs(extent.max_y)}) > max_coordinate) {
-                refuse_grid(std::trunc(span_x), std::trunc(span_y));
-            }
-            UnionBudget budget;
-            const std::vector<bool> repeated = repeated_elements(drawing);
-            cl::Paths subject;
-            for (std::size_t i = 0; i < drawing.size(); ++i) {
-                const FilledRings& filled = drawing[i];
-                if (repeated[i]) {
-                    continue;
-                }
-                if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
-                    // Filled nonzero and uncut, an element's rings go into the
-                    // union as they are, turned so that they wind the way
-                    // every other element's area does.
-                    cl::Paths rings = fixed_rings(filled.rings);
-                    double area = 0.0;
-                    for (const cl::Path& ring : rings) {
-                        area += cl::Area(ring);
-                    }
-                    if (area < 0) {
-                        for (cl::Path& ring : rings) {
-                            std::reverse(ring.begin(), ring.end());
-                        }
-                    }
-                    std::ranges::move(rings, std::back_inserter(subject));
-                } else {
-                    std::ranges::move(filled_region(filled, budget), std::back_inserter(subject));
-                }
-            }
-
-            std::vector<const std::vector<Point>*> own;
-            for (const FilledRings& filled : drawing) {
-                for (const std::vector<Point>& ring : filled.rings) {
-                    own.push_back(&ring);
-                }
-            }
-            RingMatcher matcher(own);
-            unite_pieces(std::move(subject), passes, budget, matcher, pieces);
+            pieces = drawing_pieces(drawing, passes);
         }
 
         // The grid over every piece.

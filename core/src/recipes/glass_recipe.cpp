@@ -9,10 +9,12 @@
 #include "data/placement.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_generator.h"
+#include "fields/lens_profile.h"
 #include "fields/path_command.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "outlines/drawing_glass.h"
+#include "outlines/drawing_lens_field.h"
 #include "outlines/outline_glass_detail.h"
 #include "outlines/shape_renderer.h"
 #include "recipes/recipe_fields.h"
@@ -76,6 +78,74 @@ void stroke_path_glass(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
         return;
     }
     outcome.result = GlassGenerator::generate_close_shape_glass(*field);
+}
+
+template <class Recipe>
+LensSurface surface_of(const Recipe& r) {
+    return {r.profile, static_cast<double>(r.bezel), static_cast<double>(r.thickness), r.index};
+}
+
+// The optical glass of a field with its highlight into `outcome`, or the
+// refusal that names the largest thickness that fits; `which` names a
+// drawing in the line.
+template <class Recipe>
+void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe& r,
+                    const std::string& which) {
+    const LensSurface surface = surface_of(r);
+    try {
+        outcome.result = field.glass(surface);
+    } catch (const RangeError& e) {
+        const long long fit = field.largest_fitting_thickness(surface);
+        outcome.fitting_thickness = fit;
+        const std::string at = " at thickness " + std::to_string(r.thickness);
+        std::string line = which.empty()
+                               ? std::string("value out of range: ") + e.what() + at
+                               : which + " is too large for the glass format" + at + ": " + e.what();
+        line += "; thickness " + std::to_string(fit) + " fits";
+        outcome.result = Stopped{
+            .line = line, .field = "thickness", .reason = StopReason::out_of_range, .offset = e.offset()};
+        return;
+    }
+    if (r.highlight > 0) {
+        outcome.highlight = field.highlight(surface, LensLight{r.highlight, static_cast<double>(r.light)});
+    }
+}
+
+void optical_stroke_path_glass(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
+    PathCommandLines read = read_path_command_lines(recipe.lines);
+    outcome.left_out = std::move(read.rejected);
+    DistanceFieldRenderer centre;
+    if (centre.calculate_center_path(read.commands).empty()) {
+        outcome.result = Stopped{.line = "路径命令没有生成任何路径点, 未生成自定义路径玻璃"};
+        return;
+    }
+    finish_optical(outcome, stroke_lens_field(centre.center_path, static_cast<double>(recipe.stroke)), recipe,
+                   {});
+}
+
+void optical_outline_glass(const OutlineRecipe& recipe, GlassOutcome& outcome) {
+    std::vector<std::string> kept;
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < recipe.lines.size(); ++i) {
+        if (!trim_ascii_space(recipe.lines[i]).empty()) {
+            kept.push_back(recipe.lines[i]);
+            indices.push_back(i);
+        }
+    }
+    std::optional<std::vector<std::vector<Point>>> rings = close_shape_rings(std::move(kept), outcome);
+    if (!rings) {
+        if (Stopped* stop = std::get_if<Stopped>(&outcome.result); stop != nullptr && stop->line_index) {
+            stop->line_index = indices[*stop->line_index];
+        }
+        return;
+    }
+    const FilledRings drawing[] = {FilledRings{std::move(*rings), FillRule::evenodd, {}}};
+    const LensField field = drawing_lens_field(drawing, static_cast<double>(recipe.bezel));
+    finish_optical(outcome, field, recipe, {});
+    if (field.width() == 0 || field.height() == 0) {
+        outcome.highlight.reset();
+        outcome.warnings.push_back(no_area_warning("the outline"));
+    }
 }
 
 std::string quoted_text(std::string_view text) {
@@ -256,13 +326,15 @@ std::string described_fields(const Recipe& recipe) {
     for_each_field<Recipe>([&]<class At>(At) {
         constexpr const RecipeField<Recipe>& field = At::field;
         const auto& value = recipe.*At::member;
-        if (field.shown == Shown::never ||
+        if (!field_in_use(field, recipe) || field.shown == Shown::never ||
             (field.shown == Shown::unless_default && value == defaults.*At::member &&
              (field.all == nullptr || recipe.*field.all == defaults.*field.all))) {
             return;
         }
         const std::string key = " " + std::string(field.key) + "=";
-        if constexpr (field.kind == FieldKind::real) {
+        if constexpr (field.kind == FieldKind::profile) {
+            text += key + std::string(lens_profile_word(value));
+        } else if constexpr (field.kind == FieldKind::real) {
             text += key + format_path_number(PathNumber{value});
         } else if constexpr (field.kind == FieldKind::file) {
             text += " " + (value == "-" ? value : std::filesystem::path(value).filename().string());
@@ -313,6 +385,20 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     if (drawing.stop) {
         return finish(std::move(*drawing.stop));
     }
+    if (recipe.profile != LensProfile::classic) {
+        try {
+            const LensField field = drawing_lens_field(drawing.filled, static_cast<double>(recipe.bezel));
+            if (field.width() == 0 || field.height() == 0) {
+                outcome.result = GlassBuffer::zeroed(0, 0);
+                outcome.warnings.push_back(no_area_warning(drawing.which));
+                return outcome;
+            }
+            finish_optical(outcome, field, recipe, drawing.which);
+            return outcome;
+        } catch (const GlassError& e) {
+            return finish(Stopped{.line = drawing.which + ": " + e.what(), .reason = StopReason::refused});
+        }
+    }
     const double region = slider_area(recipe.area);
     const double max_ratio = slider_strength(recipe.strength);
     try {
@@ -356,7 +442,28 @@ namespace {
 
 // The glass of the recipe into `outcome`, its notes as they come. Throws
 // RangeError and GlassError for values the glass cannot be made of.
+void optical_glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
+    std::visit(
+        Overloaded{
+            [&](const CircleRecipe& r) { finish_optical(outcome, circle_lens_field(r.radius), r, {}); },
+            [&](const RoundedRectRecipe& r) {
+                finish_optical(outcome, rounded_rect_lens_field(r.radius, r.width, r.height), r, {});
+            },
+            [&](const RingRecipe& r) {
+                finish_optical(outcome, ring_lens_field(r.radius, r.ring_width), r, {});
+            },
+            [&](const StrokePathRecipe& r) { optical_stroke_path_glass(r, outcome); },
+            [&](const OutlineRecipe& r) { optical_outline_glass(r, outcome); },
+            [&](const SvgRecipe& r) { outcome = svg_glass(r); },
+        },
+        recipe);
+}
+
 void glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
+    if (std::visit([](const auto& r) { return r.profile != LensProfile::classic; }, recipe)) {
+        optical_glass_of(recipe, outcome);
+        return;
+    }
     std::visit(Overloaded{
                    [&](const CircleRecipe& r) {
                        outcome.result = GlassGenerator::generate_round_glass(

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -178,6 +179,13 @@ std::string shape_list() {
     return list;
 }
 
+// A real field's bound as its refusal names it: "0", "1", "3".
+std::string bound_text(double bound) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", bound);
+    return buf;
+}
+
 template <class Recipe>
 Recipe read_fields(Reader& r, const fs::path& name) {
     Recipe recipe;
@@ -212,10 +220,24 @@ Recipe read_fields(Reader& r, const fs::path& name) {
             }
             if constexpr (field.kind == FieldKind::real) {
                 if (!value->is_number() || !std::isfinite(value->get<double>()) ||
-                    value->get<double>() <= 0) {
-                    r.fail(key, "not a number above 0: " + excerpt(value->dump()));
+                    value->get<double>() <= field.real_above || value->get<double>() > field.real_max) {
+                    r.fail(key,
+                           "not a number above " + bound_text(field.real_above) +
+                               (std::isfinite(field.real_max) ? " and at most " + bound_text(field.real_max)
+                                                              : std::string()) +
+                               ": " + excerpt(value->dump()));
                 }
                 recipe.*At::member = value->get<double>();
+            } else if constexpr (field.kind == FieldKind::profile) {
+                std::optional<LensProfile> profile;
+                if (value->is_string()) {
+                    profile = lens_profile_named(value->get<std::string>());
+                }
+                if (!profile) {
+                    r.fail(key,
+                           "not a profile (classic, circle, squircle or concave): " + excerpt(value->dump()));
+                }
+                recipe.*At::member = *profile;
             } else {
                 static_assert(field.kind == FieldKind::file);
                 if (!value->is_string() || value->get<std::string>().empty()) {
@@ -250,8 +272,13 @@ template <class Recipe>
 void write_fields(Json& json, const Recipe& recipe, const fs::path& recipe_file) {
     for_each_field<Recipe>([&]<class At>(At) {
         constexpr const RecipeField<Recipe>& field = At::field;
+        if (!field_in_use(field, recipe)) {
+            return;
+        }
         Json& value = json[std::string(field.key)];
-        if constexpr (field.kind == FieldKind::file) {
+        if constexpr (field.kind == FieldKind::profile) {
+            value = std::string(lens_profile_word(recipe.*At::member));
+        } else if constexpr (field.kind == FieldKind::file) {
             value = svg_file_text(recipe.*At::member, recipe_file);
         } else if constexpr (field.kind == FieldKind::lines) {
             value = lines_json(recipe.*At::member);

@@ -21,6 +21,7 @@
 #include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
 #include "svg/svg_import.h"
+#include "svg/svg_stroke.h"
 
 namespace glass {
 namespace {
@@ -150,18 +151,43 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                  grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
             return false;
         }
-        out.filled.push_back(element_rings(outline, element, scale));
+        if (element.filled) {
+            out.filled.push_back(element_rings(outline, element, scale));
+        }
+        if (recipe.strokes && element.stroke) {
+            std::optional<std::vector<std::vector<Point>>> rings =
+                svg_stroke_rings(outline, *element.stroke, scale, max_close_shape_points - points);
+            if (!rings) {
+                stop(which + ": its stroke's outline has more than " +
+                     grouped_thousands(static_cast<long long>(max_close_shape_points)) + " points; at most " +
+                     grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
+                return false;
+            }
+            for (const std::vector<Point>& ring : *rings) {
+                points += ring.size();
+            }
+            FilledRings stroked = element_rings(VectorPath{}, element, scale);
+            stroked.rings = std::move(*rings);
+            stroked.rule = FillRule::nonzero;
+            out.filled.push_back(std::move(stroked));
+        }
         return true;
+    };
+    const auto shows = [&recipe](const SvgElement& element) {
+        return element.filled || (recipe.strokes && element.stroke);
     };
     if (!recipe.all_paths) {
         const auto index = static_cast<std::size_t>(recipe.path - 1);
         out.which = quoted_text(name) + " path " + std::to_string(recipe.path) + " " +
                     svg_element_label(d.elements[index]);
         const SvgElement& element = d.elements[index];
-        if (!element.filled) {
+        if (!shows(element)) {
             return stop(out.which +
-                        " shows no fill (none, transparent or hidden; strokes are not glass), so it "
-                        "makes no glass");
+                        (recipe.strokes
+                             ? " shows no fill and no stroke (none, transparent or hidden), so it "
+                               "makes no glass"
+                             : " shows no fill (none, transparent or hidden; strokes are not glass), "
+                               "so it makes no glass"));
         }
         if (auto [valid, message] = svg_glass_path(d.paths[index], 1.0).validate(); !valid) {
             return stop(out.which + ": 路径验证失败: " + message);
@@ -171,22 +197,25 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     }
     out.which = quoted_text(name) + " (all paths)";
     for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
-        if (d.elements[i].filled) {
+        if (shows(d.elements[i])) {
             add(d.paths[i], d.elements[i],
                 quoted_text(name) + " path " + std::to_string(i + 1) + " " +
                     svg_element_label(d.elements[i]));
         }
     }
     for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
-        if (d.instances[i].filled) {
+        if (shows(d.instances[i])) {
             add(d.instance_paths[i], d.instances[i],
                 quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
         }
     }
     if (!out.stop && out.filled.empty()) {
         return stop(quoted_text(name) +
-                    " has nothing a viewer fills (every element is unfilled, transparent or "
-                    "hidden; strokes are not glass), so it makes no glass");
+                    (recipe.strokes
+                         ? " has nothing a viewer fills or strokes (every element is unfilled, "
+                           "unstroked, transparent or hidden), so it makes no glass"
+                         : " has nothing a viewer fills (every element is unfilled, transparent or "
+                           "hidden; strokes are not glass), so it makes no glass"));
     }
     return out;
 }
@@ -271,6 +300,8 @@ std::string described_fields(const Recipe& recipe) {
             text += " commands=" + std::to_string(read_path_command_lines(value).commands.size());
         } else if constexpr (field.kind == FieldKind::whole_or_all) {
             text += key + (recipe.*field.all ? std::string("all") : std::to_string(value));
+        } else if constexpr (field.kind == FieldKind::flag) {
+            text += value ? " " + std::string(field.key) : " no-" + std::string(field.key);
         } else {
             text += key + std::to_string(value);
         }

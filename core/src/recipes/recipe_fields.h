@@ -32,6 +32,7 @@ enum class FieldKind {
     file,          // a file's name (std::string), not empty; "-" is standard input
     lines,         // texts (std::vector<std::string>), one path line each
     whole_or_all,  // a whole number (long long) in min..max, or the word "all" (the flag `all`)
+    flag,          // true or false (bool); written only when true, so files without it keep their text
 };
 
 // How describe shows a field.
@@ -49,7 +50,7 @@ inline constexpr long long any_whole = std::numeric_limits<long long>::max();
 
 template <class Recipe>
 using FieldMember = std::variant<long long Recipe::*, int Recipe::*, double Recipe::*, std::string Recipe::*,
-                                 std::vector<std::string> Recipe::*>;
+                                 std::vector<std::string> Recipe::*, bool Recipe::*>;
 
 template <class Recipe>
 struct RecipeField {
@@ -264,6 +265,14 @@ struct RecipeKind<SvgRecipe> {
         },
         strength_field<SvgRecipe>,
         area_field<SvgRecipe>,
+        RecipeField<SvgRecipe>{
+            .key = "strokes",
+            .member = &SvgRecipe::strokes,
+            .kind = FieldKind::flag,
+            .help = "Take what a viewer strokes as glass too (--no-strokes: fills only); the default for "
+                    "--path all, not for --path N",
+            .shown = Shown::unless_default,
+        },
     };
 };
 
@@ -271,10 +280,12 @@ struct RecipeKind<SvgRecipe> {
 template <FieldKind kind>
 using FieldValue = std::conditional_t<
     kind == FieldKind::percent, int,
-    std::conditional_t<kind == FieldKind::real, double,
-                       std::conditional_t<kind == FieldKind::file, std::string,
-                                          std::conditional_t<kind == FieldKind::lines,
-                                                             std::vector<std::string>, long long>>>>;
+    std::conditional_t<
+        kind == FieldKind::real, double,
+        std::conditional_t<
+            kind == FieldKind::file, std::string,
+            std::conditional_t<kind == FieldKind::lines, std::vector<std::string>,
+                               std::conditional_t<kind == FieldKind::flag, bool, long long>>>>>;
 
 // The member a field's kind holds: recipe.*member_of<long long>(field).
 template <class T, class Recipe>
@@ -328,6 +339,8 @@ constexpr bool holds_its_kind(const RecipeField<Recipe>& field) {
             return std::holds_alternative<std::string Recipe::*>(field.member);
         case FieldKind::lines:
             return std::holds_alternative<std::vector<std::string> Recipe::*>(field.member);
+        case FieldKind::flag:
+            return std::holds_alternative<bool Recipe::*>(field.member);
     }
     return false;
 }

@@ -193,6 +193,13 @@ Recipe read_fields(Reader& r, const fs::path& name) {
             if (field.required || r.find(key) != nullptr) {
                 recipe.*At::member = r.lines(key);
             }
+        } else if constexpr (field.kind == FieldKind::flag) {
+            if (const Json* value = r.find(key); value != nullptr) {
+                if (!value->is_boolean()) {
+                    r.fail(key, "not true or false: " + excerpt(value->dump()));
+                }
+                recipe.*At::member = value->get<bool>();
+            }
         } else {
             const Json* value = field.required ? &r.required(key) : r.find(key);
             if (value == nullptr) {
@@ -238,6 +245,11 @@ template <class Recipe>
 void write_fields(Json& json, const Recipe& recipe, const fs::path& recipe_file) {
     for_each_field<Recipe>([&]<class At>(At) {
         constexpr const RecipeField<Recipe>& field = At::field;
+        if constexpr (field.kind == FieldKind::flag) {
+            if (!(recipe.*At::member)) {
+                return;
+            }
+        }
         Json& value = json[std::string(field.key)];
         if constexpr (field.kind == FieldKind::file) {
             value = svg_file_text(recipe.*At::member, recipe_file);

@@ -29,6 +29,7 @@ namespace glass {
 namespace {
 
 using svg_detail::Affine;
+using svg_detail::inverse;
 using svg_detail::RecordBuilder;
 using svg_detail::translation;
 
@@ -208,20 +209,6 @@ Viewport root_viewport(const pugi::xml_node& svg, double font_size) {
     return viewport;
 }
 
-// The inverse map; nothing for a map that flattens the plane.
-std::optional<Affine> inverse(const Affine& m) {
-    const double det = m.a * m.d - m.b * m.c;
-    if (det == 0.0 || !std::isfinite(det)) {
-        return std::nullopt;
-    }
-    return Affine{m.d / det,
-                  -m.b / det,
-                  -m.c / det,
-                  m.a / det,
-                  (m.c * m.f - m.d * m.e) / det,
-                  (m.b * m.e - m.a * m.f) / det};
-}
-
 // A box as x0, y0, x1, y1; empty until a point is added.
 struct Box {
     double x0 = std::numeric_limits<double>::infinity();
@@ -381,6 +368,16 @@ struct Style {
     bool displayed = true;
     double font_size = 16.0;
     double color_alpha = 1.0;
+    // The stroke as it inherits; lengths as declared, read where they are
+    // used, as percentages refer to the viewport there.
+    FillPaint stroke{FillPaint::Kind::none, 0.0};
+    double stroke_opacity = 1.0;
+    std::string_view stroke_width;
+    std::string_view dash_array;
+    std::string_view dash_offset;
+    LineCap line_cap = LineCap::butt;
+    LineJoin line_join = LineJoin::miter;
+    double miter_limit = 4.0;
 
     double fill_alpha() const {
         switch (fill.kind) {
@@ -394,6 +391,20 @@ struct Style {
         return 0.0;
     }
     bool filled() const { return displayed && visible && fill_alpha() * fill_opacity * opacity > 0.0; }
+    double stroke_alpha() const {
+        switch (stroke.kind) {
+            case FillPaint::Kind::none:
+                return 0.0;
+            case FillPaint::Kind::color:
+                return stroke.alpha;
+            case FillPaint::Kind::current:
+                return color_alpha;
+        }
+        return 0.0;
+    }
+    bool stroke_shows() const {
+        return displayed && visible && stroke_alpha() * stroke_opacity * opacity > 0.0;
+    }
 };
 
 std::optional<FillRule> parse_fill_rule(std::string_view text) {
@@ -569,6 +580,7 @@ private:
         if (const auto rule = parse_fill_rule(d[StyleProperty::clip_rule])) {
             s.clip_rule = *rule;
         }
+        inherit_stroke(s, d);
         const std::string_view visibility = d[StyleProperty::visibility];
         if (equals_ignoring_case(visibility, "visible")) {
             s.visible = true;
@@ -588,6 +600,51 @@ private:
             }
         }
         return s;
+    }
+
+    void inherit_stroke(Style& s, const svg_detail::DeclaredStyle& d) const {
+        using svg_detail::equals_ignoring_case;
+        using svg_detail::StyleProperty;
+        if (const auto paint = svg_detail::parse_paint(d[StyleProperty::stroke])) {
+            s.stroke = resolve(*paint);
+        }
+        if (const auto opacity = svg_detail::parse_opacity(d[StyleProperty::stroke_opacity])) {
+            s.stroke_opacity = *opacity;
+        }
+        for (const auto& [property, target] :
+             {std::pair{StyleProperty::stroke_width, &Style::stroke_width},
+              std::pair{StyleProperty::stroke_dasharray, &Style::dash_array},
+              std::pair{StyleProperty::stroke_dashoffset, &Style::dash_offset}}) {
+            if (!d[property].empty()) {
+                s.*target = d[property];
+            }
+        }
+        const std::string_view cap = d[StyleProperty::stroke_linecap];
+        if (equals_ignoring_case(cap, "butt")) {
+            s.line_cap = LineCap::butt;
+        } else if (equals_ignoring_case(cap, "round")) {
+            s.line_cap = LineCap::round;
+        } else if (equals_ignoring_case(cap, "square")) {
+            s.line_cap = LineCap::square;
+        }
+        const std::string_view join = d[StyleProperty::stroke_linejoin];
+        if (equals_ignoring_case(join, "miter") || equals_ignoring_case(join, "miter-clip") ||
+            equals_ignoring_case(join, "arcs")) {
+            s.line_join = LineJoin::miter;
+        } else if (equals_ignoring_case(join, "round")) {
+            s.line_join = LineJoin::round;
+        } else if (equals_ignoring_case(join, "bevel")) {
+            s.line_join = LineJoin::bevel;
+        }
+        const std::string_view limit = svg_detail::trim_css(d[StyleProperty::stroke_miterlimit]);
+        if (!limit.empty()) {
+            std::size_t pos = 0;
+            std::optional<std::string> ignored;
+            const auto value = svg_detail::scan_number(limit, pos, ignored);
+            if (value && pos == limit.size() && std::isfinite(*value) && *value >= 1.0) {
+                s.miter_limit = *value;
+            }
+        }
     }
 
     // A paint as it inherits: a reference to a gradient or pattern of the
@@ -968,9 +1025,11 @@ private:
         const bool streamed = !parent.instance && out_.paths.size() == streamed_ && stream_ != nullptr;
         VectorPath path;
         RecordBuilder out(path, map, budget_, streamed ? stream_ : nullptr);
-        if (!shape(node, name, out, parent.viewport, style.font_size, element)) {
+        bool left_open = false;
+        if (!shape(node, name, out, parent.viewport, style.font_size, element, &left_open)) {
             return;
         }
+        element.stroke = stroke_of(style, map, parent.viewport, left_open);
         const std::vector<pugi::xml_node> chain = clip_chain(declared[svg_detail::StyleProperty::clip_path]);
         const bool needs_box = measuring_ > 0 || std::ranges::any_of(chain, bounding_box_units);
         // The streamed path's records are written, not kept: its boxes come
@@ -1012,7 +1071,8 @@ private:
     // The outline of a shape or path into `out`; false for one that draws
     // nothing and is not listed (a path without data, a shape of no size).
     static bool shape(const pugi::xml_node& node, std::string_view name, RecordBuilder& out,
-                      const Viewport& viewport, double font_size, SvgElement& element) {
+                      const Viewport& viewport, double font_size, SvgElement& element,
+                      bool* left_open = nullptr) {
         const auto length = [&](const char* attribute, double reference) {
             const auto value =
                 parse_length(node.attribute(attribute).as_string(), reference, element.too_large, font_size);
@@ -1068,8 +1128,66 @@ private:
         }
         if (!out.ends_with_end()) {
             out.end();
+            if (left_open != nullptr) {
+                *left_open = true;
+            }
         }
         return true;
+    }
+
+    // The stroke of an element drawn with `map`: its width and dashes in
+    // user units (percentages of the viewport's normalised diagonal).
+    static std::optional<SvgStroke> stroke_of(const Style& style, const Affine& map, const Viewport& viewport,
+                                              bool left_open) {
+        if (!style.stroke_shows()) {
+            return std::nullopt;
+        }
+        const double diagonal =
+            std::sqrt((viewport.width * viewport.width + viewport.height * viewport.height) / 2.0);
+        std::optional<std::string> ignored;
+        const auto length = [&](std::string_view text) {
+            return parse_length(text, diagonal, ignored, style.font_size);
+        };
+        SvgStroke stroke;
+        const std::optional<double> width = style.stroke_width.empty() ? 1.0 : length(style.stroke_width);
+        if (!width || !(*width > 0.0) || !std::isfinite(*width)) {
+            return std::nullopt;
+        }
+        stroke.width = *width;
+        stroke.cap = style.line_cap;
+        stroke.join = style.line_join;
+        stroke.miter_limit = style.miter_limit;
+        stroke.map = map;
+        stroke.last_open = left_open;
+        stroke.dash_offset = length(style.dash_offset).value_or(0.0);
+        // A list with a length that does not read, or a negative one, draws
+        // the line solid; an odd list is repeated to make it even.
+        std::string_view list = svg_detail::trim_css(style.dash_array);
+        bool readable = !list.empty() && !svg_detail::equals_ignoring_case(list, "none");
+        double sum = 0.0;
+        while (readable && !list.empty()) {
+            std::size_t end = 0;
+            while (end < list.size() && list[end] != ',' && !svg_detail::is_svg_space(list[end])) {
+                ++end;
+            }
+            const std::optional<double> dash = length(list.substr(0, end));
+            readable = dash && *dash >= 0.0 && std::isfinite(*dash);
+            if (readable) {
+                stroke.dashes.push_back(*dash);
+                sum += *dash;
+            }
+            list.remove_prefix(end);
+            std::size_t skip = 0;
+            svg_detail::skip_comma_space(list, skip);
+            list.remove_prefix(skip);
+        }
+        if (!readable || !(sum > 0.0)) {
+            stroke.dashes.clear();
+        } else if (stroke.dashes.size() % 2 == 1) {
+            const std::vector<double> once = stroke.dashes;
+            stroke.dashes.insert(stroke.dashes.end(), once.begin(), once.end());
+        }
+        return stroke;
     }
 
     static std::optional<double> optional_length(const pugi::xml_node& node, const char* attribute,

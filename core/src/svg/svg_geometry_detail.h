@@ -47,6 +47,8 @@ Affine compose(const Affine& outer, const Affine& inner);
 Affine translation(double tx, double ty);
 Affine scaling(double sx, double sy);
 Affine rotation(double degrees);
+// The inverse map; nothing for a map that flattens the plane.
+std::optional<Affine> inverse(const Affine& m);
 
 // A transform list ("translate(10 20) rotate(45, 5, 5)", all six functions);
 // nothing when the text does not follow the grammar, which viewers then

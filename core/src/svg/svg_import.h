@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outlines/vector_path.h"
+#include "svg/svg_stroke.h"
 
 namespace glass {
 
@@ -43,6 +44,9 @@ struct SvgElement {
     // elements that display none or are hidden. Strokes never count.
     FillRule fill_rule = FillRule::nonzero;
     bool filled = true;
+    // How a viewer strokes it; nothing when no stroke shows (stroke none, a
+    // stroke, stroke-opacity or opacity of 0, a width of 0, hidden).
+    std::optional<SvgStroke> stroke;
     // The regions that cut it, in pixels: its own clip-path, its groups',
     // those of the <use> that drew it and the viewports of nested <svg>
     // elements. What it fills is intersected with every one of them.

@@ -31,6 +31,19 @@ Affine scaling(double sx, double sy) {
     return {sx, 0.0, 0.0, sy, 0.0, 0.0};
 }
 
+std::optional<Affine> inverse(const Affine& m) {
+    const double det = m.a * m.d - m.b * m.c;
+    if (det == 0.0 || !std::isfinite(det)) {
+        return std::nullopt;
+    }
+    return Affine{m.d / det,
+                  -m.b / det,
+                  -m.c / det,
+                  m.a / det,
+                  (m.c * m.f - m.d * m.e) / det,
+                  (m.b * m.e - m.a * m.f) / det};
+}
+
 Affine rotation(double degrees) {
     const double r = degrees * std::numbers::pi / 180.0;
     const double c = std::cos(r);

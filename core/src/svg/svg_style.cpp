@@ -33,6 +33,14 @@ constexpr std::array<PropertyName, style_property_count> property_names = {{
     {"mask", StyleProperty::mask},
     {"opacity", StyleProperty::opacity},
     {"overflow", StyleProperty::overflow},
+    {"stroke", StyleProperty::stroke},
+    {"stroke-dasharray", StyleProperty::stroke_dasharray},
+    {"stroke-dashoffset", StyleProperty::stroke_dashoffset},
+    {"stroke-linecap", StyleProperty::stroke_linecap},
+    {"stroke-linejoin", StyleProperty::stroke_linejoin},
+    {"stroke-miterlimit", StyleProperty::stroke_miterlimit},
+    {"stroke-opacity", StyleProperty::stroke_opacity},
+    {"stroke-width", StyleProperty::stroke_width},
     {"visibility", StyleProperty::visibility},
 }};
 static_assert(std::ranges::is_sorted(property_names, {}, &PropertyName::name));
@@ -307,7 +315,7 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 std::optional<StyleProperty> style_property(std::string_view name) {
-    if (name.size() > 16) {
+    if (name.size() > 17) {
         return std::nullopt;
     }
     const std::string key = lowered(name);
@@ -593,7 +601,7 @@ DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view n
 
     for (const pugi::xml_attribute& attribute : node.attributes()) {
         const std::string_view attribute_name = attribute.name();
-        if (attribute_name.size() < 4 || attribute_name.size() > 12) {
+        if (attribute_name.size() < 4 || attribute_name.size() > 17) {
             continue;
         }
         if (const auto property = style_property(attribute_name)) {

@@ -33,8 +33,16 @@ enum class StyleProperty : std::uint8_t {
     opacity,
     overflow,
     visibility,
+    stroke,
+    stroke_dasharray,
+    stroke_dashoffset,
+    stroke_linecap,
+    stroke_linejoin,
+    stroke_miterlimit,
+    stroke_opacity,
+    stroke_width,
 };
-inline constexpr std::size_t style_property_count = 13;
+inline constexpr std::size_t style_property_count = 21;
 
 // The property of a name ("fill-rule"), any case; nothing for the others.
 std::optional<StyleProperty> style_property(std::string_view name);

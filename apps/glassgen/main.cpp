@@ -154,6 +154,9 @@ int main(int argc, char** argv) {
         if (!glassgen::flag_given(*svg, "strokes")) {
             svg_recipe.strokes = svg_recipe.all_paths;
         }
+        if (!glassgen::flag_given(*svg, "crop")) {
+            svg_recipe.crop = true;
+        }
         run = [&] {
             const std::string& svg_file = svg_recipe.file;
             const bool from_stdin = svg_file == "-";

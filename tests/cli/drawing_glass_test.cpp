@@ -286,6 +286,42 @@ TEST_F(Glassgen, AllPathsTravelsThroughRecipes) {
     EXPECT_EQ(read_bytes(path("out/m.bin")), read_bytes(path("a.bin")));
 }
 
+// Only the page is glass, as a viewer shows the file: a circle half past its
+// edge gives its half, --no-crop and a recipe without "crop" the whole
+// circle; a stroke past the page is cut as a fill is.
+TEST_F(Glassgen, ArtworkPastThePageIsCutUnlessAskedToKeepIt) {
+    std::ofstream(path("past.svg"))
+        << R"svg(<svg width="100" height="100"><circle cx="100" cy="50" r="30"/><line x1="0" y1="5" x2="40" y2="5" stroke="#000" stroke-width="4"/></svg>)svg";
+    struct Case {
+        const char* options;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"--path 1", 30, 60},          {"--path 1 --no-crop", 60, 60},
+        {"--path all", 100, 77},       {"--path all --no-crop", 130, 77},
+        {"--path 2 --strokes", 40, 4}, {"--path all --no-strokes", 30, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        ASSERT_EQ(run(std::string("svg past.svg ") + c.options + " --strength 20 --area 100 -o g.bin"), 0)
+            << read_text(path("stderr.txt"));
+        const GlassBuffer glass = GlassBuffer::from_bytes(read_bytes(path("g.bin")));
+        EXPECT_EQ(glass.width(), c.width);
+        EXPECT_EQ(glass.height(), c.height);
+    }
+    ASSERT_EQ(run("svg past.svg --path all --strength 20 --area 100 -o a.bin --save-recipe r.json"), 0);
+    const std::string recipe = read_text(path("r.json"));
+    EXPECT_NE(recipe.find(R"("strokes": true)"), std::string::npos) << recipe;
+    EXPECT_NE(recipe.find(R"("crop": true)"), std::string::npos) << recipe;
+    ASSERT_EQ(run("make r.json -o b.bin"), 0);
+    EXPECT_EQ(read_bytes(path("a.bin")), read_bytes(path("b.bin")));
+    std::ofstream(path("old.json"))
+        << R"({"format": "velmora-glass-recipe", "version": 1, "shape": "svg", "file": "past.svg", "path": 1, "strength": 20, "area": 100})";
+    ASSERT_EQ(run("make old.json -o c.bin"), 0);
+    EXPECT_EQ(GlassBuffer::from_bytes(read_bytes(path("c.bin"))).width(), 60) << "a recipe without crop";
+}
+
 // What a viewer does not fill makes no glass, and what the tool cannot draw
 // is named without --verbose.
 TEST_F(Glassgen, WhatMakesNoGlassIsSaid) {

@@ -71,6 +71,9 @@ struct SvgRecipe {
     int area = 0;
     bool all_paths = false;
     bool strokes = false;
+    // With `crop` only what lies on the file's page (its root viewport) is
+    // glass, as a viewer shows it; without, artwork past it too.
+    bool crop = false;
     friend bool operator==(const SvgRecipe&, const SvgRecipe&) = default;
 };
 

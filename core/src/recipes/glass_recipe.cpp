@@ -131,6 +131,28 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
         return out;
     };
     std::size_t points = 0;
+    // The page as a clip, for what reaches past it: what lies on the page
+    // keeps its own outline, and its bytes.
+    std::vector<Point> page;
+    if (recipe.crop && d.page) {
+        const double w = d.page->x * scale;
+        const double h = d.page->y * scale;
+        page = {{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}};
+    }
+    const auto cropped = [&page](FilledRings filled) {
+        if (page.empty()) {
+            return filled;
+        }
+        for (const std::vector<Point>& ring : filled.rings) {
+            for (const Point& p : ring) {
+                if (!(p.x >= 0.0 && p.y >= 0.0 && p.x <= page[2].x && p.y <= page[2].y)) {
+                    filled.clips.push_back({FilledRings{{page}, FillRule::nonzero, {}}});
+                    return filled;
+                }
+            }
+        }
+        return filled;
+    };
     const auto add = [&](const VectorPath& path, const SvgElement& element,
                          const std::string& which) -> bool {
         if (element.too_large) {
@@ -152,7 +174,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
             return false;
         }
         if (element.filled) {
-            out.filled.push_back(element_rings(outline, element, scale));
+            out.filled.push_back(cropped(element_rings(outline, element, scale)));
         }
         if (recipe.strokes && element.stroke) {
             std::optional<std::vector<std::vector<Point>>> rings =
@@ -169,7 +191,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
             FilledRings stroked = element_rings(VectorPath{}, element, scale);
             stroked.rings = std::move(*rings);
             stroked.rule = FillRule::nonzero;
-            out.filled.push_back(std::move(stroked));
+            out.filled.push_back(cropped(std::move(stroked)));
         }
         return true;
     };

@@ -273,6 +273,14 @@ struct RecipeKind<SvgRecipe> {
                     "--path all, not for --path N",
             .shown = Shown::unless_default,
         },
+        RecipeField<SvgRecipe>{
+            .key = "crop",
+            .member = &SvgRecipe::crop,
+            .kind = FieldKind::flag,
+            .help = "Only what lies on the file's page is glass, as a viewer shows it (the default; "
+                    "--no-crop keeps artwork past the page)",
+            .shown = Shown::unless_default,
+        },
     };
 };
 

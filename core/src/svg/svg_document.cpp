@@ -176,7 +176,7 @@ Affine fit_view_box(const std::array<double, 4>& box, std::string_view aspect, d
 // The outermost <svg>: its width and height in pixels (a percentage or a
 // missing one takes the view box size) and its view box fitted into them by
 // preserveAspectRatio (default xMidYMid meet).
-Viewport root_viewport(const pugi::xml_node& svg, double font_size) {
+Viewport root_viewport(const pugi::xml_node& svg, double font_size, std::optional<Point>& page) {
     std::optional<std::string> ignored;
     const auto absolute = [&](const char* name) -> std::optional<double> {
         const std::string_view text = svg.attribute(name).as_string();
@@ -196,6 +196,9 @@ Viewport root_viewport(const pugi::xml_node& svg, double font_size) {
     if (!box) {
         viewport.width = width.value_or(100.0);
         viewport.height = height.value_or(100.0);
+        if (width && height) {
+            page = Point{*width, *height};
+        }
         return viewport;
     }
     const auto [bx, by, bw, bh] = *box;
@@ -206,6 +209,7 @@ Viewport root_viewport(const pugi::xml_node& svg, double font_size) {
     const double w = width ? *width : height ? *height * bw / bh : bw;
     const double h = height ? *height : width ? *width * bh / bw : bh;
     viewport.map = fit_view_box(*box, svg.attribute("preserveAspectRatio").as_string(), w, h);
+    page = Point{w, h};
     return viewport;
 }
 
@@ -720,7 +724,7 @@ private:
         }
         Context child{parent.map, parent.viewport, style, parent.clips, parent.instance};
         if (name == "svg" && outermost) {
-            child.viewport = root_viewport(node, style.font_size);
+            child.viewport = root_viewport(node, style.font_size, out_.page);
             child.map = child.viewport.map;
             push(levels, Level{node.first_child(), true, std::move(child)}, declared, Affine{});
         } else if (name == "svg") {

@@ -68,6 +68,9 @@ struct SvgDocument {
     // among `paths`, so path numbers stay those of the elements as written.
     std::vector<VectorPath> instance_paths;
     std::vector<SvgElement> instances;
+    // The root viewport's width and height in pixels (the page a viewer
+    // shows), when the file gives them or a view box.
+    std::optional<Point> page;
 };
 
 // Reads the text as XML (no DTD, no external entity, nothing fetched). Throws
@@ -144,6 +147,7 @@ struct SvgLoadResult {
     std::vector<VectorPath> instance_paths;
     std::vector<SvgElement> instances;
     std::vector<std::pair<std::string, std::size_t>> left_out;
+    std::optional<Point> page;
     // The console lines of the load, for the program to print.
     std::vector<std::string> lines;
 };

@@ -67,6 +67,26 @@ const DrawnFile drawn_files[] = {
   <g visibility="hidden"><rect x="60" y="60" width="10" height="10" visibility="visible" fill="rgba(0,0,0,0.6)"/></g>
   <rect x="75" y="75" width="10" height="10" fill="#0000"/>
 </svg>)svg"},
+    {"switch_draws_its_first_child_whose_conditions_hold",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+  <switch><rect requiredExtensions="http://example.com/ext" width="100" height="100"/>
+    <circle cx="30" cy="30" r="25"/><rect x="60" y="60" width="30" height="30"/></switch>
+  <switch><rect width="100" height="100" display="none"/><rect x="60" y="5" width="30" height="30"/></switch>
+</svg>)svg"},
+    {"prefix_bound_to_svg_and_elements_of_another_namespace",
+     R"svg(<s:svg xmlns:s="http://www.w3.org/2000/svg" xmlns:f="http://example.com/f" width="100" height="100">
+  <s:rect x="10" y="10" width="40" height="40"/>
+  <f:rect x="60" y="60" width="30" height="30"/>
+  <rect xmlns="http://example.com/f" x="60" y="10" width="30" height="30"/>
+  <s:g><s:circle cx="30" cy="75" r="15"/></s:g>
+</s:svg>)svg"},
+    {"css_transform_in_a_sheet_and_a_style_where_no_attribute_is",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="100">
+  <style>#b{transform: translate(50px, 10px) rotate(45deg)} #c{transform: translate(500px, 0)}</style>
+  <rect id="b" width="30" height="20"/>
+  <rect width="20" height="15" style="transform: translateY(60px) scale(1.5, 2) skewX(10deg)"/>
+  <rect id="c" x="90" y="70" width="20" height="20" transform="rotate(3)"/>
+</svg>)svg"},
 };
 
 using testing::flattened_polygons;

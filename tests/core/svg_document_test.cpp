@@ -470,5 +470,33 @@ TEST(SvgDocumentHostile, LoopsAndExpansionsEndOrAreRefused) {
     EXPECT_EQ(circles.elements.back().clips[0]->paths.size(), 1u);
 }
 
+// The page: the root's size, or its view box's; a root of no size draws
+// nothing, as a viewer shows nothing of it.
+TEST(SvgDocumentPage, RootSizeIsThePageAndNoSizeDrawsNothing) {
+    const struct {
+        const char* root;
+        std::optional<Point> page;
+        std::size_t paths;
+    } cases[] = {
+        {R"(<svg width="120" height="80">)", Point{120, 80}, 1},
+        {R"(<svg viewBox="0 0 50 40" width="100">)", Point{100, 80}, 1},
+        {R"(<svg width="2in" height="1in" viewBox="0 0 10 10">)", Point{192, 96}, 1},
+        {R"(<svg>)", std::nullopt, 1},
+        {R"(<svg width="0" height="0">)", Point{0, 0}, 0},
+        {R"(<svg width="100" height="0mm" viewBox="0 0 10 10">)", Point{0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        const SvgDocument d =
+            read_svg_document(std::string(c.root) + R"(<rect width="10" height="10"/></svg>)");
+        EXPECT_EQ(d.paths.size(), c.paths);
+        ASSERT_EQ(d.page.has_value(), c.page.has_value());
+        if (c.page) {
+            EXPECT_DOUBLE_EQ(d.page->x, c.page->x);
+            EXPECT_DOUBLE_EQ(d.page->y, c.page->y);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace glass

@@ -173,6 +173,48 @@ Affine fit_view_box(const std::array<double, 4>& box, std::string_view aspect, d
     return {s, 0.0, 0.0, s, -bx * s + fx * (w - bw * s), -by * s + fy * (h - bh * s)};
 }
 
+// Whether the outermost <svg> says it has no size: a width or height of 0
+// (or less), which a viewer draws nothing of.
+bool root_of_no_size(const pugi::xml_node& svg, double font_size) {
+    std::optional<std::string> ignored;
+    for (const char* name : {"width", "height"}) {
+        const std::string_view text = svg.attribute(name).as_string();
+        const auto length = text.find('%') == std::string_view::npos
+                                ? parse_length(text, 0.0, ignored, font_size)
+                                : std::optional<double>{};
+        if (length && *length <= 0.0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether an element's conditions hold, as librsvg reads them for an
+// English reader: requiredExtensions names none, systemLanguage (when
+// given) names English; requiredFeatures is always met.
+bool conditions_hold(const pugi::xml_node& node) {
+    if (const pugi::xml_attribute extensions = node.attribute("requiredExtensions")) {
+        if (!svg_detail::trim_css(extensions.value()).empty()) {
+            return false;
+        }
+    }
+    const pugi::xml_attribute languages = node.attribute("systemLanguage");
+    if (!languages) {
+        return true;
+    }
+    std::string_view list = languages.value();
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view language = svg_detail::trim_css(list.substr(0, comma));
+        if (svg_detail::equals_ignoring_case(language.substr(0, 2), "en") &&
+            (language.size() == 2 || language[2] == '-')) {
+            return true;
+        }
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+    return false;
+}
+
 // The outermost <svg>: its width and height in pixels (a percentage or a
 // missing one takes the view box size) and its view box fitted into them by
 // preserveAspectRatio (default xMidYMid meet).
@@ -462,7 +504,7 @@ public:
     DocumentReader(SvgDocument& out, std::size_t streamed, svg_detail::LineStream* stream)
         : out_(out), streamed_(streamed), stream_(stream) {}
 
-    void read(const pugi::xml_document& doc) {
+    void read(pugi::xml_document& doc) {
         index(doc);
         std::vector<Level>& levels = levels_;
         levels.push_back(Level{doc.first_child(), true, Context{}});
@@ -519,11 +561,53 @@ private:
     };
 
     // The ids of the document (the first element of each wins) and its
-    // style sheets, in document order.
-    void index(const pugi::xml_document& doc) {
+    // style sheets, in document order. Names are taken by their namespace
+    // here: an element whose prefix is bound to SVG's is named without it,
+    // and one of another vocabulary is renamed so that it matches nothing and
+    // is never drawn. Elements of no namespace at all are read as SVG, as
+    // viewers read files written without xmlns.
+    void index(pugi::xml_document& doc) {
+        std::vector<std::pair<std::string_view, std::string_view>> bindings;
+        std::vector<std::size_t> marks;
+        const auto enter = [&](pugi::xml_node& element) {
+            marks.push_back(bindings.size());
+            for (const pugi::xml_attribute& attribute : element.attributes()) {
+                const std::string_view name = attribute.name();
+                if (name == "xmlns") {
+                    bindings.emplace_back(std::string_view{}, attribute.value());
+                } else if (name.starts_with("xmlns:")) {
+                    bindings.emplace_back(name.substr(6), attribute.value());
+                }
+            }
+            const std::string_view name = element.name();
+            const std::size_t colon = name.find(':');
+            const std::string_view prefix =
+                colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
+            std::optional<std::string_view> uri;
+            for (auto it = bindings.rbegin(); it != bindings.rend(); ++it) {
+                if (it->first == prefix) {
+                    uri = it->second;
+                    break;
+                }
+            }
+            constexpr std::string_view svg_namespace = "http://www.w3.org/2000/svg";
+            if (uri == svg_namespace || (prefix.empty() && (!uri || uri->empty()))) {
+                if (!prefix.empty()) {
+                    element.set_name(std::string(name.substr(colon + 1)).c_str());
+                }
+            } else if (prefix.empty() || prefix == "svg") {
+                element.set_name(("foreign:" + std::string(name)).c_str());
+            }
+        };
+        const auto leave = [&] {
+            bindings.resize(marks.back());
+            marks.pop_back();
+        };
         pugi::xml_node node = doc.first_child();
         while (node) {
-            if (node.type() == pugi::node_element) {
+            const bool element = node.type() == pugi::node_element;
+            if (element) {
+                enter(node);
                 const std::string_view id = node.attribute("id").value();
                 if (!id.empty()) {
                     ids_.emplace(id, node);
@@ -541,12 +625,18 @@ private:
                     }
                 }
             }
-            if (node.first_child()) {
+            if (element && node.first_child()) {
                 node = node.first_child();
                 continue;
             }
+            if (element) {
+                leave();
+            }
             while (node && !node.next_sibling()) {
                 node = node.parent();
+                if (node && node.type() == pugi::node_element) {
+                    leave();
+                }
             }
             if (node) {
                 node = node.next_sibling();
@@ -681,7 +771,8 @@ private:
         const bool outermost = levels.size() == 1;
         const bool container = is_container(name) || name == "svg";
         const bool drawable = is_drawable(name);
-        if (!container && !drawable && name != "use" && name != "text" && name != "image") {
+        if ((!container && !drawable && name != "use" && name != "text" && name != "image") ||
+            !conditions_hold(node)) {
             return;
         }
         const Context& parent = levels.back().context;
@@ -724,18 +815,33 @@ private:
         }
         Context child{parent.map, parent.viewport, style, parent.clips, parent.instance};
         if (name == "svg" && outermost) {
+            if (root_of_no_size(node, style.font_size)) {
+                out_.page = Point{0.0, 0.0};
+                return;
+            }
             child.viewport = root_viewport(node, style.font_size, out_.page);
             child.map = child.viewport.map;
             push(levels, Level{node.first_child(), true, std::move(child)}, declared, Affine{});
         } else if (name == "svg") {
-            const Affine outer = compose(parent.map, element_map(node));
+            const Affine outer = compose(parent.map, element_map(node, declared));
             viewport(node, child, outer, node.attribute("width").value(), node.attribute("height").value(),
                      declared);
             push(levels, Level{node.first_child(), true, std::move(child)}, declared, outer);
         } else {
-            child.map = compose(parent.map, element_map(node));
+            child.map = compose(parent.map, element_map(node, declared));
             const Affine user = child.map;
-            push(levels, Level{node.first_child(), true, std::move(child)}, declared, user);
+            // A <switch> draws its first child element whose conditions hold,
+            // and nothing else, even when that child is not displayed.
+            pugi::xml_node first = node.first_child();
+            bool siblings = true;
+            if (name == "switch") {
+                first = node.first_child();
+                while (first && (first.type() != pugi::node_element || !conditions_hold(first))) {
+                    first = first.next_sibling();
+                }
+                siblings = false;
+            }
+            push(levels, Level{first, siblings, std::move(child)}, declared, user);
         }
     }
 
@@ -805,7 +911,7 @@ private:
         };
         const double x = length("x", parent.viewport.width);
         const double y = length("y", parent.viewport.height);
-        const Affine map = compose(compose(parent.map, element_map(node)), translation(x, y));
+        const Affine map = compose(compose(parent.map, element_map(node, declared)), translation(x, y));
         // The use's own clip comes before a viewport's.
         Level level{{}, true, Context{map, parent.viewport, style, parent.clips, true}};
         add_clips(level, declared, map);
@@ -820,7 +926,7 @@ private:
                            : (symbol ? std::string_view{}
                                      : std::string_view(target.attribute(attribute).value()));
             };
-            const Affine outer = symbol ? map : compose(map, element_map(target));
+            const Affine outer = symbol ? map : compose(map, element_map(target, target_declared));
             viewport(target, level.context, outer, size("width"), size("height"), target_declared);
             level.next = target.first_child();
         } else {
@@ -958,7 +1064,7 @@ private:
             clip_map =
                 compose(clip_map, Affine{box->x1 - box->x0, 0.0, 0.0, box->y1 - box->y0, box->x0, box->y0});
         }
-        clip_map = compose(clip_map, element_map(clip_path));
+        clip_map = compose(clip_map, element_map(clip_path, sheet_.cascade(clip_path, "clipPath")));
         const Style base = clip_style(clip_path);
         const Viewport viewport{};
         for (const pugi::xml_node& child : clip_path.children()) {
@@ -971,8 +1077,9 @@ private:
                                  " elements through <use> and clip paths");
             }
             std::string_view name = local_name(child);
-            Style style = inherit(base, sheet_.cascade(child, name));
-            Affine child_map = compose(clip_map, element_map(child));
+            const svg_detail::DeclaredStyle child_declared = sheet_.cascade(child, name);
+            Style style = inherit(base, child_declared);
+            Affine child_map = compose(clip_map, element_map(child, child_declared));
             pugi::xml_node shape_node = child;
             if (name == "use") {
                 pugi::xml_attribute href = child.attribute("href");
@@ -992,8 +1099,10 @@ private:
                 const double y =
                     parse_length(child.attribute("y").value(), viewport.height, ignored, style.font_size)
                         .value_or(0.0);
-                style = inherit(style, sheet_.cascade(shape_node, name));
-                child_map = compose(compose(child_map, translation(x, y)), element_map(shape_node));
+                const svg_detail::DeclaredStyle shape_declared = sheet_.cascade(shape_node, name);
+                style = inherit(style, shape_declared);
+                child_map =
+                    compose(compose(child_map, translation(x, y)), element_map(shape_node, shape_declared));
             } else if (!is_drawable(name)) {
                 continue;
             }
@@ -1010,10 +1119,13 @@ private:
         }
     }
 
-    static Affine element_map(const pugi::xml_node& node) {
+    // The element's transform: its attribute, or without one the CSS
+    // transform of its style or the sheet, as librsvg reads them.
+    static Affine element_map(const pugi::xml_node& node, const svg_detail::DeclaredStyle& declared) {
         const pugi::xml_attribute transform = node.attribute("transform");
         if (!transform) {
-            return Affine{};
+            const std::string_view css = declared[svg_detail::StyleProperty::transform];
+            return css.empty() ? Affine{} : svg_detail::parse_css_transform(css).value_or(Affine{});
         }
         return svg_detail::parse_transform(transform.as_string()).value_or(Affine{});
     }
@@ -1025,7 +1137,7 @@ private:
         element.id = node.attribute("id").as_string();
         element.fill_rule = style.fill_rule;
         element.filled = style.filled();
-        const Affine map = compose(parent.map, element_map(node));
+        const Affine map = compose(parent.map, element_map(node, declared));
         const bool streamed = !parent.instance && out_.paths.size() == streamed_ && stream_ != nullptr;
         VectorPath path;
         RecordBuilder out(path, map, budget_, streamed ? stream_ : nullptr);

@@ -55,6 +55,12 @@ std::optional<Affine> inverse(const Affine& m);
 // ignore as a whole.
 std::optional<Affine> parse_transform(std::string_view text);
 
+// A CSS transform ("translate(10px, 5px) rotate(0.25turn) scaleX(2)"):
+// lengths in px, angles in deg, rad or grad, the X and Y forms of
+// translate, scale and skew; "none" is no transform. Nothing for text that
+// does not read.
+std::optional<Affine> parse_css_transform(std::string_view text);
+
 // Reads an SVG number (sign, digits, point, exponent) at `pos`, moving past
 // it. A value beyond the range of a real becomes a signed infinity and its
 // text is kept in `too_large` when that is still empty.

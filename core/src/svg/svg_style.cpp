@@ -41,6 +41,7 @@ constexpr std::array<PropertyName, style_property_count> property_names = {{
     {"stroke-miterlimit", StyleProperty::stroke_miterlimit},
     {"stroke-opacity", StyleProperty::stroke_opacity},
     {"stroke-width", StyleProperty::stroke_width},
+    {"transform", StyleProperty::transform},
     {"visibility", StyleProperty::visibility},
 }};
 static_assert(std::ranges::is_sorted(property_names, {}, &PropertyName::name));
@@ -604,7 +605,8 @@ DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view n
         if (attribute_name.size() < 4 || attribute_name.size() > 17) {
             continue;
         }
-        if (const auto property = style_property(attribute_name)) {
+        if (const auto property = style_property(attribute_name);
+            property && *property != StyleProperty::transform) {
             // A presentation attribute is read as written, case and all.
             const std::string_view value = trim_css(attribute.value());
             if (!value.empty()) {

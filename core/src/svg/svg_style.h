@@ -41,8 +41,11 @@ enum class StyleProperty : std::uint8_t {
     stroke_miterlimit,
     stroke_opacity,
     stroke_width,
+    // Read from style attributes and sheets only: the attribute of the same
+    // name has the SVG grammar, not CSS's, and wins when it is given.
+    transform,
 };
-inline constexpr std::size_t style_property_count = 21;
+inline constexpr std::size_t style_property_count = 22;
 
 // The property of a name ("fill-rule"), any case; nothing for the others.
 std::optional<StyleProperty> style_property(std::string_view name);

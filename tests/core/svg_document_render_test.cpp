@@ -67,6 +67,17 @@ const DrawnFile drawn_files[] = {
   <g visibility="hidden"><rect x="60" y="60" width="10" height="10" visibility="visible" fill="rgba(0,0,0,0.6)"/></g>
   <rect x="75" y="75" width="10" height="10" fill="#0000"/>
 </svg>)svg"},
+    {"internal_entities_of_the_doctype_in_content_and_attributes",
+     R"svg(<?xml version="1.0" standalone="no"?>
+<!-- drawn by hand -->
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd" [
+  <!ENTITY ns_svg "http://www.w3.org/2000/svg">
+  <!ENTITY Shape "<rect x='10' y='10' width='30' height='30'/>">
+  <!ENTITY half "45">
+  <!ENTITY d "M60 10 h30 v&half; z">
+  <!ENTITY % local "ignored">
+]>
+<svg xmlns="&ns_svg;" width="100" height="100">&Shape;<path d="&d;"/><!-- &Shape; --></svg>)svg"},
     {"switch_draws_its_first_child_whose_conditions_hold",
      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
   <switch><rect requiredExtensions="http://example.com/ext" width="100" height="100"/>

@@ -22,6 +22,7 @@
 #include "fields/stroke_picture.h"
 #include "svg/svg_import.h"
 #include "support/user_text.h"
+#include "svg/svg_entities.h"
 #include "svg/svg_geometry_detail.h"
 #include "svg/svg_style.h"
 
@@ -1438,9 +1439,11 @@ SvgDocument read_svg_document(std::string_view text) {
 }
 
 SvgDocument svg_detail::read_svg_document(std::string& text, std::size_t streamed, LineStream* stream) {
+    // The DOCTYPE's own entities are expanded first; nothing is ever fetched,
+    // and pugixml sees no DTD. Several top-level elements are taken, as the
+    // earlier reader did.
+    svg_detail::expand_internal_entities(text);
     pugi::xml_document doc;
-    // No DTD is read: entities it declares stay unexpanded text and nothing is
-    // fetched. Several top-level elements are taken, as the earlier reader did.
     const unsigned options = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_doctype;
     // Parsed in place: the text is the document's storage, no second copy.
     const pugi::xml_parse_result parsed =

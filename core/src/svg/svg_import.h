@@ -73,7 +73,8 @@ struct SvgDocument {
     std::optional<Point> page;
 };
 
-// Reads the text as XML (no DTD, no external entity, nothing fetched). Throws
+// Reads the text as XML: the entities its DOCTYPE declares are expanded
+// (expand_internal_entities), nothing is ever fetched. Throws
 // GlassError "not an SVG file: {reason} at line {n}" for text that is not
 // well-formed, or when the file is beyond the reader's limits (groups nested
 // over 1,024 deep, more than 4,000,000 path commands in all).

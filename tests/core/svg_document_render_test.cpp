@@ -78,6 +78,19 @@ const DrawnFile drawn_files[] = {
   <!ENTITY % local "ignored">
 ]>
 <svg xmlns="&ns_svg;" width="100" height="100">&Shape;<path d="&d;"/><!-- &Shape; --></svg>)svg"},
+    {"attribute_selectors_and_child_and_descendant_combinators",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+  <style>rect[fill] { fill-opacity: 0 } svg > circle { display: none }
+    g > path[data-k~="b"] { fill: none } g path#q { fill: none } [id^=hid] { display: none }
+    svg>g>rect[x='55'][y="55"] { fill: none }</style>
+  <rect x="5" y="5" width="40" height="40" fill="black"/>
+  <rect x="55" y="5" width="40" height="40"/>
+  <circle cx="25" cy="75" r="20"/>
+  <g><circle cx="75" cy="75" r="20"/><rect x="55" y="55" width="10" height="10"/></g>
+  <g><path data-k="a b" d="M5 50 h40 v5 h-40 z"/><path data-k="ab" d="M5 90 h40 v5 h-40 z"/></g>
+  <g><g><path id="q" d="M50 45 h40 v5 h-40 z"/></g></g>
+  <path id="hidden1" d="M0 0 h100 v100 h-100 z"/>
+</svg>)svg"},
     {"switch_draws_its_first_child_whose_conditions_hold",
      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
   <switch><rect requiredExtensions="http://example.com/ext" width="100" height="100"/>

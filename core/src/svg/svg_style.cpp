@@ -527,35 +527,123 @@ void StyleSheet::_add_rule(std::string_view selector, const std::vector<Declarat
         }
         return selector.substr(start, pos - start);
     };
-    if (selector[0] == '*') {
-        pos = 1;
-    } else if (is_ident_char(selector[0])) {
-        rule.type = ident();
-    }
+    const auto skip_space = [&]() {
+        while (pos < selector.size() && is_css_space(selector[pos])) {
+            ++pos;
+        }
+    };
     std::uint32_t ids = 0;
     std::uint32_t classes = 0;
+    std::uint32_t types = 0;
+    // One compound at `pos`; false for one this reader does not take.
+    const auto compound = [&](Compound& c) {
+        if (pos < selector.size() && selector[pos] == '*') {
+            ++pos;
+        } else if (pos < selector.size() && is_ident_char(selector[pos])) {
+            c.type = ident();
+            ++types;
+        }
+        while (pos < selector.size() && !is_css_space(selector[pos]) && selector[pos] != '>') {
+            const char k = selector[pos++];
+            if (k == '[') {
+                skip_space();
+                AttributeTest test;
+                test.name = ident();
+                skip_space();
+                if (test.name.empty() || pos >= selector.size()) {
+                    return false;
+                }
+                if (selector[pos] != ']') {
+                    if (selector[pos] != '=') {
+                        test.op = selector[pos++];
+                        if (std::string_view("~|^$*").find(test.op) == std::string_view::npos ||
+                            pos >= selector.size() || selector[pos] != '=') {
+                            return false;
+                        }
+                    } else {
+                        test.op = '=';
+                    }
+                    ++pos;
+                    skip_space();
+                    if (pos < selector.size() && (selector[pos] == '"' || selector[pos] == '\'')) {
+                        const std::size_t close = selector.find(selector[pos], pos + 1);
+                        if (close == std::string_view::npos) {
+                            return false;
+                        }
+                        test.value = selector.substr(pos + 1, close - pos - 1);
+                        pos = close + 1;
+                    } else {
+                        test.value = ident();
+                        if (test.value.empty()) {
+                            return false;
+                        }
+                    }
+                    skip_space();
+                }
+                if (pos >= selector.size() || selector[pos] != ']') {
+                    return false;
+                }
+                ++pos;
+                c.attributes.push_back(test);
+                ++classes;
+                continue;
+            }
+            const std::string_view name = ident();
+            if (name.empty()) {
+                return false;
+            }
+            if (k == '#') {
+                if (!c.id.empty() && c.id != name) {
+                    return false;
+                }
+                c.id = name;
+                ++ids;
+            } else if (k == '.') {
+                c.classes.push_back(name);
+                ++classes;
+            } else {
+                // A pseudo-class or a sibling combinator: not read.
+                return false;
+            }
+        }
+        return true;
+    };
+    // The compounds left to right, then turned round: the last is the
+    // subject.
+    std::vector<std::pair<Compound, char>> compounds;
+    char combinator = ' ';
     while (pos < selector.size()) {
-        const char c = selector[pos++];
-        const std::string_view name = ident();
-        if (name.empty()) {
+        Compound c;
+        if (!compound(c)) {
             return;
         }
-        if (c == '#') {
-            if (!rule.id.empty() && rule.id != name) {
-                return;
-            }
-            rule.id = name;
-            ++ids;
-        } else if (c == '.') {
-            rule.classes.push_back(name);
-            ++classes;
-        } else {
-            // A combinator, an attribute or a pseudo-class: not read.
+        compounds.emplace_back(std::move(c), combinator);
+        skip_space();
+        combinator = ' ';
+        if (pos < selector.size() && selector[pos] == '>') {
+            combinator = '>';
+            ++pos;
+            skip_space();
+        }
+        if (pos >= selector.size() && combinator == '>') {
             return;
         }
     }
+    if (compounds.empty()) {
+        return;
+    }
+    Compound& subject = compounds.back().first;
+    rule.type = subject.type;
+    rule.id = subject.id;
+    rule.classes = std::move(subject.classes);
+    rule.attributes = std::move(subject.attributes);
+    // Each compound's combinator joins it to the one before it; in the
+    // context, nearest first, each keeps the combinator on its right.
+    for (std::size_t i = compounds.size() - 1; i > 0; --i) {
+        rule.context.emplace_back(std::move(compounds[i - 1].first), compounds[i].second);
+    }
     const auto capped = [](std::uint32_t n) { return std::min<std::uint32_t>(n, 255); };
-    rule.specificity = capped(ids) << 16 | capped(classes) << 8 | (rule.type.empty() ? 0 : 1);
+    rule.specificity = capped(ids) << 16 | capped(classes) << 8 | capped(types);
     rule.declarations = declarations;
     const std::size_t index = rules_.size();
     if (!rule.id.empty()) {
@@ -581,6 +669,98 @@ bool StyleSheet::_matches(const Rule& rule, std::string_view name, std::string_v
     return std::ranges::all_of(rule.classes, [&classes](std::string_view c) {
         return std::ranges::find(classes, c) != classes.end();
     });
+}
+
+namespace {
+
+bool attribute_holds(const pugi::xml_node& node, std::string_view name, char op, std::string_view want) {
+    const pugi::xml_attribute attribute = node.attribute(std::string(name).c_str());
+    if (!attribute) {
+        return false;
+    }
+    const std::string_view value = attribute.value();
+    switch (op) {
+        case 0:
+            return true;
+        case '=':
+            return value == want;
+        case '~': {
+            std::size_t pos = 0;
+            while (pos < value.size()) {
+                while (pos < value.size() && is_css_space(value[pos])) {
+                    ++pos;
+                }
+                const std::size_t start = pos;
+                while (pos < value.size() && !is_css_space(value[pos])) {
+                    ++pos;
+                }
+                if (pos > start && value.substr(start, pos - start) == want) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        case '|':
+            return value == want ||
+                   (value.starts_with(want) && value.size() > want.size() && value[want.size()] == '-');
+        case '^':
+            return !want.empty() && value.starts_with(want);
+        case '$':
+            return !want.empty() && value.ends_with(want);
+        case '*':
+            return !want.empty() && value.find(want) != std::string_view::npos;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool StyleSheet::_matches_context(const Rule& rule, const pugi::xml_node& node) {
+    for (const AttributeTest& test : rule.attributes) {
+        if (!attribute_holds(node, test.name, test.op, test.value)) {
+            return false;
+        }
+    }
+    const auto holds = [this](const Compound& c, const pugi::xml_node& n) {
+        if (work_left_ == 0) {
+            throw GlassError("it has a style sheet of more rules than its elements can be matched against");
+        }
+        --work_left_;
+        if (n.type() != pugi::node_element || (!c.type.empty() && c.type != n.name()) ||
+            (!c.id.empty() && c.id != n.attribute("id").value())) {
+            return false;
+        }
+        for (const std::string_view want : c.classes) {
+            if (!attribute_holds(n, "class", '~', want)) {
+                return false;
+            }
+        }
+        for (const AttributeTest& test : c.attributes) {
+            if (!attribute_holds(n, test.name, test.op, test.value)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Matched nearest first; a descendant compound takes the nearest
+    // ancestor that holds, which is enough for the chains editors write.
+    pugi::xml_node at = node;
+    for (const auto& [c, joined] : rule.context) {
+        at = at.parent();
+        if (joined == '>') {
+            if (!at || !holds(c, at)) {
+                return false;
+            }
+            continue;
+        }
+        while (at && !holds(c, at)) {
+            at = at.parent();
+        }
+        if (!at) {
+            return false;
+        }
+    }
+    return true;
 }
 
 DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view name) {
@@ -640,7 +820,8 @@ DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view n
             work_left_ -= candidates.size();
             for (const std::size_t index : candidates) {
                 const Rule& rule = rules_[index];
-                if (!_matches(rule, name, id, classes)) {
+                if (!_matches(rule, name, id, classes) ||
+                    ((!rule.attributes.empty() || !rule.context.empty()) && !_matches_context(rule, node))) {
                     continue;
                 }
                 const std::uint64_t order = static_cast<std::uint64_t>(rule.specificity) << 32 | index;

@@ -65,9 +65,11 @@ template <typename Take>
 void for_each_declaration(std::string_view text, Take&& take);
 
 // The rules of an element's <style> sheets whose selectors are a type, an id,
-// classes or a compound of them ("path", "#a", ".st0", "path.cls.b", "*"),
-// also in lists ("a, .b"). Selectors with combinators, pseudo-classes or
-// attributes match nothing.
+// classes, attribute tests ("[fill]", "[id^=a]", all six operators) or a
+// compound of them ("path", "#a", ".st0", "path.cls.b[d]", "*"), joined by
+// child and descendant combinators ("svg > g rect"), also in lists
+// ("a, .b"). Selectors with pseudo-classes or sibling combinators match
+// nothing.
 class StyleSheet {
 public:
     // Reads one sheet's text; its rules come after those read before.
@@ -86,17 +88,34 @@ private:
         std::string_view value;
         bool important;
     };
+    struct AttributeTest {
+        std::string_view name;
+        char op = 0;  // 0 present, '=' equal, '~' '|' '^' '$' '*' as CSS writes them
+        std::string_view value;
+    };
+    struct Compound {
+        std::string_view type;  // empty for any element
+        std::string_view id;
+        std::vector<std::string_view> classes;
+        std::vector<AttributeTest> attributes;
+    };
     struct Rule {
         std::string_view type;  // empty for any element
         std::string_view id;
         std::vector<std::string_view> classes;
         std::uint32_t specificity = 0;
         std::vector<Declaration> declarations;
+        std::vector<AttributeTest> attributes;
+        // The compounds left of the subject, nearest first, each with the
+        // combinator that joins it to the one on its right ('>' or ' ').
+        std::vector<std::pair<Compound, char>> context;
     };
 
     void _add_rule(std::string_view selector, const std::vector<Declaration>& declarations);
     bool _matches(const Rule& rule, std::string_view name, std::string_view id,
                   const std::vector<std::string_view>& classes) const;
+    // The subject's attribute tests and the compounds of its context.
+    bool _matches_context(const Rule& rule, const pugi::xml_node& node);
 
     std::vector<std::unique_ptr<std::string>> texts_;
     std::vector<Rule> rules_;

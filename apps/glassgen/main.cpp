@@ -149,6 +149,14 @@ int main(int argc, char** argv) {
     });
     svg->get_option("--save-recipe")->excludes("--lines");
     svg->callback([&] {
+        // The whole drawing is taken as a viewer shows it, strokes and all;
+        // one element as its fill, as before.
+        if (!glassgen::flag_given(*svg, "strokes")) {
+            svg_recipe.strokes = svg_recipe.all_paths;
+        }
+        if (!glassgen::flag_given(*svg, "crop")) {
+            svg_recipe.crop = true;
+        }
         run = [&] {
             const std::string& svg_file = svg_recipe.file;
             const bool from_stdin = svg_file == "-";

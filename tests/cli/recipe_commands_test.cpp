@@ -245,7 +245,11 @@ TEST(RecipeDocuments, NameEveryFieldWithItsDefaultAndBounds) {
                 const auto value = Recipe{}.*At::member;
                 EXPECT_EQ(property.at("default"), nlohmann::json(value));
                 char shown[32];
-                std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
+                if constexpr (field.kind == glass::FieldKind::flag) {
+                    std::snprintf(shown, sizeof shown, "%s", value ? "true" : "false");
+                } else {
+                    std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
+                }
                 EXPECT_EQ(last_cell(row), shown);
             }
             if constexpr (field.kind == glass::FieldKind::whole || field.kind == glass::FieldKind::percent ||

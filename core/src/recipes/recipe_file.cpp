@@ -213,6 +213,13 @@ Recipe read_fields(Reader& r, const fs::path& name) {
             if (field.required || r.find(key) != nullptr) {
                 recipe.*At::member = r.lines(key);
             }
+        } else if constexpr (field.kind == FieldKind::flag) {
+            if (const Json* value = r.find(key); value != nullptr) {
+                if (!value->is_boolean()) {
+                    r.fail(key, "not true or false: " + excerpt(value->dump()));
+                }
+                recipe.*At::member = value->get<bool>();
+            }
         } else {
             const Json* value = field.required ? &r.required(key) : r.find(key);
             if (value == nullptr) {
@@ -274,6 +281,11 @@ void write_fields(Json& json, const Recipe& recipe, const fs::path& recipe_file)
         constexpr const RecipeField<Recipe>& field = At::field;
         if (!field_in_use(field, recipe)) {
             return;
+        }
+        if constexpr (field.kind == FieldKind::flag) {
+            if (!(recipe.*At::member)) {
+                return;
+            }
         }
         Json& value = json[std::string(field.key)];
         if constexpr (field.kind == FieldKind::profile) {

@@ -133,8 +133,9 @@ TEST(RecipeFields, BoundedNumbersAreReadUpToTheirBoundsAndRefusedBeyond) {
     }
     // The sliders of five kinds at both ends, the stroke and the SVG path, in
     // both samples of each kind; in the optical samples the highlight,
-    // bezel, thickness and light of six kinds at both ends.
-    EXPECT_EQ(bounds, 2 * (5 * 2 * 2 + 2) + 6 * 4 * 2);
+    // bezel, thickness and light of six kinds at both ends; the SVG sample
+    // with strokes and crop adds its path and sliders.
+    EXPECT_EQ(bounds, 2 * (5 * 2 * 2 + 2) + 6 * 4 * 2 + (2 * 2 + 1));
 }
 
 // A real field is read inside its bounds and refused at and beyond them:

@@ -426,6 +426,10 @@ constexpr std::optional<LensProfile> lens_profile_named(std::string_view word) {
 // fields only with an optical profile.
 template <class Recipe>
 constexpr bool field_in_use(const RecipeField<Recipe>& field, const Recipe& recipe) {
+    if (field.kind == FieldKind::flag) {
+        // Written only when true, so files without it keep their text.
+        return recipe.*std::get<bool Recipe::*>(field.member);
+    }
     return !field.lens || recipe.profile != LensProfile::classic;
 }
 

@@ -282,11 +282,6 @@ void write_fields(Json& json, const Recipe& recipe, const fs::path& recipe_file)
         if (!field_in_use(field, recipe)) {
             return;
         }
-        if constexpr (field.kind == FieldKind::flag) {
-            if (!(recipe.*At::member)) {
-                return;
-            }
-        }
         Json& value = json[std::string(field.key)];
         if constexpr (field.kind == FieldKind::profile) {
             value = std::string(lens_profile_word(recipe.*At::member));

@@ -1169,7 +1169,9 @@ private:
         if (path.commands.size() < 1024) {
             path.commands.shrink_to_fit();
         }
-        element.stroke = stroke_of(style, map, parent.viewport, left_open);
+        if (std::optional<SvgStroke> stroke = stroke_of(style, map, parent.viewport, left_open)) {
+            element.stroke = std::make_shared<const SvgStroke>(std::move(*stroke));
+        }
         const std::vector<pugi::xml_node> chain = clip_chain(declared[svg_detail::StyleProperty::clip_path]);
         const bool needs_box = measuring_ > 0 || std::ranges::any_of(chain, bounding_box_units);
         // The streamed path's records are written, not kept: its boxes come

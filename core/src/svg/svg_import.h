@@ -45,8 +45,9 @@ struct SvgElement {
     FillRule fill_rule = FillRule::nonzero;
     bool filled = true;
     // How a viewer strokes it; nothing when no stroke shows (stroke none, a
-    // stroke, stroke-opacity or opacity of 0, a width of 0, hidden).
-    std::optional<SvgStroke> stroke;
+    // stroke, stroke-opacity or opacity of 0, a width of 0, hidden). Held
+    // apart, so the many unstroked elements of a large drawing cost a pointer.
+    std::shared_ptr<const SvgStroke> stroke;
     // The regions that cut it, in pixels: its own clip-path, its groups',
     // those of the <use> that drew it and the viewports of nested <svg>
     // elements. What it fills is intersected with every one of them.

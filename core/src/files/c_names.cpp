@@ -116,14 +116,12 @@ std::optional<std::string> applier_name(std::string_view identifier) {
 
 // The words inside the declarations of the applier's headers and of every
 // glass's header: fields, parameters and macro parameters.
-constexpr std::array<std::string_view, 27> declaration_words{
-    "band",       "band_rows", "band_top",     "bytes_per_pixel",
-    "centre_x",   "centre_y",  "cx",           "cy",
-    "data",       "format",    "frame",        "glass",
-    "glass_size", "height",    "max_dx",       "max_dy",
-    "pixels",     "scratch",   "scratch_size", "size",
-    "source",     "stride",    "target",       "width",
-    "x",          "lead",      "bytes"};
+constexpr std::array<std::string_view, 39> declaration_words{
+    "area",     "area_x",     "area_y",  "band",         "band_rows", "band_top", "bytes",  "bytes_per_pixel",
+    "centre_x", "centre_y",   "cx",      "cy",           "data",      "flags",    "format", "frame",
+    "glass",    "glass_size", "height",  "highlight",    "lead",      "magic",    "max_dx", "max_dy",
+    "pairs",    "pixels",     "scratch", "scratch_size", "size",      "source",   "stride", "target",
+    "version",  "width",      "x",       "x0",           "x1",        "y0",       "y1"};
 
 }  // namespace
 

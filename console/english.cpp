@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace glass::console {
@@ -133,11 +136,24 @@ struct Entry {
     Pattern english;
 };
 
+bool all_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The table, cut once. An English that names other slots than its Chinese
+// would drop a value or read past the slots: a programming error.
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> table = [] {
         std::vector<Entry> cut_table;
         for (const Message& m : messages) {
-            cut_table.push_back({cut(m.chinese), cut(m.english)});
+            Entry entry{cut(m.chinese), cut(m.english)};
+            const bool same_slots = entry.chinese.slots.size() == entry.english.slots.size() &&
+                                    std::all_of(entry.english.slots.begin(), entry.english.slots.end(),
+                                                [](Slot slot) { return !slot.message; });
+            if (!same_slots || !all_ascii(m.english)) {
+                throw std::logic_error("the English of '" + std::string(m.chinese) + "' does not fit it");
+            }
+            cut_table.push_back(std::move(entry));
         }
         return cut_table;
     }();
@@ -175,10 +191,6 @@ bool match(const Pattern& pattern, std::string_view text, std::size_t k, std::si
         slots.pop_back();
     }
     return false;
-}
-
-bool all_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // `text` in English when it is one of the messages as a whole; `capital`

@@ -383,6 +383,10 @@ void add_output_options(CLI::App& cmd, Output& output) {
                          });
     cmd.add_flag("--align-pairs", output.align_pairs,
                  "C output: align the pairs (byte 14 on) rather than the array's start, for DMA");
+    cmd.add_option("--compress", output.compress,
+                   "rle: write the compressed glass (runs of (0, 0) pairs, mirrored halves stored once)")
+        ->check(CLI::IsMember({"rle"}))
+        ->type_name("rle");
 }
 
 glass::GlassFormat output_format(const Output& output) {
@@ -420,6 +424,7 @@ glass::GlassOutput glass_output(const Output& output, const std::string& descrip
     out.name = output.name;
     out.align = output.align;
     out.align_pairs = output.align_pairs;
+    out.coding = output.compress == "rle" ? glass::GlassCoding::rle : glass::GlassCoding::raw;
     out.description = description;
     if (!glass::glass_format_traits(out.format).c_source) {
         if (!output.header.empty() || !output.name.empty() || output.align_given || output.align_pairs) {

@@ -92,6 +92,7 @@ struct Output {
     int align = 4;
     bool align_given = false;
     bool align_pairs = false;
+    std::string compress;  // "rle": the compressed glass, in a .bin or in the C array
 };
 
 void add_output_options(CLI::App& cmd, Output& output);

@@ -20,7 +20,6 @@
 #include "build_command.h"
 #include "cli_support.h"
 #include "console.h"
-#include "fields/glass_generator.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "glass/glass_buffer.h"
@@ -30,7 +29,6 @@
 #include "glass_version.h"
 #include "picture_commands.h"
 #include "recipe_options.h"
-#include "support/text_number.h"
 #include "svg/svg_import.h"
 
 namespace {
@@ -151,6 +149,14 @@ int main(int argc, char** argv) {
     });
     svg->get_option("--save-recipe")->excludes("--lines");
     svg->callback([&] {
+        // The whole drawing is taken as a viewer shows it, strokes and all;
+        // one element as its fill, as before.
+        if (!glassgen::flag_given(*svg, "strokes")) {
+            svg_recipe.strokes = svg_recipe.all_paths;
+        }
+        if (!glassgen::flag_given(*svg, "crop")) {
+            svg_recipe.crop = true;
+        }
         run = [&] {
             const std::string& svg_file = svg_recipe.file;
             const bool from_stdin = svg_file == "-";

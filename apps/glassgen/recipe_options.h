@@ -70,6 +70,10 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
             // standard input.
             cmd.add_option("--commands", commands_file, help);
             return;
+        } else if constexpr (field.kind == FieldKind::flag) {
+            // "--key" sets it and "--no-key" clears it; without either the
+            // subcommand chooses (flag_given tells).
+            option = cmd.add_flag(name + ",!--no-" + std::string(field.key), value, help);
         } else {
             static_assert(field.kind == FieldKind::whole_or_all);
             option = add_read_option(
@@ -86,6 +90,11 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
             option->required();
         }
     });
+}
+
+// Whether the flag field `key` was given either way on the command line.
+inline bool flag_given(const CLI::App& cmd, std::string_view key) {
+    return cmd.get_option("--" + std::string(key))->count() > 0;
 }
 
 // Reads the lines of `recipe`'s lines fields from the --commands file (or

@@ -20,9 +20,7 @@
 #include <filesystem>
 
 #include "console.h"
-#include "data/placement.h"
 #include "feedback.h"
-#include "fields/glass_generator.h"
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
@@ -31,7 +29,6 @@
 #include "panel_helpers.h"
 #include "preview.h"
 #include "support/text_number.h"
-#include "support/user_text.h"
 #include "svg/svg_import.h"
 #include "widgets.h"
 

@@ -12,7 +12,6 @@
 #include "glass/glass_buffer.h"
 #include "glass_ui/param_value.h"
 #include "lens_controls.h"
-#include "outlines/vector_path.h"
 #include "panel_context.h"
 #include "shape_panel.h"
 

@@ -21,7 +21,6 @@
 #include <filesystem>
 
 #include "console.h"
-#include "data/placement.h"
 #include "feedback.h"
 #include "fields/glass_generator.h"
 #include "glass/errors.h"
@@ -33,7 +32,6 @@
 #include "preview.h"
 #include "recipes/svg_drawing_glass.h"
 #include "support/text_number.h"
-#include "support/user_text.h"
 #include "svg/svg_import.h"
 #include "widgets.h"
 

@@ -567,6 +567,10 @@ TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
     }
     std::string overflowing = symbols;
     overflowing.replace(overflowing.find("<symbol id='s'>"), 15, "<symbol id='s' overflow='visible'>");
+    std::string shifted_squares;
+    for (int i = 0; i < 1001; ++i) {
+        shifted_squares += "M" + std::to_string(i / 10) + "." + std::to_string(i % 10) + " 0h100v100h-100z";
+    }
     std::string separate = "<path d='";
     for (int i = 0; i < 499990; ++i) {
         separate += "M" + std::to_string(i % 1000 * 2) + " " + std::to_string(i / 1000 * 2) + "h1v1h-1z";
@@ -609,6 +613,10 @@ TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
              "'/><rect x='200' width='5' height='5'/>"),
          std::pair{205, 100},
          {}},
+        {"an even-odd path of 1,001 squares, each 0.1 beside the last",
+         svg("<path fill-rule='evenodd' d='" + shifted_squares + "'/>"),
+         std::nullopt,
+         {too_much}},
         {"a clip rect of 1e15 around a 10 x 10 rect",
          svg("<clipPath id='c'><rect x='-1e15' y='-1e15' width='2e15' height='2e15'/></clipPath>"
              "<rect width='10' height='10' clip-path='url(#c)'/><rect x='20' width='5' height='5'/>"),

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ fs::path fresh_folder(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
 }
 
 std::string read_text(const fs::path& file) {
@@ -253,6 +262,25 @@ TEST(WriteGlass, RefusedCOutputWritesNothing) {
         }
         EXPECT_TRUE(fs::is_empty(dir)) << c.name << " " << c.header;
     }
+    fs::remove_all(dir);
+}
+
+// The source and header are written whole or not at all: a header that
+// cannot be written leaves the earlier source as it was.
+TEST(WriteGlass, APairIsWrittenWholeOrNotAtAll) {
+    const fs::path dir = fresh_folder("glass_output_pair");
+    std::ofstream(dir / "lens.c") << "earlier source";
+    const auto attempt = [&](const fs::path& header) {
+        GlassOutput output = glass_output_for(dir / "lens.c");
+        output.header = header;
+        EXPECT_THROW(write_glass(small_glass(), output), GlassError) << header;
+        EXPECT_EQ(read_text(dir / "lens.c"), "earlier source") << header;
+    };
+    attempt(dir / "missing" / "lens.h");
+    fs::create_directories(dir / "folder.h");
+    attempt(dir / "folder.h");
+    // (A FIFO that nobody reads is a row of tests/cli/output_names_test.cpp.)
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"folder.h", "lens.c"}));
     fs::remove_all(dir);
 }
 

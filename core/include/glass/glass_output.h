@@ -45,6 +45,11 @@ std::optional<GlassFormat> glass_format_named(std::string_view word);
 // since the header is written beside the C source and never alone.
 GlassFormat glass_format_for(const std::filesystem::path& output);
 
+// How the pairs are kept, in either format: as they are, or as the
+// compressed glass of glass_compress.h (the C array then holds it and its
+// descriptor says VELMORA_GLASS_PAIRS_RLE).
+enum class GlassCoding { raw, rle };
+
 // Where and how one glass is written.
 struct GlassOutput {
     std::filesystem::path file;  // the main file, as the user names it
@@ -56,6 +61,7 @@ struct GlassOutput {
     std::string name;
     int align = 4;
     bool align_pairs = false;
+    GlassCoding coding = GlassCoding::raw;
     // What the glass is made of, for the C source's comment (describe()).
     std::string description;
     // The glass carries a highlight (an optical glass): a binary output

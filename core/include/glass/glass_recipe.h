@@ -107,7 +107,8 @@ struct OutlineRecipe {
 
 // Path `path` (counted from 1 in document order) of an SVG file, or with
 // `all_paths` the whole drawing, scaled by `scale`; "-" stands for standard
-// input.
+// input. With `strokes` what a viewer strokes is glass too, as it is
+// drawn; without, only what it fills (as recipes that do not name it read).
 struct SvgRecipe {
     std::string file;
     long long path = 1;
@@ -115,6 +116,10 @@ struct SvgRecipe {
     int strength = 0;
     int area = 0;
     bool all_paths = false;
+    bool strokes = false;
+    // With `crop` only what lies on the file's page (its root viewport) is
+    // glass, as a viewer shows it; without, artwork past it too.
+    bool crop = false;
     // The lens, as in CircleRecipe.
     LensProfile profile = LensProfile::classic;
     long long bezel = 20;

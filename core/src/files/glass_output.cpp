@@ -6,6 +6,7 @@
 #include "files/file_identity.h"
 #include "glass/errors.h"
 #include "glass/file_write.h"
+#include "glass/glass_compress.h"
 
 namespace glass {
 namespace {
@@ -25,6 +26,7 @@ CExport c_export(const GlassOutput& output) {
     target.name = output.name;
     target.align = output.align;
     target.align_pairs = output.align_pairs;
+    target.compress = output.coding == GlassCoding::rle;
     return target;
 }
 
@@ -111,7 +113,15 @@ std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutpu
     const std::vector<OutputFile> files = output_files(output);
     switch (output.format) {
         case GlassFormat::binary: {
-            std::vector<OutputBytes> out{{files[0], as_text(glass.bytes())}};
+            std::vector<OutputBytes> out;
+            switch (output.coding) {
+                case GlassCoding::raw:
+                    out.push_back({files[0], as_text(glass.bytes())});
+                    break;
+                case GlassCoding::rle:
+                    out.push_back({files[0], as_text(compress_glass(glass))});
+                    break;
+            }
             if (files.size() > 1) {
                 if (highlight == nullptr || highlight->width != glass.width() ||
                     highlight->height != glass.height()) {
@@ -128,6 +138,9 @@ std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutpu
                 throw GlassError(*problem);
             }
             if (auto problem = c_reserved_name_problem(name)) {
+                throw GlassError(*problem);
+            }
+            if (auto problem = output.align_pairs ? c_macro_name_problem(name) : std::nullopt) {
                 throw GlassError(*problem);
             }
             CExport target = c_export(output);

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "glass/errors.h"
@@ -33,6 +35,77 @@ struct Edge {
         return x0 + (y - y0) * ((x1 - x0) / (y1 - y0));
     }
 };
+
+// Products of two coordinates of the fixed grid.
+__extension__ using Wide = __int128;
+
+// Edges that lie on one line and overlap are joined where the result runs
+// along them, each join walking the polygons it joins: for each stretch of
+// a line that m edges cover, the square of its m (m - 1) / 2 pairs.
+double coincident_steps(const cl::Paths& subject, const cl::Paths& clip) {
+    struct OnLine {
+        cl::cInt dx;
+        cl::cInt dy;
+        Wide offset;
+        Wide from;  // the positions of its ends along the line
+        Wide to;
+    };
+    std::vector<OnLine> edges;
+    for (const cl::Paths* paths : {&subject, &clip}) {
+        for (const cl::Path& path : *paths) {
+            const std::size_t n = path.size();
+            for (std::size_t i = 0; i < n && n > 1; ++i) {
+                cl::IntPoint p = path[i];
+                cl::IntPoint q = path[(i + 1) % n];
+                if (p == q) {
+                    continue;
+                }
+                if (q.X < p.X || (q.X == p.X && q.Y < p.Y)) {
+                    std::swap(p, q);
+                }
+                cl::cInt dx = q.X - p.X;
+                cl::cInt dy = q.Y - p.Y;
+                const cl::cInt g = std::gcd(dx, dy);
+                dx /= g;
+                dy /= g;
+                const auto along = [&](const cl::IntPoint& r) {
+                    return static_cast<Wide>(dx) * r.X + static_cast<Wide>(dy) * r.Y;
+                };
+                edges.push_back(
+                    {dx, dy, static_cast<Wide>(dx) * p.Y - static_cast<Wide>(dy) * p.X, along(p), along(q)});
+            }
+        }
+    }
+    const auto line = [](const OnLine& e) { return std::tie(e.dx, e.dy, e.offset); };
+    std::ranges::sort(edges, [&](const OnLine& a, const OnLine& b) { return line(a) < line(b); });
+    double steps = 0.0;
+    std::vector<std::pair<Wide, int>> marks;
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i + 1;
+        while (j < edges.size() && line(edges[j]) == line(edges[i])) {
+            ++j;
+        }
+        if (j - i > 1) {
+            marks.clear();
+            for (std::size_t k = i; k < j; ++k) {
+                marks.emplace_back(edges[k].from, 1);
+                marks.emplace_back(edges[k].to, -1);
+            }
+            // Ends before starts at one place: edges that only touch do not overlap.
+            std::ranges::sort(marks);
+            double covering = 0.0;
+            for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
+                covering += marks[k].second;
+                if (marks[k + 1].first > marks[k].first && covering > 1.0) {
+                    const double pairs = covering * (covering - 1.0) / 2.0;
+                    steps += pairs * pairs;
+                }
+            }
+        }
+        i = j;
+    }
+    return steps;
+}
 
 }  // namespace
 
@@ -70,8 +143,8 @@ double union_steps(const cl::Paths& subject, const cl::Paths& clip, double limit
     }
     std::ranges::sort(levels);
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    double steps = static_cast<double>(horizontals.size());
-    if (levels.size() < 2) {
+    double steps = static_cast<double>(horizontals.size()) + coincident_steps(subject, clip);
+    if (levels.size() < 2 || steps > limit) {
         return steps;
     }
     const auto level_of = [&levels](cl::cInt y) {

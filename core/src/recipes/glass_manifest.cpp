@@ -148,6 +148,7 @@ GlassOutput output_of(const ManifestEntry& entry, std::string description = {}) 
     output.file = entry.output;
     output.format = entry.format;
     output.name = entry.name;
+    output.coding = entry.compress ? GlassCoding::rle : GlassCoding::raw;
     output.description = std::move(description);
     return output;
 }
@@ -176,7 +177,7 @@ void read_entry(JsonDocument& document, const Json& json, ManifestEntry& entry, 
         return;
     }
     for (const auto& [key, value] : json.items()) {
-        if (key != "recipe" && key != "output" && key != "name") {
+        if (key != "recipe" && key != "output" && key != "name" && key != "compress") {
             entry.unknown_keys.push_back(key);
         }
     }
@@ -214,6 +215,15 @@ void read_entry(JsonDocument& document, const Json& json, ManifestEntry& entry, 
     } else {
         entry.problem = entry.problem.value_or("\"recipe\" is neither a recipe file nor a recipe object: " +
                                                excerpt(recipe->dump()));
+    }
+    const auto compress = json.find("compress");
+    if (compress != json.end()) {
+        if (!compress->is_string() || compress->get<std::string>() != "rle") {
+            entry.problem =
+                entry.problem.value_or("\"compress\" is not \"rle\": " + excerpt(compress->dump()));
+        } else {
+            entry.compress = true;
+        }
     }
     const auto name = json.find("name");
     if (name != json.end()) {
@@ -431,6 +441,9 @@ std::string inputs_stamp(const ManifestEntry& entry, const SharedStamps& shared)
     std::string stamp(glass_format_traits(entry.format).word);
     if (!entry.name.empty()) {
         stamp += ":" + entry.name;
+    }
+    if (entry.compress) {
+        stamp += " rle";
     }
     // An inline recipe's file is the manifest.
     if (entry.recipe_file.empty()) {

@@ -24,6 +24,7 @@
 #include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
 #include "svg/svg_import.h"
+#include "svg/svg_stroke.h"
 
 namespace glass {
 namespace {
@@ -194,6 +195,28 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     };
     std::size_t points = 0;
     bool flat = false;
+    // The page as a clip, for what reaches past it: what lies on the page
+    // keeps its own outline, and its bytes.
+    std::vector<Point> page;
+    if (recipe.crop && d.page) {
+        const double w = d.page->x * scale;
+        const double h = d.page->y * scale;
+        page = {{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}};
+    }
+    const auto cropped = [&page](FilledRings filled) {
+        if (page.empty()) {
+            return filled;
+        }
+        for (const std::vector<Point>& ring : filled.rings) {
+            for (const Point& p : ring) {
+                if (!(p.x >= 0.0 && p.y >= 0.0 && p.x <= page[2].x && p.y <= page[2].y)) {
+                    filled.clips.push_back({FilledRings{{page}, FillRule::nonzero, {}}});
+                    return filled;
+                }
+            }
+        }
+        return filled;
+    };
     const auto add = [&](const VectorPath& path, const SvgElement& element,
                          const std::string& which) -> bool {
         if (element.too_large) {
@@ -208,8 +231,10 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
             }
         }
         std::vector<std::vector<Point>> rings = outline.get_rings();
-        if (std::ranges::none_of(rings, [](const std::vector<Point>& ring) { return ring.size() >= 3; })) {
-            // A line, or a shape of fewer points: it covers nothing.
+        const bool has_area =
+            std::ranges::any_of(rings, [](const std::vector<Point>& ring) { return ring.size() >= 3; });
+        if (!has_area && !(recipe.strokes && element.stroke)) {
+            // A line, or a shape of fewer points, unstroked: it covers nothing.
             flat = true;
             return true;
         }
@@ -220,17 +245,42 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                  grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
             return false;
         }
-        out.filled.push_back(element_rings(std::move(rings), element, scale));
+        if (element.filled && has_area) {
+            out.filled.push_back(cropped(element_rings(std::move(rings), element, scale)));
+        }
+        if (recipe.strokes && element.stroke) {
+            std::optional<std::vector<std::vector<Point>>> stroke_rings =
+                svg_stroke_rings(outline, *element.stroke, scale, max_close_shape_points - points);
+            if (!stroke_rings) {
+                stop(which + ": its stroke's outline has more than " +
+                     grouped_thousands(static_cast<long long>(max_close_shape_points)) + " points; at most " +
+                     grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
+                return false;
+            }
+            for (const std::vector<Point>& ring : *stroke_rings) {
+                points += ring.size();
+            }
+            FilledRings stroked = element_rings({}, element, scale);
+            stroked.rings = std::move(*stroke_rings);
+            stroked.rule = FillRule::nonzero;
+            out.filled.push_back(cropped(std::move(stroked)));
+        }
         return true;
+    };
+    const auto shows = [&recipe](const SvgElement& element) {
+        return element.filled || (recipe.strokes && element.stroke);
     };
     if (!recipe.all_paths) {
         const auto index = static_cast<std::size_t>(recipe.path - 1);
         out.which = svg_path_label(quoted_text(name), index, d.elements[index]);
         const SvgElement& element = d.elements[index];
-        if (!element.filled) {
+        if (!shows(element)) {
             return stop(out.which +
-                        " shows no fill (none, transparent or hidden; strokes are not glass), so it "
-                        "makes no glass");
+                        (recipe.strokes
+                             ? " shows no fill and no stroke (none, transparent or hidden), so it "
+                               "makes no glass"
+                             : " shows no fill (none, transparent or hidden; strokes are not glass), "
+                               "so it makes no glass"));
         }
         if (auto [valid, message] = svg_glass_path(d.paths[index], 1.0).validate(); !valid) {
             stop(out.which + ": 路径验证失败: " + message);
@@ -242,20 +292,23 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     }
     out.which = quoted_text(name) + " (all paths)";
     for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
-        if (d.elements[i].filled) {
+        if (shows(d.elements[i])) {
             add(d.paths[i], d.elements[i], svg_path_label(quoted_text(name), i, d.elements[i]));
         }
     }
     for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
-        if (d.instances[i].filled) {
+        if (shows(d.instances[i])) {
             add(d.instance_paths[i], d.instances[i],
                 quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
         }
     }
     if (!out.stop && out.filled.empty() && !flat) {
         return stop(quoted_text(name) +
-                    " has nothing a viewer fills (every element is unfilled, transparent or "
-                    "hidden; strokes are not glass), so it makes no glass");
+                    (recipe.strokes
+                         ? " has nothing a viewer fills or strokes (every element is unfilled, "
+                           "unstroked, transparent or hidden), so it makes no glass"
+                         : " has nothing a viewer fills (every element is unfilled, transparent or "
+                           "hidden; strokes are not glass), so it makes no glass"));
     }
     return out;
 }
@@ -342,6 +395,8 @@ std::string described_fields(const Recipe& recipe) {
             text += " commands=" + std::to_string(read_path_command_lines(value).commands.size());
         } else if constexpr (field.kind == FieldKind::whole_or_all) {
             text += key + (recipe.*field.all ? std::string("all") : std::to_string(value));
+        } else if constexpr (field.kind == FieldKind::flag) {
+            text += value ? " " + std::string(field.key) : " no-" + std::string(field.key);
         } else {
             text += key + std::to_string(value);
         }

@@ -34,6 +34,7 @@ enum class FieldKind {
     lines,         // texts (std::vector<std::string>), one path line each
     whole_or_all,  // a whole number (long long) in min..max, or the word "all" (the flag `all`)
     profile,       // a lens profile (LensProfile), by its word
+    flag,          // true or false (bool); written only when true, so files without it keep their text
 };
 
 // The words of the lens profiles, in the order of LensProfile.
@@ -59,7 +60,7 @@ inline constexpr long long any_whole = std::numeric_limits<long long>::max();
 
 template <class Recipe>
 using FieldMember = std::variant<long long Recipe::*, int Recipe::*, double Recipe::*, std::string Recipe::*,
-                                 std::vector<std::string> Recipe::*, LensProfile Recipe::*>;
+                                 std::vector<std::string> Recipe::*, LensProfile Recipe::*, bool Recipe::*>;
 
 template <class Recipe>
 struct RecipeField {
@@ -386,6 +387,22 @@ struct RecipeKind<SvgRecipe> {
         },
         strength_field<SvgRecipe>,
         area_field<SvgRecipe>,
+        RecipeField<SvgRecipe>{
+            .key = "strokes",
+            .member = &SvgRecipe::strokes,
+            .kind = FieldKind::flag,
+            .help = "Take what a viewer strokes as glass too (--no-strokes: fills only); the default for "
+                    "--path all, not for --path N",
+            .shown = Shown::unless_default,
+        },
+        RecipeField<SvgRecipe>{
+            .key = "crop",
+            .member = &SvgRecipe::crop,
+            .kind = FieldKind::flag,
+            .help = "Only what lies on the file's page is glass, as a viewer shows it (the default; "
+                    "--no-crop keeps artwork past the page)",
+            .shown = Shown::unless_default,
+        },
         profile_field<SvgRecipe>,
         bezel_field<SvgRecipe>,
         thickness_field<SvgRecipe>,
@@ -409,6 +426,10 @@ constexpr std::optional<LensProfile> lens_profile_named(std::string_view word) {
 // fields only with an optical profile.
 template <class Recipe>
 constexpr bool field_in_use(const RecipeField<Recipe>& field, const Recipe& recipe) {
+    if (field.kind == FieldKind::flag) {
+        // Written only when true, so files without it keep their text.
+        return recipe.*std::get<bool Recipe::*>(field.member);
+    }
     return !field.lens || recipe.profile != LensProfile::classic;
 }
 
@@ -421,7 +442,8 @@ using FieldValue = std::conditional_t<
         std::conditional_t<
             kind == FieldKind::file, std::string,
             std::conditional_t<kind == FieldKind::lines, std::vector<std::string>,
-                               std::conditional_t<kind == FieldKind::profile, LensProfile, long long>>>>>;
+                               std::conditional_t<kind == FieldKind::profile, LensProfile,
+                                                  std::conditional_t<kind == FieldKind::flag, bool, long long>>>>>>;
 
 // The member a field's kind holds: recipe.*member_of<long long>(field).
 template <class T, class Recipe>
@@ -477,6 +499,8 @@ constexpr bool holds_its_kind(const RecipeField<Recipe>& field) {
             return std::holds_alternative<std::vector<std::string> Recipe::*>(field.member);
         case FieldKind::profile:
             return std::holds_alternative<LensProfile Recipe::*>(field.member);
+        case FieldKind::flag:
+            return std::holds_alternative<bool Recipe::*>(field.member);
     }
     return false;
 }

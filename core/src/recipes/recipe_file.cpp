@@ -33,12 +33,14 @@ constexpr const char* format_name = "velmora-glass-recipe";
 // (the lines are held aside and not counted).
 constexpr JsonLimits recipe_limits{4, 1000, "a recipe", "lines"};
 
-// Why `value` is no whole number. A number with a fraction or an exponent is
-// not quoted: the reader keeps its value, not its text, and 1e2 would read
-// back as 100.0.
+// Why `value` is no whole number. A whole value written with a fraction or
+// an exponent is not quoted: the reader keeps its value, not its text, and
+// 1e2 would be quoted as 100.0.
 std::string not_whole(const Json& value) {
-    if (value.is_number_float()) {
-        return "not a whole number: a whole number is written in digits alone (100, not 100.0 or 1e2)";
+    if (value.is_number_float() && std::isfinite(value.get<double>()) &&
+        std::trunc(value.get<double>()) == value.get<double>()) {
+        return "not a whole number as written: a whole number is written in digits alone (100, not 100.0 "
+               "or 1e2)";
     }
     return "not a whole number: " + excerpt(value.dump());
 }
@@ -210,6 +212,13 @@ Recipe read_fields(Reader& r, const fs::path& name) {
         } else if constexpr (field.kind == FieldKind::lines) {
             if (field.required || r.find(key) != nullptr) {
                 recipe.*At::member = r.lines(key);
+            }
+        } else if constexpr (field.kind == FieldKind::flag) {
+            if (const Json* value = r.find(key); value != nullptr) {
+                if (!value->is_boolean()) {
+                    r.fail(key, "not true or false: " + excerpt(value->dump()));
+                }
+                recipe.*At::member = value->get<bool>();
             }
         } else {
             const Json* value = field.required ? &r.required(key) : r.find(key);

@@ -507,10 +507,11 @@ bool highlight_beside(const Output& output) {
 void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description,
                  const glass::Highlight* highlight) {
     glass::GlassOutput out = glass_output(output, description);
-    out.highlight = highlight != nullptr && highlight_beside(output);
+    out.highlight =
+        highlight != nullptr && (highlight_beside(output) || glass::glass_format_traits(out.format).c_source);
     if (out.file != "-") {
         glass::write_glass(glass, out, highlight);
-        if (!out.highlight && highlight_beside(output)) {
+        if (highlight == nullptr && highlight_beside(output)) {
             const std::filesystem::path beside = glass::highlight_path(out.file);
             std::error_code ec;
             if (std::filesystem::is_regular_file(beside, ec)) {

@@ -63,10 +63,10 @@ void make_and_write(const glass::GlassRecipe& recipe, const Output& output, cons
     if (const glass::Stopped* stopped = outcome.stopped()) {
         throw Failure{glass::stop_text(*stopped)};
     }
-    if (outcome.highlight && !glassgen::highlight_beside(output)) {
+    if (outcome.highlight && !glassgen::highlight_beside(output) &&
+        glassgen::output_format(output) == glass::GlassFormat::binary) {
         console.warning(
-            "the highlight is written beside a binary glass file only (-o NAME.bin), not with "
-            "C output or standard output");
+            "the highlight is written beside a binary glass file (-o NAME.bin), not to standard output");
     }
     glassgen::write_glass(output, *outcome.glass(), glass::describe(recipe),
                           outcome.highlight ? &*outcome.highlight : nullptr);

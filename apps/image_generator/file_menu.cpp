@@ -349,7 +349,7 @@ void ImageGeneratorApp::generate_image() {
         output.description = panel->description();
         const glass::Highlight* light =
             plan->highlight != nullptr && *plan->highlight ? &**plan->highlight : nullptr;
-        output.highlight = light != nullptr && output.format == glass::GlassFormat::binary;
+        output.highlight = light != nullptr;
         written = glass::write_glass(*glass, output, output.highlight ? light : nullptr);
         if (!output.highlight && output.format == glass::GlassFormat::binary) {
             // As glassgen does: an older highlight beside the file is not

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,83 @@ TEST_F(LensCommands, AManifestWritesTheHighlightBesideABinaryGlass) {
         glass::make_glass(glass::CircleRecipe{30, 0, 0, glass::LensProfile::squircle, 10, 12, 1.5, 90, 135});
     EXPECT_EQ(read_bytes(path("out/lens.bin")), made.glass()->vector());
     EXPECT_EQ(read_bytes(path("out/lens.highlight.bin")), glass::highlight_file_bytes(*made.highlight));
+}
+
+// The C output carries the highlight as a second array that the
+// descriptor points at, and the applier, compiled on this host, draws a
+// frame with it exactly as glassgen render draws the binary glass with the
+// highlight beside it.
+TEST_F(LensCommands, TheApplierDrawsTheHighlightOfTheCOutputAsRenderDoes) {
+    const std::string lens = "circle --radius 40 --profile squircle --bezel 12 --thickness 16 --highlight 90";
+    ASSERT_EQ(run(lens + " -o lens.bin"), 0);
+    ASSERT_EQ(run(lens + " -o lens.c"), 0);
+    const std::string header = glass::testing::read_text(path("lens.h"));
+    EXPECT_NE(header.find("#define VELMORA_GLASS_LENS_HIGHLIGHT_SIZE 6561\n"), std::string::npos);
+    EXPECT_NE(header.find("extern const uint8_t lens_highlight[VELMORA_GLASS_LENS_HIGHLIGHT_SIZE];"),
+              std::string::npos);
+    EXPECT_NE(glass::testing::read_text(path("lens.c")).find(", lens_highlight};"), std::string::npos);
+
+    // A background of every colour, the glass near its corner so that some
+    // of it falls outside the frame.
+    glass::RgbaImage background = glass::RgbaImage::filled(120, 90, 0, 0, 0, 255);
+    for (int y = 0; y < background.height; ++y) {
+        for (int x = 0; x < background.width; ++x) {
+            std::uint8_t* p = background.pixels.data() + background.offset(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 2);
+            p[1] = static_cast<std::uint8_t>(y * 3);
+            p[2] = static_cast<std::uint8_t>((x * y) & 0xff);
+        }
+    }
+    const std::vector<std::uint8_t> png = glass::encode_png(background);
+    std::ofstream(path("bg.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    ASSERT_EQ(run("render lens.bin --background bg.png --at 30,70 -o lit.png"), 0);
+    const glass::RgbaImage rendered = glass::read_png_file(path("lit.png"), 4096, 4096);
+
+    // The frame in ARGB8888: bytes blue, green, red, alpha.
+    std::string frame;
+    for (std::size_t i = 0; i < background.pixels.size(); i += 4) {
+        frame += static_cast<char>(background.pixels[i + 2]);
+        frame += static_cast<char>(background.pixels[i + 1]);
+        frame += static_cast<char>(background.pixels[i]);
+        frame += static_cast<char>(background.pixels[i + 3]);
+    }
+    std::ofstream(path("frame.raw"), std::ios::binary) << frame;
+    std::ofstream(path("draw.c")) << R"(#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include "lens.h"
+#include "velmora_glass.h"
+int main(void) {
+    static uint8_t source[120 * 90 * 4], target[120 * 90 * 4];
+    FILE* in = fopen("frame.raw", "rb");
+    if (in == NULL || fread(source, 1, sizeof source, in) != sizeof source) return 2;
+    fclose(in);
+    memcpy(target, source, sizeof target);
+    glass_frame frame = {120, 90, 120 * 4, GLASS_PIXEL_ARGB8888};
+    if (velmora_glass_apply(&lens_glass, &frame, source, target, 30, 70) != GLASS_APPLY_OK) return 3;
+    FILE* out = fopen("drawn.raw", "wb");
+    fwrite(target, 1, sizeof target, out);
+    fclose(out);
+    return 0;
+}
+)";
+    const std::string compile = "cd '" + dir_.string() +
+                                "' && '" GLASS_TEST_CC "' -std=c99 -Wall -Wextra -Werror -I . -I '" +
+                                GLASS_FIRMWARE_SOURCES + "' draw.c lens.c '" + GLASS_FIRMWARE_SOURCES +
+                                "/glass_apply.c' -o draw > compile.txt 2>&1 && ./draw";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << glass::testing::read_text(path("compile.txt"));
+    const std::vector<std::uint8_t> drawn = read_bytes(path("drawn.raw"));
+    ASSERT_EQ(drawn.size(), rendered.pixels.size());
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < drawn.size(); i += 4) {
+        ASSERT_EQ(drawn[i + 2], rendered.pixels[i]) << i / 4;
+        ASSERT_EQ(drawn[i + 1], rendered.pixels[i + 1]) << i / 4;
+        ASSERT_EQ(drawn[i], rendered.pixels[i + 2]) << i / 4;
+        ASSERT_EQ(drawn[i + 3], rendered.pixels[i + 3]) << i / 4;
+        lit += drawn[i] != static_cast<std::uint8_t>(frame[i]);
+    }
+    EXPECT_GT(lit, 100U);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "glass/file_write.h"
 #include "glass/glass_buffer.h"
+#include "glass/highlight.h"
 
 namespace glass {
 
@@ -40,6 +41,10 @@ struct CSourceLayout {
     int max_dx = 0;              // with `compressed`, the largest |dx| and |dy| of its pairs
     int max_dy = 0;
     std::string highlight;  // the highlight array's name in the descriptor; empty: NULL
+    // The highlight's bytes (one a pixel, width x height of them): with them
+    // the source holds the array {name}_highlight, the header declares it
+    // with _HIGHLIGHT_SIZE, and the descriptor points at it.
+    std::span<const std::uint8_t> highlight_bytes = {};
 };
 
 // The text of a glass's C source and of the header that declares it.
@@ -91,6 +96,9 @@ std::filesystem::path header_path(const CExport& target);
 // for a refused name or alignment, and for a header whose name an
 // #include "..." cannot give (a double quote, a backslash or a control
 // character in it).
-CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std::string_view description);
+// With a highlight of the glass's size its bytes go beside the glass's (see
+// CSourceLayout::highlight_bytes).
+CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std::string_view description,
+                           const Highlight* highlight = nullptr);
 
 }  // namespace glass

@@ -65,7 +65,8 @@ struct GlassOutput {
     // What the glass is made of, for the C source's comment (describe()).
     std::string description;
     // The glass carries a highlight (an optical glass): a binary output
-    // writes it beside the glass, NAME.highlight.bin beside NAME.bin.
+    // writes it beside the glass, NAME.highlight.bin beside NAME.bin; C
+    // source holds it as a second array, which its descriptor points at.
     bool highlight = false;
 };
 
@@ -106,8 +107,7 @@ struct OutputBytes {
 // Throws GlassError when the output cannot hold this glass (a C name or
 // alignment refused, a header whose name an #include cannot give, a header
 // that would replace its source).
-// `highlight` is the glass's highlight when the output has one; a C output
-// does not carry it.
+// `highlight` is the glass's highlight when the output has one.
 std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutput& output,
                                       const Highlight* highlight = nullptr);
 

@@ -252,6 +252,8 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
     const int header = static_cast<int>(GlassBuffer::header_size);
     const int lead = layout.align_pairs ? (layout.align - header % layout.align) % layout.align : 0;
     const std::string block = "velmora_glass_" + name + "_block";
+    const bool lit = !layout.highlight_bytes.empty();
+    const std::string light = layout.highlight.empty() && lit ? name + "_highlight" : layout.highlight;
     const auto define = [&](std::string_view suffix, long long value) {
         return "#define " + macro + std::string(suffix) + " " + std::to_string(value) + "\n";
     };
@@ -271,6 +273,10 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
     h += layout.compressed ? "/* Bytes in " + name + ": the compressed glass. */\n"
                            : "/* Bytes in " + name + ": the 14-byte header and two bytes per pixel. */\n";
     h += define("_SIZE", static_cast<long long>(bytes.size()));
+    if (lit) {
+        h += "/* Bytes in " + light + ": one byte of white a pixel, row by row. */\n";
+        h += define("_HIGHLIGHT_SIZE", static_cast<long long>(layout.highlight_bytes.size()));
+    }
     h += "/* Scratch bytes to draw it in place on a frame of BYTES_PER_PIXEL-byte pixels:\n"
          " * max_dy + 1 of its rows, at most all of them. */\n";
     h += "#define " + macro + "_SCRATCH_BYTES(BYTES_PER_PIXEL) (" +
@@ -292,6 +298,9 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
         h += "#define " + name + " (" + block + ".bytes)\n";
     } else {
         h += "extern const uint8_t " + name + "[" + size + "];\n";
+    }
+    if (lit) {
+        h += "extern const uint8_t " + light + "[" + macro + "_HIGHLIGHT_SIZE];\n";
     }
     h += "/* The descriptor that the velmora_glass_* functions take. */\n";
     h += "extern const velmora_glass " + name + "_glass;\n\n";
@@ -351,11 +360,25 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
         }
     }
     out += lead > 0 ? "\n}};\n\n" : "\n};\n\n";
+    if (lit) {
+        out += "VELMORA_GLASS_SECTION const uint8_t " + light + "[" + macro + "_HIGHLIGHT_SIZE] = {";
+        for (std::size_t i = 0; i < layout.highlight_bytes.size(); ++i) {
+            const std::uint8_t b = layout.highlight_bytes[i];
+            out += i % 12 == 0 ? "\n    " : " ";
+            out += "0x";
+            out.push_back(hex[b >> 4]);
+            out.push_back(hex[b & 0xf]);
+            if (i + 1 < layout.highlight_bytes.size()) {
+                out.push_back(',');
+            }
+        }
+        out += "\n};\n\n";
+    }
     out += "const velmora_glass " + name + "_glass = {VELMORA_GLASS_MAGIC, VELMORA_GLASS_VERSION, " +
            (layout.compressed ? "VELMORA_GLASS_PAIRS_RLE" : "VELMORA_GLASS_PAIRS_RAW") + ", 0, " + macro +
            "_WIDTH, " + macro + "_HEIGHT, " + macro + "_CENTRE_X, " + macro + "_CENTRE_Y, " + macro +
-           "_MAX_DX, " + macro + "_MAX_DY, " + name + ", " + size + ", " +
-           (layout.highlight.empty() ? "0" : layout.highlight) + "};\n";
+           "_MAX_DX, " + macro + "_MAX_DY, " + name + ", " + size + ", " + (light.empty() ? "0" : light) +
+           "};\n";
     return text;
 }
 
@@ -368,7 +391,8 @@ std::filesystem::path header_path(const CExport& target) {
     return header.replace_extension(".h");
 }
 
-CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std::string_view description) {
+CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std::string_view description,
+                           const Highlight* highlight) {
     const std::filesystem::path header = header_path(target);
     // The source names its header relative to its own folder, which is where
     // a compiler looks first for #include "...".
@@ -390,6 +414,14 @@ CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std:
     layout.align = target.align;
     layout.align_pairs = target.align_pairs;
     layout.header_include = include;
+    if (highlight != nullptr) {
+        if (highlight->width != glass.width() || highlight->height != glass.height() ||
+            highlight->alpha.size() !=
+                static_cast<std::size_t>(glass.width()) * static_cast<std::size_t>(glass.height())) {
+            throw GlassError("the highlight is not the glass's size");
+        }
+        layout.highlight_bytes = highlight->alpha;
+    }
     std::vector<std::uint8_t> compressed;
     if (target.compress) {
         compressed = compress_glass(glass);

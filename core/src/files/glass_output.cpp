@@ -151,7 +151,8 @@ std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutpu
                                             file_identity(files[1].path) == file_identity(output.file))) {
                 throw GlassError("the header '" + files[1].path.string() + "' would replace the C source");
             }
-            CSourceText text = glass_c_source(glass, target, output.description);
+            CSourceText text =
+                glass_c_source(glass, target, output.description, output.highlight ? highlight : nullptr);
             std::vector<OutputBytes> out{{files[0], std::move(text.source)}};
             if (files.size() > 1) {
                 out.push_back({files[1], std::move(text.header)});

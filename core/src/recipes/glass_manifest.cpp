@@ -642,12 +642,8 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
         const GlassBuffer& glass = *outcome.glass();
         fs::create_directories(entry.output.parent_path());
         GlassOutput output = output_of(entry, describe(*recipe));
-        // A binary glass takes its highlight beside it; a C output carries none.
-        output.highlight = outcome.highlight.has_value() && output.format == GlassFormat::binary;
-        if (outcome.highlight && !output.highlight) {
-            result.console_lines.push_back("the highlight is written beside a binary glass only; " +
-                                           entry.output.filename().string() + " is C source");
-        }
+        // A binary glass takes its highlight beside it, C source as a second array.
+        output.highlight = outcome.highlight.has_value();
         write_glass(glass, output, outcome.highlight ? &*outcome.highlight : nullptr);
         result.state = BuildState::made;
         result.width = glass.width();

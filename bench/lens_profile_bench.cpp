@@ -46,18 +46,15 @@ void BM_Lens_Circle100_ClassicStep(benchmark::State& state) {
 }
 BENCHMARK(BM_Lens_Circle100_ClassicStep)->Unit(benchmark::kMicrosecond);
 
-// A thickness step over the field made once: the glass and its highlight.
+// A thickness step as a panel makes it: make_glass with the panel's cache,
+// which keeps the field; the glass and its highlight.
 void BM_Lens_Circle100_OpticalStep(benchmark::State& state) {
-    const LensField field = circle_lens_field(100);
-    LensSurface surface = step_surface;
-    long long thickness = 20;
+    LensFieldCache cache;
+    CircleRecipe recipe = optical(CircleRecipe{100}, 20, 20, 60);
     for (auto _ : state) {
-        surface.thickness = static_cast<double>(thickness);
-        thickness = thickness == 40 ? 20 : thickness + 1;
-        const GlassBuffer glass = field.glass(surface);
-        const Highlight light = field.highlight(surface, step_light);
-        benchmark::DoNotOptimize(glass.bytes().data());
-        benchmark::DoNotOptimize(light.alpha.data());
+        recipe.thickness = recipe.thickness == 40 ? 20 : recipe.thickness + 1;
+        const GlassOutcome outcome = make_glass(recipe, cache);
+        benchmark::DoNotOptimize(outcome.glass());
     }
 }
 BENCHMARK(BM_Lens_Circle100_OpticalStep)->Unit(benchmark::kMicrosecond);

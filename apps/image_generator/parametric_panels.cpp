@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -155,7 +156,10 @@ struct ParametricShape<glass::RingRecipe> {
 };
 
 GlassMaker standard_glass_maker() {
-    return [](const glass::GlassRecipe& recipe) { return glass::make_glass(recipe); };
+    // Each panel's maker keeps the lens field of its last optical glass, so
+    // that a step of the surface is per-pixel arithmetic.
+    auto cache = std::make_shared<glass::LensFieldCache>();
+    return [cache](const glass::GlassRecipe& recipe) { return glass::make_glass(recipe, *cache); };
 }
 
 namespace {

@@ -19,7 +19,7 @@
 // is made when.
 using GlassMaker = std::function<glass::GlassOutcome(const glass::GlassRecipe&)>;
 
-// make_glass itself.
+// make_glass itself, with a lens field cache of its own.
 GlassMaker standard_glass_maker();
 
 using TextValue = glass::ui::TextValue;

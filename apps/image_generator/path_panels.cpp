@@ -96,7 +96,7 @@ Refusal CustomPathPanel::update_custom_path_image(long long stroke_width, const 
         }
         glass::StrokePathRecipe recipe{stroke_width, editor.lines()};
         lens.apply(recipe);
-        glass::GlassOutcome outcome = glass::make_glass(recipe);
+        glass::GlassOutcome outcome = glass::make_glass(recipe, lens_cache_);
         std::optional<glass::Highlight> light = std::move(outcome.highlight);
         const std::vector<glass::RejectedLine> left_out = outcome.left_out;
         editor.unmark();
@@ -229,7 +229,7 @@ Refusal CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
             return problem->sentence;
         }
         const auto r = std::get<glass::OutlineRecipe>(*recipe());
-        glass::GlassOutcome outcome = glass::make_glass(r);
+        glass::GlassOutcome outcome = glass::make_glass(r, lens_cache_);
         std::optional<glass::Highlight> light = std::move(outcome.highlight);
         Regeneration made = take_outcome(
             context_.feedback, std::move(outcome),

@@ -72,6 +72,7 @@ public:
 private:
     PanelContext context_;
     std::optional<glass::Highlight> highlight_;
+    glass::LensFieldCache lens_cache_;
     // The recipe the stored glass was made from, which Save's C comment
     // describes: the Stroke field may have changed since.
     std::optional<glass::StrokePathRecipe> made_from_;
@@ -131,4 +132,5 @@ public:
 private:
     PanelContext context_;
     std::optional<glass::Highlight> highlight_;
+    glass::LensFieldCache lens_cache_;
 };

@@ -169,6 +169,54 @@ TEST(LensProfile, TooThickIsRefusedWithTheLargestThicknessThatFits) {
     EXPECT_NE(make_glass(optical_circle(100, LensProfile::squircle, 40, fit + 1, 1.5)).stopped(), nullptr);
 }
 
+// A cache kept between steps gives make_glass's own outcome at every step,
+// whether the step changes the surface (the field reused) or the shape.
+TEST(LensProfile, ACachedFieldGivesTheOutcomeOfMakeGlass) {
+    OutlineRecipe outline;
+    outline.lines = {"move(0, 0)", "lineto(60, 0)", "lineto(30, 40)"};
+    outline.profile = LensProfile::concave;
+    outline.bezel = 6;
+    outline.thickness = 8;
+    outline.highlight = 40;
+    StrokePathRecipe stroke{16, {"move(5, 5)", "bogus", "lineto(60, 30)"}};
+    stroke.profile = LensProfile::circle;
+    stroke.highlight = 100;
+    std::vector<GlassRecipe> steps{
+        optical_circle(50, LensProfile::circle, 12, 10, 1.5, 50),
+        optical_circle(50, LensProfile::circle, 12, 20, 1.5, 50),
+        optical_circle(50, LensProfile::squircle, 30, 20, 2.5, 0, 90),
+        optical_circle(50, LensProfile::squircle, 30, 900, 2.5),  // refused
+        optical_circle(51, LensProfile::squircle, 30, 20, 2.5),
+        CircleRecipe{51, 60, 80},
+        outline,
+    };
+    outline.thickness = 12;
+    steps.push_back(outline);
+    outline.bezel = 9;
+    steps.push_back(outline);
+    outline.lines.pop_back();
+    steps.push_back(outline);
+    steps.push_back(stroke);
+    stroke.thickness = 7;
+    steps.push_back(stroke);
+    LensFieldCache cache;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + describe(steps[i]));
+        const GlassOutcome cached = make_glass(steps[i], cache);
+        const GlassOutcome made = make_glass(steps[i]);
+        ASSERT_EQ(cached.glass() != nullptr, made.glass() != nullptr);
+        if (made.glass() != nullptr) {
+            EXPECT_EQ(*cached.glass(), *made.glass());
+        } else {
+            EXPECT_EQ(cached.stopped()->line, made.stopped()->line);
+        }
+        EXPECT_EQ(cached.highlight, made.highlight);
+        EXPECT_EQ(cached.notes, made.notes);
+        EXPECT_EQ(cached.warnings, made.warnings);
+        EXPECT_EQ(cached.left_out.size(), made.left_out.size());
+    }
+}
+
 TEST(LensProfile, ClassicIgnoresTheLensFields) {
     CircleRecipe plain{90, 60, 80};
     CircleRecipe with_lens = plain;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -223,6 +224,27 @@ struct GlassOutcome {
 // refuse). Only running out of memory outside the guarded sizes throws
 // (std::bad_alloc).
 GlassOutcome make_glass(const GlassRecipe& recipe);
+
+// The distance field of the last optical glass a caller made, which it
+// keeps between the steps of a slider: a step that changes only the
+// surface (thickness, index, highlight, light; the bezel too, but for an
+// outline) reuses the field, so that it is per-pixel arithmetic. A shape,
+// size or outline of its own makes the field again. Not for SVG recipes,
+// which read their file each time.
+class LensFieldCache {
+public:
+    LensFieldCache();
+    ~LensFieldCache();
+    LensFieldCache(const LensFieldCache&) = delete;
+    LensFieldCache& operator=(const LensFieldCache&) = delete;
+
+    struct Entry;
+    std::unique_ptr<Entry> entry;
+};
+
+// make_glass, reusing the field kept in `cache` when only the surface
+// changed; the bytes are make_glass's.
+GlassOutcome make_glass(const GlassRecipe& recipe, LensFieldCache& cache);
 
 // The glass of an outcome, for a program that only catches: a stop is
 // thrown as RangeError (out_of_range) or GlassError with its line, "line N: "

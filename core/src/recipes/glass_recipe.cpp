@@ -17,6 +17,7 @@
 #include "outlines/drawing_lens_field.h"
 #include "outlines/outline_glass_detail.h"
 #include "outlines/shape_renderer.h"
+#include "recipes/lens_field_cache.h"
 #include "recipes/recipe_fields.h"
 #include "recipes/svg_drawing_glass.h"
 #include "support/overloaded.h"
@@ -112,19 +113,20 @@ void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe&
     }
 }
 
-void optical_stroke_path_glass(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
+// The distance field of an optical stroke or outline recipe, with what the
+// way gave into `outcome` (notes, lines left out); nothing when it stopped.
+std::optional<LensField> optical_stroke_path_field(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
     PathCommandLines read = read_path_command_lines(recipe.lines);
     outcome.left_out = std::move(read.rejected);
     DistanceFieldRenderer centre;
     if (centre.calculate_center_path(read.commands).empty()) {
         outcome.result = Stopped{.line = "路径命令没有生成任何路径点, 未生成自定义路径玻璃"};
-        return;
+        return std::nullopt;
     }
-    finish_optical(outcome, stroke_lens_field(centre.center_path, static_cast<double>(recipe.stroke)), recipe,
-                   {});
+    return stroke_lens_field(centre.center_path, static_cast<double>(recipe.stroke));
 }
 
-void optical_outline_glass(const OutlineRecipe& recipe, GlassOutcome& outcome) {
+std::optional<LensField> optical_outline_field(const OutlineRecipe& recipe, GlassOutcome& outcome) {
     std::vector<std::string> kept;
     std::vector<std::size_t> indices;
     for (std::size_t i = 0; i < recipe.lines.size(); ++i) {
@@ -138,15 +140,14 @@ void optical_outline_glass(const OutlineRecipe& recipe, GlassOutcome& outcome) {
         if (Stopped* stop = std::get_if<Stopped>(&outcome.result); stop != nullptr && stop->line_index) {
             stop->line_index = indices[*stop->line_index];
         }
-        return;
+        return std::nullopt;
     }
     const FilledRings drawing[] = {FilledRings{std::move(*rings), FillRule::evenodd, {}}};
-    const LensField field = drawing_lens_field(drawing, static_cast<double>(recipe.bezel));
-    finish_optical(outcome, field, recipe, {});
+    LensField field = drawing_lens_field(drawing, static_cast<double>(recipe.bezel));
     if (field.width() == 0 || field.height() == 0) {
-        outcome.highlight.reset();
         outcome.warnings.push_back(no_area_warning("the outline"));
     }
+    return field;
 }
 
 std::string quoted_text(std::string_view text) {
@@ -497,26 +498,80 @@ namespace {
 
 // The glass of the recipe into `outcome`, its notes as they come. Throws
 // RangeError and GlassError for values the glass cannot be made of.
-void optical_glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
-    std::visit(
-        Overloaded{
-            [&](const CircleRecipe& r) { finish_optical(outcome, circle_lens_field(r.radius), r, {}); },
-            [&](const RoundedRectRecipe& r) {
-                finish_optical(outcome, rounded_rect_lens_field(r.radius, r.width, r.height), r, {});
-            },
-            [&](const RingRecipe& r) {
-                finish_optical(outcome, ring_lens_field(r.radius, r.ring_width), r, {});
-            },
-            [&](const StrokePathRecipe& r) { optical_stroke_path_glass(r, outcome); },
-            [&](const OutlineRecipe& r) { optical_outline_glass(r, outcome); },
-            [&](const SvgRecipe& r) { outcome = svg_glass(r); },
+// The recipe with the values a surface step changes set aside: two recipes
+// with the same key have the same distance field. A drawing's field reaches
+// its bezel, which the key keeps; the other fields reach everywhere.
+GlassRecipe field_key(const GlassRecipe& recipe) {
+    return std::visit(
+        []<class Recipe>(Recipe r) -> GlassRecipe {
+            r.profile = LensProfile::circle;
+            r.thickness = 0;
+            r.index = 1.5;
+            r.highlight = 0;
+            r.light = 0;
+            if constexpr (!std::is_same_v<Recipe, OutlineRecipe>) {
+                r.bezel = 0;
+            }
+            if constexpr (!std::is_same_v<Recipe, StrokePathRecipe>) {
+                r.strength = 0;
+                r.area = 0;
+            }
+            return r;
         },
         recipe);
 }
 
-void glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
+// The glass of the field for the recipe's surface; an outline without area
+// is the header alone, without a highlight.
+void finish_lens(GlassOutcome& outcome, const LensField& field, const GlassRecipe& recipe) {
+    std::visit([&](const auto& r) { finish_optical(outcome, field, r, {}); }, recipe);
+    if (field.width() == 0 || field.height() == 0) {
+        outcome.highlight.reset();
+    }
+}
+
+void optical_glass_of(const GlassRecipe& recipe, GlassOutcome& outcome, LensFieldCache* cache) {
+    if (const auto* svg = std::get_if<SvgRecipe>(&recipe)) {
+        outcome = svg_glass(*svg);
+        return;
+    }
+    GlassRecipe key = field_key(recipe);
+    if (cache != nullptr && cache->entry->key && *cache->entry->key == key) {
+        outcome = cache->entry->made;
+    } else {
+        std::optional<LensField> made =
+            std::visit(Overloaded{
+                           [&](const CircleRecipe& r) -> std::optional<LensField> {
+                               return circle_lens_field(r.radius);
+                           },
+                           [&](const RoundedRectRecipe& r) -> std::optional<LensField> {
+                               return rounded_rect_lens_field(r.radius, r.width, r.height);
+                           },
+                           [&](const RingRecipe& r) -> std::optional<LensField> {
+                               return ring_lens_field(r.radius, r.ring_width);
+                           },
+                           [&](const StrokePathRecipe& r) { return optical_stroke_path_field(r, outcome); },
+                           [&](const OutlineRecipe& r) { return optical_outline_field(r, outcome); },
+                           [&](const SvgRecipe&) -> std::optional<LensField> { return std::nullopt; },
+                       },
+                       recipe);
+        if (!made) {
+            return;
+        }
+        if (cache == nullptr) {
+            finish_lens(outcome, *made, recipe);
+            return;
+        }
+        cache->entry->key = std::move(key);
+        cache->entry->made = outcome;
+        cache->entry->field = std::move(*made);
+    }
+    finish_lens(outcome, cache->entry->field, recipe);
+}
+
+void glass_of(const GlassRecipe& recipe, GlassOutcome& outcome, LensFieldCache* cache) {
     if (std::visit([](const auto& r) { return r.profile != LensProfile::classic; }, recipe)) {
-        optical_glass_of(recipe, outcome);
+        optical_glass_of(recipe, outcome, cache);
         return;
     }
     std::visit(Overloaded{
@@ -558,10 +613,12 @@ std::string field_of_range(const GlassRecipe& recipe, const RangeError& e) {
 
 }  // namespace
 
-GlassOutcome make_glass(const GlassRecipe& recipe) {
+namespace {
+
+GlassOutcome make_glass_with(const GlassRecipe& recipe, LensFieldCache* cache) {
     GlassOutcome outcome;
     try {
-        glass_of(recipe, outcome);
+        glass_of(recipe, outcome, cache);
     } catch (const RangeError& e) {
         outcome.result = Stopped{.line = std::string("value out of range: ") + e.what(),
                                  .field = field_of_range(recipe, e),
@@ -572,6 +629,19 @@ GlassOutcome make_glass(const GlassRecipe& recipe) {
     }
     return outcome;
 }
+
+}  // namespace
+
+GlassOutcome make_glass(const GlassRecipe& recipe) {
+    return make_glass_with(recipe, nullptr);
+}
+
+GlassOutcome make_glass(const GlassRecipe& recipe, LensFieldCache& cache) {
+    return make_glass_with(recipe, &cache);
+}
+
+LensFieldCache::LensFieldCache() : entry(std::make_unique<Entry>()) {}
+LensFieldCache::~LensFieldCache() = default;
 
 GlassBuffer made_glass(GlassOutcome outcome) {
     if (const Stopped* stopped = outcome.stopped()) {

@@ -3,9 +3,9 @@
 // devices have, 320 x 240 and 480 x 272, at the centre (arg 2 = 0) and at
 // the top-left corner (arg 2 = 1, a quarter of the lens on the screen), per
 // pixel format (arg 0: bytes per pixel) and entry point, raw and compressed
-// (glassgen --compress rle), next to a memcpy of
-// the same pixels. The rate is glass pixels on the screen per second, so the
-// time per pixel is its inverse.
+// (glassgen --compress rle), next to a memcpy of the same pixels. The rate is
+// glass pixels on the screen per second, so the time per pixel is its
+// inverse.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -275,32 +275,38 @@ bool had_no_edges(cl::Clipper& clipper) {
     return bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0;
 }
 
-[[noreturn]] void refuse_failed() {
-    throw GlassError(
-        "the outlines could not be combined (not enough memory, or coordinates beyond the "
-        "polygon library's range)");
+void clear(cl::Paths& result) {
+    result.clear();
+}
+
+void clear(cl::PolyTree& result) {
+    result.Clear();
+}
+
+template <class Result>
+void checked_execute(cl::Clipper& clipper, cl::ClipType type, Result& result, cl::PolyFillType subject_fill,
+                     cl::PolyFillType clip_fill) {
+    if (clipper.Execute(type, result, subject_fill, clip_fill)) {
+        return;
+    }
+    if (!had_no_edges(clipper)) {
+        throw GlassError(
+            "the outlines could not be combined (not enough memory, or coordinates beyond the "
+            "polygon library's range)");
+    }
+    clear(result);
 }
 
 }  // namespace
 
 void execute(cl::Clipper& clipper, cl::ClipType type, cl::Paths& result, cl::PolyFillType subject_fill,
              cl::PolyFillType clip_fill) {
-    if (!clipper.Execute(type, result, subject_fill, clip_fill)) {
-        if (!had_no_edges(clipper)) {
-            refuse_failed();
-        }
-        result.clear();
-    }
+    checked_execute(clipper, type, result, subject_fill, clip_fill);
 }
 
 void execute(cl::Clipper& clipper, cl::ClipType type, cl::PolyTree& result, cl::PolyFillType subject_fill,
              cl::PolyFillType clip_fill) {
-    if (!clipper.Execute(type, result, subject_fill, clip_fill)) {
-        if (!had_no_edges(clipper)) {
-            refuse_failed();
-        }
-        result.Clear();
-    }
+    checked_execute(clipper, type, result, subject_fill, clip_fill);
 }
 
 }  // namespace glass::union_detail

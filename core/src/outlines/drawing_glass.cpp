@@ -452,7 +452,7 @@ std::vector<std::vector<std::size_t>> separate_groups(const cl::Paths& rings) {
     std::vector<std::vector<std::size_t>> groups;
     std::vector<Pending> pending;
     pending.push_back({std::move(all), 0, false});
-    std::size_t passes_left = 32 * rings.size() + 64;
+    std::size_t passes_left = 8 * rings.size() + 64;
     while (!pending.empty()) {
         Pending group = std::move(pending.back());
         pending.pop_back();

@@ -58,7 +58,9 @@ cl::cInt fixed(double v) {
 // clip's can) cut to a square twice as wide, edge by edge against each side:
 // what it covers of the drawing is kept, and the rest stays inside the fixed
 // grid's range. Computed in long double, whose range holds any difference of
-// two doubles.
+// two doubles; a slanted edge from beyond 1e17 is refused.
+constexpr double max_slanted_clip = 1e17;
+
 std::vector<Point> cut_far_ring(const std::vector<Point>& ring) {
     constexpr long double bound = 2.0L * max_coordinate;
     std::vector<Point> points = ring;
@@ -76,6 +78,16 @@ std::vector<Point> cut_far_ring(const std::vector<Point>& ring) {
                 cut.push_back(a);
             }
             if (inside(a) != inside(b)) {
+                // Along a slanted edge the cut is as exact as the edge's
+                // far end allows: to a thousandth of a pixel up to 1e17.
+                if (a.x != b.x && a.y != b.y &&
+                    std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)}) >
+                        max_slanted_clip) {
+                    throw GlassError(
+                        "a clip outline has a slanted edge that reaches beyond 1e17 pixels, too far to be "
+                        "cut "
+                        "to the drawing");
+                }
                 const long double t = (bound - coordinate(a)) / (coordinate(b) - coordinate(a));
                 const long double x = a.x + t * (static_cast<long double>(b.x) - a.x);
                 const long double y = a.y + t * (static_cast<long double>(b.y) - a.y);
@@ -440,7 +452,7 @@ std::vector<std::vector<std::size_t>> separate_groups(const cl::Paths& rings) {
     std::vector<std::vector<std::size_t>> groups;
     std::vector<Pending> pending;
     pending.push_back({std::move(all), 0, false});
-    std::size_t passes_left = 32 * rings.size() + 64;
+    std::size_t passes_left = 8 * rings.size() + 64;
     while (!pending.empty()) {
         Pending group = std::move(pending.back());
         pending.pop_back();

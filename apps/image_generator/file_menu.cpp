@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 #include <utility>
 
 #include "console.h"
@@ -345,7 +347,19 @@ void ImageGeneratorApp::generate_image() {
         // The same files glassgen writes for this glass and output name.
         glass::GlassOutput output = glass::glass_output_for(path);
         output.description = panel->description();
-        written = glass::write_glass(*glass, output);
+        const glass::Highlight* light =
+            plan->highlight != nullptr && *plan->highlight ? &**plan->highlight : nullptr;
+        output.highlight = light != nullptr && output.format == glass::GlassFormat::binary;
+        written = glass::write_glass(*glass, output, output.highlight ? light : nullptr);
+        if (!output.highlight && output.format == glass::GlassFormat::binary) {
+            // As glassgen does: an older highlight beside the file is not
+            // this glass's.
+            const std::filesystem::path beside = glass::highlight_path(path);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(beside, ec)) {
+                std::filesystem::remove(beside);
+            }
+        }
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("ImageGeneratorApp", "保存二进制数据时出错: %1")
                           .arg(QString::fromStdString(console::spoken(e.what())))

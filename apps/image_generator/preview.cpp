@@ -77,13 +77,18 @@ RgbaImage Preview::bare() const {
     return glass::prepare_pattern(*pattern, pattern_width, pattern_height);
 }
 
-RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height) const {
+RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height,
+                           const glass::Highlight* highlight) const {
+    // A highlight kept from a glass of another size is not this glass's.
+    if (highlight != nullptr && (highlight->width != width || highlight->height != height)) {
+        highlight = nullptr;
+    }
     if (background) {
         return glass::compose(*background, glass, checked_side(width), checked_side(height), shape_centerX,
-                              shape_centerY);
+                              shape_centerY, highlight);
     }
     return glass::compose(bare(), glass, checked_side(width), checked_side(height), shape_centerX,
-                          shape_centerY);
+                          shape_centerY, highlight);
 }
 
 RgbaImage Preview::compose_header_sized(const GlassBuffer& glass) const {

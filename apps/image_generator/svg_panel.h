@@ -10,6 +10,7 @@
 
 #include "glass/glass_buffer.h"
 #include "glass_ui/param_value.h"
+#include "lens_controls.h"
 #include "panel_context.h"
 #include "shape_panel.h"
 #include "svg/svg_import.h"
@@ -100,7 +101,13 @@ public:
     // refusal that Confirm and Save report.
     Refusal update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
 
+    // The lens of the glass; its changes regenerate, as the Scale does.
+    LensControls lens{[this](const char*) { lens_changed(); }};
+
 private:
+    void lens_changed();
+    // The highlight of the stored glass, when it has one.
+    std::optional<glass::Highlight> highlight_;
     void fill_path_combo();
     // The lines of the chosen path at the Scale field's value; false, with
     // the field framed and the reason in the status bar, for a scale that is

@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
         // The whole drawing is taken as a viewer shows it, strokes and all;
         // one element as its fill, as before.
         if (!glassgen::flag_given(*svg, "strokes")) {
-            svg_recipe.strokes = svg_recipe.all_paths;
+            svg_recipe.strokes = svg_recipe.all_paths || !svg_recipe.elements.empty() ||
+                                 !svg_recipe.layer.empty() || !svg_recipe.fill.empty();
         }
         if (!glassgen::flag_given(*svg, "crop")) {
             svg_recipe.crop = true;

@@ -12,6 +12,7 @@
 #include "cli_support.h"
 #include "files/text_file.h"
 #include "recipes/recipe_fields.h"
+#include "svg/svg_choice.h"
 
 namespace glassgen {
 
@@ -51,6 +52,8 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
             // standard input.
             cmd.add_option("--commands", commands_file, help);
             return;
+        } else if constexpr (field.kind == FieldKind::text) {
+            option = cmd.add_option(name, value, help);
         } else if constexpr (field.kind == FieldKind::flag) {
             // "--key" sets it and "--no-key" clears it; without either the
             // subcommand chooses (flag_given tells).
@@ -61,11 +64,16 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
                 cmd, name,
                 [&recipe, name](std::string_view text) {
                     recipe.*field.all = text == "all";
-                    if (!(recipe.*field.all)) {
+                    const bool list = field.list != nullptr && !text.empty() &&
+                                      text.find_first_not_of("0123456789") != std::string_view::npos &&
+                                      !text.starts_with('-') && glass::parse_svg_choice_list(text);
+                    if (list) {
+                        recipe.*field.list = std::string(text);
+                    } else if (!(recipe.*field.all)) {
                         recipe.*At::member = whole_number(name, text, field.min, field.max);
                     }
                 },
-                help, "N|all");
+                help, field.list != nullptr ? "N|LIST|all" : "N|all");
         }
         if (field.required) {
             option->required();

@@ -322,6 +322,63 @@ TEST_F(Glassgen, ArtworkPastThePageIsCutUnlessAskedToKeepIt) {
     EXPECT_EQ(GlassBuffer::from_bytes(read_bytes(path("c.bin"))).width(), 60) << "a recipe without crop";
 }
 
+// Several elements chosen together, by list, id, layer or fill: the symbol
+// without its background, the same glass whichever way it is named, and
+// recipes that make it again.
+TEST_F(Glassgen, ElementsChosenByListIdLayerOrFill) {
+    std::ofstream(path("sign.svg")) << R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+    xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="120" height="110">
+  <g inkscape:groupmode="layer" inkscape:label="Background"><path d="M60 5 L115 105 H5 Z" fill="#ffcc00"/></g>
+  <g inkscape:groupmode="layer" inkscape:label="Symbol" style="fill:#000">
+    <circle id="c1" cx="60" cy="45" r="12"/>
+    <g inkscape:groupmode="layer" inkscape:label="Lower"><circle id="c2" cx="40" cy="80" r="12"/>
+    <circle id="c3" cx="80" cy="80" r="12" fill="#000000"/></g>
+  </g></svg>)svg";
+    ASSERT_EQ(run("svg sign.svg --path all --strength 30 --area 100 -o all.bin"), 0);
+    const GlassBuffer all = GlassBuffer::from_bytes(read_bytes(path("all.bin")));
+    ASSERT_EQ(run("svg sign.svg --layer Symbol --strength 30 --area 100 -o symbol.bin --save-recipe r.json"),
+              0)
+        << read_text(path("stderr.txt"));
+    const GlassBuffer symbol = GlassBuffer::from_bytes(read_bytes(path("symbol.bin")));
+    EXPECT_EQ(symbol.width(), 64);
+    EXPECT_EQ(symbol.height(), 59);
+    EXPECT_GT(all.width(), symbol.width());
+    for (const char* choice : {"--path 2-4", "--path 2,3,4", "--path id:c1,id:c3,3", "--fill '#000'",
+                               "--layer Symbol --fill '#000000'", "--path 1-4 --layer Symbol"}) {
+        SCOPED_TRACE(choice);
+        ASSERT_EQ(run(std::string("svg sign.svg ") + choice + " --strength 30 --area 100 -o c.bin"), 0)
+            << read_text(path("stderr.txt"));
+        EXPECT_EQ(read_bytes(path("c.bin")), read_bytes(path("symbol.bin")));
+    }
+    ASSERT_EQ(run("svg sign.svg --layer Lower --strength 30 --area 100 -o lower.bin"), 0);
+    EXPECT_EQ(GlassBuffer::from_bytes(read_bytes(path("lower.bin"))).height(), 24);
+
+    const std::string recipe = read_text(path("r.json"));
+    EXPECT_NE(recipe.find(R"("layer": "Symbol")"), std::string::npos) << recipe;
+    ASSERT_EQ(run("make r.json -o again.bin"), 0);
+    EXPECT_EQ(read_bytes(path("again.bin")), read_bytes(path("symbol.bin")));
+    ASSERT_EQ(run("svg sign.svg --path 2,4 --strength 30 --area 100 -o two.bin --save-recipe l.json"), 0);
+    EXPECT_NE(read_text(path("l.json")).find(R"("path": "2,4")"), std::string::npos);
+    ASSERT_EQ(run("make l.json -o l.bin"), 0);
+    EXPECT_EQ(read_bytes(path("l.bin")), read_bytes(path("two.bin")));
+
+    const struct {
+        const char* options;
+        const char* says;
+    } refused[] = {
+        {"--path 3-9", "has 4 paths; there is no path 5"},
+        {"--path id:c1,id:nope", "has no element of id 'nope'"},
+        {"--layer Nothing", "chooses nothing a viewer fills or strokes"},
+        {"--path 2,x", "--path"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.options);
+        EXPECT_NE(run(std::string("svg sign.svg ") + r.options + " -o x.bin"), 0);
+        EXPECT_NE(read_text(path("stderr.txt")).find(r.says), std::string::npos)
+            << read_text(path("stderr.txt"));
+    }
+}
+
 // What a viewer does not fill makes no glass, and what the tool cannot draw
 // is named without --verbose.
 TEST_F(Glassgen, WhatMakesNoGlassIsSaid) {

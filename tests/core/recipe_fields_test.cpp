@@ -27,7 +27,7 @@ const std::vector<GlassRecipe> samples{
     RingRecipe{25, 11, 99, 3},
     StrokePathRecipe{12, {"move(1, 1)", "lineto(5, 5)"}},
     OutlineRecipe{{"move(1, 1)", "lineto(5, 5)", "lineto(1, 5)"}, 20, 90},
-    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, true, true},
+    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, "", "Symbol", "#000", true, true},
 };
 
 // Recipes are compared by their text, which holds every field and reads

@@ -33,6 +33,7 @@ enum class FieldKind {
     lines,         // texts (std::vector<std::string>), one path line each
     whole_or_all,  // a whole number (long long) in min..max, or the word "all" (the flag `all`)
     flag,          // true or false (bool); written only when true, so files without it keep their text
+    text,          // a text (std::string); empty for none, and written only when not empty
 };
 
 // How describe shows a field.
@@ -79,6 +80,9 @@ struct RecipeField {
     std::string_view noun = {};
     // The flag of a whole_or_all field, set by "all".
     bool Recipe::*all = nullptr;
+    // The text of a whole_or_all field that also takes a list of elements
+    // ("2,5-7", "id:logo,id:dot"), set instead of the number.
+    std::string Recipe::*list = nullptr;
 };
 
 // The two sliders every glass but the stroked path has.
@@ -250,11 +254,12 @@ struct RecipeKind<SvgRecipe> {
             .member = &SvgRecipe::path,
             .kind = FieldKind::whole_or_all,
             .min = 1,
-            .help = "The path to use, N counted from 1 in document order, or all: every element a viewer "
-                    "fills, together",
+            .help = "The path to use, N counted from 1 in document order; a list of them and of ids "
+                    "(2,5-7 or id:logo,id:dot), together; or all: every element a viewer fills, together",
             .shown = Shown::unless_default,
-            .noun = "a path number from 1 or \"all\"",
+            .noun = "a path number from 1, a list of paths and ids (2,5-7, id:logo) or \"all\"",
             .all = &SvgRecipe::all_paths,
+            .list = &SvgRecipe::elements,
         },
         RecipeField<SvgRecipe>{
             .key = "scale",
@@ -271,6 +276,21 @@ struct RecipeKind<SvgRecipe> {
             .kind = FieldKind::flag,
             .help = "Take what a viewer strokes as glass too (--no-strokes: fills only); the default for "
                     "--path all, not for --path N",
+            .shown = Shown::unless_default,
+        },
+        RecipeField<SvgRecipe>{
+            .key = "layer",
+            .member = &SvgRecipe::layer,
+            .kind = FieldKind::text,
+            .help = "Only the elements of the Inkscape layer of this label (its sublayers too), together",
+            .shown = Shown::unless_default,
+        },
+        RecipeField<SvgRecipe>{
+            .key = "fill",
+            .member = &SvgRecipe::fill,
+            .kind = FieldKind::text,
+            .help = "Only the elements filled with this colour ('#000000' as #000 or #000000, a name as "
+                    "written), together",
             .shown = Shown::unless_default,
         },
         RecipeField<SvgRecipe>{
@@ -291,7 +311,7 @@ using FieldValue = std::conditional_t<
     std::conditional_t<
         kind == FieldKind::real, double,
         std::conditional_t<
-            kind == FieldKind::file, std::string,
+            kind == FieldKind::file || kind == FieldKind::text, std::string,
             std::conditional_t<kind == FieldKind::lines, std::vector<std::string>,
                                std::conditional_t<kind == FieldKind::flag, bool, long long>>>>>;
 
@@ -344,6 +364,7 @@ constexpr bool holds_its_kind(const RecipeField<Recipe>& field) {
         case FieldKind::real:
             return std::holds_alternative<double Recipe::*>(field.member);
         case FieldKind::file:
+        case FieldKind::text:
             return std::holds_alternative<std::string Recipe::*>(field.member);
         case FieldKind::lines:
             return std::holds_alternative<std::vector<std::string> Recipe::*>(field.member);

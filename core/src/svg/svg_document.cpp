@@ -419,6 +419,7 @@ struct Style {
     // used, as percentages refer to the viewport there.
     FillPaint stroke{FillPaint::Kind::none, 0.0};
     double stroke_opacity = 1.0;
+    std::string_view fill_text;
     std::string_view stroke_width;
     std::string_view dash_array;
     std::string_view dash_offset;
@@ -537,6 +538,8 @@ private:
         Style style;
         std::vector<std::shared_ptr<const SvgClip>> clips;
         bool instance = false;
+        // The labels of the Inkscape layers around it, outermost first.
+        std::vector<std::string_view> layers = {};
     };
     // A clip in units of the bounding box of what a group draws, made when
     // the group closes.
@@ -665,6 +668,7 @@ private:
         }
         if (const auto paint = svg_detail::parse_paint(d[StyleProperty::fill])) {
             s.fill = resolve(*paint);
+            s.fill_text = d[StyleProperty::fill];
         }
         if (const auto opacity = svg_detail::parse_opacity(d[StyleProperty::fill_opacity])) {
             s.fill_opacity = *opacity;
@@ -814,7 +818,11 @@ private:
             throw GlassError("it nests groups deeper than " +
                              grouped_thousands(static_cast<long long>(max_group_depth)) + " levels");
         }
-        Context child{parent.map, parent.viewport, style, parent.clips, parent.instance};
+        Context child{parent.map, parent.viewport, style, parent.clips, parent.instance, parent.layers};
+        if (svg_detail::trim_css(node.attribute("inkscape:groupmode").value()) == "layer") {
+            const pugi::xml_attribute label = node.attribute("inkscape:label");
+            child.layers.push_back(label ? label.value() : node.attribute("id").value());
+        }
         if (name == "svg" && outermost) {
             if (root_of_no_size(node, style.font_size)) {
                 out_.page = Point{0.0, 0.0};
@@ -914,7 +922,7 @@ private:
         const double y = length("y", parent.viewport.height);
         const Affine map = compose(compose(parent.map, element_map(node, declared)), translation(x, y));
         // The use's own clip comes before a viewport's.
-        Level level{{}, true, Context{map, parent.viewport, style, parent.clips, true}};
+        Level level{{}, true, Context{map, parent.viewport, style, parent.clips, true, parent.layers}};
         add_clips(level, declared, map);
         const std::string_view target_name = local_name(target);
         if (target_name == "symbol" || target_name == "svg") {
@@ -1138,6 +1146,8 @@ private:
         element.id = node.attribute("id").as_string();
         element.fill_rule = style.fill_rule;
         element.filled = style.filled();
+        element.layers.assign(parent.layers.begin(), parent.layers.end());
+        element.fill_text = style.fill_text;
         const Affine map = compose(parent.map, element_map(node, declared));
         const bool streamed = !parent.instance && out_.paths.size() == streamed_ && stream_ != nullptr;
         VectorPath path;

@@ -47,6 +47,10 @@ struct SvgElement {
     // How a viewer strokes it; nothing when no stroke shows (stroke none, a
     // stroke, stroke-opacity or opacity of 0, a width of 0, hidden).
     std::optional<SvgStroke> stroke;
+    // The labels of the Inkscape layers it lies in, outermost first, and
+    // its fill as declared (inherited too; empty when none is).
+    std::vector<std::string> layers;
+    std::string fill_text;
     // The regions that cut it, in pixels: its own clip-path, its groups',
     // those of the <use> that drew it and the viewports of nested <svg>
     // elements. What it fills is intersected with every one of them.

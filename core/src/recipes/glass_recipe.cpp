@@ -263,7 +263,11 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
             return false;
         }
         if (element.filled) {
-            out.filled.push_back(cropped(element_rings(outline, element, scale)));
+            FilledRings filled = element_rings(outline, element, scale);
+            for (const std::shared_ptr<const SvgClip>& clip : element.fill_clips) {
+                filled.clips.push_back(clip_rings(*clip, scale));
+            }
+            out.filled.push_back(cropped(std::move(filled)));
         }
         if (recipe.strokes && element.stroke) {
             std::optional<std::vector<std::vector<Point>>> rings =

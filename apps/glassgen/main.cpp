@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
                        glass::svg_element_label(element);
             };
             const auto no_path = [&] { return Failure{glass::svg_no_path_message(glassgen::quoted(name))}; };
-            if (svg_lines && svg_recipe.all_paths) {
+            if (svg_lines && (svg_recipe.all_paths || !svg_recipe.elements.empty() ||
+                              !svg_recipe.layer.empty() || !svg_recipe.fill.empty())) {
                 throw Failure{"--lines prints the lines of one path; choose it with --path N"};
             }
             if (svg_lines) {

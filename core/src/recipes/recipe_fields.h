@@ -83,6 +83,10 @@ struct RecipeField {
     // The text of a whole_or_all field that also takes a list of elements
     // ("2,5-7", "id:logo,id:dot"), set instead of the number.
     std::string Recipe::*list = nullptr;
+    // glassgen's word for the value of a text field ("LABEL"), and the
+    // help of a flag's "--no-key".
+    std::string_view word = {};
+    std::string_view off_help = {};
 };
 
 // The two sliders every glass but the stroked path has.
@@ -274,9 +278,10 @@ struct RecipeKind<SvgRecipe> {
             .key = "strokes",
             .member = &SvgRecipe::strokes,
             .kind = FieldKind::flag,
-            .help = "Take what a viewer strokes as glass too (--no-strokes: fills only); the default for "
-                    "--path all, not for --path N",
+            .help = "Take what a viewer strokes as glass too; the default for --path all and a choice of "
+                    "elements, not for --path N",
             .shown = Shown::unless_default,
+            .off_help = "Take fills alone, strokes left out",
         },
         RecipeField<SvgRecipe>{
             .key = "layer",
@@ -284,6 +289,7 @@ struct RecipeKind<SvgRecipe> {
             .kind = FieldKind::text,
             .help = "Only the elements of the Inkscape layer of this label (its sublayers too), together",
             .shown = Shown::unless_default,
+            .word = "LABEL",
         },
         RecipeField<SvgRecipe>{
             .key = "fill",
@@ -292,14 +298,15 @@ struct RecipeKind<SvgRecipe> {
             .help = "Only the elements filled with this colour ('#000000' as #000 or #000000, a name as "
                     "written), together",
             .shown = Shown::unless_default,
+            .word = "COLOUR",
         },
         RecipeField<SvgRecipe>{
             .key = "crop",
             .member = &SvgRecipe::crop,
             .kind = FieldKind::flag,
-            .help = "Only what lies on the file's page is glass, as a viewer shows it (the default; "
-                    "--no-crop keeps artwork past the page)",
+            .help = "Only what lies on the file's page is glass, as a viewer shows it (the default)",
             .shown = Shown::unless_default,
+            .off_help = "Keep artwork past the page's edge as glass too",
         },
     };
 };

@@ -784,6 +784,57 @@ private:
         return {FillPaint::Kind::none, 0.0};
     }
 
+    // A mask shows nothing outside its rectangle, nor where none of its
+    // shapes lies: both cut what the element fills and strokes. What the
+    // shapes' colours and opacities do inside is not judged, and a mask of
+    // groups, text or pictures cuts by its rectangle alone.
+    void add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
+                  const Viewport& viewport) {
+        const auto units = [&](const char* name) {
+            return svg_detail::trim_css(mask.attribute(name).value()) == "objectBoundingBox";
+        };
+        const bool box_units = svg_detail::trim_css(mask.attribute("maskUnits").value()) != "userSpaceOnUse";
+        const bool content_box_units = units("maskContentUnits");
+        Box box;
+        if (box_units || content_box_units) {
+            const auto to_user = inverse(map);
+            box = to_user ? path_box(drawn, *to_user) : Box{};
+            if (box.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0)) {
+                element.clips.push_back(std::make_shared<SvgClip>());
+                return;
+            }
+        }
+        const Affine box_map{box.x1 - box.x0, 0.0, 0.0, box.y1 - box.y0, box.x0, box.y0};
+        std::optional<std::string> ignored;
+        const auto length = [&](const char* name, const char* otherwise, double reference) {
+            const pugi::xml_attribute a = mask.attribute(name);
+            return parse_length(a ? a.value() : otherwise, box_units ? 1.0 : reference, ignored)
+                .value_or(0.0);
+        };
+        element.clips.push_back(
+            rectangle_clip(box_units ? compose(map, box_map) : map, length("x", "-10%", viewport.width),
+                           length("y", "-10%", viewport.height), length("width", "120%", viewport.width),
+                           length("height", "120%", viewport.height), budget_));
+        for (const pugi::xml_node& child : mask.children()) {
+            if (child.type() != pugi::node_element) {
+                continue;
+            }
+            std::string_view name = local_name(child);
+            if (name == "use") {
+                const std::string_view link = svg_detail::trim_css(
+                    (child.attribute("href") ? child.attribute("href") : child.attribute("xlink:href"))
+                        .value());
+                name = link.starts_with('#') ? local_name(find(link.substr(1))) : std::string_view{};
+            }
+            if (!is_drawable(name) && name != "title" && name != "desc") {
+                return;
+            }
+        }
+        auto region = std::make_shared<SvgClip>();
+        make_region(*region, mask, content_box_units ? compose(map, box_map) : map, nullptr);
+        element.clips.push_back(std::move(region));
+    }
+
     // A gradient's attribute, its own or that of the gradients it names by
     // href.
     pugi::xml_attribute gradient_attribute(pugi::xml_node gradient, const char* name) const {
@@ -1384,6 +1435,11 @@ private:
             }
             element.clips.push_back(
                 clip(clip_path, map, bounding_box_units(clip_path) ? &*own_box : nullptr));
+        }
+        if (const auto id = url_id(declared[svg_detail::StyleProperty::mask])) {
+            if (const pugi::xml_node mask = find(*id); local_name(mask) == "mask") {
+                add_mask(element, mask, map, drawn, parent.viewport);
+            }
         }
         if (element.filled && style.fill.kind == FillPaint::Kind::color && style.fill.gradient) {
             if (auto region = gradient_region(style.fill.gradient, map, drawn, parent.viewport)) {

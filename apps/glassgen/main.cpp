@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
         // The whole drawing is taken as a viewer shows it, strokes and all;
         // one element as its fill, as before.
         if (!glassgen::flag_given(*svg, "strokes")) {
-            svg_recipe.strokes = svg_recipe.all_paths;
+            svg_recipe.strokes = svg_recipe.all_paths || !svg_recipe.elements.empty() ||
+                                 !svg_recipe.layer.empty() || !svg_recipe.fill.empty();
         }
         if (!glassgen::flag_given(*svg, "crop")) {
             svg_recipe.crop = true;
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
                 return glass::svg_path_label(glassgen::quoted(name), index, element);
             };
             const auto no_path = [&] { return Failure{glass::svg_no_path_message(glassgen::quoted(name))}; };
-            if (svg_lines && svg_recipe.all_paths) {
+            if (svg_lines && (svg_recipe.all_paths || !svg_recipe.elements.empty() ||
+                              !svg_recipe.layer.empty() || !svg_recipe.fill.empty())) {
                 throw Failure{"--lines prints the lines of one path; choose it with --path N"};
             }
             if (svg_lines) {

@@ -48,6 +48,14 @@ struct SvgElement {
     // stroke, stroke-opacity or opacity of 0, a width of 0, hidden). Held
     // apart, so the many unstroked elements of a large drawing cost a pointer.
     std::shared_ptr<const SvgStroke> stroke;
+    // The labels of the Inkscape layers it lies in, outermost first, and
+    // its fill as declared (inherited too; empty when none is).
+    std::vector<std::string> layers;
+    std::string fill_text;
+    // Where its fill's paint shows, when that is not everywhere (a gradient
+    // that fades to nothing): what it fills is cut by these too, what it
+    // strokes is not.
+    std::vector<std::shared_ptr<const SvgClip>> fill_clips;
     // The regions that cut it, in pixels: its own clip-path, its groups',
     // those of the <use> that drew it and the viewports of nested <svg>
     // elements. What it fills is intersected with every one of them.

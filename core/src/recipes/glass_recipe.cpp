@@ -250,10 +250,10 @@ SvgDrawing chosen_drawing(const SvgLoadResult& d, std::string_view name, const S
             }
         }
         if (!recipe.layer.empty() &&
-            std::ranges::find(element.layers, recipe.layer) == element.layers.end()) {
+            std::ranges::find(element.details().layers, recipe.layer) == element.details().layers.end()) {
             return false;
         }
-        return (recipe.fill.empty() || svg_fill_is(element.fill_text, recipe.fill)) && shows(element);
+        return (recipe.fill.empty() || svg_fill_is(element.details().fill_text, recipe.fill)) && shows(element);
     };
     for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
         if (taken(d.elements[i], i + 1)) {
@@ -336,7 +336,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
         }
         if (element.filled && has_area) {
             FilledRings filled = element_rings(std::move(rings), element, scale);
-            for (const std::shared_ptr<const SvgClip>& clip : element.fill_clips) {
+            for (const std::shared_ptr<const SvgClip>& clip : element.details().fill_clips) {
                 filled.clips.push_back(clip_rings(*clip, scale));
             }
             out.filled.push_back(cropped(std::move(filled)));

@@ -1422,8 +1422,9 @@ private:
         element.id = node.attribute("id").as_string();
         element.fill_rule = style.fill_rule;
         element.filled = style.filled();
-        element.layers.assign(parent.layers.begin(), parent.layers.end());
-        element.fill_text = style.fill_text;
+        SvgElementDetail detail;
+        detail.layers.assign(parent.layers.begin(), parent.layers.end());
+        detail.fill_text = style.fill_text;
         const Affine map = compose(parent.map, element_map(node, declared));
         const bool streamed = !parent.instance && out_.paths.size() == streamed_ && stream_ != nullptr;
         VectorPath path;
@@ -1468,8 +1469,15 @@ private:
         }
         if (element.filled && style.fill.kind == FillPaint::Kind::color && style.fill.gradient) {
             if (auto region = gradient_region(style.fill.gradient, map, drawn, parent.viewport)) {
-                element.fill_clips.push_back(std::move(region));
+                detail.fill_clips.push_back(std::move(region));
             }
+        }
+        if (!detail.empty()) {
+            // Elements of one layer and one fill share their detail.
+            if (!last_detail_ || !(*last_detail_ == detail)) {
+                last_detail_ = std::make_shared<const SvgElementDetail>(std::move(detail));
+            }
+            element.detail = last_detail_;
         }
         if (measuring_ > 0 && style.displayed) {
             for (Level& level : levels_) {
@@ -1723,6 +1731,8 @@ private:
     std::size_t measuring_ = 0;
     std::size_t copies_ = 0;
     std::size_t drawables_ = 0;
+    // The detail of the element drawn last, for the next one like it.
+    std::shared_ptr<const SvgElementDetail> last_detail_;
     struct ClipKey {
         const void* node;
         std::array<std::uint64_t, 10> bits;

@@ -1,7 +1,5 @@
 #include "recipes/glass_manifest.h"
 
-#include <sys/stat.h>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -23,13 +21,51 @@
 #include "glass/glass_buffer.h"
 #include "glass/glass_output.h"
 #include "glass/glass_recipe.h"
+#include "recipes/glass_manifest_detail.h"
 #include "recipes/json_object.h"
+#include "recipes/manifest_stamps.h"
 #include "recipes/recipe_json.h"
 #include "support/overloaded.h"
 #include "support/user_text.h"
 
 namespace glass {
+
+namespace manifest_detail {
+
+std::string in_quotes(std::string_view text) {
+    return "'" + excerpt(text) + "'";
+}
+
+std::string glass_label(const ManifestEntry& entry) {
+    return "glass " + std::to_string(entry.number);
+}
+
+GlassOutput output_of(const ManifestEntry& entry, std::string description) {
+    GlassOutput output;
+    output.file = entry.output;
+    output.format = entry.format;
+    output.name = entry.name;
+    output.coding = entry.compress ? GlassCoding::rle : GlassCoding::raw;
+    output.description = std::move(description);
+    return output;
+}
+
+std::vector<std::filesystem::path> files_of(const ManifestEntry& entry) {
+    std::vector<std::filesystem::path> files;
+    for (const OutputFile& file : output_files(output_of(entry))) {
+        files.push_back(file.path);
+    }
+    return files;
+}
+
+}  // namespace manifest_detail
+
 namespace {
+
+using manifest_detail::files_of;
+using manifest_detail::glass_label;
+using manifest_detail::in_quotes;
+using manifest_detail::output_of;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -43,14 +79,6 @@ constexpr JsonLimits manifest_limits{8, 20 * max_manifest_glasses, "a manifest",
 // Recipe files read while the manifest is checked are kept for the build up
 // to this many bytes of lines; larger ones are read again when made.
 constexpr std::size_t kept_recipe_bytes = std::size_t{64} << 20;
-
-std::string in_quotes(std::string_view text) {
-    return "'" + excerpt(text) + "'";
-}
-
-std::string glass_label(const ManifestEntry& entry) {
-    return "glass " + std::to_string(entry.number);
-}
 
 std::size_t line_bytes(const GlassRecipe& recipe) {
     const auto of = [](const std::vector<std::string>& lines) {
@@ -141,26 +169,6 @@ private:
     fs::path root_;
     std::unordered_map<std::string, fs::path> folders_;
 };
-
-// The output of an entry, for a glass made of `description`.
-GlassOutput output_of(const ManifestEntry& entry, std::string description = {}) {
-    GlassOutput output;
-    output.file = entry.output;
-    output.format = entry.format;
-    output.name = entry.name;
-    output.coding = entry.compress ? GlassCoding::rle : GlassCoding::raw;
-    output.description = std::move(description);
-    return output;
-}
-
-// The files an output stands for.
-std::vector<fs::path> files_of(const ManifestEntry& entry) {
-    std::vector<fs::path> files;
-    for (const OutputFile& file : output_files(output_of(entry))) {
-        files.push_back(file.path);
-    }
-    return files;
-}
 
 // What a recipe file gave when it was read: the recipe (kept when small), or
 // why it cannot be used.
@@ -403,117 +411,13 @@ fs::path stamp_file(const Manifest& manifest) {
 
 namespace {
 
-// A file as the stamps know it: device, inode, size and nanosecond times,
-// or "-" for a file that is missing.
-std::string file_stamp(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return "-";
-    }
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-           std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
-           std::to_string(info.st_mtim.tv_nsec) + ":" + std::to_string(info.st_ctim.tv_sec) + "." +
-           std::to_string(info.st_ctim.tv_nsec);
-}
-
-// 64-bit FNV-1a: a short, stable digest of what an output is made from.
-std::string digest(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) {
-        out[static_cast<std::size_t>(i)] = hex[hash & 0xf];
-    }
-    return out;
-}
-
-// The stamps every glass of a build shares, taken once.
-struct SharedStamps {
-    std::string manifest;
-    std::string tool;
-};
-
-// What an entry is made from now: its settings and every input's stamp.
-std::string inputs_stamp(const ManifestEntry& entry, const SharedStamps& shared) {
-    std::string stamp(glass_format_traits(entry.format).word);
-    if (!entry.name.empty()) {
-        stamp += ":" + entry.name;
-    }
-    if (entry.compress) {
-        stamp += " rle";
-    }
-    // An inline recipe's file is the manifest.
-    if (entry.recipe_file.empty()) {
-        stamp += " manifest:" + shared.manifest;
-    } else {
-        stamp += " recipe:" + file_stamp(entry.recipe_file);
-    }
-    if (!entry.svg_file.empty()) {
-        stamp += " svg:" + file_stamp(entry.svg_file);
-    }
-    stamp += " tool:" + shared.tool;
-    return digest(stamp);
-}
-
-std::string outputs_stamp(const ManifestEntry& entry) {
-    std::string stamp;
-    for (const fs::path& file : files_of(entry)) {
-        if (!stamp.empty()) {
-            stamp += ',';
-        }
-        stamp += file_stamp(file);
-    }
-    return stamp;
-}
-
-// The stamp file: one line per output, "{inputs} {outputs} {output text}",
-// the text with bytes below '!', '%' and DEL written as %XX.
-std::string escaped(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte == '%' || byte == 0x7f) {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-struct Stamp {
-    std::string inputs;
-    std::string outputs;
-};
-
-std::unordered_map<std::string, Stamp> read_stamps(const fs::path& file) {
-    std::unordered_map<std::string, Stamp> stamps;
-    std::string text;
-    try {
-        text = read_utf8_file(file);
-    } catch (const GlassError&) {
-        return stamps;  // none yet, or unreadable: everything is made again
-    }
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line(text.data() + start, end - start);
-        const std::size_t first = line.find(' ');
-        const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-        if (second != std::string_view::npos) {
-            stamps[std::string(line.substr(second + 1))] = Stamp{
-                std::string(line.substr(0, first)), std::string(line.substr(first + 1, second - first - 1))};
-        }
-        start = end + 1;
-    }
-    return stamps;
-}
+using manifest_detail::escaped;
+using manifest_detail::file_stamp;
+using manifest_detail::inputs_stamp;
+using manifest_detail::outputs_stamp;
+using manifest_detail::read_stamps;
+using manifest_detail::SharedStamps;
+using manifest_detail::Stamp;
 
 // How many glasses are made at once is bounded by their memory: each takes
 // its estimated pixels from a budget of one largest glass, so a build on

@@ -247,9 +247,8 @@ void BM_Window_SvgConfirm(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     const auto file = write_outline_svg(static_cast<int>(state.range(0)));
     choose(w, "Load SVG");
-    w.load_svg.load_svg_from_file(file.string());
     // As Browse does: the file chosen is the panel's file.
-    w.load_svg.svg_file.set(file.string());
+    w.load_svg.open_file(file.string());
     w.load_svg.svg_params.distortion.set(50);
     w.load_svg.svg_params.region.set(100);
     for (auto _ : state) {
@@ -267,7 +266,7 @@ BENCHMARK(BM_Window_SvgConfirm)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_Window_SvgSliderStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     choose(w, "Load SVG");
-    w.load_svg.load_svg_from_file(GLASS_BENCH_DRAWINGS "/glass_text.svg");
+    w.load_svg.open_file(GLASS_BENCH_DRAWINGS "/glass_text.svg");
     w.load_svg.choose_all_paths();
     int value = 40;
     for (auto _ : state) {
@@ -345,8 +344,7 @@ void BM_Window_PathDragStep(benchmark::State& state) {
             break;  // entering the panel made the triangle's glass
         default: {
             const auto file = write_outline_svg(400);
-            w.load_svg.load_svg_from_file(file.string());
-            w.load_svg.svg_file.set(file.string());
+            w.load_svg.open_file(file.string());
             std::filesystem::remove(file);
             w.load_svg.svg_params.distortion.set(50);
             w.load_svg.svg_params.region.set(100);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 class QComboBox;
 class QFileSystemWatcher;
 class QLineEdit;
+class QSlider;
 
 // The Load SVG panel: one drawable of an SVG file (the first by default,
 // chosen in "Path:") or the whole drawing ("All paths"), at the "Scale:"
@@ -24,6 +27,11 @@ class QLineEdit;
 // Scale and Path preview at once, and Save writes what the preview shows:
 // both make the glass from the drawing the panel keeps. Its values survive
 // shape changes and Reset.
+//
+// The glass, the preview, Save and Save Recipe are always of the file named
+// in "SVG File:": while that file has no drawing of its own (a load that
+// failed, nothing to draw, a name typed and not yet read) the panel holds no
+// glass and the preview shows the plain pattern.
 class SvgPanel final : public ShapePanel {
 public:
     explicit SvgPanel(PanelContext context);
@@ -72,12 +80,21 @@ public:
     void show_load_svg_params(QWidget* panel_area);
     void update_svg_display(std::string_view param_type);
     void browse_svg_file();
-    void load_svg_from_file(const std::string& file);
+    // Names `file` in "SVG File:", reads it and previews its first path: what
+    // Browse, Enter in the field, Confirm and a dropped file do. One step of
+    // Undo.
+    void open_file(const std::string& file);
+    // Reads `file` as the panel's drawing, first path chosen, and follows it
+    // on disk; true when it holds something to draw, which the caller then
+    // previews. Otherwise the panel holds no drawing, the Path list is empty,
+    // the preview shows the plain pattern and the status bar says why.
+    bool load_svg_from_file(const std::string& file);
     // The artwork file changed on disk (saved again from the vector editor):
     // reads it again, keeps the chosen path (by id, else by number) and
     // previews the new glass; nothing is written until Save. A file that is
     // gone or cannot be read keeps the last good drawing and glass, and the
-    // status bar says why.
+    // status bar says why; once it is written again (also after a delete) it
+    // is read again.
     void reload_changed_file();
     void confirm_svg_settings();
     void show_svg_paths();
@@ -100,7 +117,39 @@ public:
     // refusal that Confirm and Save report.
     Refusal update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
 
+    // Told of each change the designer makes to the panel's file, Path,
+    // Scale or sliders, as the window's Undo takes it: what changed ("Effect
+    // Strength"), how to go back and forth, and whether it continues the last
+    // change of the same value (one drag of a slider is one step).
+    std::function<void(const QString& what, std::function<void()> undo, std::function<void()> redo,
+                       bool continues)>
+        changed;
+
 private:
+    // What Undo brings back: the named file and its drawing, the choice of
+    // path, the Scale text and the sliders.
+    struct State {
+        std::string named;
+        std::string loaded;
+        std::shared_ptr<const LoadedSvg> parsed;
+        std::shared_ptr<const LoadedSvg> source;
+        std::size_t chosen_path = 0;
+        bool all_paths = false;
+        std::string scale;
+        double strength = 0;
+        double area = 0;
+    };
+    State _state() const;
+    // Writes the state back and previews it once.
+    void _restore(const State& state);
+    // Tells `changed` of the step from the last recorded state to now.
+    void _record(const char* what, bool continues = false);
+    // Whether the drawing held is of the file named in "SVG File:".
+    bool _named_file_loaded() const;
+    // No glass of the named file: the stored glass goes and the preview
+    // shows the plain pattern.
+    void _show_no_glass();
+
     void fill_path_combo();
     // The lines of the chosen path at the Scale field's value; false, with
     // the field framed and the reason in the status bar, for a scale that is
@@ -110,15 +159,18 @@ private:
     // "first path", or "path 3 <rect id=\"frame\">".
     std::string which_path() const;
 
-    // Follows the file of the last load that found a drawable.
+    // Follows `file` on disk, and its folder, so that a file deleted and
+    // written again is read again.
     void _follow(const std::string& file);
+    void _folder_changed();
 
     PanelContext context_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
-    // The path of the last load that found a drawable, as it was given.
+    // The file of the last load, as it was given: followed on disk, and the
+    // file of source_ (empty when that load found nothing to draw).
     std::string loaded_file_;
-    // The last load that found a drawable, often the same as parsed_svg; the
-    // chosen path is one of its paths.
+    // The drawing of loaded_file_, often the same as parsed_svg; the chosen
+    // path is one of its paths.
     std::shared_ptr<const LoadedSvg> source_ = std::make_shared<const LoadedSvg>();
     std::size_t chosen_path_ = 0;
     bool all_paths_ = false;
@@ -126,7 +178,13 @@ private:
     // Whether the preview has told the console what the drawing holds since
     // the last load or choice of path.
     bool drawing_told_ = false;
-    // Set while fill() writes the fields, whose observers then wait for the
-    // load.
+    // Set while fill() or Undo writes the fields, whose observers then wait
+    // for the load.
     bool filling_ = false;
+    // The sliders, and whether the last change was a step of a drag.
+    QPointer<QSlider> strength_slider_;
+    QPointer<QSlider> area_slider_;
+    bool dragged_ = false;
+    // The state as of the last step told to `changed`.
+    State recorded_;
 };

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
@@ -44,14 +45,15 @@ namespace console = glass::console;
 SvgPanel::SvgPanel(PanelContext context) : context_(context) {
     svg_params.distortion.set_observer([this] { update_svg_display("distortion"); });
     svg_params.region.set_observer([this] { update_svg_display("region"); });
+    scale_pause_ = std::make_unique<QTimer>();
+    scale_pause_->setSingleShot(true);
+    scale_pause_->setInterval(scale_pause_ms);
+    QObject::connect(scale_pause_.get(), &QTimer::timeout, scale_pause_.get(),
+                     [this] { glass::ui::run_guarded("Error in Scale", [this] { scale_paused(); }); });
     svg_scale.set_observer([this] {
-        if (filling_) {
-            return;
+        if (!filling_) {
+            scale_pause_->start();
         }
-        if (svg_file_entry && _named_file_loaded()) {
-            glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
-        }
-        _record("Scale", true);
     });
     svg_file.set_observer([this] {
         // A name typed over the loaded file's: until Enter or Confirm reads
@@ -78,8 +80,19 @@ SvgPanel::State SvgPanel::_state() const {
             svg_params.region.get()};
 }
 
+void SvgPanel::scale_paused() {
+    scale_pause_->stop();
+    if (svg_file_entry && _named_file_loaded()) {
+        update_load_svg_image();
+    }
+    _record("Scale");
+}
+
 void SvgPanel::_record(const char* what, bool continues) {
     State now = _state();
+    if (now == recorded_) {
+        return;
+    }
     if (changed) {
         changed(
             QString::fromLatin1(what), [this, s = recorded_] { _restore(s); },
@@ -89,6 +102,7 @@ void SvgPanel::_record(const char* what, bool continues) {
 }
 
 void SvgPanel::_restore(const State& state) {
+    scale_pause_->stop();
     filling_ = true;
     svg_file.set(state.named);
     svg_scale.set(state.scale);
@@ -250,9 +264,8 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     auto* scale = entry("svg_scale_entry", 6, choice_row);
     glass::ui::bind(scale, svg_scale);
     scale->setToolTip(QStringLiteral("The glass's size as a percentage of the SVG's size at 100 %"));
-    QObject::connect(scale, &QLineEdit::returnPressed, scale, [this] {
-        glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
-    });
+    QObject::connect(scale, &QLineEdit::returnPressed, scale,
+                     [this] { glass::ui::run_guarded("Error in Scale", [this] { scale_paused(); }); });
     choice_layout->addWidget(scale);
     choice_layout->addWidget(new QLabel(QStringLiteral("%"), choice_row));
     choice_layout->addStretch(1);
@@ -624,6 +637,8 @@ void SvgPanel::confirm_svg_settings() {
 
 Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
+        // What a pause in Scale would make is made now.
+        scale_pause_->stop();
         context_.preview.end_opened_glass();
         load_svg_glass.reset();
         fitting_strength.reset();
@@ -638,9 +653,10 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
             context_.preview.show(context_.preview.compose_header_sized(GlassBuffer::zeroed(0, 0)));
             return std::nullopt;
         }
-        // The drawing of the last load: the file is not read again.
+        // The drawing of the last load: the file is not read again, and its
+        // pieces are made again only for another path or scale.
         glass::GlassOutcome outcome =
-            glass::svg_drawing_glass(*source_, loaded_file_, std::get<glass::SvgRecipe>(*made_from));
+            pieces_.glass(source_, loaded_file_, std::get<glass::SvgRecipe>(*made_from));
         fitting_strength = outcome.fitting_strength;
         const std::vector<std::string> notes = outcome.notes;
         const std::string not_drawn = outcome.not_drawn;

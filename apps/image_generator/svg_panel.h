@@ -13,6 +13,7 @@
 #include "glass/glass_buffer.h"
 #include "glass_ui/param_value.h"
 #include "panel_context.h"
+#include "recipes/svg_drawing_glass.h"
 #include "shape_panel.h"
 #include "svg/svg_import.h"
 
@@ -20,6 +21,7 @@ class QComboBox;
 class QFileSystemWatcher;
 class QLineEdit;
 class QSlider;
+class QTimer;
 
 // The Load SVG panel: one drawable of an SVG file (the first by default,
 // chosen in "Path:") or the whole drawing ("All paths"), at the "Scale:"
@@ -32,6 +34,13 @@ class QSlider;
 // in "SVG File:": while that file has no drawing of its own (a load that
 // failed, nothing to draw, a name typed and not yet read) the panel holds no
 // glass and the preview shows the plain pattern.
+//
+// A slider step reuses the drawing's pieces and their fields (made again
+// only for another file, path or scale), so it is a direct regeneration, as
+// in every panel. Scale is the one value that waits: a percentage typed
+// into it regenerates once the typing pauses for scale_pause_ms (or at
+// Enter, Confirm or Save), never at each key, since each new scale makes
+// the pieces anew.
 class SvgPanel final : public ShapePanel {
 public:
     explicit SvgPanel(PanelContext context);
@@ -46,6 +55,7 @@ public:
     glass::ui::TextValue svg_region_display{"0"};
     // The "Scale:" field, a percentage above 0.
     glass::ui::TextValue svg_scale{"100"};
+    static constexpr int scale_pause_ms = 350;
     QPointer<QLineEdit> svg_file_entry;
     QPointer<QComboBox> svg_path_combo;
     // Every drawable of a load, with its element, its fill and its clips.
@@ -108,6 +118,12 @@ public:
     bool all_paths_chosen() const { return all_paths_; }
     // Sets the strength slider to the largest strength that fits.
     void fit_strength();
+    // What a pause in the typing of Scale, or Enter in it, does: the glass at
+    // the scale typed, one step of Undo.
+    void scale_paused();
+    // How many times the drawing's pieces have been made, for each new file,
+    // path or scale.
+    std::size_t drawings_made() const { return pieces_.made(); }
     std::vector<std::string> get_svg_commands() const { return commands; }
 
     // The glass of the drawing the panel keeps, with the sliders' strength
@@ -138,6 +154,7 @@ private:
         std::string scale;
         double strength = 0;
         double area = 0;
+        bool operator==(const State&) const = default;
     };
     State _state() const;
     // Writes the state back and previews it once.
@@ -185,6 +202,9 @@ private:
     QPointer<QSlider> strength_slider_;
     QPointer<QSlider> area_slider_;
     bool dragged_ = false;
+    // The pause after a key in Scale, after which it regenerates.
+    std::unique_ptr<QTimer> scale_pause_;
+    glass::SvgPiecesCache pieces_;
     // The state as of the last step told to `changed`.
     State recorded_;
 };

@@ -65,6 +65,8 @@ private slots:
     void undo_and_redo_cover_each_svg_value_data();
     void undo_and_redo_cover_each_svg_value();
     void a_drag_of_a_slider_is_one_step();
+    void scale_regenerates_once_the_typing_pauses();
+    void slider_steps_reuse_the_pieces();
     void outline_that_makes_no_glass_is_named_in_the_status_bar_data();
     void outline_that_makes_no_glass_is_named_in_the_status_bar();
     void path_and_scale_choose_the_glass_that_save_writes();
@@ -626,7 +628,9 @@ void SvgPanelTest::undo_and_redo_cover_each_svg_value() {
         combo->setFocus();
         QTest::keyClick(combo, tag == "path" ? Qt::Key_Down : Qt::Key_Home);
     } else if (tag == "scale") {
+        // Typed, then a pause: one step.
         w_->retype("svg_scale_entry", "150");
+        QTRY_COMPARE_WITH_TIMEOUT(w_->app->undo_action->text(), QString("Undo Scale in Load SVG"), 5000);
     } else if (tag == "strength") {
         w_->widget<QSlider>("distortion_slider")->setFocus();
         QTest::keyClick(w_->widget<QSlider>("distortion_slider"), Qt::Key_PageUp);
@@ -668,6 +672,7 @@ void SvgPanelTest::a_drag_of_a_slider_is_one_step() {
     }
     strength->setSliderDown(false);
     w_->retype("svg_scale_entry", "150");
+    QTest::keyClick(w_->widget<QLineEdit>("svg_scale_entry"), Qt::Key_Return);
     w_->app->undo_action->trigger();
     QCOMPARE(w_->widget<QLineEdit>("svg_scale_entry")->text(), QString("100"));
     QCOMPARE(strength->value(), 50);
@@ -680,6 +685,63 @@ void SvgPanelTest::a_drag_of_a_slider_is_one_step() {
     QVERIFY(w_->widget<QLineEdit>("svg_file_entry")->text().isEmpty());
     QVERIFY(!panel().load_svg_glass);
     QCOMPARE(w_->preview(), plain());
+}
+
+// Keys in Scale make nothing until the typing pauses; then the glass of the
+// whole number typed is made once.
+void SvgPanelTest::scale_regenerates_once_the_typing_pauses() {
+    w_->write_text("dots.svg",
+                   "<svg><circle cx='20' cy='20' r='12'/><circle cx='60' cy='20' r='12'/>"
+                   "<rect x='10' y='50' width='60' height='20'/></svg>");
+    load("dots.svg");
+    panel().choose_all_paths();
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    QVERIFY(panel().load_svg_glass);
+    const QByteArray at_100 = WindowFixture::bytes_of(*panel().load_svg_glass);
+    const std::size_t made = panel().drawings_made();
+    w_->retype("svg_scale_entry", "150");
+    QCOMPARE(panel().drawings_made(), made);
+    QVERIFY(panel().load_svg_glass && WindowFixture::bytes_of(*panel().load_svg_glass) == at_100);
+    QTRY_COMPARE_WITH_TIMEOUT(panel().drawings_made(), made + 1, 5000);
+    const QByteArray cli =
+        w_->glassgen({"svg", "dots.svg", "--path", "all", "--scale", "1.5", "--strength", "30"}, "cli.bin");
+    QVERIFY(!cli.isEmpty());
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), cli);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    QTest::qWait(2 * SvgPanel::scale_pause_ms);
+    QCOMPARE(panel().drawings_made(), made + 1);
+
+    // Enter makes it at once, without waiting.
+    w_->retype("svg_scale_entry", "80");
+    QTest::keyClick(w_->widget<QLineEdit>("svg_scale_entry"), Qt::Key_Return);
+    QCOMPARE(panel().drawings_made(), made + 2);
+    QCOMPARE(
+        WindowFixture::bytes_of(*panel().load_svg_glass),
+        w_->glassgen({"svg", "dots.svg", "--path", "all", "--scale", "0.8", "--strength", "30"}, "cli.bin"));
+}
+
+// Strength and area steps make the glass from the pieces already made, and
+// the bytes are still what glassgen makes.
+void SvgPanelTest::slider_steps_reuse_the_pieces() {
+    w_->write_text("dots.svg",
+                   "<svg><circle cx='20' cy='20' r='12'/><circle cx='60' cy='20' r='12'/>"
+                   "<path d='M10 50h60v20h-60z M30 55h20v10h-20z'/></svg>");
+    load("dots.svg");
+    panel().choose_all_paths();
+    const std::size_t made = panel().drawings_made();
+    for (const auto& [strength, area] : {std::pair{10, 20}, std::pair{55, 100}, std::pair{100, 0}}) {
+        w_->widget<QSlider>("distortion_slider")->setValue(strength);
+        w_->widget<QSlider>("region_slider")->setValue(area);
+        const QByteArray cli = w_->glassgen({"svg", "dots.svg", "--path", "all", "--strength",
+                                             QString::number(strength), "--area", QString::number(area)},
+                                            "cli.bin");
+        QVERIFY(!cli.isEmpty() && panel().load_svg_glass);
+        QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), cli);
+    }
+    QCOMPARE(panel().drawings_made(), made);
+    panel().choose_svg_path(1);
+    QCOMPARE(panel().drawings_made(), made + 1);
 }
 
 void SvgPanelTest::an_outline_without_area_is_the_header_alone_as_in_close_shape() {

@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "console.h"
-#include "glass/errors.h"
+#include "data/pattern_data.h"
 #include "fields/glass_distance_field.h"
+#include "fields/glass_generator.h"
+#include "files/png_file.h"
+#include "files/text_file.h"
+#include "glass/errors.h"
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"
-#include "fields/glass_generator.h"
 #include "glass/glass_recipe.h"
 #include "fields/path_command.h"
-#include "data/pattern_data.h"
-#include "files/png_file.h"
-#include "svg/svg_import.h"
-#include "files/text_file.h"
 #include "png_bomb.h"
+#include "svg/svg_import.h"
 
 namespace {
 
@@ -182,6 +182,67 @@ void BM_Limit_SvgAllPaths16MiB(benchmark::State& state) {
     whole_drawing_answered(state, file, 50);
 }
 BENCHMARK(BM_Limit_SvgAllPaths16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// svg --path all on one path of 499,990 separate 1 x 1 squares, just under
+// the point cap: combined group by group, each square a piece of its own.
+void BM_Limit_SvgSeparateSquaresAtPointCap(benchmark::State& state) {
+    std::string text = "<svg><path d=\"";
+    for (int i = 0; i < 499990; ++i) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "M%d %dh1v1h-1z", i % 1000 * 2, i / 1000 * 2);
+        text += buf;
+    }
+    text += "\"/></svg>\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_squares.svg";
+    std::ofstream(file, std::ios::binary) << text;
+    whole_drawing_answered(state, file, 0);
+}
+BENCHMARK(BM_Limit_SvgSeparateSquaresAtPointCap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// svg --path all on 900 diamonds piled on a 30 x 30 grid of whole pixels,
+// every one over most of the others: the most crossings a union is given.
+void BM_Limit_SvgPiledDiamonds(benchmark::State& state) {
+    std::string text = "<svg>";
+    for (int i = 0; i < 900; ++i) {
+        const int x = i % 30;
+        const int y = i / 30;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "<path d=\"M%d %dL%d %dL%d %dL%d %dZ\"/>", 50 + x, y, 100 + x, 50 + y,
+                      50 + x, 100 + y, x, 50 + y);
+        text += buf;
+    }
+    text += "</svg>\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_diamonds.svg";
+    std::ofstream(file, std::ios::binary) << text;
+    whole_drawing_answered(state, file, 10);
+}
+BENCHMARK(BM_Limit_SvgPiledDiamonds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A style sheet of one rule of 40,000 universal selectors and 1,000
+// declarations over 1,000 elements: each block's declarations are applied
+// once per element.
+void BM_Limit_SvgStyleSheetOfManySelectors(benchmark::State& state) {
+    std::string text = "<svg><style>";
+    for (int i = 0; i < 40000; ++i) {
+        text += i == 0 ? "*" : ",*";
+    }
+    text += "{";
+    for (int i = 0; i < 1000; ++i) {
+        text += "fill:red;";
+    }
+    text += "}</style>";
+    for (int i = 0; i < 1000; ++i) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "<rect x=\"%d\" y=\"%d\" width=\"2\" height=\"2\"/>", i % 100 * 3,
+                      i / 100 * 3);
+        text += buf;
+    }
+    text += "</svg>\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_sheet.svg";
+    std::ofstream(file, std::ios::binary) << text;
+    whole_drawing_answered(state, file, 0);
+}
+BENCHMARK(BM_Limit_SvgStyleSheetOfManySelectors)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One piece of 100,000 outline points: a wavy ring of radius 900 as a polygon.
 void BM_Limit_SvgPiece100kPoints(benchmark::State& state) {

@@ -3,9 +3,11 @@
 # gives velmora::glassgen (the program), velmora::glass_apply (the C applier,
 # a static library compiled once by the project's own toolchain),
 # velmora_add_glass() and, in a build for the host where its libraries are
-# found, velmora::glass_core with its public headers. Everything here is in
-# the "firmware" install component, so a package can be installed without the
-# window programs:
+# found, velmora::glass_core with its public headers. glassgen, its man
+# page, completion and data files are the "tools" install component;
+# everything else here is the "firmware" component. A firmware build needs
+# both and none of the window programs:
+#   cmake --install build --component tools --prefix /opt/velmora-glass
 #   cmake --install build --component firmware --prefix /opt/velmora-glass
 #
 # The package itself is independent of the architecture (a program run on
@@ -19,12 +21,23 @@ set(VELMORA_GLASS_APPLIER_DIR ${CMAKE_INSTALL_DATADIR}/velmora-glass/applier)
 set(VELMORA_GLASS_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/velmora-glass)
 
 install(TARGETS glassgen EXPORT VelmoraGlassToolTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        COMPONENT firmware)
+        COMPONENT tools)
 install(EXPORT VelmoraGlassToolTargets NAMESPACE velmora:: DESTINATION ${VELMORA_GLASS_CMAKE_DIR}
         COMPONENT firmware)
 
 install(TARGETS glass_core EXPORT VelmoraGlassCoreTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         COMPONENT firmware)
+# CMake strips programs and shared libraries only; a stripped install
+# (`cmake --install --strip`, and the packages, which CPack installs so)
+# drops the debug information of the static library too.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:glass_core>\"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"cannot strip $<TARGET_FILE_NAME:glass_core>\")
+  endif()
+endif()" COMPONENT firmware)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/core/include/glass DESTINATION ${VELMORA_GLASS_INCLUDE_DIR}
         COMPONENT firmware FILES_MATCHING PATTERN "*.h")
 install(EXPORT VelmoraGlassCoreTargets NAMESPACE velmora:: DESTINATION ${VELMORA_GLASS_CMAKE_DIR}

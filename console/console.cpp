@@ -17,7 +17,7 @@ bool& english() {
 }
 
 void emit(Stream stream, std::string_view given) {
-    const std::string translated = english() ? in_english(given, Start::capital) : std::string();
+    const std::string translated = english() ? messages_in_english(given, Start::capital) : std::string();
     const std::string_view text = english() ? std::string_view(translated) : given;
     if (auto& sink = current_sink()) {
         sink(stream, text);

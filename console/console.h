@@ -14,8 +14,8 @@ enum class Stream { out, err };
 // Prints one console line (a newline is added) to standard output.
 void line(std::string_view text);
 
-// From now on every line is printed in English (in_english): the core's
-// messages, which are Chinese, too. Each program turns it on when the
+// From now on every line is printed in English (messages_in_english): a
+// line that is one of the core's messages, which are Chinese, too. Each program turns it on when the
 // system speaks English.
 void speak_english(bool on);
 

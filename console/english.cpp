@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace glass::console {
@@ -27,6 +30,8 @@ constexpr Message messages[] = {
     {"未知命令格式: {}", "unknown command form: {}"},
     {"路径验证失败: {m}", "the path does not check: {}"},
     {"{}: 路径验证失败: {m}", "{}: the path does not check: {}"},
+    // The SVG import's lines: "First path validation: ...".
+    {"{} validation: {m}", "{} validation: {}"},
     {"路径必须以move命令开始", "a path must start with move"},
     {"路径必须以end命令结束", "a path must end with end"},
     {"路径命令没有生成任何路径点, 未生成自定义路径玻璃",
@@ -66,6 +71,10 @@ constexpr Message messages[] = {
     {"距离场尺寸超出范围: {} (每边最多65535)", "distance field size out of range: {} (at most 65535 a side)"},
     {"距离场过大: {} (最多{}个单元)", "distance field too large: {} (at most {} cells)"},
     {"未知错误", "unknown error"},
+    // The trace of a failed stroke field: the kind of error, then its message.
+    {"  glass::GlassError: {m}", "  glass::GlassError: {}"},
+    {"  glass::RangeError: {m}", "  glass::RangeError: {}"},
+    {"  std::exception: {m}", "  std::exception: {}"},
     {"渲染统计:", "Rendering statistics:"},
     {"  总像素: {}", "  pixels: {}"},
     {"  绘制的像素: {}", "  drawn pixels: {}"},
@@ -127,11 +136,24 @@ struct Entry {
     Pattern english;
 };
 
+bool all_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The table, cut once. An English that names other slots than its Chinese
+// would drop a value or read past the slots: a programming error.
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> table = [] {
         std::vector<Entry> cut_table;
         for (const Message& m : messages) {
-            cut_table.push_back({cut(m.chinese), cut(m.english)});
+            Entry entry{cut(m.chinese), cut(m.english)};
+            const bool same_slots = entry.chinese.slots.size() == entry.english.slots.size() &&
+                                    std::all_of(entry.english.slots.begin(), entry.english.slots.end(),
+                                                [](Slot slot) { return !slot.message; });
+            if (!same_slots || !all_ascii(m.english)) {
+                throw std::logic_error("the English of '" + std::string(m.chinese) + "' does not fit it");
+            }
+            cut_table.push_back(std::move(entry));
         }
         return cut_table;
     }();
@@ -151,13 +173,17 @@ bool match(const Pattern& pattern, std::string_view text, std::size_t k, std::si
         return at == text.size();
     }
     const std::string_view next = pattern.literals[k + 1];
-    for (std::size_t end = at; end <= text.size(); ++end) {
-        if (!next.empty() && text.substr(end, next.size()) != next) {
-            continue;
+    if (next.empty()) {
+        // Only the last slot is followed by nothing: it takes the rest.
+        slots.push_back(text.substr(at));
+        if (match(pattern, text, k + 1, text.size(), slots)) {
+            return true;
         }
-        if (next.empty() && k + 1 == pattern.slots.size() && end != text.size()) {
-            continue;
-        }
+        slots.pop_back();
+        return false;
+    }
+    for (std::size_t end = text.find(next, at); end != std::string_view::npos;
+         end = text.find(next, end + 1)) {
         slots.push_back(text.substr(at, end - at));
         if (match(pattern, text, k + 1, end, slots)) {
             return true;
@@ -167,21 +193,27 @@ bool match(const Pattern& pattern, std::string_view text, std::size_t k, std::si
     return false;
 }
 
-bool all_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// `text` in English when it is one of the messages as a whole.
-std::optional<std::string> message_in_english(std::string_view text, int depth) {
-    if (all_ascii(text) || depth > 8) {
+// `text` in English when it is one of the messages as a whole; `capital`
+// starts it with a capital when it starts with the message's own words.
+// `after_prefix`: the text follows a prefix, so it starts with a message's
+// own words, never with a value (which keeps the search linear).
+std::optional<std::string> message_in_english(std::string_view text, int depth, bool capital = false,
+                                              bool after_prefix = false) {
+    if (depth > 8 || (!after_prefix && all_ascii(text))) {
         return std::nullopt;
     }
     for (const Entry& entry : entries()) {
+        if (after_prefix && entry.chinese.literals[0].empty()) {
+            continue;
+        }
         std::vector<std::string_view> slots;
         if (!match(entry.chinese, text, 0, 0, slots)) {
             continue;
         }
         std::string out(entry.english.literals[0]);
+        if (capital && !out.empty() && out[0] >= 'a' && out[0] <= 'z') {
+            out[0] = static_cast<char>(out[0] - 'a' + 'A');
+        }
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (entry.chinese.slots[i].message) {
                 out += message_in_english(slots[i], depth + 1).value_or(std::string(slots[i]));
@@ -198,40 +230,50 @@ std::optional<std::string> message_in_english(std::string_view text, int depth) 
 // A line in English: the whole line as one message, or else a message
 // after the first ": " from which the rest is one, the text before it (the
 // program's own words, or a file and place) kept as it is.
-std::optional<std::string> line_in_english(std::string_view line, bool capital) {
+std::optional<std::string> line_in_english(std::string_view line, bool capital, bool after_prefix) {
     if (all_ascii(line)) {
         return std::nullopt;
     }
-    if (std::optional<std::string> whole = message_in_english(line, 0)) {
-        if (capital && !whole->empty() && (*whole)[0] >= 'a' && (*whole)[0] <= 'z') {
-            (*whole)[0] = static_cast<char>((*whole)[0] - 'a' + 'A');
-        }
+    if (std::optional<std::string> whole = message_in_english(line, 0, capital)) {
         return whole;
+    }
+    if (!after_prefix) {
+        return std::nullopt;
     }
     for (std::size_t colon = line.find(": "); colon != std::string_view::npos;
          colon = line.find(": ", colon + 1)) {
-        if (std::optional<std::string> rest = message_in_english(line.substr(colon + 2), 0)) {
+        if (std::optional<std::string> rest = message_in_english(line.substr(colon + 2), 0, false, true)) {
             return std::string(line.substr(0, colon + 2)) + *rest;
         }
     }
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string in_english(std::string_view text, Start start) {
+// `text` in English line by line; `after_prefix`: a message after a prefix
+// is translated too.
+std::string lines_in_english(std::string_view text, Start start, bool after_prefix) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         const std::string_view line = text.substr(0, end);
-        out += line_in_english(line, start == Start::capital).value_or(std::string(line));
+        out += line_in_english(line, start == Start::capital, after_prefix).value_or(std::string(line));
         if (end < text.size()) {
             out += '\n';
         }
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     return out;
+}
+
+}  // namespace
+
+std::string in_english(std::string_view text, Start start) {
+    return lines_in_english(text, start, true);
+}
+
+std::string messages_in_english(std::string_view text, Start start) {
+    return lines_in_english(text, start, false);
 }
 
 }  // namespace glass::console

@@ -8,48 +8,9 @@
 /* No offset of a glass reaches further than this from its pixel. */
 #define GLASS_MAX_REACH 128
 
-static uint32_t glass_word(const uint8_t* glass, unsigned index) {
-    return (uint32_t)glass[2u * index] | ((uint32_t)glass[2u * index + 1u] << 8);
+static uint32_t glass_word(const uint8_t* bytes, unsigned index) {
+    return (uint32_t)bytes[2u * index] | ((uint32_t)bytes[2u * index + 1u] << 8);
 }
-
-/* A glass placed on a frame: its pairs, size and frame position. */
-typedef struct {
-    const int8_t* pairs; /* the pair of glass pixel (0, 0) */
-    uint32_t width;      /* glass pixels */
-    uint32_t height;
-    uint32_t pair_count; /* pairs present, at most width * height */
-    int64_t left;        /* frame column of glass column 0 */
-    int64_t top;         /* frame row of glass row 0 */
-    int32_t reach_x;     /* no |dx| is larger */
-    int32_t reach_y;
-} glass_place;
-
-/* The frame's fields, read once. */
-typedef struct {
-    int32_t width;
-    int32_t height;
-    int32_t stride;
-    int32_t bytes;
-} glass_shape;
-
-/* Where the colours come from: frame pixel (X, Y) of the rectangle
- * [x0, x1) x [y0, y1) is at base + (Y - y0) * stride + (X - x0) * bytes.
- * The rectangle always holds every pixel a glass pixel may read. */
-typedef struct {
-    const uint8_t* base;
-    int32_t x0;
-    int32_t y0;
-    int32_t stride;
-} glass_source;
-
-/* Where the glass is drawn: frame rows [row_begin, row_end), frame row Y at
- * base + (Y - y0) * stride. */
-typedef struct {
-    uint8_t* base;
-    int32_t y0;
-    int32_t row_begin;
-    int32_t row_end;
-} glass_target;
 
 static int64_t glass_min(int64_t a, int64_t b) {
     return a < b ? a : b;
@@ -59,7 +20,462 @@ static int64_t glass_max(int64_t a, int64_t b) {
     return a > b ? a : b;
 }
 
-static glass_apply_result glass_check_frame(const glass_frame* frame, glass_shape* shape) {
+/* A glass placed on a frame: where its pairs come from and where it lands. */
+typedef struct {
+    uint32_t width;
+    uint32_t height;
+    int64_t left; /* frame column of glass column 0 */
+    int64_t top;  /* frame row of glass row 0 */
+    /* The largest |dx| and |dy| the drawing allows for. A pair that reaches
+     * further is still checked against the pixels held, never trusted. */
+    int32_t reach_x;
+    int32_t reach_y;
+    /* Nonzero when every pair is known to keep within the reach, so that a
+     * pixel far enough from the edges needs no check. */
+    int trusted;
+    /* Raw pairs: the pair of glass pixel (0, 0), and how many are present. */
+    const int8_t* pairs;
+    uint64_t pair_count;
+    /* Compressed pairs: the row index, the runs it points into, the stored
+     * columns and rows, and which halves mirror the stored ones. */
+    const uint8_t* index;
+    const uint8_t* runs;
+    uint32_t runs_size;
+    uint32_t stored_width;
+    uint32_t stored_height;
+    int mirror_x;
+    int mirror_y;
+    int compressed;
+    /* One byte of white per glass pixel, or NULL. */
+    const uint8_t* highlight;
+} glass_place;
+
+/* Where colours come from: the frame pixels [x0, x1) x [y0, y1), pixel
+ * (X, Y) at base + (Y - y0) * stride + (X - x0) * bytes. */
+typedef struct {
+    const uint8_t* base;
+    int32_t x0;
+    int32_t x1;
+    int32_t y0;
+    int32_t y1;
+    int32_t stride;
+} glass_source;
+
+/* One frame row being drawn. */
+typedef struct {
+    int32_t bytes;
+    int32_t Y;
+    uint32_t glass_y; /* the glass row drawn on it */
+    /* Frame pixel (X, Y) of the target at to + (X - to_x0) * bytes. */
+    uint8_t* to;
+    int32_t to_x0;
+    /* Glass columns that land on the target. */
+    int64_t column_begin;
+    int64_t column_end;
+    /* Source rows a pixel of this row may read: [row_lo, row_hi). */
+    int32_t row_lo;
+    int32_t row_hi;
+    /* Zero pairs need no work: the target already holds the source. */
+    int in_place;
+} glass_row;
+
+/* A run of a glass row: `count` pairs from glass column `column`, the first
+ * at `pairs` and each next one `step` bytes on; dx and dy are multiplied by
+ * mx and my (-1 for a mirrored half). No pairs: a run of (0, 0). */
+typedef struct {
+    const int8_t* pairs;
+    ptrdiff_t step;
+    int32_t mx;
+    int32_t my;
+    int64_t column;
+    int64_t count;
+} glass_run;
+
+#define GLASS_COPY_2(to, from)      \
+    do {                            \
+        uint16_t pixel_;            \
+        memcpy(&pixel_, (from), 2); \
+        memcpy((to), &pixel_, 2);   \
+    } while (0)
+#define GLASS_COPY_3(to, from)           \
+    do {                                 \
+        uint16_t pixel_;                 \
+        const uint8_t last_ = (from)[2]; \
+        memcpy(&pixel_, (from), 2);      \
+        memcpy((to), &pixel_, 2);        \
+        (to)[2] = last_;                 \
+    } while (0)
+#define GLASS_COPY_4(to, from)      \
+    do {                            \
+        uint32_t pixel_;            \
+        memcpy(&pixel_, (from), 4); \
+        memcpy((to), &pixel_, 4);   \
+    } while (0)
+
+/* The source pixels a checked loop may read: column x + dx below `width`
+ * and row y + dy below `rows` (both unsigned) of the pixel `from`, rows
+ * `stride` bytes apart. */
+typedef struct {
+    const uint8_t* from;
+    int32_t stride;
+    uint32_t width;
+    uint32_t rows;
+    int32_t y;
+} glass_window;
+
+/* The inner loops, one set per pixel size N, each pixel one load and one
+ * store, each for at least one pixel. `fast`: every pixel it reads lies
+ * inside the source, `from` being the source pixel under the first target
+ * pixel `to`. `checked`: pixels x to end - 1 of the window's columns, a
+ * pixel whose source lies outside the window being skipped; indexed by x,
+ * which keeps the loop to one counter. `mirrored` loops take the run's step
+ * and signs. */
+#define GLASS_LOOPS(N)                                                                                    \
+    static void glass_fast_##N(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,    \
+                               uint8_t* to) {                                                             \
+        do {                                                                                              \
+            GLASS_COPY_##N(to, from + (ptrdiff_t)pair[1] * stride + (ptrdiff_t)pair[0] * N);              \
+            pair += 2;                                                                                    \
+            from += N;                                                                                    \
+            to += N;                                                                                      \
+        } while (--count != 0);                                                                           \
+    }                                                                                                     \
+    static void glass_checked_##N(const int8_t* pair, int32_t x, int32_t end, const glass_window* window, \
+                                  uint8_t* to) {                                                          \
+        const uint8_t* from = window->from;                                                               \
+        const int32_t stride = window->stride;                                                            \
+        const uint32_t width = window->width;                                                             \
+        const uint32_t rows = window->rows;                                                               \
+        const int32_t y = window->y;                                                                      \
+        const int8_t* dxs = pair - 2 * (ptrdiff_t)x;                                                      \
+        const int8_t* dys = dxs + 1;                                                                      \
+        uint8_t* at = to - N * (ptrdiff_t)x;                                                              \
+        do {                                                                                              \
+            const uint32_t sx = (uint32_t)(x + dxs[2 * x]);                                               \
+            const uint32_t sy = (uint32_t)(y + dys[2 * x]);                                               \
+            if (sx < width && sy < rows) {                                                                \
+                const uint8_t* row = from + (size_t)sy * (size_t)stride;                                  \
+                GLASS_COPY_##N(at + N * x, row + (size_t)sx * N);                                         \
+            }                                                                                             \
+        } while (++x != end);                                                                             \
+    }                                                                                                     \
+    static void glass_mirrored_fast_##N(const glass_run* run, int32_t count, const uint8_t* from,         \
+                                        int32_t stride, uint8_t* to) {                                    \
+        const int8_t* pair = run->pairs;                                                                  \
+        const ptrdiff_t step = run->step;                                                                 \
+        const int32_t mx = run->mx * N;                                                                   \
+        const int32_t my = run->my * stride;                                                              \
+        do {                                                                                              \
+            GLASS_COPY_##N(to, from + (ptrdiff_t)(pair[1] * my) + (ptrdiff_t)(pair[0] * mx));             \
+            pair += step;                                                                                 \
+            from += N;                                                                                    \
+            to += N;                                                                                      \
+        } while (--count != 0);                                                                           \
+    }                                                                                                     \
+    static void glass_mirrored_checked_##N(const glass_run* run, int32_t x, int32_t end,                  \
+                                           const glass_window* window, uint8_t* to) {                     \
+        const int8_t* pair = run->pairs;                                                                  \
+        const ptrdiff_t step = run->step;                                                                 \
+        const int32_t mx = run->mx;                                                                       \
+        const int32_t my = run->my;                                                                       \
+        const uint8_t* from = window->from;                                                               \
+        const int32_t stride = window->stride;                                                            \
+        const uint32_t width = window->width;                                                             \
+        const uint32_t rows = window->rows;                                                               \
+        const int32_t y = window->y;                                                                      \
+        do {                                                                                              \
+            const uint32_t sx = (uint32_t)(x + pair[0] * mx);                                             \
+            const uint32_t sy = (uint32_t)(y + pair[1] * my);                                             \
+            if (sx < width && sy < rows) {                                                                \
+                GLASS_COPY_##N(to, from + (size_t)sy * (size_t)stride + (size_t)sx * N);                  \
+            }                                                                                             \
+            pair += step;                                                                                 \
+            to += N;                                                                                      \
+        } while (++x != end);                                                                             \
+    }
+
+GLASS_LOOPS(2)
+GLASS_LOOPS(3)
+GLASS_LOOPS(4)
+
+/* Draws `count` pixels of a run from frame column X with the fast loop. */
+static void glass_span_fast(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
+                            const glass_source* source) {
+    const int32_t bytes = row->bytes;
+    const uint8_t* from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
+                          (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
+    uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
+    const int plain = run->step == 2 && run->mx == 1 && run->my == 1;
+    switch (bytes) {
+        case 2:
+            plain ? glass_fast_2(run->pairs, count, from, source->stride, to)
+                  : glass_mirrored_fast_2(run, count, from, source->stride, to);
+            break;
+        case 3:
+            plain ? glass_fast_3(run->pairs, count, from, source->stride, to)
+                  : glass_mirrored_fast_3(run, count, from, source->stride, to);
+            break;
+        default:
+            plain ? glass_fast_4(run->pairs, count, from, source->stride, to)
+                  : glass_mirrored_fast_4(run, count, from, source->stride, to);
+            break;
+    }
+}
+
+/* Draws `count` pixels of a run from frame column X, each checked. */
+static void glass_span_checked(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
+                               const glass_source* source) {
+    const int32_t bytes = row->bytes;
+    const int32_t x = X - source->x0;
+    uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
+    const int plain = run->step == 2 && run->mx == 1 && run->my == 1;
+    glass_window window;
+    window.from = source->base + (size_t)(uint32_t)(row->row_lo - source->y0) * (size_t)source->stride;
+    window.stride = source->stride;
+    window.width = (uint32_t)(source->x1 - source->x0);
+    window.rows = (uint32_t)(row->row_hi - row->row_lo);
+    window.y = row->Y - row->row_lo;
+    switch (bytes) {
+        case 2:
+            plain ? glass_checked_2(run->pairs, x, x + count, &window, to)
+                  : glass_mirrored_checked_2(run, x, x + count, &window, to);
+            break;
+        case 3:
+            plain ? glass_checked_3(run->pairs, x, x + count, &window, to)
+                  : glass_mirrored_checked_3(run, x, x + count, &window, to);
+            break;
+        default:
+            plain ? glass_checked_4(run->pairs, x, x + count, &window, to)
+                  : glass_mirrored_checked_4(run, x, x + count, &window, to);
+            break;
+    }
+}
+
+/* White at alpha a over the pixel at `to`: each colour channel c of
+ * maximum M becomes c + ((M - c) * a + 127) / 255; alpha stays. */
+static void glass_light(uint8_t* to, int32_t bytes, uint32_t a) {
+    if (a == 0u) {
+        return;
+    }
+    if (bytes == 2) {
+        const uint32_t v = (uint32_t)to[0] | ((uint32_t)to[1] << 8);
+        uint32_t r = v >> 11;
+        uint32_t g = (v >> 5) & 63u;
+        uint32_t b = v & 31u;
+        r += ((31u - r) * a + 127u) / 255u;
+        g += ((63u - g) * a + 127u) / 255u;
+        b += ((31u - b) * a + 127u) / 255u;
+        to[0] = (uint8_t)(((g << 5) | b) & 0xffu);
+        to[1] = (uint8_t)((r << 3) | (g >> 3));
+    } else {
+        int32_t i;
+        for (i = 0; i < 3; ++i) {
+            to[i] = (uint8_t)(to[i] + ((255u - to[i]) * a + 127u) / 255u);
+        }
+    }
+}
+
+/* A run of a glass with a highlight, glass columns [begin, end): each pixel
+ * whose source the window holds is drawn, then lit. */
+static void glass_span_lit(const glass_run* run, int64_t begin, int64_t end, const glass_row* row,
+                           const glass_place* place, const glass_source* source) {
+    const int32_t bytes = row->bytes;
+    const uint8_t* light = place->highlight + (uint64_t)row->glass_y * place->width + (uint64_t)begin;
+    const int8_t* pair =
+        run->pairs != NULL ? run->pairs + run->step * (ptrdiff_t)(begin - run->column) : NULL;
+    int64_t c;
+    for (c = begin; c < end; ++c, ++light) {
+        const int32_t X = (int32_t)(c + place->left);
+        int32_t sx = X;
+        int32_t sy = row->Y;
+        const uint8_t* from;
+        uint8_t* to;
+        int32_t i;
+        if (pair != NULL) {
+            sx += pair[0] * run->mx;
+            sy += pair[1] * run->my;
+            pair += run->step;
+        }
+        if (sx < source->x0 || sx >= source->x1 || sy < row->row_lo || sy >= row->row_hi) {
+            continue;
+        }
+        from = source->base + (size_t)(uint32_t)(sy - source->y0) * (size_t)source->stride +
+               (size_t)(uint32_t)(sx - source->x0) * (size_t)bytes;
+        to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
+        for (i = 0; i < bytes; ++i) {
+            to[i] = from[i];
+        }
+        glass_light(to, bytes, *light);
+    }
+}
+
+/* Draws the part of a run that lands on the row's target: a run of (0, 0)
+ * copies its source pixels (nothing at all in place), any other run takes
+ * the fast loop where nothing its pixels may read lies outside the source,
+ * and the checked loop on either side of that. */
+static void glass_draw_run(glass_run run, const glass_row* row, const glass_place* place,
+                           const glass_source* source) {
+    const int64_t begin = glass_max(run.column, row->column_begin);
+    const int64_t end = glass_min(run.column + run.count, row->column_end);
+    int32_t X;
+    int32_t X_end;
+    int32_t fast_begin;
+    int32_t fast_end;
+    if (begin >= end) {
+        return;
+    }
+    if (place->highlight != NULL) {
+        glass_span_lit(&run, begin, end, row, place, source);
+        return;
+    }
+    X = (int32_t)(begin + place->left);
+    X_end = (int32_t)(end + place->left);
+    if (run.pairs == NULL) {
+        if (!row->in_place) {
+            memcpy(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes,
+                   source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
+                       (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
+                   (size_t)(uint32_t)(X_end - X) * (size_t)row->bytes);
+        }
+        return;
+    }
+    run.pairs += run.step * (ptrdiff_t)(begin - run.column);
+    fast_begin = X_end;
+    fast_end = X_end;
+    if (place->trusted && row->Y - place->reach_y >= row->row_lo && row->Y + place->reach_y < row->row_hi) {
+        fast_begin = (int32_t)glass_min(glass_max(X, (int64_t)source->x0 + place->reach_x), X_end);
+        fast_end = (int32_t)glass_max(glass_min(X_end, (int64_t)source->x1 - place->reach_x), fast_begin);
+    }
+    if (X < fast_begin) {
+        glass_span_checked(&run, fast_begin - X, X, row, source);
+        run.pairs += run.step * (ptrdiff_t)(fast_begin - X);
+    }
+    if (fast_begin < fast_end) {
+        glass_span_fast(&run, fast_end - fast_begin, fast_begin, row, source);
+        run.pairs += run.step * (ptrdiff_t)(fast_end - fast_begin);
+    }
+    if (fast_end < X_end) {
+        glass_span_checked(&run, X_end - fast_end, fast_end, row, source);
+    }
+}
+
+static uint32_t glass_u32(const uint8_t* at) {
+    return (uint32_t)at[0] | ((uint32_t)at[1] << 8) | ((uint32_t)at[2] << 16) | ((uint32_t)at[3] << 24);
+}
+
+/* A run's pair count and pairs from its first byte `token`: below 0x80,
+ * token + 1 pairs of (0, 0); from 0x80, token - 0x7f pairs that follow. */
+#define GLASS_RUN_COUNT(token) ((token) < 0x80u ? (token) + 1u : (token)-0x7fu)
+
+/* Draws the runs of a compressed glass row: stored row y, or for the
+ * mirrored bottom half the stored row it mirrors, dy negated; with a
+ * mirrored right half each run is drawn again at the mirrored columns,
+ * pairs reversed and dx negated. */
+static void glass_draw_compressed_row(const glass_place* place, uint32_t y, const glass_row* row,
+                                      const glass_source* source) {
+    const uint8_t* at;
+    uint32_t column = 0;
+    int32_t my = 1;
+    if (place->mirror_y && y >= place->stored_height) {
+        y = place->height - 1u - y;
+        my = -1;
+    }
+    at = place->runs + glass_u32(place->index + 4u * y);
+    while (column < place->stored_width) {
+        const uint32_t token = *at++;
+        const uint32_t count = GLASS_RUN_COUNT(token);
+        glass_run run;
+        run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
+        run.step = 2;
+        run.mx = 1;
+        run.my = my;
+        run.column = column;
+        run.count = count;
+        glass_draw_run(run, row, place, source);
+        if (place->mirror_x) {
+            /* Stored columns [column, column + count) mirror to
+             * [width - column - count, width - column); a column that is its
+             * own mirror is drawn once. */
+            int64_t cut;
+            run.column = (int64_t)place->width - column - count;
+            run.step = -2;
+            run.mx = -1;
+            cut = glass_max(0, (int64_t)place->stored_width - run.column);
+            if (run.pairs != NULL) {
+                run.pairs += 2 * ((ptrdiff_t)count - 1) - 2 * (ptrdiff_t)glass_min(cut, count);
+            }
+            run.column += cut;
+            run.count -= cut;
+            if (run.count > 0) {
+                glass_draw_run(run, row, place, source);
+            }
+        }
+        if (token >= 0x80u) {
+            at += 2u * count;
+        }
+        column += count;
+    }
+}
+
+/* Draws glass row `y` onto the row's target; 0 when its pairs end before it. */
+static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, const glass_source* source) {
+    glass_run run;
+    const uint64_t first = (uint64_t)y * place->width;
+    row->glass_y = y;
+    if (place->compressed) {
+        glass_draw_compressed_row(place, y, row, source);
+        return 1;
+    }
+    run.step = 2;
+    run.mx = 1;
+    run.my = 1;
+    if (first >= place->pair_count) {
+        return 0;
+    }
+    run.pairs = place->pairs + 2u * first;
+    run.column = 0;
+    run.count = (int64_t)glass_min((int64_t)place->width, (int64_t)(place->pair_count - first));
+    glass_draw_run(run, row, place, source);
+    return 1;
+}
+
+/* The glass rows that land on frame rows [row_begin, row_end). */
+static void glass_rows_on(const glass_place* place, int64_t row_begin, int64_t row_end, int64_t* first,
+                          int64_t* last) {
+    *first = glass_max(0, row_begin - place->top);
+    *last = glass_min((int64_t)place->height, row_end - place->top);
+}
+
+/* Draws the glass from `source` onto a target other than the source: frame
+ * rows [row_begin, row_end), frame pixel (X, Y) at
+ * to + (Y - to_y0) * to_stride + X * bytes. */
+static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_width,
+                       const glass_source* source, uint8_t* to, int32_t to_y0, int32_t to_stride,
+                       int32_t row_begin, int32_t row_end) {
+    glass_row row;
+    int64_t y;
+    int64_t y_end;
+    glass_rows_on(place, row_begin, row_end, &y, &y_end);
+    row.bytes = bytes;
+    row.to_x0 = 0;
+    row.column_begin = glass_max(0, -place->left);
+    row.column_end = glass_min((int64_t)place->width, frame_width - place->left);
+    row.row_lo = source->y0;
+    row.row_hi = source->y1;
+    row.in_place = 0;
+    if (row.column_begin >= row.column_end) {
+        return;
+    }
+    for (; y < y_end; ++y) {
+        row.Y = (int32_t)(y + place->top);
+        row.to = to + (size_t)(uint32_t)(row.Y - to_y0) * (size_t)(uint32_t)to_stride;
+        if (!glass_draw_row(place, (uint32_t)y, &row, source)) {
+            break;
+        }
+    }
+}
+
+static glass_apply_result glass_check_frame(const glass_frame* frame) {
     int32_t bytes;
     if (frame == NULL || frame->width < 0 || frame->height < 0) {
         return GLASS_APPLY_BAD_FRAME;
@@ -71,135 +487,7 @@ static glass_apply_result glass_check_frame(const glass_frame* frame, glass_shap
     if ((int64_t)frame->stride < (int64_t)frame->width * bytes) {
         return GLASS_APPLY_BAD_FRAME;
     }
-    shape->width = frame->width;
-    shape->height = frame->height;
-    shape->stride = frame->stride;
-    shape->bytes = bytes;
     return GLASS_APPLY_OK;
-}
-
-/* The inner loops of the common case: every pixel of the row and every
- * pixel it reads lie inside the frame. `from` is the source pixel under
- * the first target pixel `to`; a pixel is copied as one load and one store. */
-static void glass_row_2(const int8_t* pair, uint32_t count, const uint8_t* from, uint8_t* to,
-                        int32_t stride) {
-    uint32_t i;
-    for (i = 0; i < count; ++i) {
-        uint16_t pixel;
-        memcpy(&pixel, from + (ptrdiff_t)pair[1] * stride + (ptrdiff_t)pair[0] * 2, 2);
-        memcpy(to, &pixel, 2);
-        pair += 2;
-        from += 2;
-        to += 2;
-    }
-}
-
-static void glass_row_3(const int8_t* pair, uint32_t count, const uint8_t* from, uint8_t* to,
-                        int32_t stride) {
-    uint32_t i;
-    for (i = 0; i < count; ++i) {
-        const uint8_t* p = from + (ptrdiff_t)pair[1] * stride + (ptrdiff_t)pair[0] * 3;
-        to[0] = p[0];
-        to[1] = p[1];
-        to[2] = p[2];
-        pair += 2;
-        from += 3;
-        to += 3;
-    }
-}
-
-static void glass_row_4(const int8_t* pair, uint32_t count, const uint8_t* from, uint8_t* to,
-                        int32_t stride) {
-    uint32_t i;
-    for (i = 0; i < count; ++i) {
-        uint32_t pixel;
-        memcpy(&pixel, from + (ptrdiff_t)pair[1] * stride + (ptrdiff_t)pair[0] * 4, 4);
-        memcpy(to, &pixel, 4);
-        pair += 2;
-        from += 4;
-        to += 4;
-    }
-}
-
-/* A row with clipping: a glass pixel whose source lies outside the frame is
- * skipped. The `count` pixels from frame column X land inside the frame. */
-static void glass_row_clipped(const int8_t* pair, uint32_t count, int32_t X, int32_t Y,
-                              const glass_shape* shape, const glass_source* source, uint8_t* to_row) {
-    const int32_t bytes = shape->bytes;
-    uint32_t n;
-    for (n = 0; n < count; ++n, ++X, pair += 2) {
-        const int32_t sx = X + pair[0];
-        const int32_t sy = Y + pair[1];
-        const uint8_t* from;
-        uint8_t* to;
-        int32_t i;
-        if ((uint32_t)sx >= (uint32_t)shape->width || (uint32_t)sy >= (uint32_t)shape->height) {
-            continue;
-        }
-        from = source->base + (size_t)(uint32_t)(sy - source->y0) * (size_t)(uint32_t)source->stride +
-               (size_t)(uint32_t)(sx - source->x0) * (size_t)(uint32_t)bytes;
-        to = to_row + (size_t)(uint32_t)X * (size_t)(uint32_t)bytes;
-        for (i = 0; i < bytes; ++i) {
-            to[i] = from[i];
-        }
-    }
-}
-
-/* Draws the glass pixels that land on the target's rows. */
-static void glass_draw(const glass_place* glass, const glass_shape* shape, const glass_source* source,
-                       const glass_target* target) {
-    const int32_t bytes = shape->bytes;
-    /* Glass rows and columns that land inside the target. */
-    const int64_t row_begin = glass_max(0, target->row_begin - glass->top);
-    const int64_t row_end = glass_min(glass->height, target->row_end - glass->top);
-    const int64_t column_begin = glass_max(0, -glass->left);
-    const int64_t column_end = glass_min(glass->width, shape->width - glass->left);
-    int32_t X;
-    int fast;
-    uint32_t y;
-    if (row_begin >= row_end || column_begin >= column_end) {
-        return;
-    }
-    /* The frame column of the first drawn pixel of a row. */
-    X = (int32_t)(column_begin + glass->left);
-    /* The common case: nothing the drawn pixels read lies outside the frame. */
-    fast = column_begin + glass->left - glass->reach_x >= 0 &&
-           column_end + glass->left + glass->reach_x <= shape->width &&
-           row_begin + glass->top - glass->reach_y >= 0 &&
-           row_end + glass->top + glass->reach_y <= shape->height;
-    for (y = (uint32_t)row_begin; y < (uint32_t)row_end; ++y) {
-        /* Both sides are at most 65535, so a pixel's index fits 32 bits. */
-        const uint32_t row_start = y * glass->width;
-        const int32_t Y = (int32_t)(y + glass->top);
-        const int8_t* pair = glass->pairs + 2u * (row_start + (uint32_t)column_begin);
-        uint8_t* to_row = target->base + (size_t)(uint32_t)(Y - target->y0) * (size_t)(uint32_t)shape->stride;
-        uint32_t count = (uint32_t)(column_end - column_begin);
-        if (row_start + (uint32_t)column_begin >= glass->pair_count) {
-            break;
-        }
-        if (glass->pair_count - (row_start + (uint32_t)column_begin) < count) {
-            count = glass->pair_count - (row_start + (uint32_t)column_begin);
-        }
-        if (fast) {
-            const uint8_t* from = source->base +
-                                  (size_t)(uint32_t)(Y - source->y0) * (size_t)(uint32_t)source->stride +
-                                  (size_t)(uint32_t)(X - source->x0) * (size_t)(uint32_t)bytes;
-            uint8_t* to = to_row + (size_t)(uint32_t)X * (size_t)(uint32_t)bytes;
-            switch (bytes) {
-                case 2:
-                    glass_row_2(pair, count, from, to, source->stride);
-                    break;
-                case 3:
-                    glass_row_3(pair, count, from, to, source->stride);
-                    break;
-                default:
-                    glass_row_4(pair, count, from, to, source->stride);
-                    break;
-            }
-        } else {
-            glass_row_clipped(pair, count, X, Y, shape, source, to_row);
-        }
-    }
 }
 
 glass_apply_result glass_apply_size(const uint8_t* glass, size_t glass_size, int32_t* width,
@@ -216,82 +504,194 @@ glass_apply_result glass_apply_size(const uint8_t* glass, size_t glass_size, int
     return GLASS_APPLY_OK;
 }
 
-/* The placement of a glass of `width` x `height` whose buffer holds `size`
- * bytes, centred at (cx, cy). */
+/* The placement of a raw glass of `width` x `height` whose buffer holds
+ * `size` bytes, centred at (cx, cy), allowing for any offset. */
 static void glass_set_place(glass_place* place, const uint8_t* data, size_t size, uint32_t width,
                             uint32_t height, int32_t cx, int32_t cy) {
-    const size_t pairs = (size - GLASS_HEADER_SIZE) / 2u;
-    const uint32_t all = width * height;
+    const uint64_t pairs = (uint64_t)(size - GLASS_HEADER_SIZE) / 2u;
+    const uint64_t all = (uint64_t)width * height;
+    memset(place, 0, sizeof *place);
     place->pairs = (const int8_t*)(const void*)(data + GLASS_HEADER_SIZE);
     place->width = width;
     place->height = height;
-    place->pair_count = pairs < (size_t)all ? (uint32_t)pairs : all;
+    place->pair_count = pairs < all ? pairs : all;
     place->left = (int64_t)cx - (int64_t)(width / 2u);
     place->top = (int64_t)cy - (int64_t)(height / 2u);
     place->reach_x = GLASS_MAX_REACH;
     place->reach_y = GLASS_MAX_REACH;
+    place->trusted = 1;
 }
+
+#if VELMORA_GLASS_CHECKS
+/* Nonzero when the byte ranges [a, a + a_size) and [b, b + b_size) meet. */
+static int glass_overlap(const uint8_t* a, size_t a_size, const uint8_t* b, size_t b_size) {
+    const uintptr_t a0 = (uintptr_t)a;
+    const uintptr_t b0 = (uintptr_t)b;
+    return a0 < b0 + b_size && b0 < a0 + a_size;
+}
+
+/* Bytes of a frame of `rows` rows: the last row needs only its pixels. */
+static size_t glass_frame_bytes(const glass_frame* frame, int32_t rows) {
+    if (rows <= 0 || frame->width == 0) {
+        return 0;
+    }
+    return (size_t)(uint32_t)(rows - 1) * (size_t)(uint32_t)frame->stride +
+           (size_t)(uint32_t)frame->width * (size_t)frame->format;
+}
+#endif
 
 glass_apply_result glass_apply(const uint8_t* glass, size_t glass_size, const glass_frame* frame,
                                const uint8_t* source, uint8_t* target, int32_t cx, int32_t cy) {
     int32_t width;
     int32_t height;
-    glass_shape shape;
     glass_place place;
     glass_source from;
-    glass_target to;
 
     if (glass_apply_size(glass, glass_size, &width, &height) != GLASS_APPLY_OK) {
         return GLASS_APPLY_NOT_A_GLASS;
     }
-    if (source == NULL || target == NULL || source == target ||
-        glass_check_frame(frame, &shape) != GLASS_APPLY_OK) {
+    if (source == NULL || target == NULL || source == target || glass_check_frame(frame) != GLASS_APPLY_OK) {
         return GLASS_APPLY_BAD_FRAME;
     }
     glass_set_place(&place, glass, glass_size, (uint32_t)width, (uint32_t)height, cx, cy);
     from.base = source;
     from.x0 = 0;
+    from.x1 = frame->width;
     from.y0 = 0;
-    from.stride = shape.stride;
-    to.base = target;
-    to.y0 = 0;
-    to.row_begin = 0;
-    to.row_end = shape.height;
-    glass_draw(&place, &shape, &from, &to);
+    from.y1 = frame->height;
+    from.stride = frame->stride;
+    glass_draw(&place, (int32_t)frame->format, frame->width, &from, target, 0, frame->stride, 0,
+               frame->height);
     return GLASS_APPLY_OK;
 }
 
-/* The placement of a descriptor's glass, checked as VELMORA_GLASS_CHECKS asks. */
-static glass_apply_result velmora_glass_place(const velmora_glass* glass, int32_t cx, int32_t cy,
-                                              glass_place* place) {
+#define GLASS_RLE_HEADER_SIZE 12u
+#define GLASS_RLE_MIRROR_X 1u
+#define GLASS_RLE_MIRROR_Y 2u
+
 #if VELMORA_GLASS_CHECKS
-    int32_t width;
-    int32_t height;
-    if (glass == NULL || glass_apply_size(glass->data, glass->size, &width, &height) != GLASS_APPLY_OK ||
-        width != (int32_t)glass->width || height != (int32_t)glass->height) {
+/* Nonzero when stored row `y` of a compressed glass decodes: its index
+ * entry points inside the runs, and its runs lie inside them and make
+ * exactly the stored width. */
+static int glass_row_decodes(const glass_place* place, uint32_t y) {
+    const uint32_t size = place->runs_size;
+    uint32_t at = glass_u32(place->index + 4u * y);
+    uint32_t column = 0;
+    while (column < place->stored_width) {
+        uint32_t token;
+        uint32_t count;
+        if (at >= size) {
+            return 0;
+        }
+        token = place->runs[at++];
+        count = GLASS_RUN_COUNT(token);
+        if (count > place->stored_width - column) {
+            return 0;
+        }
+        if (token >= 0x80u) {
+            if (size - at < 2u * count) {
+                return 0;
+            }
+            at += 2u * count;
+        }
+        column += count;
+    }
+    return 1;
+}
+#endif
+
+/* The placement of a compressed glass of `size` bytes. */
+static glass_apply_result glass_set_compressed(glass_place* place, const uint8_t* data, uint32_t size,
+                                               uint32_t width, uint32_t height) {
+    uint32_t flags;
+    uint32_t index_bytes;
+#if VELMORA_GLASS_CHECKS
+    uint32_t y;
+    if (data == NULL || size < GLASS_RLE_HEADER_SIZE || data[0] != 0u || data[1] != 0x8au ||
+        glass_word(data, 1) != width || glass_word(data, 2) != height || data[6] != 1u ||
+        (data[7] & ~(GLASS_RLE_MIRROR_X | GLASS_RLE_MIRROR_Y)) != 0u) {
         return GLASS_APPLY_NOT_A_GLASS;
     }
 #endif
-    glass_set_place(place, glass->data, glass->size, glass->width, glass->height, cx, cy);
-    place->reach_x = glass->max_dx < GLASS_MAX_REACH ? (int32_t)glass->max_dx : GLASS_MAX_REACH;
-    place->reach_y = glass->max_dy < GLASS_MAX_REACH ? (int32_t)glass->max_dy : GLASS_MAX_REACH;
+    flags = data[7];
+    place->compressed = 1;
+    place->mirror_x = (flags & GLASS_RLE_MIRROR_X) != 0u;
+    place->mirror_y = (flags & GLASS_RLE_MIRROR_Y) != 0u;
+    place->stored_width = place->mirror_x ? (width + 1u) / 2u : width;
+    place->stored_height = place->mirror_y ? (height + 1u) / 2u : height;
+    index_bytes = 4u * place->stored_height;
+#if VELMORA_GLASS_CHECKS
+    if (size - GLASS_RLE_HEADER_SIZE < index_bytes) {
+        return GLASS_APPLY_BAD_DATA;
+    }
+#endif
+    place->index = data + GLASS_RLE_HEADER_SIZE;
+    place->runs = place->index + index_bytes;
+    place->runs_size = size - GLASS_RLE_HEADER_SIZE - index_bytes;
+#if VELMORA_GLASS_CHECKS
+    for (y = 0; y < place->stored_height; ++y) {
+        if (!glass_row_decodes(place, y)) {
+            return GLASS_APPLY_BAD_DATA;
+        }
+    }
+#endif
     return GLASS_APPLY_OK;
 }
 
-static glass_apply_result velmora_glass_shape(const glass_frame* frame, glass_shape* shape) {
+/* The placement of a descriptor's glass. With VELMORA_GLASS_CHECKS the
+ * descriptor is checked against its data, and every pixel against the
+ * pixels held: its largest offsets bound what in-place drawing keeps, but
+ * never let a pixel go unchecked. Without, they choose the unchecked loops. */
+static glass_apply_result velmora_glass_place(const velmora_glass* glass, int32_t cx, int32_t cy,
+                                              glass_place* place) {
+    glass_apply_result result = GLASS_APPLY_OK;
 #if VELMORA_GLASS_CHECKS
-    return glass_check_frame(frame, shape);
+    int32_t width;
+    int32_t height;
+    if (glass == NULL || glass->magic != VELMORA_GLASS_MAGIC || glass->version != VELMORA_GLASS_VERSION ||
+        glass->flags != 0u) {
+        return GLASS_APPLY_NOT_A_GLASS;
+    }
+    if (glass->pairs == VELMORA_GLASS_PAIRS_RAW) {
+        if (glass_apply_size(glass->data, glass->size, &width, &height) != GLASS_APPLY_OK ||
+            width != (int32_t)glass->width || height != (int32_t)glass->height) {
+            return GLASS_APPLY_NOT_A_GLASS;
+        }
+    } else if (glass->pairs != VELMORA_GLASS_PAIRS_RLE) {
+        return GLASS_APPLY_NOT_A_GLASS;
+    }
+#endif
+    if (glass->pairs == VELMORA_GLASS_PAIRS_RAW) {
+        glass_set_place(place, glass->data, glass->size, glass->width, glass->height, cx, cy);
+    } else {
+        glass_set_place(place, glass->data, GLASS_HEADER_SIZE, glass->width, glass->height, cx, cy);
+        result = glass_set_compressed(place, glass->data, glass->size, glass->width, glass->height);
+    }
+    place->reach_x = glass->max_dx < GLASS_MAX_REACH ? (int32_t)glass->max_dx : GLASS_MAX_REACH;
+    place->reach_y = glass->max_dy < GLASS_MAX_REACH ? (int32_t)glass->max_dy : GLASS_MAX_REACH;
+    place->highlight = glass->highlight;
+#if VELMORA_GLASS_CHECKS
+    place->trusted = 0;
+#endif
+    return result;
+}
+
+static glass_apply_result velmora_glass_frame(const glass_frame* frame) {
+#if VELMORA_GLASS_CHECKS
+    return glass_check_frame(frame);
 #else
-    shape->width = frame->width;
-    shape->height = frame->height;
-    shape->stride = frame->stride;
-    shape->bytes = (int32_t)frame->format;
+    (void)frame;
     return GLASS_APPLY_OK;
 #endif
 }
 
 glass_apply_result velmora_glass_apply(const velmora_glass* glass, const glass_frame* frame,
                                        const uint8_t* source, uint8_t* target, int32_t cx, int32_t cy) {
+#if VELMORA_GLASS_CHECKS
+    if (source != NULL && source == target) {
+        return GLASS_APPLY_BAD_FRAME;
+    }
+#endif
     return velmora_glass_apply_band(glass, frame, source, target, 0, frame != NULL ? frame->height : 0, cx,
                                     cy);
 }
@@ -299,32 +699,40 @@ glass_apply_result velmora_glass_apply(const velmora_glass* glass, const glass_f
 glass_apply_result velmora_glass_apply_band(const velmora_glass* glass, const glass_frame* frame,
                                             const uint8_t* source, uint8_t* band, int32_t band_top,
                                             int32_t band_rows, int32_t cx, int32_t cy) {
-    glass_shape shape;
     glass_place place;
     glass_source from;
-    glass_target to;
+    int32_t row_begin;
+    int32_t row_end;
     glass_apply_result result = velmora_glass_place(glass, cx, cy, &place);
     if (result != GLASS_APPLY_OK) {
         return result;
     }
-#if VELMORA_GLASS_CHECKS
-    if (source == NULL || band == NULL || band_rows < 0) {
-        return GLASS_APPLY_BAD_FRAME;
-    }
-#endif
-    result = velmora_glass_shape(frame, &shape);
+    result = velmora_glass_frame(frame);
     if (result != GLASS_APPLY_OK) {
         return result;
     }
+    row_begin = (int32_t)glass_max(0, band_top);
+    row_end = (int32_t)glass_min((int64_t)band_top + band_rows, frame->height);
+#if VELMORA_GLASS_CHECKS
+    if (source == NULL || band == NULL || band_rows < 0 ||
+        (row_begin < row_end &&
+         glass_overlap(source, glass_frame_bytes(frame, frame->height),
+                       band + (size_t)(uint32_t)(row_begin - band_top) * (size_t)(uint32_t)frame->stride,
+                       glass_frame_bytes(frame, row_end - row_begin)))) {
+        return GLASS_APPLY_BAD_FRAME;
+    }
+#endif
+    if (row_begin >= row_end) {
+        return GLASS_APPLY_OK;
+    }
     from.base = source;
     from.x0 = 0;
+    from.x1 = frame->width;
     from.y0 = 0;
-    from.stride = shape.stride;
-    to.base = band;
-    to.y0 = band_top;
-    to.row_begin = (int32_t)glass_max(0, band_top);
-    to.row_end = (int32_t)glass_min((int64_t)band_top + band_rows, shape.height);
-    glass_draw(&place, &shape, &from, &to);
+    from.y1 = frame->height;
+    from.stride = frame->stride;
+    glass_draw(&place, (int32_t)frame->format, frame->width, &from, band, band_top, frame->stride, row_begin,
+               row_end);
     return GLASS_APPLY_OK;
 }
 
@@ -339,13 +747,22 @@ size_t velmora_glass_scratch_size(const velmora_glass* glass, glass_pixel_format
 glass_apply_result velmora_glass_apply_in_place(const velmora_glass* glass, const glass_frame* frame,
                                                 uint8_t* pixels, int32_t cx, int32_t cy, uint8_t* scratch,
                                                 size_t scratch_size) {
-    glass_shape shape;
+    return velmora_glass_apply_area(glass, frame, 0, 0, pixels, cx, cy, scratch, scratch_size);
+}
+
+glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const glass_frame* area,
+                                            int32_t area_x, int32_t area_y, uint8_t* pixels, int32_t cx,
+                                            int32_t cy, uint8_t* scratch, size_t scratch_size) {
     glass_place place;
     glass_source from;
-    glass_target to;
-    int64_t x0, x1, y0, y1;
-    int32_t y;
-    size_t row_bytes;
+    glass_row row;
+    int64_t y;
+    int64_t y_end;
+    int64_t first;
+    uint32_t ring_rows;
+    uint32_t slot;
+    size_t slot_bytes;
+    int32_t bytes;
     glass_apply_result result = velmora_glass_place(glass, cx, cy, &place);
     if (result != GLASS_APPLY_OK) {
         return result;
@@ -355,37 +772,88 @@ glass_apply_result velmora_glass_apply_in_place(const velmora_glass* glass, cons
         return GLASS_APPLY_BAD_FRAME;
     }
 #endif
-    result = velmora_glass_shape(frame, &shape);
+    result = velmora_glass_frame(area);
     if (result != GLASS_APPLY_OK) {
         return result;
     }
-    /* The frame pixels the glass may read: its rectangle grown by its reach,
-     * within the frame. */
-    x0 = glass_max(0, place.left - place.reach_x);
-    x1 = glass_min(place.left + place.width + place.reach_x, shape.width);
-    y0 = glass_max(0, place.top - place.reach_y);
-    y1 = glass_min(place.top + place.height + place.reach_y, shape.height);
-    if (x0 >= x1 || y0 >= y1) {
+    bytes = (int32_t)area->format;
+    /* Screen pixel (X, Y) is area pixel (X - area_x, Y - area_y). */
+    place.left -= area_x;
+    place.top -= area_y;
+    from.base = pixels;
+    from.x0 = 0;
+    from.x1 = area->width;
+    from.y0 = 0;
+    from.y1 = area->height;
+    from.stride = area->stride;
+    glass_rows_on(&place, 0, area->height, &y, &y_end);
+    if (!place.compressed) {
+        /* Rows whose pairs the buffer lacks are not drawn. */
+        y_end =
+            glass_min(y_end, (int64_t)((place.pair_count + place.width - 1u) / (place.width + !place.width)));
+    }
+    row.bytes = bytes;
+    row.column_begin = glass_max(0, -place.left);
+    row.column_end = glass_min((int64_t)place.width, area->width - place.left);
+    row.in_place = 1;
+    if (y >= y_end || row.column_begin >= row.column_end) {
         return GLASS_APPLY_OK;
     }
-    row_bytes = (size_t)(uint32_t)(x1 - x0) * (size_t)(uint32_t)shape.bytes;
-    if (scratch == NULL || scratch_size / row_bytes < (size_t)(uint32_t)(y1 - y0)) {
+    /* Each drawn row waits in the scratch until no later row reads its
+     * pixels, reach_y rows on, so the frame holds the picture wherever the
+     * glass reads it. */
+    row.to_x0 = (int32_t)(row.column_begin + place.left);
+    slot_bytes = (size_t)(row.column_end - row.column_begin) * (size_t)bytes;
+    ring_rows = (uint32_t)glass_min((int64_t)place.reach_y + 1, y_end - y);
+    if (scratch == NULL || scratch_size / slot_bytes < ring_rows) {
         return GLASS_APPLY_NO_ROOM;
     }
-    for (y = (int32_t)y0; y < (int32_t)y1; ++y) {
-        memcpy(scratch + (size_t)(uint32_t)(y - y0) * row_bytes,
-               pixels + (size_t)(uint32_t)y * (size_t)(uint32_t)shape.stride +
-                   (size_t)(uint32_t)x0 * (size_t)(uint32_t)shape.bytes,
-               row_bytes);
+    first = y;
+    slot = 0;
+    for (; y < y_end; ++y) {
+        uint8_t* at;
+        row.Y = (int32_t)(y + place.top);
+        row.to = scratch + (size_t)slot * slot_bytes;
+        at = pixels + (size_t)(uint32_t)row.Y * (size_t)(uint32_t)area->stride +
+             (size_t)(uint32_t)row.to_x0 * (size_t)bytes;
+        if (y - first >= (int64_t)ring_rows) {
+            memcpy(at - (size_t)ring_rows * (size_t)(uint32_t)area->stride, row.to, slot_bytes);
+        }
+        memcpy(row.to, at, slot_bytes);
+        row.row_lo = (int32_t)glass_max(0, (int64_t)row.Y - place.reach_y);
+        row.row_hi = (int32_t)glass_min(area->height, (int64_t)row.Y + place.reach_y + 1);
+        glass_draw_row(&place, (uint32_t)y, &row, &from);
+        slot = slot + 1u == ring_rows ? 0u : slot + 1u;
     }
-    from.base = scratch;
-    from.x0 = (int32_t)x0;
-    from.y0 = (int32_t)y0;
-    from.stride = (int32_t)row_bytes;
-    to.base = pixels;
-    to.y0 = 0;
-    to.row_begin = 0;
-    to.row_end = shape.height;
-    glass_draw(&place, &shape, &from, &to);
+    /* The last rows, oldest first. */
+    for (first = glass_max(first, y_end - ring_rows); first < y_end; ++first) {
+        const int32_t Y = (int32_t)(first + place.top);
+        memcpy(pixels + (size_t)(uint32_t)Y * (size_t)(uint32_t)area->stride +
+                   (size_t)(uint32_t)row.to_x0 * (size_t)bytes,
+               scratch + (size_t)slot * slot_bytes, slot_bytes);
+        slot = slot + 1u == ring_rows ? 0u : slot + 1u;
+    }
     return GLASS_APPLY_OK;
+}
+
+velmora_glass_rect velmora_glass_box(const velmora_glass* glass, int32_t cx, int32_t cy) {
+    velmora_glass_rect box = {0, 0, 0, 0};
+    if (glass != NULL) {
+        box.x0 = cx - (int32_t)(glass->width / 2u);
+        box.y0 = cy - (int32_t)(glass->height / 2u);
+        box.x1 = box.x0 + (int32_t)glass->width;
+        box.y1 = box.y0 + (int32_t)glass->height;
+    }
+    return box;
+}
+
+velmora_glass_rect velmora_glass_reach(const velmora_glass* glass, int32_t cx, int32_t cy) {
+    velmora_glass_rect reach = velmora_glass_box(glass, cx, cy);
+    if (glass != NULL) {
+        reach.x0 -= glass->max_dx;
+        reach.y0 -= glass->max_dy;
+        reach.x1 += glass->max_dx;
+        reach.y1 += glass->max_dy;
+    }
+    return reach;
 }

@@ -37,7 +37,10 @@ typedef enum {
      * shorter than a row, or source and target being the same buffer. */
     GLASS_APPLY_BAD_FRAME = 2,
     /* A scratch buffer (or a band) too short for what it must hold. */
-    GLASS_APPLY_NO_ROOM = 3
+    GLASS_APPLY_NO_ROOM = 3,
+    /* Compressed pairs that do not decode: a row index pointing outside the
+     * data, a run cut short or a row whose runs are not its width. */
+    GLASS_APPLY_BAD_DATA = 4
 } glass_apply_result;
 
 /* Width and height from a glass buffer's header; GLASS_APPLY_NOT_A_GLASS

@@ -51,10 +51,23 @@ extern "C" {
 
 #ifndef VELMORA_GLASS_DESCRIPTOR
 #define VELMORA_GLASS_DESCRIPTOR
-/* A glass as firmware holds it. `data` is the whole glass buffer (the
- * 14-byte header, then one dx, dy pair per pixel), `size` its bytes;
- * max_dx and max_dy are the largest |dx| and |dy| of its pairs. */
+/* A glass as firmware holds it, version 2 of the descriptor: `magic` is
+ * VELMORA_GLASS_MAGIC and `version` VELMORA_GLASS_VERSION; `pairs` says how
+ * `data` holds the pairs: VELMORA_GLASS_PAIRS_RAW, the whole glass buffer
+ * (the 14-byte header, then one dx, dy pair per pixel), or
+ * VELMORA_GLASS_PAIRS_RLE, a compressed glass (runs of (0, 0) pairs, rows
+ * found through a row index); `size` is its bytes. `flags` is 0. max_dx
+ * and max_dy are the largest |dx| and |dy| of its pairs. `highlight`: one
+ * byte of white per pixel, row by row, drawn over the glass; NULL for none. */
+#define VELMORA_GLASS_MAGIC 0x56474c53u
+#define VELMORA_GLASS_VERSION 2u
+#define VELMORA_GLASS_PAIRS_RAW 0u
+#define VELMORA_GLASS_PAIRS_RLE 1u
 typedef struct velmora_glass {
+    uint32_t magic;
+    uint8_t version;
+    uint8_t pairs;
+    uint16_t flags;
     uint16_t width;
     uint16_t height;
     uint16_t centre_x;
@@ -63,14 +76,18 @@ typedef struct velmora_glass {
     uint8_t max_dy;
     const uint8_t* data;
     uint32_t size;
+    const uint8_t* highlight;
 } velmora_glass;
 #endif
 
-/* Bytes of scratch that in-place drawing needs for a glass: its rectangle
- * grown by its largest offsets on every side, in pixels of `bytes_per_pixel`
- * bytes. The generated headers state it for each glass and format. */
-#define VELMORA_GLASS_SCRATCH_BYTES(width, height, max_dx, max_dy, bytes_per_pixel) \
-    ((size_t)((width) + 2 * (max_dx)) * (size_t)((height) + 2 * (max_dy)) * (size_t)(bytes_per_pixel))
+/* Bytes of scratch that in-place drawing needs for a glass: max_dy + 1 of
+ * its rows (at most its height), in pixels of `bytes_per_pixel` bytes. A row
+ * drawn in place waits there until no row below it reads the picture under
+ * it. The generated headers state it for each glass and format. */
+#define VELMORA_GLASS_SCRATCH_BYTES(width, height, max_dx, max_dy, bytes_per_pixel)          \
+    ((size_t)(width) *                                                                       \
+     ((size_t)(max_dy) + 1u < (size_t)(height) ? (size_t)(max_dy) + 1u : (size_t)(height)) * \
+     (size_t)(bytes_per_pixel))
 
 /* Draws the glass centred at (cx, cy) of the frame, as glass_apply does:
  * `target` is another buffer of the frame's shape that already holds the
@@ -87,13 +104,44 @@ glass_apply_result velmora_glass_apply_band(const velmora_glass* glass, const gl
                                             const uint8_t* source, uint8_t* band, int32_t band_top,
                                             int32_t band_rows, int32_t cx, int32_t cy);
 
-/* Draws the glass onto `pixels`, the one frame that holds the picture. The
- * part of the frame the glass reads is kept in `scratch` first, which needs
- * velmora_glass_scratch_size bytes (at most the generated header's
- * *_SCRATCH_BYTES_* figure); GLASS_APPLY_NO_ROOM when it is shorter. */
+/* Draws the glass onto `pixels`, the one frame that holds the picture,
+ * through `scratch` of velmora_glass_scratch_size bytes (at most the
+ * generated header's *_SCRATCH_BYTES_* figure); GLASS_APPLY_NO_ROOM when it
+ * is shorter. The same bytes as velmora_glass_apply. */
 glass_apply_result velmora_glass_apply_in_place(const velmora_glass* glass, const glass_frame* frame,
                                                 uint8_t* pixels, int32_t cx, int32_t cy, uint8_t* scratch,
                                                 size_t scratch_size);
+
+/* Draws the glass in place into a buffer that holds one rectangle of the
+ * screen: `area` gives its width, height, stride in bytes and format, and
+ * its top-left pixel is screen pixel (area_x, area_y); (cx, cy) is in
+ * screen pixels. Every glass pixel the buffer holds, whose source pixel it
+ * holds too, comes out as velmora_glass_apply draws it on the whole screen;
+ * a glass pixel whose source lies outside the buffer is left as it is.
+ * Scratch as for velmora_glass_apply_in_place. */
+glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const glass_frame* area,
+                                            int32_t area_x, int32_t area_y, uint8_t* pixels, int32_t cx,
+                                            int32_t cy, uint8_t* scratch, size_t scratch_size);
+
+/* A rectangle of the screen: columns x0 to x1 - 1, rows y0 to y1 - 1. */
+typedef struct {
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+} velmora_glass_rect;
+
+/* The screen pixels the glass centred at (cx, cy) covers: what changes on
+ * the screen when it is drawn, moved or taken away. */
+velmora_glass_rect velmora_glass_box(const velmora_glass* glass, int32_t cx, int32_t cy);
+
+/* The box grown by the glass's largest offsets (max_dx each side, max_dy
+ * above and below): every pixel the glass reads. A UI that draws the glass
+ * into its own buffer renders this rectangle (its extra draw size is the
+ * larger of max_dx and max_dy) and invalidates it whenever anything under
+ * the glass changes, and the box at the old and the new place when the
+ * glass moves. */
+velmora_glass_rect velmora_glass_reach(const velmora_glass* glass, int32_t cx, int32_t cy);
 
 /* The scratch bytes velmora_glass_apply_in_place needs for the glass in a
  * frame of `format`: VELMORA_GLASS_SCRATCH_BYTES of the descriptor. */

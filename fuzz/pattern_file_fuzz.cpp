@@ -7,7 +7,7 @@
 
 #include "fuzz_lines.h"
 #include "data/pattern_data.h"
-#include "files/text_file.h"
+#include "support/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const glass::fuzz::QuietConsole quiet;

@@ -13,7 +13,7 @@ BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   TARGETS=(path_command_fuzz outline_command_fuzz svg_path_fuzz pattern_file_fuzz drawer_command_fuzz
-           glass_file_fuzz recipe_manifest_fuzz output_name_fuzz)
+           glass_file_fuzz recipe_manifest_fuzz output_name_fuzz compressed_glass_fuzz)
 fi
 
 GENERATOR=()
@@ -21,7 +21,7 @@ if command -v ninja > /dev/null; then
   GENERATOR=(-G Ninja)
 fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  cmake -S . -B "$BUILD_DIR" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
     -DGLASS_FUZZ=ON -DGLASS_BUILD_GUI=OFF -DGLASS_BUILD_TESTS=OFF -DGLASS_BUILD_BENCH=OFF || exit 1
 fi
 cmake --build "$BUILD_DIR" -j"${JOBS:-2}" --target "${TARGETS[@]}" || exit 1

@@ -94,16 +94,16 @@
         <translation>The BG data is empty, nothing shown</translation>
     </message>
     <message>
-        <source>自动显示BG图像: %1 像素</source>
-        <translation>Showing the BG picture: %1 pixels</translation>
+        <source>自动显示BG图像: %1×%2 像素</source>
+        <translation>Showing the BG picture: %1 x %2 pixels</translation>
     </message>
     <message>
         <source>调整BG数据长度: %1 -&gt; %2</source>
         <translation>Adjusting the BG data length: %1 -&gt; %2</translation>
     </message>
     <message>
-        <source>BG图像自动显示成功: %1 -&gt; (%2, %3)</source>
-        <translation>BG picture shown: %1 -&gt; (%2, %3)</translation>
+        <source>BG图像自动显示成功: %1×%2 -&gt; (%3, %4)</source>
+        <translation>BG picture shown: %1 x %2 -&gt; (%3, %4)</translation>
     </message>
     <message>
         <source>自动显示BG图像失败: %1</source>

@@ -14,7 +14,6 @@
 #include <exception>
 
 #include "console.h"
-#include "fields/glass_distance_field.h"
 #include "fields/glass_path_drawer.h"
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"

@@ -163,6 +163,8 @@ std::string output_role(glass::OutputRole role) {
             return "the C source";
         case glass::OutputRole::c_header:
             return "the header";
+        case glass::OutputRole::highlight:
+            return "the highlight";
     }
     return "the output";
 }
@@ -381,6 +383,10 @@ void add_output_options(CLI::App& cmd, Output& output) {
                          });
     cmd.add_flag("--align-pairs", output.align_pairs,
                  "C output: align the pairs (byte 14 on) rather than the array's start, for DMA");
+    cmd.add_option("--compress", output.compress,
+                   "rle: write the compressed glass (runs of (0, 0) pairs, mirrored halves stored once)")
+        ->check(CLI::IsMember({"rle"}))
+        ->type_name("rle");
 }
 
 glass::GlassFormat output_format(const Output& output) {
@@ -418,6 +424,7 @@ glass::GlassOutput glass_output(const Output& output, const std::string& descrip
     out.name = output.name;
     out.align = output.align;
     out.align_pairs = output.align_pairs;
+    out.coding = output.compress == "rle" ? glass::GlassCoding::rle : glass::GlassCoding::raw;
     out.description = description;
     if (!glass::glass_format_traits(out.format).c_source) {
         if (!output.header.empty() || !output.name.empty() || output.align_given || output.align_pairs) {
@@ -455,7 +462,11 @@ void refuse_overlaps(const std::vector<FileUse>& inputs, const std::vector<FileU
 
 std::vector<FileUse> glass_outputs(const Output& output) {
     std::vector<FileUse> uses;
-    for (const glass::OutputFile& file : glass::output_files(glass_output(output, ""))) {
+    // The highlight's file is named whenever a glass could carry one, so that
+    // it is never one of the run's inputs.
+    glass::GlassOutput out = glass_output(output, "");
+    out.highlight = true;
+    for (const glass::OutputFile& file : glass::output_files(out)) {
         uses.push_back({file.path.string(), output_role(file.role)});
     }
     return uses;
@@ -485,10 +496,31 @@ void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     glass::write_file_atomically(path, bytes);
 }
 
-void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description) {
-    const glass::GlassOutput out = glass_output(output, description);
+bool highlight_beside(const Output& output) {
+    glass::GlassOutput out = glass_output(output, "");
+    out.highlight = true;
+    const std::vector<glass::OutputFile> files = glass::output_files(out);
+    return std::any_of(files.begin(), files.end(),
+                       [](const glass::OutputFile& f) { return f.role == glass::OutputRole::highlight; });
+}
+
+void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description,
+                 const glass::Highlight* highlight) {
+    glass::GlassOutput out = glass_output(output, description);
+    out.highlight = highlight != nullptr && highlight_beside(output);
     if (out.file != "-") {
-        glass::write_glass(glass, out);
+        glass::write_glass(glass, out, highlight);
+        if (!out.highlight && highlight_beside(output)) {
+            const std::filesystem::path beside = glass::highlight_path(out.file);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(beside, ec)) {
+                std::filesystem::remove(beside, ec);
+                if (ec) {
+                    throw Failure{"cannot remove the older highlight " + glassgen::quoted(beside.string()) +
+                                  ": " + ec.message()};
+                }
+            }
+        }
         return;
     }
     // Standard output takes the main file; the others go where they are named.

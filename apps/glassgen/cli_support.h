@@ -92,6 +92,7 @@ struct Output {
     int align = 4;
     bool align_given = false;
     bool align_pairs = false;
+    std::string compress;  // "rle": the compressed glass, in a .bin or in the C array
 };
 
 void add_output_options(CLI::App& cmd, Output& output);
@@ -133,7 +134,14 @@ void write_bytes(const std::string& path, std::span<const std::uint8_t> bytes);
 // Writes the glass in the chosen format; C output writes its header too
 // (beside the source, or at --header). `description` goes into the comment
 // of the C source.
-void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description);
+// With a highlight, a binary glass file gets it beside (NAME.highlight.bin,
+// written together with the glass); without one, an older highlight there
+// is removed, so that render never draws it over a new glass.
+void write_glass(const Output& output, const glass::GlassBuffer& glass, const std::string& description,
+                 const glass::Highlight* highlight = nullptr);
+
+// Whether a highlight is written beside this output: a binary glass file.
+bool highlight_beside(const Output& output);
 
 // The console lines of the core while glassgen runs. By default only
 // warnings and the one error line reach standard error; with --verbose the

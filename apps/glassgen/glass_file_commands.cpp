@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "data/pattern_data.h"
 #include "files/png_file.h"
 #include "glass/glass_file.h"
+#include "glass/highlight.h"
 #include "glass/image.h"
 #include "support/user_text.h"
 
@@ -39,6 +41,56 @@ GlassBuffer read_glass(const std::string& file) {
         throw Failure{file_label(file) + ": " + error->message};
     }
     return std::get<GlassBuffer>(std::move(result));
+}
+
+// The highlight beside a glass file, when there is one: the highlight, or
+// why it cannot be used with this glass.
+struct Beside {
+    std::string file;
+    std::optional<glass::Highlight> highlight;
+    std::string problem;
+};
+
+std::optional<Beside> highlight_beside(const std::string& file, const GlassBuffer& glass) {
+    if (file == "-") {
+        return std::nullopt;
+    }
+    const std::filesystem::path path = glass::highlight_path(file);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return std::nullopt;
+    }
+    Beside beside{path.string(), std::nullopt, {}};
+    auto read = glass::read_highlight_file(path);
+    if (auto* error = std::get_if<glass::HighlightFileError>(&read)) {
+        beside.problem = error->message;
+    } else if (auto& h = std::get<glass::Highlight>(read);
+               h.width != glass.width() || h.height != glass.height()) {
+        beside.problem = std::to_string(h.width) + " x " + std::to_string(h.height) + ", not the glass's " +
+                         std::to_string(glass.width()) + " x " + std::to_string(glass.height());
+    } else {
+        beside.highlight = std::move(h);
+    }
+    return beside;
+}
+
+long long lit_pixels(const glass::Highlight& h) {
+    long long lit = 0;
+    for (const std::uint8_t a : h.alpha) {
+        lit += a != 0;
+    }
+    return lit;
+}
+
+std::string highlight_text(const std::optional<Beside>& beside) {
+    if (!beside) {
+        return {};
+    }
+    if (!beside->highlight) {
+        return "highlight: " + glassgen::quoted(beside->file) + " cannot be used: " + beside->problem + "\n";
+    }
+    return "highlight: " + glassgen::quoted(beside->file) + ", " +
+           std::to_string(lit_pixels(*beside->highlight)) + " lit pixels\n";
 }
 
 std::string range_text(int low, int high) {
@@ -114,14 +166,24 @@ void print_info(const std::vector<std::string>& files, bool json, glassgen::Cons
         const std::string& file = files[i];
         try {
             const GlassBuffer glass = read_glass(file);
+            const std::optional<Beside> beside = highlight_beside(file, glass);
             if (json) {
                 nlohmann::ordered_json entry{{"file", glass::printable(file)}};
                 entry.update(info_json(glass));
+                if (beside) {
+                    entry["highlight"] =
+                        beside->highlight
+                            ? nlohmann::ordered_json{{"file", glass::printable(beside->file)},
+                                                     {"lit_pixels", lit_pixels(*beside->highlight)}}
+                            : nlohmann::ordered_json{{"file", glass::printable(beside->file)},
+                                                     {"error", beside->problem}};
+                }
                 all.push_back(std::move(entry));
             } else if (files.size() == 1) {
-                print(info_text(glass));
+                print(info_text(glass) + highlight_text(beside));
             } else {
-                print((shown ? "\n" : "") + glass::printable(file) + ":\n" + info_text(glass));
+                print((shown ? "\n" : "") + glass::printable(file) + ":\n" + info_text(glass) +
+                      highlight_text(beside));
             }
             shown = true;
         } catch (const Failure& e) {
@@ -200,8 +262,16 @@ void render(const Options& o, bool background_given) {
         background_given ? glass::read_png_file(o.background, max_background_side, max_background_side)
                          : pattern_background();
     const auto [cx, cy] = o.at.value_or(std::pair{background.width / 2, background.height / 2});
-    glassgen::write_bytes(o.output, glass::encode_png(glass::compose(background, glass, glass.width(),
-                                                                     glass.height(), cx, cy)));
+    // The highlight beside the glass is drawn over it; one that does not
+    // belong to this glass stops the picture rather than leave it out.
+    const std::optional<Beside> beside = highlight_beside(o.file, glass);
+    if (beside && !beside->highlight) {
+        throw Failure{"the highlight " + glassgen::quoted(beside->file) +
+                      " beside the glass cannot be used: " + beside->problem};
+    }
+    glassgen::write_bytes(
+        o.output, glass::encode_png(glass::compose(background, glass, glass.width(), glass.height(), cx, cy,
+                                                   beside ? &*beside->highlight : nullptr)));
 }
 
 }  // namespace

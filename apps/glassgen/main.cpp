@@ -20,7 +20,6 @@
 #include "build_command.h"
 #include "cli_support.h"
 #include "console.h"
-#include "fields/glass_generator.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "glass/glass_buffer.h"
@@ -30,7 +29,6 @@
 #include "glass_version.h"
 #include "picture_commands.h"
 #include "recipe_options.h"
-#include "support/text_number.h"
 #include "svg/svg_import.h"
 
 namespace {
@@ -65,7 +63,13 @@ void make_and_write(const glass::GlassRecipe& recipe, const Output& output, cons
     if (const glass::Stopped* stopped = outcome.stopped()) {
         throw Failure{glass::stop_text(*stopped)};
     }
-    glassgen::write_glass(output, *outcome.glass(), glass::describe(recipe));
+    if (outcome.highlight && !glassgen::highlight_beside(output)) {
+        console.warning(
+            "the highlight is written beside a binary glass file only (-o NAME.bin), not with "
+            "C output or standard output");
+    }
+    glassgen::write_glass(output, *outcome.glass(), glass::describe(recipe),
+                          outcome.highlight ? &*outcome.highlight : nullptr);
     if (!save_recipe.empty()) {
         glass::write_recipe(save_recipe, recipe);
     }
@@ -145,6 +149,14 @@ int main(int argc, char** argv) {
     });
     svg->get_option("--save-recipe")->excludes("--lines");
     svg->callback([&] {
+        // The whole drawing is taken as a viewer shows it, strokes and all;
+        // one element as its fill, as before.
+        if (!glassgen::flag_given(*svg, "strokes")) {
+            svg_recipe.strokes = svg_recipe.all_paths;
+        }
+        if (!glassgen::flag_given(*svg, "crop")) {
+            svg_recipe.crop = true;
+        }
         run = [&] {
             const std::string& svg_file = svg_recipe.file;
             const bool from_stdin = svg_file == "-";

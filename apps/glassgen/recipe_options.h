@@ -4,7 +4,10 @@
 // option a field, named, explained, bounded and defaulted by the field list.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +44,25 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
                 cmd, name, value, help, static_cast<Value>(field.min),
                 static_cast<Value>(field.option_max != 0 ? field.option_max : field.max));
         } else if constexpr (field.kind == FieldKind::real) {
-            // The smallest normal double as the lower bound reads "above 0".
-            option = add_real_option(cmd, name, value, help, std::numeric_limits<double>::min(),
-                                     std::numeric_limits<double>::max());
+            // The next double above the bound reads "above": above 0, above 1.
+            option =
+                add_real_option(cmd, name, value, help,
+                                field.real_above == 0.0 ? std::numeric_limits<double>::min()
+                                                        : std::nextafter(field.real_above, field.real_max),
+                                std::min(field.real_max, std::numeric_limits<double>::max()));
+        } else if constexpr (field.kind == FieldKind::profile) {
+            option = add_read_option(
+                cmd, name,
+                [&value, name](std::string_view text) {
+                    const std::optional<glass::LensProfile> profile = glass::lens_profile_named(text);
+                    if (!profile) {
+                        throw Failure{
+                            name + ": " + quoted(text) +
+                            " is no profile; the profiles are classic, circle, squircle and concave"};
+                    }
+                    value = *profile;
+                },
+                help, "classic|circle|squircle|concave");
         } else if constexpr (field.kind == FieldKind::file) {
             option = cmd.add_option(std::string(field.key), value, help);
         } else if constexpr (field.kind == FieldKind::lines) {
@@ -51,6 +70,10 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
             // standard input.
             cmd.add_option("--commands", commands_file, help);
             return;
+        } else if constexpr (field.kind == FieldKind::flag) {
+            // "--key" sets it and "--no-key" clears it; without either the
+            // subcommand chooses (flag_given tells).
+            option = cmd.add_flag(name + ",!--no-" + std::string(field.key), value, help);
         } else {
             static_assert(field.kind == FieldKind::whole_or_all);
             option = add_read_option(
@@ -67,6 +90,11 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
             option->required();
         }
     });
+}
+
+// Whether the flag field `key` was given either way on the command line.
+inline bool flag_given(const CLI::App& cmd, std::string_view key) {
+    return cmd.get_option("--" + std::string(key))->count() > 0;
 }
 
 // Reads the lines of `recipe`'s lines fields from the --commands file (or

@@ -95,9 +95,10 @@ void CommandEditor::_reparse(bool report) {
             }
         } catch (const glass::GlassError& e) {
             if (report) {
-                console::line(QCoreApplication::translate("CommandEditor", "解析命令 %1 时出错: %2")
-                                  .arg(QString::fromStdString(line), QString::fromUtf8(e.what()))
-                                  .toStdString());
+                console::line(
+                    QCoreApplication::translate("CommandEditor", "解析命令 %1 时出错: %2")
+                        .arg(QString::fromStdString(line), QString::fromStdString(console::spoken(e.what())))
+                        .toStdString());
             }
         }
     }
@@ -273,7 +274,7 @@ void CommandEditor::add() {
         _append_line(command);
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("CommandEditor", "添加路径命令时出错: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
     }
 }
@@ -294,7 +295,7 @@ void CommandEditor::_append_line(const QString& line) {
             QCoreApplication::translate("CommandEditor", "cmd_str变量内容: %1").arg(line).toStdString());
     } catch (const glass::GlassError& e) {
         console::line(QCoreApplication::translate("CommandEditor", "添加路径命令时出错: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
         refused = QString::fromUtf8(e.what());
     }
@@ -329,7 +330,7 @@ void CommandEditor::delete_selected() {
         _notify("Delete", std::move(before));
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("CommandEditor", "删除路径命令时出错: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
     }
 }

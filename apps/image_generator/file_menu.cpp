@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 #include <utility>
 
 #include "console.h"
@@ -82,7 +84,7 @@ std::optional<std::string> ImageGeneratorApp::_load_background(const std::string
         picture = glass::read_png_file(path, Preview::max_background_width, Preview::max_background_height);
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("ImageGeneratorApp", "背景图片未更换: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
         return std::string(e.what());
     }
@@ -155,9 +157,10 @@ bool ImageGeneratorApp::open_glass_file(const std::string& path) {
     glass::GlassFileResult read = glass::read_glass_file(path);
     if (const auto* failure = std::get_if<glass::GlassFileError>(&read)) {
         const QString reason = QString::fromStdString(failure->message);
-        console::line(QCoreApplication::translate("ImageGeneratorApp", "打开玻璃文件出错: %1: %2")
-                          .arg(QString::fromStdString(path), reason)
-                          .toStdString());
+        console::line(
+            QCoreApplication::translate("ImageGeneratorApp", "打开玻璃文件出错: %1: %2")
+                .arg(QString::fromStdString(path), QString::fromStdString(console::spoken(failure->message)))
+                .toStdString());
         feedback.note(QStringLiteral("Not opened: ") + reason);
         dialogs_.show_error(
             root, QStringLiteral("Error"),
@@ -339,10 +342,22 @@ void ImageGeneratorApp::generate_image() {
         // The same files glassgen writes for this glass and output name.
         glass::GlassOutput output = glass::glass_output_for(path);
         output.description = panel->description();
-        written = glass::write_glass(*glass, output);
+        const glass::Highlight* light =
+            plan->highlight != nullptr && *plan->highlight ? &**plan->highlight : nullptr;
+        output.highlight = light != nullptr && output.format == glass::GlassFormat::binary;
+        written = glass::write_glass(*glass, output, output.highlight ? light : nullptr);
+        if (!output.highlight && output.format == glass::GlassFormat::binary) {
+            // As glassgen does: an older highlight beside the file is not
+            // this glass's.
+            const std::filesystem::path beside = glass::highlight_path(path);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(beside, ec)) {
+                std::filesystem::remove(beside);
+            }
+        }
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("ImageGeneratorApp", "保存二进制数据时出错: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
         feedback.save_failed(QString::fromUtf8(e.what()));
         return;

@@ -29,7 +29,6 @@
 #include "console.h"
 #include "data/pattern_data.h"
 #include "data/placement.h"
-#include "files/png_file.h"
 #include "glass/file_write.h"
 #include "glass/glass_export.h"
 #include "glass/glass_file.h"
@@ -335,8 +334,8 @@ void ImageGeneratorApp::setup_ui() {
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->setMinimumWidth(0);
     status_bar->addWidget(status, 1);
-    auto* hint = new QLabel(QStringLiteral("Drag the glass to move it · Ctrl+S Save · Ctrl+Shift+S Save as · "
-                                           "Ctrl+R Reset · Ctrl+Q Quit"),
+    auto* hint = new QLabel(QStringLiteral("Drag the glass to move it | Ctrl+S Save | Ctrl+Shift+S Save as | "
+                                           "Ctrl+R Reset | Ctrl+Q Quit"),
                             status_bar);
     hint->setObjectName(QStringLiteral("shortcut_hint"));
     position_label_ = new QLabel(status_bar);

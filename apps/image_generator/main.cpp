@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
         console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "主循环结束")).toStdString());
     } catch (const std::exception& e) {
         console::line(said(english.get(), QT_TRANSLATE_NOOP("main", "程序执行出错: %1"))
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
         console::error("Traceback (most recent call last):");
-        console::error("  main: " + type_name(e) + ": " + e.what());
+        console::error("  main: " + type_name(e) + ": " + console::spoken(e.what()));
         wait_seconds(5);
         closed = std::chrono::steady_clock::now();
         status = 1;

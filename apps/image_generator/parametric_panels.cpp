@@ -210,12 +210,15 @@ ParametricPanel<Recipe>::ParametricPanel(PanelContext context, GlassMaker make)
     : context_(context), make_(std::move(make)) {
     static_assert(std::ranges::all_of(glass::RecipeKind<Recipe>::fields,
                                       [](const glass::RecipeField<Recipe>& field) {
-                                          return field.kind == glass::FieldKind::whole ||
+                                          return field.lens || field.kind == glass::FieldKind::whole ||
                                                  field.kind == glass::FieldKind::percent;
                                       }),
                   "a parametric panel shows whole numbers and sliders only");
     static const Recipe defaults;
     for (const glass::RecipeField<Recipe>& field : glass::RecipeKind<Recipe>::fields) {
+        if (field.lens) {
+            continue;
+        }
         Value& value = values_.emplace_back(field, defaults);
         if (value.is_slider()) {
             value.position.set_observer([this, &value] { changed(value); });
@@ -282,7 +285,6 @@ void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
                           &value == last_entry ? 0 : 15);
         }
     }
-    panel->show();
     if constexpr (Shape::demo_foreground) {
         auto* show_fg = new QCheckBox(QStringLiteral("Demo Foreground"), sizes->parentWidget());
         show_fg->setObjectName(QStringLiteral("show_fg_check"));
@@ -292,6 +294,8 @@ void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
         });
         add_with_gaps(sizes, show_fg, 40, 0);
     }
+    lens.show(panel, 3);
+    panel->show();
 }
 
 template <class Recipe>
@@ -307,6 +311,7 @@ void ParametricPanel<Recipe>::reset_values() {
     if constexpr (ParametricShape<Recipe>::demo_foreground) {
         show_fg_.set(true);
     }
+    lens.reset();
 }
 
 template <class Recipe>
@@ -322,6 +327,7 @@ std::function<void()> ParametricPanel<Recipe>::restorer() {
     if constexpr (ParametricShape<Recipe>::demo_foreground) {
         writes.push_back([this, flag = show_fg_.get()] { show_fg_.set(flag); });
     }
+    writes.push_back(lens.restorer());
     return [writes = std::move(writes)] {
         for (const std::function<void()>& write : writes) {
             write();
@@ -350,6 +356,10 @@ std::optional<Recipe> ParametricPanel<Recipe>::values_recipe() const {
             return std::nullopt;
         }
     }
+    if (lens.problem()) {
+        return std::nullopt;
+    }
+    lens.apply(recipe);
     return recipe;
 }
 
@@ -364,6 +374,10 @@ void ParametricPanel<Recipe>::regenerate() {
             return;
         }
     }
+    if (const std::optional<LensControls::Problem> problem = lens.problem()) {
+        context_.feedback.regeneration_failed(problem->widget, QString::fromStdString(problem->sentence));
+        return;
+    }
     update_image(*values_recipe());
 }
 
@@ -373,19 +387,33 @@ Refusal ParametricPanel<Recipe>::update_image(const Recipe& recipe, const GlassB
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         glass_.reset();
-        Regeneration made = take_outcome(context_.feedback, make_(recipe), {last_field_}, [this] {
-            return ParametricShape<Recipe>::refusal(
-                [this](std::string_view key) { return find_value(values_, key).text.get(); },
-                find_value(values_, "strength").position.whole());
-        });
+        highlight_.reset();
+        glass::GlassOutcome outcome = make_(recipe);
+        std::optional<glass::Highlight> light = std::move(outcome.highlight);
+        Regeneration made =
+            take_outcome(context_.feedback, std::move(outcome), {last_field_}, [this, &recipe] {
+                // An optical glass's stop names the thickness that fits: its
+                // line is the advice.
+                if (recipe.profile != glass::LensProfile::classic) {
+                    return RefusalWords{};
+                }
+                return ParametricShape<Recipe>::refusal(
+                    [this](std::string_view key) { return find_value(values_, key).text.get(); },
+                    find_value(values_, "strength").position.whole());
+            });
         if (!made.glass) {
             return made.refusal;
         }
         glass_ = std::move(made.glass);
+        highlight_ = std::move(light);
         glass = &*glass_;
     }
     const auto [width, height] = Shape::side(recipe);
-    glass::RgbaImage picture = context_.preview.compose(*glass, width, height);
+    const glass::Highlight* light =
+        highlight_ && highlight_->width == glass->width() && highlight_->height == glass->height()
+            ? &*highlight_
+            : nullptr;
+    glass::RgbaImage picture = context_.preview.compose(*glass, width, height, light);
     if constexpr (Shape::demo_foreground) {
         if (show_fg_.get()) {
             context_.preview.apply_fg(picture, recipe.radius);
@@ -407,6 +435,7 @@ std::optional<glass::GlassRecipe> ParametricPanel<Recipe>::recipe() const {
 template <class Recipe>
 void ParametricPanel<Recipe>::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<Recipe>(recipe);
+    lens.fill(r);
     for (Value& value : values_) {
         if (value.is_slider()) {
             value.position.set(r.*glass::member_of<int>(value.field));
@@ -440,7 +469,13 @@ std::optional<SavePlan> ParametricPanel<Recipe>::plan_save() {
         }
         first = false;
     }
-    return SavePlan{[this, r = *values_recipe()] { return update_image(r); }, &glass_, Shape::saved};
+    if (lens.problem()) {
+        // Save regenerates nothing, and its box names the lens value.
+        Refusal refusal = lens.problem()->sentence;
+        return SavePlan{[refusal] { return refusal; }, &glass_, Shape::saved};
+    }
+    return SavePlan{[this, r = *values_recipe()] { return update_image(r); }, &glass_, Shape::saved,
+                    &highlight_};
 }
 
 template <class Recipe>

@@ -9,6 +9,7 @@
 #include "glass/glass_buffer.h"
 #include "glass/glass_recipe.h"
 #include "glass_ui/param_value.h"
+#include "lens_controls.h"
 #include "panel_context.h"
 #include "recipes/recipe_fields.h"
 #include "shape_panel.h"
@@ -41,7 +42,10 @@ public:
     // The glass of the values the panel kept while another shape was shown.
     void first_preview() override { regenerate(); }
     void reset_values() override;
-    void clear_stored_glass() override { glass_.reset(); }
+    void clear_stored_glass() override {
+        glass_.reset();
+        highlight_.reset();
+    }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::optional<glass::GlassRecipe> recipe() const override;
@@ -62,6 +66,8 @@ public:
 protected:
     // The glass of the values, kept for Save and drags; empty after a failure.
     std::optional<glass::GlassBuffer> glass_;
+    // The highlight of the stored glass, when it has one.
+    std::optional<glass::Highlight> highlight_;
     // Demo Foreground, for shapes that offer it.
     FlagValue show_fg_{false};
 
@@ -92,6 +98,13 @@ private:
     GlassMaker make_;
     std::deque<Value> values_;
     const char* last_field_ = nullptr;
+
+public:
+    // The lens of the glass.
+    LensControls lens{[this](const char* widget) {
+        last_field_ = widget;
+        regenerate();
+    }};
 };
 
 // The three panels, with their values by the names the window and its tests

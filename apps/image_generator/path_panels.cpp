@@ -20,9 +20,7 @@
 #include <filesystem>
 
 #include "console.h"
-#include "data/placement.h"
 #include "feedback.h"
-#include "fields/glass_generator.h"
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"
 #include "glass_ui/dialogs.h"
@@ -31,7 +29,6 @@
 #include "panel_helpers.h"
 #include "preview.h"
 #include "support/text_number.h"
-#include "support/user_text.h"
 #include "svg/svg_import.h"
 #include "widgets.h"
 
@@ -51,6 +48,7 @@ CustomPathPanel::CustomPathPanel(PanelContext context, TextWindowSlot& text_wind
 void CustomPathPanel::show_custom_path_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, "custom_path_panel");
     editor.build(panel, 0, [this] { update_custom_path_image(stroke_width()); });
+    lens.show(panel, 3);
     panel->show();
 }
 
@@ -68,11 +66,17 @@ void CustomPathPanel::first_preview() {
 }
 
 std::optional<glass::GlassRecipe> CustomPathPanel::recipe() const {
-    return glass::StrokePathRecipe{stroke_width(), editor.lines()};
+    glass::StrokePathRecipe r{stroke_width(), editor.lines()};
+    if (lens.problem()) {
+        return std::nullopt;
+    }
+    lens.apply(r);
+    return r;
 }
 
 void CustomPathPanel::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<glass::StrokePathRecipe>(recipe);
+    lens.fill(r);
     editor.stroke_text.set(std::to_string(r.stroke));
     editor.set_lines(r.lines);
     update_custom_path_image(r.stroke);
@@ -85,15 +89,25 @@ Refusal CustomPathPanel::update_custom_path_image(long long stroke_width, const 
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         custom_glass.reset();
-        const glass::StrokePathRecipe recipe{stroke_width, editor.lines()};
+        highlight_.reset();
+        if (const std::optional<LensControls::Problem> problem = lens.problem()) {
+            context_.feedback.regeneration_failed(problem->widget, QString::fromStdString(problem->sentence));
+            return problem->sentence;
+        }
+        glass::StrokePathRecipe recipe{stroke_width, editor.lines()};
+        lens.apply(recipe);
         glass::GlassOutcome outcome = glass::make_glass(recipe);
+        std::optional<glass::Highlight> light = std::move(outcome.highlight);
         const std::vector<glass::RejectedLine> left_out = outcome.left_out;
         editor.unmark();
         for (const glass::RejectedLine& rejected : left_out) {
             editor.mark(rejected.index, QString::fromStdString(rejected.message));
         }
         Regeneration made =
-            take_outcome(context_.feedback, std::move(outcome), {"path_listbox"}, [stroke_width] {
+            take_outcome(context_.feedback, std::move(outcome), {"path_listbox"}, [stroke_width, &recipe] {
+                if (recipe.profile != glass::LensProfile::classic) {
+                    return RefusalWords{};
+                }
                 return RefusalWords{.values = "Stroke " + std::to_string(stroke_width) + " on this path",
                                     .lower = "Lower the stroke width or make the path smaller."};
             });
@@ -107,10 +121,12 @@ Refusal CustomPathPanel::update_custom_path_image(long long stroke_width, const 
                                        .arg(QString::fromStdString(first.message)));
         }
         custom_glass = std::move(made.glass);
+        highlight_ = std::move(light);
         made_from_ = recipe;
         glass = &*custom_glass;
     }
-    context_.preview.show(context_.preview.compose_header_sized(*glass));
+    context_.preview.show(context_.preview.compose(*glass, glass->width(), glass->height(),
+                                                   highlight_ ? &*highlight_ : nullptr));
     return std::nullopt;
 }
 
@@ -122,7 +138,7 @@ std::optional<SavePlan> CustomPathPanel::plan_save() {
     }
     const long long stroke = stroke_width();
     return SavePlan{[this, stroke] { return update_custom_path_image(stroke); }, &custom_glass,
-                    QT_TRANSLATE_NOOP("SavePlan", "自定义路径玻璃数据已保存为二进制文件到: ")};
+                    QT_TRANSLATE_NOOP("SavePlan", "自定义路径玻璃数据已保存为二进制文件到: "), &highlight_};
 }
 
 std::string CustomPathPanel::description() const {
@@ -179,16 +195,23 @@ void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
                close_shape_region_display);
     row->addStretch(1);
     static_cast<QGridLayout*>(panel->layout())->addWidget(effects, 3, 0, 1, 4);
+    lens.show(panel, 4);
     panel->show();
 }
 
 std::optional<glass::GlassRecipe> CloseShapePanel::recipe() const {
-    return glass::OutlineRecipe{editor.lines(), static_cast<int>(close_shape_params.distortion.whole()),
-                                static_cast<int>(close_shape_params.region.whole())};
+    glass::OutlineRecipe r{editor.lines(), static_cast<int>(close_shape_params.distortion.whole()),
+                           static_cast<int>(close_shape_params.region.whole())};
+    if (lens.problem()) {
+        return std::nullopt;
+    }
+    lens.apply(r);
+    return r;
 }
 
 void CloseShapePanel::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<glass::OutlineRecipe>(recipe);
+    lens.fill(r);
     close_shape_params.distortion.set(r.strength);
     close_shape_params.region.set(r.area);
     editor.set_lines(r.lines);
@@ -199,18 +222,32 @@ Refusal CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
         context_.preview.end_opened_glass();
         close_shape_glass.reset();
+        highlight_.reset();
         editor.unmark();
+        if (const std::optional<LensControls::Problem> problem = lens.problem()) {
+            context_.feedback.regeneration_failed(problem->widget, QString::fromStdString(problem->sentence));
+            return problem->sentence;
+        }
+        const auto r = std::get<glass::OutlineRecipe>(*recipe());
+        glass::GlassOutcome outcome = glass::make_glass(r);
+        std::optional<glass::Highlight> light = std::move(outcome.highlight);
         Regeneration made = take_outcome(
-            context_.feedback, glass::make_glass(*recipe()),
-            {"close_shape_path_listbox", &editor, QStringLiteral("The outline made no glass: ")},
-            [] { return RefusalWords{.values = "This outline", .lower = "Draw a smaller outline."}; });
+            context_.feedback, std::move(outcome),
+            {"close_shape_path_listbox", &editor, QStringLiteral("The outline made no glass: ")}, [&r] {
+                if (r.profile != glass::LensProfile::classic) {
+                    return RefusalWords{};
+                }
+                return RefusalWords{.values = "This outline", .lower = "Draw a smaller outline."};
+            });
         if (!made.glass) {
             return made.refusal;
         }
         close_shape_glass = std::move(made.glass);
+        highlight_ = std::move(light);
         glass = &*close_shape_glass;
     }
-    context_.preview.show(context_.preview.compose_header_sized(*glass));
+    context_.preview.show(context_.preview.compose(*glass, glass->width(), glass->height(),
+                                                   highlight_ ? &*highlight_ : nullptr));
     return std::nullopt;
 }
 
@@ -221,7 +258,7 @@ std::optional<SavePlan> CloseShapePanel::plan_save() {
         return std::nullopt;
     }
     return SavePlan{[this] { return update_close_shape_image(); }, &close_shape_glass,
-                    QT_TRANSLATE_NOOP("SavePlan", "闭合形状玻璃数据已保存为二进制文件到: ")};
+                    QT_TRANSLATE_NOOP("SavePlan", "闭合形状玻璃数据已保存为二进制文件到: "), &highlight_};
 }
 
 std::optional<DragTarget> CloseShapePanel::drag_target() {

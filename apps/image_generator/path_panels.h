@@ -11,7 +11,7 @@
 #include "fields/glass_distance_field.h"
 #include "glass/glass_buffer.h"
 #include "glass_ui/param_value.h"
-#include "outlines/vector_path.h"
+#include "lens_controls.h"
 #include "panel_context.h"
 #include "shape_panel.h"
 
@@ -33,7 +33,10 @@ public:
     // Entering the panel generates nothing; a glass kept from before is
     // shown again.
     void first_preview() override;
-    void clear_stored_glass() override { custom_glass.reset(); }
+    void clear_stored_glass() override {
+        custom_glass.reset();
+        highlight_.reset();
+    }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     // The recipe of the stored glass, which Save writes.
@@ -59,8 +62,16 @@ public:
     // is returned for Save.
     Refusal update_custom_path_image(long long stroke_width, const glass::GlassBuffer* glass = nullptr);
 
+    // The lens of the glass; its changes regenerate once the list has lines.
+    LensControls lens{[this](const char*) {
+        if (!commands.empty()) {
+            update_custom_path_image(stroke_width());
+        }
+    }};
+
 private:
     PanelContext context_;
+    std::optional<glass::Highlight> highlight_;
     // The recipe the stored glass was made from, which Save's C comment
     // describes: the Stroke field may have changed since.
     std::optional<glass::StrokePathRecipe> made_from_;
@@ -88,7 +99,10 @@ public:
     std::string_view shape_name() const override { return "Close Shape"; }
     void show_params(QWidget* panel_area) override { show_close_shape_params(panel_area); }
     void first_preview() override { update_close_shape_image(); }
-    void clear_stored_glass() override { close_shape_glass.reset(); }
+    void clear_stored_glass() override {
+        close_shape_glass.reset();
+        highlight_.reset();
+    }
     std::optional<SavePlan> plan_save() override;
     std::optional<DragTarget> drag_target() override;
     std::optional<glass::GlassRecipe> recipe() const override;
@@ -107,6 +121,14 @@ public:
     // Save. Then composes.
     Refusal update_close_shape_image(const glass::GlassBuffer* glass = nullptr);
 
+    // The lens of the glass; its changes regenerate once the list has lines.
+    LensControls lens{[this](const char*) {
+        if (!editor.lines().empty()) {
+            update_close_shape_image();
+        }
+    }};
+
 private:
     PanelContext context_;
+    std::optional<glass::Highlight> highlight_;
 };

@@ -77,13 +77,18 @@ RgbaImage Preview::bare() const {
     return glass::prepare_pattern(*pattern, pattern_width, pattern_height);
 }
 
-RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height) const {
+RgbaImage Preview::compose(const GlassBuffer& glass, long long width, long long height,
+                           const glass::Highlight* highlight) const {
+    // A highlight kept from a glass of another size is not this glass's.
+    if (highlight != nullptr && (highlight->width != width || highlight->height != height)) {
+        highlight = nullptr;
+    }
     if (background) {
         return glass::compose(*background, glass, checked_side(width), checked_side(height), shape_centerX,
-                              shape_centerY);
+                              shape_centerY, highlight);
     }
     return glass::compose(bare(), glass, checked_side(width), checked_side(height), shape_centerX,
-                          shape_centerY);
+                          shape_centerY, highlight);
 }
 
 RgbaImage Preview::compose_header_sized(const GlassBuffer& glass) const {
@@ -112,7 +117,7 @@ void Preview::apply_fg(RgbaImage& picture, long long radius) const {
                                 static_cast<int>(shape_centerY - radius));
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("Preview", "渲染fg.png时出错: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
     }
 }
@@ -142,10 +147,12 @@ void Preview::auto_display_bg_image(std::vector<std::uint8_t> bg_data) {
     }
     try {
         const auto [width, height] = glass::get_pattern_image_dimensions();
-        const std::string size = std::to_string(width) + "×" + std::to_string(height);
-        console::line(QCoreApplication::translate("Preview", "自动显示BG图像: %1 像素")
-                          .arg(QString::fromStdString(size))
-                          .toStdString());
+        // The "×" between the sides is the message's own, so it is English
+        // with the message.
+        const QString w = QString::number(width);
+        const QString h = QString::number(height);
+        console::line(
+            QCoreApplication::translate("Preview", "自动显示BG图像: %1×%2 像素").arg(w, h).toStdString());
         const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
         if (bg_data.size() != expected) {
             console::line(QCoreApplication::translate("Preview", "调整BG数据长度: %1 -> %2")
@@ -153,14 +160,13 @@ void Preview::auto_display_bg_image(std::vector<std::uint8_t> bg_data) {
                               .toStdString());
         }
         const QSize shown = show(glass::prepare_pattern(bg_data, width, height));
-        console::line(QCoreApplication::translate("Preview", "BG图像自动显示成功: %1 -> (%2, %3)")
-                          .arg(QString::fromStdString(size), QString::number(shown.width()),
-                               QString::number(shown.height()))
+        console::line(QCoreApplication::translate("Preview", "BG图像自动显示成功: %1×%2 -> (%3, %4)")
+                          .arg(w, h, QString::number(shown.width()), QString::number(shown.height()))
                           .toStdString());
     } catch (const std::exception& e) {
         console::line(QCoreApplication::translate("Preview", "自动显示BG图像失败: %1")
-                          .arg(QString::fromUtf8(e.what()))
+                          .arg(QString::fromStdString(console::spoken(e.what())))
                           .toStdString());
-        console::error(std::string("Trace: auto_display_bg_image: ") + e.what());
+        console::error("Trace: auto_display_bg_image: " + console::spoken(e.what()));
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "glass/glass_buffer.h"
+#include "glass/highlight.h"
 #include "glass/image.h"
 
 class PreviewLabel;
@@ -68,7 +69,10 @@ public:
     // The glass of width x height pixels applied at the shape centre to a
     // copy of the background. Throws GlassError when the pattern is needed
     // but missing or empty, RangeError for a side outside 0..65535.
-    glass::RgbaImage compose(const glass::GlassBuffer& glass, long long width, long long height) const;
+    // With a highlight of the glass's size, each pixel the glass draws gets
+    // white at its alpha (glass::compose).
+    glass::RgbaImage compose(const glass::GlassBuffer& glass, long long width, long long height,
+                             const glass::Highlight* highlight = nullptr) const;
 
     // As compose, with the glass's size taken from its own header.
     glass::RgbaImage compose_header_sized(const glass::GlassBuffer& glass) const;

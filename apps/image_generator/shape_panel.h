@@ -22,6 +22,9 @@ struct SavePlan {
     std::function<Refusal()> regenerate;
     const std::optional<glass::GlassBuffer>* glass;
     std::string saved_line;
+    // The stored glass's highlight (an optical glass's), written beside a
+    // binary glass; nullptr for a shape without one.
+    const std::optional<glass::Highlight>* highlight = nullptr;
 };
 
 // What a drag step moves: the glass's half extents and its recomposition

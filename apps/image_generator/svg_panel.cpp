@@ -22,7 +22,6 @@
 #include <filesystem>
 
 #include "console.h"
-#include "data/placement.h"
 #include "feedback.h"
 #include "fields/glass_generator.h"
 #include "glass/errors.h"
@@ -34,7 +33,6 @@
 #include "preview.h"
 #include "recipes/svg_drawing_glass.h"
 #include "support/text_number.h"
-#include "support/user_text.h"
 #include "svg/svg_import.h"
 #include "widgets.h"
 
@@ -144,16 +142,26 @@ void SvgPanel::_show_no_glass() {
     context_.preview.show(context_.preview.bare());
 }
 
+void SvgPanel::lens_changed() {
+    if (!filling_ && svg_file_entry && _named_file_loaded()) {
+        glass::ui::run_guarded("Error in the lens", [this] { update_load_svg_image(); });
+    }
+}
+
 std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
     if (!_named_file_loaded()) {
         return std::nullopt;
     }
-    return glass::SvgRecipe{loaded_file_,
-                            static_cast<long long>(chosen_path_) + 1,
-                            scale_factor().value_or(chosen_scale_),
-                            static_cast<int>(svg_params.distortion.whole()),
-                            static_cast<int>(svg_params.region.whole()),
-                            all_paths_};
+    glass::SvgRecipe r{loaded_file_,
+                       static_cast<long long>(chosen_path_) + 1,
+                       scale_factor().value_or(chosen_scale_),
+                       static_cast<int>(svg_params.distortion.whole()),
+                       static_cast<int>(svg_params.region.whole()),
+                       all_paths_};
+    if (!lens.problem()) {
+        lens.apply(r);
+    }
+    return r;
 }
 
 namespace {
@@ -203,6 +211,7 @@ std::string percent_text(double scale) {
 void SvgPanel::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<glass::SvgRecipe>(recipe);
     filling_ = true;
+    lens.fill(r);
     svg_params.distortion.set(r.strength);
     svg_params.region.set(r.area);
     svg_scale.set(percent_text(r.scale));
@@ -315,6 +324,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     action_layout->addStretch(1);
     effect_grid->addWidget(actions, 2, 0, 1, 5);
     grid->addWidget(effects, 2, 0);
+    lens.show(panel, 3);
     panel->show();
 }
 
@@ -641,9 +651,14 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         scale_pause_->stop();
         context_.preview.end_opened_glass();
         load_svg_glass.reset();
+        highlight_.reset();
         fitting_strength.reset();
         if (!refresh_commands()) {
             return std::nullopt;
+        }
+        if (const std::optional<LensControls::Problem> problem = lens.problem()) {
+            context_.feedback.regeneration_failed(problem->widget, QString::fromStdString(problem->sentence));
+            return problem->sentence;
         }
         const std::optional<glass::GlassRecipe> made_from = recipe();
         if (!made_from) {
@@ -658,6 +673,7 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         glass::GlassOutcome outcome =
             pieces_.glass(source_, loaded_file_, std::get<glass::SvgRecipe>(*made_from));
         fitting_strength = outcome.fitting_strength;
+        std::optional<glass::Highlight> light = std::move(outcome.highlight);
         const std::vector<std::string> notes = outcome.notes;
         const std::string not_drawn = outcome.not_drawn;
         const bool warned = !outcome.warnings.empty();
@@ -691,9 +707,11 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
             context_.feedback.note(QString());
         }
         load_svg_glass = std::move(made.glass);
+        highlight_ = std::move(light);
         glass = &*load_svg_glass;
     }
-    context_.preview.show(context_.preview.compose_header_sized(*glass));
+    context_.preview.show(context_.preview.compose(*glass, glass->width(), glass->height(),
+                                                   highlight_ ? &*highlight_ : nullptr));
     return std::nullopt;
 }
 
@@ -787,7 +805,7 @@ std::optional<SavePlan> SvgPanel::plan_save() {
         return std::nullopt;
     }
     return SavePlan{[this] { return update_load_svg_image(); }, &load_svg_glass,
-                    QT_TRANSLATE_NOOP("SavePlan", "SVG玻璃数据已保存为二进制文件到: ")};
+                    QT_TRANSLATE_NOOP("SavePlan", "SVG玻璃数据已保存为二进制文件到: "), &highlight_};
 }
 
 std::optional<DragTarget> SvgPanel::drag_target() {

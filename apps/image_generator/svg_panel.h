@@ -12,6 +12,7 @@
 
 #include "glass/glass_buffer.h"
 #include "glass_ui/param_value.h"
+#include "lens_controls.h"
 #include "panel_context.h"
 #include "recipes/svg_drawing_glass.h"
 #include "shape_panel.h"
@@ -141,6 +142,9 @@ public:
                        bool continues)>
         changed;
 
+    // The lens of the glass; its changes regenerate, as the Scale does.
+    LensControls lens{[this](const char*) { lens_changed(); }};
+
 private:
     // What Undo brings back: the named file and its drawing, the choice of
     // path, the Scale text and the sliders.
@@ -167,6 +171,9 @@ private:
     // shows the plain pattern.
     void _show_no_glass();
 
+    void lens_changed();
+    // The highlight of the stored glass, when it has one.
+    std::optional<glass::Highlight> highlight_;
     void fill_path_combo();
     // The lines of the chosen path at the Scale field's value; false, with
     // the field framed and the reason in the status bar, for a scale that is

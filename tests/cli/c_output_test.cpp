@@ -112,7 +112,7 @@ TEST_F(COutput, OptionsChooseFilesNameAndAlignmentAndTheOutputCompiles) {
         want << "13 13 " << expected.size() << " 0\n";
         want << "13 13 6 6 " << max_dx << ' ' << max_dy << ' ' << expected.size() << " 1 " << expected.size()
              << ' ' << 12 + max_dx + max_dy << '\n';
-        want << (13 + 2 * max_dx) * (13 + 2 * max_dy) * 2 << '\n';
+        want << 13 * std::min(max_dy + 1, 13) * 2 << '\n';
         for (std::uint8_t b : expected) {
             want << unsigned(b) << ' ';
         }

@@ -69,6 +69,21 @@ const Drawing cases[] = {
      R"svg(<svg xmlns:xlink="http://www.w3.org/1999/xlink" width="120" height="60"><defs><g id="p"><rect width="20" height="20"/><circle cx="40" cy="10" r="10"/></g></defs><use xlink:href="#p" x="5" y="5"/><use xlink:href="#p" x="65" y="30"/></svg>)svg",
      2.0,
      4},
+    {"stroked_ring_with_a_round_capped_arc_inside",
+     {},
+     R"svg(<svg width="100" height="100"><circle cx="50" cy="50" r="38" fill="none" stroke="#000" stroke-width="9"/><path d="M30 55 A20 20 0 0 0 70 55" fill="none" stroke="#000" stroke-width="7" stroke-linecap="round"/></svg>)svg",
+     2.0,
+     2},
+    {"outline_icon_scaled_by_its_view_box_stroke_over_fill",
+     {},
+     R"svg(<svg width="96" height="96" viewBox="0 0 24 24"><rect x="3" y="3" width="18" height="18" rx="2" fill="#ddd" stroke="#000" stroke-width="2"/><path d="M7 17 L12 8 L17 17" fill="none" stroke="#fff" stroke-width="1.5" stroke-linejoin="round"/></svg>)svg",
+     2.0,
+     1},
+    {"dashed_line_and_a_wave_unevenly_scaled",
+     {},
+     R"svg(<svg width="120" height="60"><path d="M10 15 H110" stroke="#000" stroke-width="6" stroke-dasharray="20 10" stroke-dashoffset="5"/><g transform="scale(1 0.5)"><path d="M10 80 Q35 50 60 80 T110 80" fill="none" stroke="#000" stroke-width="8"/></g></svg>)svg",
+     2.0,
+     5},
     {"dot_in_a_ring",
      {},
      R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 1 -0.01 0z"/><circle cx="50" cy="50" r="12"/></svg>)svg",
@@ -271,17 +286,56 @@ TEST_F(Glassgen, AllPathsTravelsThroughRecipes) {
     EXPECT_EQ(read_bytes(path("out/m.bin")), read_bytes(path("a.bin")));
 }
 
+// Only the page is glass, as a viewer shows the file: a circle half past its
+// edge gives its half, --no-crop and a recipe without "crop" the whole
+// circle; a stroke past the page is cut as a fill is.
+TEST_F(Glassgen, ArtworkPastThePageIsCutUnlessAskedToKeepIt) {
+    std::ofstream(path("past.svg"))
+        << R"svg(<svg width="100" height="100"><circle cx="100" cy="50" r="30"/><line x1="0" y1="5" x2="40" y2="5" stroke="#000" stroke-width="4"/></svg>)svg";
+    struct Case {
+        const char* options;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"--path 1", 30, 60},          {"--path 1 --no-crop", 60, 60},
+        {"--path all", 100, 77},       {"--path all --no-crop", 130, 77},
+        {"--path 2 --strokes", 40, 4}, {"--path all --no-strokes", 30, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        ASSERT_EQ(run(std::string("svg past.svg ") + c.options + " --strength 20 --area 100 -o g.bin"), 0)
+            << read_text(path("stderr.txt"));
+        const GlassBuffer glass = GlassBuffer::from_bytes(read_bytes(path("g.bin")));
+        EXPECT_EQ(glass.width(), c.width);
+        EXPECT_EQ(glass.height(), c.height);
+    }
+    ASSERT_EQ(run("svg past.svg --path all --strength 20 --area 100 -o a.bin --save-recipe r.json"), 0);
+    const std::string recipe = read_text(path("r.json"));
+    EXPECT_NE(recipe.find(R"("strokes": true)"), std::string::npos) << recipe;
+    EXPECT_NE(recipe.find(R"("crop": true)"), std::string::npos) << recipe;
+    ASSERT_EQ(run("make r.json -o b.bin"), 0);
+    EXPECT_EQ(read_bytes(path("a.bin")), read_bytes(path("b.bin")));
+    std::ofstream(path("old.json"))
+        << R"({"format": "velmora-glass-recipe", "version": 1, "shape": "svg", "file": "past.svg", "path": 1, "strength": 20, "area": 100})";
+    ASSERT_EQ(run("make old.json -o c.bin"), 0);
+    EXPECT_EQ(GlassBuffer::from_bytes(read_bytes(path("c.bin"))).width(), 60) << "a recipe without crop";
+}
+
 // What a viewer does not fill makes no glass, and what the tool cannot draw
 // is named without --verbose.
 TEST_F(Glassgen, WhatMakesNoGlassIsSaid) {
     std::ofstream(path("none.svg"))
         << R"svg(<svg><rect width="50" height="50" fill="none" stroke="red"/><text>Hi</text></svg>)svg";
-    EXPECT_EQ(run("svg none.svg --path all -o x.bin"), 1);
+    EXPECT_EQ(run("svg none.svg --path all --no-strokes -o x.bin"), 1);
     const auto err = stderr_lines();
     ASSERT_FALSE(err.empty());
     EXPECT_NE(err.front().find("not drawn as glass: 1 <text>"), std::string::npos) << err.front();
     EXPECT_NE(err.back().find("has nothing a viewer fills"), std::string::npos) << err.back();
     EXPECT_FALSE(fs::exists(path("x.bin")));
+    // The stroke alone is glass of the whole drawing.
+    EXPECT_EQ(run("svg none.svg --path all -o x.bin"), 0) << read_text(path("stderr.txt"));
+    EXPECT_GT(GlassBuffer::from_bytes(read_bytes(path("x.bin"))).width(), 50);
 
     EXPECT_EQ(run("svg none.svg --path 1 -o x.bin"), 1);
     EXPECT_NE(stderr_lines().back().find("path 1 <rect> shows no fill"), std::string::npos);

@@ -50,6 +50,10 @@ TEST(InEnglish, TranslatesMessagesAndKeepsValues) {
          "Rendering statistics:\n  pixels: 1,000\n  mean alpha: 12.5\n"},
         {"DEBUG: 起点cap点(100, 85): projection_length=-3.00, 应该绘制: True, 实际绘制: True",
          "DEBUG: start cap pixel (100, 85): projection_length=-3.00, should paint: True, painted: True"},
+        {"First path validation: 路径必须以move命令开始",
+         "First path validation: a path must start with move"},
+        {"  glass::GlassError: 路径坐标不是有限数值: (inf, 0.0)",
+         "  glass::GlassError: a path coordinate is not a finite number: (inf, 0.0)"},
         // The program's own words before a message stay as they are.
         {"Error: 描边宽度必须是大于0的有限数: -5.0",
          "Error: the stroke width must be a finite number above 0: -5.0"},
@@ -67,12 +71,24 @@ TEST(InEnglish, TranslatesMessagesAndKeepsValues) {
     }
 }
 
+// Console lines: only a line that is a message as a whole is translated, so
+// a name after the line's own words stays as it is, whatever it reads like.
+TEST(InEnglish, ConsoleLinesTranslateWholeMessagesOnly) {
+    using glass::console::messages_in_english;
+    EXPECT_EQ(messages_in_english("没有路径命令", Start::capital), "No path commands");
+    EXPECT_EQ(messages_in_english("Working folder: 未知错误"), "Working folder: 未知错误");
+    EXPECT_EQ(messages_in_english("  File: 没有路径命令"), "  File: 没有路径命令");
+    EXPECT_EQ(in_english("Not saved: 没有路径命令"), "Not saved: no path commands");
+}
+
 TEST(InEnglish, ALineOfItsOwnStartsWithACapital) {
     EXPECT_EQ(in_english("没有路径命令", Start::capital), "No path commands");
     EXPECT_EQ(in_english("没有路径命令"), "no path commands");
     // A value at the start is never changed.
     EXPECT_EQ(in_english("'a.svg' path 1 <path>: 路径验证失败: 路径为空", Start::capital),
               "'a.svg' path 1 <path>: the path does not check: the path is empty");
+    EXPECT_EQ(in_english("nomove.svg path 1: 路径验证失败: 路径为空", Start::capital),
+              "nomove.svg path 1: the path does not check: the path is empty");
     EXPECT_EQ(in_english("made x.bin", Start::capital), "made x.bin");
 }
 

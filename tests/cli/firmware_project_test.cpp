@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "files/png_file.h"
+#include "glass/glass_file.h"
 #include "glassgen_runner.h"
 #include "image_checks.h"
 
@@ -42,13 +44,15 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Installs the package's "firmware" component of this build into `prefix`.
+    // Installs what a firmware build takes, the "tools" and "firmware"
+    // components of this build, into `prefix`.
     void install_package(const fs::path& prefix) {
-        ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR
-                        "' --component firmware --prefix '" +
-                        prefix.string() + "'"),
-                  0)
-            << read_text(path("log.txt"));
+        for (const char* component : {"tools", "firmware"}) {
+            ASSERT_EQ(shell("'" GLASS_CMAKE_COMMAND "' --install '" GLASS_BINARY_DIR "' --component " +
+                            std::string(component) + " --prefix '" + prefix.string() + "'"),
+                      0)
+                << read_text(path("log.txt"));
+        }
     }
 
     // Builds the project, runs it on the background at (cx, cy) and compares
@@ -95,7 +99,7 @@ TEST_F(FirmwareProject, BuildsFromTheInstalledPackageAndDrawsWhatRenderDraws) {
 
     // Inside the frame, and across its top-left corner.
     check_frames({"lens", "panel", "icon"}, 60, 45);
-    // The firmware component alone holds the pattern that render draws over.
+    // The tools component holds the pattern that render draws over.
     ASSERT_EQ(
         shell("'" + (prefix / "bin/glassgen").string() + "' render frames/lens.bin -o over-pattern.png"), 0)
         << read_text(path("log.txt"));
@@ -154,12 +158,14 @@ TEST_F(FirmwareProject, CortexM4FirmwareOnQemuDrawsWhatRenderDraws) {
 
     // Inside the frame, across its top-left and bottom-right corners and on
     // its left edge; each way of drawing gives render's picture.
-    for (const std::string name : {"lens", "panel"}) {
+    // lens_rle is the lens compressed, drawn straight from its runs.
+    for (const std::string name : {"lens", "panel", "lens_rle"}) {
         for (const auto& [cx, cy] : {std::pair{60, 45}, {10, 5}, {115, 80}, {0, 45}}) {
             const std::string place = std::to_string(cx) + "-" + std::to_string(cy);
+            const std::string glass = name == "lens_rle" ? "lens" : name;
             SCOPED_TRACE(name + " at " + place);
             ASSERT_EQ(
-                run("render dev/velmora_glass/frame_drawing/" + name + ".bin --background bg.png --at " +
+                run("render dev/velmora_glass/frame_drawing/" + glass + ".bin --background bg.png --at " +
                     std::to_string(cx) + "," + std::to_string(cy) + " -o expected.png"),
                 0)
                 << read_text(path("stderr.txt"));
@@ -173,6 +179,90 @@ TEST_F(FirmwareProject, CortexM4FirmwareOnQemuDrawsWhatRenderDraws) {
             }
         }
     }
+}
+
+// White at alpha a over an RGB565 pixel: each channel c of maximum M
+// becomes c + ((M - c) * a + 127) / 255.
+void light_rgb565(std::uint8_t* p, unsigned a) {
+    const auto lit = [a](unsigned c, unsigned m) { return c + ((m - c) * a + 127) / 255; };
+    const unsigned v = p[0] | (p[1] << 8);
+    const unsigned w = (lit(v >> 11, 31) << 11) | (lit((v >> 5) & 63, 63) << 5) | lit(v & 31, 31);
+    p[0] = static_cast<std::uint8_t>(w & 0xff);
+    p[1] = static_cast<std::uint8_t>(w >> 8);
+}
+
+TEST_F(FirmwareProject, ScreenDrawnStripByStripOnQemuEqualsTheWholeFrame) {
+    if (std::string(GLASS_ARM_GCC).empty() || std::string(GLASS_QEMU_ARM).empty()) {
+        GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-system-arm (bash scripts/setup.sh --test)";
+    }
+    const fs::path prefix = path("prefix");
+    ASSERT_NO_FATAL_FAILURE(install_package(prefix));
+    ASSERT_EQ(
+        shell("'" GLASS_CMAKE_COMMAND "' -S '" GLASS_DEVICE_PROJECT "' -B dev -G '" GLASS_CMAKE_GENERATOR
+              "' -DCMAKE_TOOLCHAIN_FILE='" GLASS_DEVICE_PROJECT "/arm-none-eabi.cmake' "
+              "-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_PREFIX_PATH='" +
+              prefix.string() + "' && '" GLASS_CMAKE_COMMAND "' --build dev --target glass_screen"),
+        0)
+        << read_text(path("log.txt"));
+    ASSERT_EQ(shell("timeout 300 '" GLASS_QEMU_ARM "' -M mps2-an386 -nographic -monitor none -serial none "
+                    "-semihosting-config enable=on,target=native -kernel dev/glass_screen"),
+              0)
+        << read_text(path("log.txt"));
+    EXPECT_EQ(read_text(path("log.txt")), "drawn\n");
+
+    // The host's whole frame: glassgen render of each glass in turn over
+    // the UI, then the icon's highlight over every icon pixel drawn.
+    constexpr int width = 480;
+    constexpr int height = 272;
+    const std::vector<std::uint8_t> ui = read_bytes(path("ui.565"));
+    ASSERT_EQ(ui.size(), 2u * width * height);
+    RgbaImage picture = RgbaImage::filled(width, height, 0, 0, 0, 255);
+    for (std::size_t i = 0; i < ui.size() / 2; ++i) {
+        const unsigned v = ui[2 * i] | (ui[2 * i + 1] << 8);
+        picture.pixels[4 * i] = static_cast<std::uint8_t>((v >> 11) << 3);
+        picture.pixels[4 * i + 1] = static_cast<std::uint8_t>(((v >> 5) & 63) << 2);
+        picture.pixels[4 * i + 2] = static_cast<std::uint8_t>((v & 31) << 3);
+        picture.pixels[4 * i + 3] = 255;
+    }
+    glass::write_png_file(path("step0.png"), picture);
+    const std::string glasses = "dev/velmora_glass/glass_screen/";
+    const struct {
+        const char* name;
+        int cx, cy;
+    } placed[] = {{"button", 80, 90}, {"card", 320, 80}, {"icon", 240, 210}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(run("render " + glasses + placed[i].name + ".bin --background step" + std::to_string(i) +
+                      ".png --at " + std::to_string(placed[i].cx) + "," + std::to_string(placed[i].cy) +
+                      " -o step" + std::to_string(i + 1) + ".png"),
+                  0)
+            << read_text(path("stderr.txt"));
+    }
+    std::vector<std::uint8_t> expected =
+        to_rgb565(glass::read_png_file(path("step3.png"), width, height).pixels);
+    EXPECT_NE(expected, ui);
+    const std::vector<std::uint8_t> unlit = expected;
+    const glass::GlassFileResult icon = glass::read_glass_file(path(glasses + "icon.bin"));
+    ASSERT_TRUE(std::holds_alternative<glass::GlassBuffer>(icon));
+    const glass::GlassBuffer& glass = std::get<glass::GlassBuffer>(icon);
+    const std::vector<std::uint8_t> highlight = read_bytes(path("icon.highlight.bin"));
+    ASSERT_EQ(highlight.size(), 6u + static_cast<std::size_t>(glass.width()) * glass.height());
+    EXPECT_EQ(highlight[1], 0x89);
+    const int left = 240 - glass.width() / 2;
+    const int top = 210 - glass.height() / 2;
+    for (int y = 0; y < glass.height(); ++y) {
+        for (int x = 0; x < glass.width(); ++x) {
+            const auto [dx, dy] = glass.pair(x, y);
+            const int X = left + x;
+            const int Y = top + y;
+            if (X >= 0 && Y >= 0 && X < width && Y < height && X + dx >= 0 && Y + dy >= 0 && X + dx < width &&
+                Y + dy < height) {
+                light_rgb565(expected.data() + 2 * (static_cast<std::size_t>(Y) * width + X),
+                             highlight[6 + static_cast<std::size_t>(y) * glass.width() + x]);
+            }
+        }
+    }
+    EXPECT_NE(expected, unlit) << "the highlight lights nothing";
+    EXPECT_TRUE(read_bytes(path("screen.565")) == expected) << "the strips differ from the whole frame";
 }
 
 TEST_F(FirmwareProject, HostToolsLinkTheInstalledCore) {

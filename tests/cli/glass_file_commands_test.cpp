@@ -134,6 +134,33 @@ TEST_F(GlassFileCommands, RenderShowsWhatThePreviewShows) {
     EXPECT_TRUE(same_pixels(preview_pixels(circle, 200, 200), glass::decode_png(stdout_bytes(), 400, 400)));
 }
 
+TEST_F(GlassFileCommands, ACompressedGlassIsReadAsTheGlassItHolds) {
+    // circle --radius 100 --strength 100 --area 100 is the fixture's circle.
+    ASSERT_EQ(run("circle --radius 100 --strength 100 --area 100 --compress rle -o lens.vgz"), 0);
+    const std::vector<std::uint8_t> compressed = read_bytes(path("lens.vgz"));
+    ASSERT_GT(compressed.size(), 2u);
+    EXPECT_EQ(compressed[1], 0x8A);
+    EXPECT_LT(compressed.size() * 4, circle.size());
+    write_bytes(path("lens.bin"), circle.vector());
+    ASSERT_EQ(run("info lens.bin"), 0);
+    const std::string raw_info = stdout_text();
+    ASSERT_EQ(run("info lens.vgz"), 0);
+    EXPECT_EQ(stdout_text(), raw_info);
+    ASSERT_EQ(run("render lens.vgz --at 150,220 -o compressed.png"), 0);
+    EXPECT_TRUE(same_pixels(preview_pixels(circle, 150, 220), png_at(path("compressed.png"))));
+    ASSERT_EQ(run("render - -o -", std::string(compressed.begin(), compressed.end())), 0);
+    EXPECT_TRUE(same_pixels(preview_pixels(circle, 200, 200), glass::decode_png(stdout_bytes(), 400, 400)));
+
+    // A damaged one is refused, naming what is wrong.
+    std::vector<std::uint8_t> cut = compressed;
+    cut.resize(cut.size() - 3);
+    write_bytes(path("cut.vgz"), cut);
+    EXPECT_NE(run("info cut.vgz"), 0);
+    const std::string errors = glass::testing::read_text(path("stderr.txt"));
+    EXPECT_NE(errors.find("cut.vgz"), std::string::npos) << errors;
+    EXPECT_NE(run("circle --radius 5 --compress lz -o x.bin"), 0);
+}
+
 TEST_F(GlassFileCommands, RenderOverTheDesignersBackground) {
     const GlassBuffer rect = GlassGenerator::generate_round_rect_glass(20, 200, 150, 0.2, 0.8);
     write_bytes(path("rect.bin"), rect.vector());

@@ -220,6 +220,14 @@ TEST_F(OutputNames, CNamesTheApplierHoldsAreRefused) {
                         {"--name", std::string("'") + name + "'"},
                         {}});
     }
+    // With aligned pairs the name is a macro, which must not replace a word
+    // of the applier's declarations.
+    rows.push_back({"--align-pairs --name source",
+                    {},
+                    {"circle", "--radius", "5", "-o", "lens.c", "--align-pairs", "--name", "source"},
+                    1,
+                    {"'source' names a field or parameter"},
+                    {}});
     // The same names given to a manifest's glass, or made from its output.
     rows.push_back({"manifest name glass_frame",
                     [](const fs::path& dir) {

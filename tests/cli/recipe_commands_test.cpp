@@ -130,12 +130,15 @@ TEST_F(Glassgen, MakeRefusesABrokenRecipeWithOneLine) {
          "glassgen: error: recipe 'r.json': field 'radius': not a whole number: \"ten\""},
         // A whole number in another form is refused without being misquoted.
         {R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 1e2})",
-         "glassgen: error: recipe 'r.json': field 'radius': not a whole number: a whole number is written in "
-         "digits alone (100, not 100.0 or 1e2)"},
+         "glassgen: error: recipe 'r.json': field 'radius': not a whole number as written: a whole number is "
+         "written in digits alone (100, not 100.0 or 1e2)"},
         {R"({"format": "velmora-glass-recipe", "version": 1.0, "shape": "circle", "radius": 10})",
-         "glassgen: error: recipe 'r.json': field 'version': not a whole number: a whole number is written "
-         "in "
-         "digits alone (100, not 100.0 or 1e2)"},
+         "glassgen: error: recipe 'r.json': field 'version': not a whole number as written: a whole number "
+         "is "
+         "written in digits alone (100, not 100.0 or 1e2)"},
+        // A number that is not whole is quoted.
+        {R"({"format": "velmora-glass-recipe", "version": 1, "shape": "circle", "radius": 10.5})",
+         "glassgen: error: recipe 'r.json': field 'radius': not a whole number: 10.5"},
         {R"x({"format": "velmora-glass-recipe", "version": 1, "shape": "close-shape", "lines": ["move(1, 1)", "lineto(x, 2)"]})x",
          "glassgen: error: line 2: cannot read the command lineto(x, 2): not a command: lineto(x, 2)"},
         {"{", "glassgen: error: recipe 'r.json': not JSON: "},
@@ -234,11 +237,19 @@ TEST(RecipeDocuments, NameEveryFieldWithItsDefaultAndBounds) {
             if constexpr (field.required) {
                 EXPECT_FALSE(property.contains("default"));
                 EXPECT_EQ(last_cell(row), "required");
+            } else if constexpr (field.kind == glass::FieldKind::profile) {
+                const std::string word(glass::lens_profile_word(Recipe{}.*At::member));
+                EXPECT_EQ(property.at("default"), nlohmann::json(word));
+                EXPECT_EQ(last_cell(row), word);
             } else {
                 const auto value = Recipe{}.*At::member;
                 EXPECT_EQ(property.at("default"), nlohmann::json(value));
                 char shown[32];
-                std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
+                if constexpr (field.kind == glass::FieldKind::flag) {
+                    std::snprintf(shown, sizeof shown, "%s", value ? "true" : "false");
+                } else {
+                    std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
+                }
                 EXPECT_EQ(last_cell(row), shown);
             }
             if constexpr (field.kind == glass::FieldKind::whole || field.kind == glass::FieldKind::percent ||

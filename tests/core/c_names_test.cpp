@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "glass/glass_export.h"
+
 namespace glass {
 namespace {
 
@@ -46,6 +48,37 @@ TEST(CNames, EveryNameOfTheApplierIsRefused) {
     for (const std::string& name : names) {
         EXPECT_TRUE(c_reserved_name_problem(name)) << name;
     }
+}
+
+// With aligned pairs the name is a macro: every word inside the headers'
+// declarations (fields, parameters) is refused as that macro.
+TEST(CNames, EveryWordOfTheHeadersIsRefusedAsTheMacroOfAlignedPairs) {
+    const std::set<std::string> file_scope = applier_identifiers();
+    std::set<std::string> words;
+    for (const char* header : {"velmora_glass.h", "glass_apply.h"}) {
+        std::ifstream file(std::string(GLASS_FIRMWARE_DIR "/") + header);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        RE2::GlobalReplace(&text, R"((?s)/\*.*?\*/)", " ");
+        RE2::GlobalReplace(&text, R"((?m)^\s*#\s*(include|if|ifdef|ifndef|elif|endif|define\s+\w+)\b.*$)",
+                           " ");
+        const RE2 word(R"(\b([a-z][a-z0-9_]*)\b)");
+        re2::StringPiece rest(text);
+        std::string found;
+        while (RE2::FindAndConsume(&rest, word, &found)) {
+            words.insert(found);
+        }
+    }
+    EXPECT_TRUE(words.contains("source")) << "the word scan is broken";
+    for (const std::string& w : words) {
+        const bool type_or_keyword = c_identifier_problem(w) || c_reserved_name_problem(w);
+        if (!type_or_keyword && !file_scope.contains(w)) {
+            EXPECT_TRUE(c_macro_name_problem(w)) << w;
+        }
+    }
+    for (const char* field : {"lead", "bytes", "data", "width"}) {
+        EXPECT_TRUE(c_macro_name_problem(field)) << field;
+    }
+    EXPECT_FALSE(c_macro_name_problem("lens"));
 }
 
 TEST(CNames, NamesWhoseOutputDeclaresAnApplierNameAreRefused) {

@@ -3,6 +3,7 @@
 #include "glass_apply.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "data/compositor.h"
 #include "glass/glass_buffer.h"
+#include "glass/glass_compress.h"
 #include "image_checks.h"
 #include "velmora_glass.h"
 
@@ -49,7 +51,8 @@ std::vector<std::uint8_t> to_frame(const RgbaImage& picture, glass_pixel_format 
                     to[0] = p[0], to[1] = p[1], to[2] = p[2];
                     break;
                 case GLASS_PIXEL_ARGB8888:
-                    to[0] = p[3], to[1] = p[0], to[2] = p[1], to[3] = p[2];
+                    // A little-endian 0xAARRGGBB word.
+                    to[0] = p[2], to[1] = p[1], to[2] = p[0], to[3] = p[3];
                     break;
             }
         }
@@ -142,24 +145,139 @@ velmora_glass descriptor_of(const GlassBuffer& glass) {
         d.max_dx = static_cast<std::uint8_t>(std::max<int>(d.max_dx, std::abs(dx)));
         d.max_dy = static_cast<std::uint8_t>(std::max<int>(d.max_dy, std::abs(dy)));
     }
+    d.magic = VELMORA_GLASS_MAGIC;
+    d.version = VELMORA_GLASS_VERSION;
+    d.pairs = VELMORA_GLASS_PAIRS_RAW;
     d.data = glass.bytes().data();
     d.size = static_cast<std::uint32_t>(glass.size());
     return d;
 }
 
-// Whole frame, band by band and in place, for one glass, frame and place:
-// every way gives the compositor's bytes.
+// The same glass compressed, its bytes in `storage`.
+velmora_glass compressed_descriptor_of(const GlassBuffer& glass, std::vector<std::uint8_t>& storage) {
+    velmora_glass d = descriptor_of(glass);
+    storage = compress_glass(glass);
+    d.pairs = VELMORA_GLASS_PAIRS_RLE;
+    d.data = storage.data();
+    d.size = static_cast<std::uint32_t>(storage.size());
+    return d;
+}
+
+// Makes the right half mirror the left (dx negated) and, with `rows`, the
+// bottom half the top (dy negated), as the compressed form stores once.
+GlassBuffer mirrored(GlassBuffer glass, bool columns, bool rows) {
+    const int w = glass.width();
+    const int h = glass.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto [dx, dy] = glass.pair(x, y);
+            dx = std::max(dx, -127);
+            dy = std::max(dy, -127);
+            if (columns && x == w - 1 - x) {
+                dx = 0;
+            }
+            if (rows && y == h - 1 - y) {
+                dy = 0;
+            }
+            glass.set_pair(x, y, dx, dy);
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto [dx, dy] = glass.pair(x, y);
+            if (columns && x > w - 1 - x) {
+                glass.set_pair(x, y, -glass.pair(w - 1 - x, y).first, glass.pair(w - 1 - x, y).second);
+            } else if (rows && y > h - 1 - y) {
+                glass.set_pair(x, y, glass.pair(x, h - 1 - y).first, -glass.pair(x, h - 1 - y).second);
+            } else {
+                glass.set_pair(x, y, dx, dy);
+            }
+        }
+    }
+    return glass;
+}
+
+// White at alpha a over one frame pixel, per channel c of maximum M:
+// c + ((M - c) * a + 127) / 255, alpha left as it is.
+void light_pixel(std::uint8_t* p, glass_pixel_format format, unsigned a) {
+    const auto lit = [a](unsigned c, unsigned m) { return c + ((m - c) * a + 127) / 255; };
+    if (format == GLASS_PIXEL_RGB565) {
+        const unsigned v = p[0] | (p[1] << 8);
+        const unsigned r = lit(v >> 11, 31);
+        const unsigned g = lit((v >> 5) & 63, 63);
+        const unsigned b = lit(v & 31, 31);
+        const unsigned w = (r << 11) | (g << 5) | b;
+        p[0] = static_cast<std::uint8_t>(w & 0xff);
+        p[1] = static_cast<std::uint8_t>(w >> 8);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        p[i] = static_cast<std::uint8_t>(lit(p[i], 255));
+    }
+}
+
+// The composed frame with the highlight over every glass pixel that was
+// drawn: the pixel and its source inside the frame.
+std::vector<std::uint8_t> lit_frame(std::vector<std::uint8_t> frame_bytes, const GlassBuffer& glass,
+                                    const std::vector<std::uint8_t>& highlight, const glass_frame& frame,
+                                    int cx, int cy) {
+    const int left = cx - glass.width() / 2;
+    const int top = cy - glass.height() / 2;
+    for (int y = 0; y < glass.height(); ++y) {
+        for (int x = 0; x < glass.width(); ++x) {
+            const int X = left + x;
+            const int Y = top + y;
+            const auto [dx, dy] = glass.pair(x, y);
+            if (X < 0 || Y < 0 || X >= frame.width || Y >= frame.height || X + dx < 0 || Y + dy < 0 ||
+                X + dx >= frame.width || Y + dy >= frame.height) {
+                continue;
+            }
+            light_pixel(frame_bytes.data() + static_cast<std::size_t>(Y) * frame.stride +
+                            static_cast<std::size_t>(X) * frame.format,
+                        frame.format, highlight[static_cast<std::size_t>(y) * glass.width() + x]);
+        }
+    }
+    return frame_bytes;
+}
+
+void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glass, int cx, int cy,
+                               std::mt19937& random, bool compressed, bool lit);
+
+// Whole frame, band by band and in place, for one glass, frame and place,
+// raw and compressed, without and with a highlight: every way gives the
+// compositor's bytes (lit where the glass drew).
 void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glass, int cx, int cy,
                                std::mt19937& random) {
+    for (const bool compressed : {false, true}) {
+        for (const bool lit : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (compressed ? "compressed" : "raw") << (lit ? ", lit" : ""));
+            ASSERT_NO_FATAL_FAILURE(
+                expect_every_way_composes(pattern, glass, cx, cy, random, compressed, lit));
+        }
+    }
+}
+
+void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glass, int cx, int cy,
+                               std::mt19937& random, bool compressed, bool lit) {
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const velmora_glass d = descriptor_of(glass);
+    std::vector<std::uint8_t> storage;
+    velmora_glass d = compressed ? compressed_descriptor_of(glass, storage) : descriptor_of(glass);
+    std::vector<std::uint8_t> highlight(static_cast<std::size_t>(glass.width()) * glass.height());
+    for (std::uint8_t& a : highlight) {
+        a = static_cast<std::uint8_t>(between(0, 3) == 0 ? 0 : between(0, 255));
+    }
+    if (lit) {
+        d.highlight = highlight.data();
+    }
     const RgbaImage composed = compose(pattern, glass, glass.width(), glass.height(), cx, cy);
     for (const Format& f : formats) {
         SCOPED_TRACE(f.name);
         const int stride = pattern.width * f.format + between(0, 5);
         const glass_frame frame{pattern.width, pattern.height, stride, f.format};
         const std::vector<std::uint8_t> source = to_frame(pattern, f.format, stride, 0xa5);
-        const std::vector<std::uint8_t> expected = to_frame(composed, f.format, stride, 0xa5);
+        const std::vector<std::uint8_t> unlit = to_frame(composed, f.format, stride, 0xa5);
+        const std::vector<std::uint8_t> expected =
+            lit ? lit_frame(unlit, glass, highlight, frame, cx, cy) : unlit;
 
         std::vector<std::uint8_t> whole = source;
         ASSERT_EQ(velmora_glass_apply(&d, &frame, source.data(), whole.data(), cx, cy), GLASS_APPLY_OK);
@@ -168,7 +286,7 @@ void expect_every_way_composes(const RgbaImage& pattern, const GlassBuffer& glas
         ASSERT_EQ(
             glass_apply(glass.bytes().data(), glass.size(), &frame, source.data(), plain.data(), cx, cy),
             GLASS_APPLY_OK);
-        EXPECT_EQ(plain, expected) << "glass_apply";
+        EXPECT_EQ(plain, unlit) << "glass_apply";
 
         // Bands of random heights, each in a buffer of its own rows.
         std::vector<std::uint8_t> banded = source;
@@ -204,9 +322,105 @@ TEST(VelmoraGlass, WholeFrameBandsAndInPlaceGiveTheCompositorsBytes) {
         std::mt19937 random(seed);
         auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
         const RgbaImage pattern = testing::random_picture(between(1, 64), between(1, 64), seed);
-        const GlassBuffer glass = random_glass(between(0, 40), between(0, 40), random);
+        GlassBuffer glass = random_glass(between(0, 40), between(0, 40), random);
+        if (seed % 3 == 0 || seed % 4 == 0) {
+            // Mirrored halves, which the compressed form stores once.
+            glass = mirrored(std::move(glass), seed % 3 == 0, seed % 4 == 0);
+            const int halves = (seed % 3 == 0 ? 1 : 0) | (seed % 4 == 0 ? 2 : 0);
+            EXPECT_EQ(compress_glass(glass)[7] & halves, halves);
+        }
         ASSERT_NO_FATAL_FAILURE(expect_every_way_composes(pattern, glass, between(-50, pattern.width + 50),
                                                           between(-50, pattern.height + 50), random));
+    }
+}
+
+TEST(VelmoraGlass, AnAreaBufferGetsTheWholeScreensPixelsWhereItHoldsTheirSource) {
+    // Random rectangles of a screen, each in a buffer of its own stride with
+    // guard bytes around it and around the scratch.
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        const int screen_width = between(1, 60);
+        const int screen_height = between(1, 50);
+        const RgbaImage pattern = testing::random_picture(screen_width, screen_height, seed);
+        const GlassBuffer glass = random_glass(between(1, 30), between(1, 30), random);
+        std::vector<std::uint8_t> storage;
+        const velmora_glass d =
+            seed % 2 == 0 ? compressed_descriptor_of(glass, storage) : descriptor_of(glass);
+        const int cx = between(-20, screen_width + 20);
+        const int cy = between(-20, screen_height + 20);
+        int x0 = between(0, screen_width - 1);
+        int y0 = between(0, screen_height - 1);
+        int w = between(1, screen_width - x0);
+        int h = between(1, screen_height - y0);
+        if (seed % 5 == 0) {
+            // The rectangle a UI renders for the glass, within the screen:
+            // every glass pixel on the screen comes out as on the whole screen.
+            const velmora_glass_rect reach = velmora_glass_reach(&d, cx, cy);
+            x0 = std::clamp(reach.x0, 0, screen_width - 1);
+            y0 = std::clamp(reach.y0, 0, screen_height - 1);
+            w = std::max(1, std::min(reach.x1, screen_width) - x0);
+            h = std::max(1, std::min(reach.y1, screen_height) - y0);
+        }
+        // The glass with every pair whose source lies outside the area
+        // made (0, 0), which leaves its pixel as it is.
+        GlassBuffer held = glass;
+        const int left = cx - glass.width() / 2;
+        const int top = cy - glass.height() / 2;
+        for (int y = 0; y < glass.height(); ++y) {
+            for (int x = 0; x < glass.width(); ++x) {
+                const auto [dx, dy] = glass.pair(x, y);
+                const int sx = left + x + dx;
+                const int sy = top + y + dy;
+                if (sx < x0 || sx >= x0 + w || sy < y0 || sy >= y0 + h) {
+                    held.set_pair(x, y, 0, 0);
+                }
+            }
+        }
+        const RgbaImage composed = compose(pattern, held, held.width(), held.height(), cx, cy);
+        for (const Format& f : formats) {
+            SCOPED_TRACE(f.name);
+            const int stride = w * f.format + between(0, 7);
+            const std::vector<std::uint8_t> screen = to_frame(pattern, f.format, screen_width * f.format, 0);
+            const std::vector<std::uint8_t> expected_screen =
+                to_frame(composed, f.format, screen_width * f.format, 0);
+            constexpr std::size_t guard = 16;
+            std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride) * h + 2 * guard, 0x3c);
+            std::vector<std::uint8_t> expected = buffer;
+            for (int y = 0; y < h; ++y) {
+                const std::size_t from = static_cast<std::size_t>(y0 + y) * screen_width * f.format +
+                                         static_cast<std::size_t>(x0) * f.format;
+                const std::size_t to = guard + static_cast<std::size_t>(y) * stride;
+                std::copy_n(screen.begin() + from, w * f.format, buffer.begin() + to);
+                std::copy_n(expected_screen.begin() + from, w * f.format, expected.begin() + to);
+            }
+            const std::size_t need = velmora_glass_scratch_size(&d, f.format);
+            std::vector<std::uint8_t> scratch(need + 2 * guard, 0x5a);
+            const glass_frame area{w, h, stride, f.format};
+            ASSERT_EQ(velmora_glass_apply_area(&d, &area, x0, y0, buffer.data() + guard, cx, cy,
+                                               scratch.data() + guard, need),
+                      GLASS_APPLY_OK);
+            EXPECT_EQ(buffer, expected);
+            if (seed % 5 == 0 && held.vector() != glass.vector()) {
+                // Only pairs whose source lies off the screen were made (0, 0).
+                const velmora_glass_rect box = velmora_glass_box(&d, cx, cy);
+                for (int y = 0; y < glass.height(); ++y) {
+                    for (int x = 0; x < glass.width(); ++x) {
+                        const auto [dx, dy] = glass.pair(x, y);
+                        const int sx = box.x0 + x + dx;
+                        const int sy = box.y0 + y + dy;
+                        if (held.pair(x, y) != glass.pair(x, y)) {
+                            EXPECT_TRUE(sx < 0 || sy < 0 || sx >= screen_width || sy >= screen_height);
+                        }
+                    }
+                }
+            }
+            EXPECT_TRUE(std::all_of(scratch.begin(), scratch.begin() + guard,
+                                    [](std::uint8_t b) { return b == 0x5a; }));
+            EXPECT_TRUE(
+                std::all_of(scratch.end() - guard, scratch.end(), [](std::uint8_t b) { return b == 0x5a; }));
+        }
     }
 }
 
@@ -242,6 +456,8 @@ TEST(VelmoraGlass, AFullRangeGlassFarFromTheEdgesTakesTheInnerLoops) {
     }
 }
 
+#if VELMORA_GLASS_CHECKS
+// Without the checks, the functions trust their arguments.
 TEST(VelmoraGlass, RefusesABadDescriptorFrameOrScratch) {
     const GlassBuffer glass = GlassBuffer::zeroed(3, 3);
     const velmora_glass good = descriptor_of(glass);
@@ -265,15 +481,126 @@ TEST(VelmoraGlass, RefusesABadDescriptorFrameOrScratch) {
     EXPECT_EQ(velmora_glass_apply(&good, nullptr, source.data(), target.data(), 2, 2), GLASS_APPLY_BAD_FRAME);
     EXPECT_EQ(velmora_glass_apply_band(&good, &frame, source.data(), target.data(), 0, -1, 2, 2),
               GLASS_APPLY_BAD_FRAME);
-    // A 3 x 3 glass without offsets reads just its own 3 x 3 pixels.
-    ASSERT_EQ(velmora_glass_scratch_size(&good, GLASS_PIXEL_ARGB8888), 36u);
-    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 35),
+    // A 3 x 3 glass without offsets keeps one drawn row of 3 pixels.
+    ASSERT_EQ(velmora_glass_scratch_size(&good, GLASS_PIXEL_ARGB8888), 12u);
+    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 11),
               GLASS_APPLY_NO_ROOM);
     EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, nullptr, 64),
               GLASS_APPLY_NO_ROOM);
     EXPECT_EQ(target, std::vector<std::uint8_t>(64, 1));
-    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 36),
+    EXPECT_EQ(velmora_glass_apply_in_place(&good, &frame, target.data(), 2, 2, scratch.data(), 12),
               GLASS_APPLY_OK);
+    // The same buffer as source and target, or a band inside the source.
+    EXPECT_EQ(velmora_glass_apply(&good, &frame, target.data(), target.data(), 2, 2), GLASS_APPLY_BAD_FRAME);
+    EXPECT_EQ(velmora_glass_apply_band(&good, &frame, target.data(), target.data() + 16, 1, 2, 2, 2),
+              GLASS_APPLY_BAD_FRAME);
+}
+
+TEST(VelmoraGlass, ADescriptorThatUnderstatesItsOffsetsReadsOnlyTheFrameAndTheScratch) {
+    // Frames and scratch of exactly their size (AddressSanitizer builds see
+    // any byte read past them). The descriptor claims offsets of at most 1;
+    // its pairs reach up to 40 pixels, across every edge of the frame.
+    std::mt19937 random(35);
+    const RgbaImage pattern = testing::random_picture(30, 20, 35);
+    GlassBuffer glass = GlassBuffer::zeroed(24, 16);
+    std::uniform_int_distribution<int> far(-40, 40);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            glass.set_pair(x, y, far(random), far(random));
+        }
+    }
+    velmora_glass d = descriptor_of(glass);
+    d.max_dx = 1;
+    d.max_dy = 1;
+    // In place, a pair reaching more than max_dy rows is left undrawn: the
+    // rows it would read may already hold the glass.
+    GlassBuffer within = glass;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            if (std::abs(within.pair(x, y).second) > 1) {
+                within.set_pair(x, y, 0, 0);
+            }
+        }
+    }
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        const int stride = 30 * f.format;
+        const glass_frame frame{30, 20, stride, f.format};
+        for (const auto& [cx, cy] : {std::pair{15, 10}, {0, 0}, {29, 19}, {3, 17}}) {
+            SCOPED_TRACE(::testing::Message() << cx << ", " << cy);
+            std::vector<std::uint8_t> source = to_frame(pattern, f.format, stride, 0);
+            source.pop_back();
+            std::vector<std::uint8_t> whole = source;
+            ASSERT_EQ(velmora_glass_apply(&d, &frame, source.data(), whole.data(), cx, cy), GLASS_APPLY_OK);
+            std::vector<std::uint8_t> expected =
+                to_frame(compose(pattern, glass, 24, 16, cx, cy), f.format, stride, 0);
+            expected.pop_back();
+            EXPECT_EQ(whole, expected) << "whole";
+            std::vector<std::uint8_t> band(static_cast<std::size_t>(5 * stride));
+            std::copy(source.begin() + 5 * stride, source.begin() + 10 * stride, band.begin());
+            ASSERT_EQ(velmora_glass_apply_band(&d, &frame, source.data(), band.data(), 5, 5, cx, cy),
+                      GLASS_APPLY_OK);
+            EXPECT_TRUE(std::equal(band.begin(), band.end(), expected.begin() + 5 * stride)) << "band";
+
+            std::vector<std::uint8_t> pixels = source;
+            std::vector<std::uint8_t> scratch(velmora_glass_scratch_size(&d, f.format));
+            ASSERT_EQ(velmora_glass_apply_in_place(&d, &frame, pixels.data(), cx, cy, scratch.data(),
+                                                   scratch.size()),
+                      GLASS_APPLY_OK);
+            expected = to_frame(compose(pattern, within, 24, 16, cx, cy), f.format, stride, 0);
+            expected.pop_back();
+            EXPECT_EQ(pixels, expected) << "in place";
+        }
+    }
+}
+
+#endif
+
+TEST(GlassApply, RowsPastTwoToTheThirtyFirstPixelsTakeTheirOwnPairs) {
+    // A 65535 x 65535 glass (8 GiB, mapped without memory behind it): the
+    // rows that land on a 16 x 8 frame lie past 2^31 pixels, the last one
+    // ends 2^33 bytes in. They must draw as a small glass of the same pairs.
+    constexpr std::size_t side = 65535;
+    const std::size_t size = GlassBuffer::header_size + 2 * side * side;
+    void* mapped =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        GTEST_SKIP() << "cannot map 8 GiB of address space";
+    }
+    auto* big = static_cast<std::uint8_t*>(mapped);
+    const GlassBuffer header = GlassBuffer::zeroed(0, 0);
+    std::copy(header.bytes().begin(), header.bytes().begin() + 2, big);
+    big[2] = big[4] = 0xff;
+    big[3] = big[5] = 0xff;
+    const RgbaImage pattern = testing::random_picture(16, 8, 31);
+    const std::vector<std::uint8_t> source = to_frame(pattern, GLASS_PIXEL_RGB565, 32, 0);
+    const glass_frame frame{16, 8, 32, GLASS_PIXEL_RGB565};
+    for (const std::size_t first_row : {std::size_t{40000}, side - 8}) {
+        SCOPED_TRACE(first_row);
+        GlassBuffer small = GlassBuffer::zeroed(16, 8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int dx = (x * 7 + y) % 5 - 2;
+                const int dy = (x + y * 3) % 5 - 2;
+                small.set_pair(x, y, dx, dy);
+                std::uint8_t* pair = big + GlassBuffer::header_size + 2 * ((first_row + y) * side + 100 + x);
+                pair[0] = static_cast<std::uint8_t>(dx);
+                pair[1] = static_cast<std::uint8_t>(dy);
+            }
+        }
+        // Glass pixel (100, first_row) lands on frame pixel (0, 0).
+        const int cx = static_cast<int>(side / 2) - 100;
+        const int cy = static_cast<int>(side / 2) - static_cast<int>(first_row);
+        std::vector<std::uint8_t> target = source;
+        ASSERT_EQ(glass_apply(big, size, &frame, source.data(), target.data(), cx, cy), GLASS_APPLY_OK);
+        std::vector<std::uint8_t> expected = source;
+        ASSERT_EQ(
+            glass_apply(small.bytes().data(), small.size(), &frame, source.data(), expected.data(), 8, 4),
+            GLASS_APPLY_OK);
+        EXPECT_NE(expected, source);
+        EXPECT_EQ(target, expected);
+    }
+    munmap(mapped, size);
 }
 
 TEST(GlassApply, RefusesWhatIsNoGlassOrNoFrameAndWritesNothing) {

@@ -101,8 +101,8 @@ TEST(CSource, SourceAndHeaderOfAGlass) {
         "/* Bytes in lens: the 14-byte header and two bytes per pixel. */\n"
         "#define VELMORA_GLASS_LENS_SIZE 3\n"
         "/* Scratch bytes to draw it in place on a frame of BYTES_PER_PIXEL-byte pixels:\n"
-        " * its rectangle grown by the largest offsets on every side. */\n"
-        "#define VELMORA_GLASS_LENS_SCRATCH_BYTES(BYTES_PER_PIXEL) (35UL * (unsigned "
+        " * max_dy + 1 of its rows, at most all of them. */\n"
+        "#define VELMORA_GLASS_LENS_SCRATCH_BYTES(BYTES_PER_PIXEL) (5UL * (unsigned "
         "long)(BYTES_PER_PIXEL))\n\n"
         "#ifdef VELMORA_GLASS_SHORT_NAMES\n#define LENS_WIDTH VELMORA_GLASS_LENS_WIDTH\n"
         "#define LENS_HEIGHT VELMORA_GLASS_LENS_HEIGHT\n#define LENS_SIZE VELMORA_GLASS_LENS_SIZE\n#endif\n\n"
@@ -122,9 +122,10 @@ TEST(CSource, SourceAndHeaderOfAGlass) {
         "VELMORA_GLASS_SECTION VELMORA_GLASS_ALIGN(8) const uint8_t lens[VELMORA_GLASS_LENS_SIZE] = {\n    "
         "0x00, "
         "0x88, 0xff\n};\n\n"
-        "const velmora_glass lens_glass = {VELMORA_GLASS_LENS_WIDTH, VELMORA_GLASS_LENS_HEIGHT, "
+        "const velmora_glass lens_glass = {VELMORA_GLASS_MAGIC, VELMORA_GLASS_VERSION, "
+        "VELMORA_GLASS_PAIRS_RAW, 0, VELMORA_GLASS_LENS_WIDTH, VELMORA_GLASS_LENS_HEIGHT, "
         "VELMORA_GLASS_LENS_CENTRE_X, VELMORA_GLASS_LENS_CENTRE_Y, VELMORA_GLASS_LENS_MAX_DX, "
-        "VELMORA_GLASS_LENS_MAX_DY, lens, VELMORA_GLASS_LENS_SIZE};\n";
+        "VELMORA_GLASS_LENS_MAX_DY, lens, VELMORA_GLASS_LENS_SIZE, 0};\n";
     ASSERT_GE(text.source.size(), tail.size());
     EXPECT_EQ(text.source.substr(text.source.size() - tail.size()), tail);
     EXPECT_NE(text.source.find("#ifndef VELMORA_GLASS_ALIGN\n"), std::string::npos);
@@ -148,7 +149,7 @@ TEST(CSource, LargestOffsetsAndAlignedPairs) {
     EXPECT_NE(
         text.header.find("#define VELMORA_GLASS_LENS_MAX_DX 9\n#define VELMORA_GLASS_LENS_MAX_DY 128\n"),
         std::string::npos);
-    EXPECT_NE(text.header.find("SCRATCH_BYTES(BYTES_PER_PIXEL) (5698UL *"), std::string::npos);  // 22 x 259
+    EXPECT_NE(text.header.find("SCRATCH_BYTES(BYTES_PER_PIXEL) (12UL *"), std::string::npos);  // 4 x 3
     // 2 lead bytes put byte 14 on 16.
     EXPECT_NE(text.header.find("extern const struct velmora_glass_lens_block {\n    uint8_t lead[2];\n"
                                "    uint8_t bytes[VELMORA_GLASS_LENS_SIZE];\n} velmora_glass_lens_block;\n"

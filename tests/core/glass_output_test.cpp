@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ fs::path fresh_folder(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
 }
 
 std::string read_text(const fs::path& file) {
@@ -142,6 +151,9 @@ TEST(OutputBytes, EachFileHoldsWhatItsRoleSays) {
                 case OutputRole::c_header:
                     EXPECT_EQ(files[i].bytes, c.header);
                     break;
+                case OutputRole::highlight:
+                    ADD_FAILURE() << "a highlight no glass asked for";
+                    break;
             }
         }
     }
@@ -162,6 +174,30 @@ TEST(WriteGlass, WritesEveryFileAndReturnsTheMainFilesSize) {
             EXPECT_EQ(read_text(file.file.path), file.bytes) << file.file.path;
         }
     }
+    fs::remove_all(dir);
+}
+
+// A binary glass with a highlight writes it beside, as one pair of files;
+// standard output and C source carry none.
+TEST(WriteGlass, AHighlightGoesBesideABinaryGlass) {
+    const fs::path dir = fresh_folder("glass_output_highlight");
+    const GlassBuffer glass = GlassBuffer::zeroed(3, 2);
+    const Highlight light{3, 2, {0, 9, 255, 1, 2, 3}};
+    GlassOutput output = glass_output_for(dir / "lens.bin");
+    output.highlight = true;
+    const std::vector<OutputFile> files = output_files(output);
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_EQ(files[1].role, OutputRole::highlight);
+    EXPECT_EQ(files[1].path, dir / "lens.highlight.bin");
+    write_glass(glass, output, &light);
+    const std::vector<std::uint8_t> bytes = highlight_file_bytes(light);
+    EXPECT_EQ(read_text(dir / "lens.highlight.bin"), std::string(bytes.begin(), bytes.end()));
+    const Highlight other{2, 2, {0, 0, 0, 0}};
+    EXPECT_THROW(write_glass(glass, output, &other), GlassError);
+    EXPECT_THROW(write_glass(glass, output, nullptr), GlassError);
+    GlassOutput out = output;
+    out.file = "-";
+    EXPECT_EQ(output_files(out).size(), 1U);
     fs::remove_all(dir);
 }
 
@@ -226,6 +262,25 @@ TEST(WriteGlass, RefusedCOutputWritesNothing) {
         }
         EXPECT_TRUE(fs::is_empty(dir)) << c.name << " " << c.header;
     }
+    fs::remove_all(dir);
+}
+
+// The source and header are written whole or not at all: a header that
+// cannot be written leaves the earlier source as it was.
+TEST(WriteGlass, APairIsWrittenWholeOrNotAtAll) {
+    const fs::path dir = fresh_folder("glass_output_pair");
+    std::ofstream(dir / "lens.c") << "earlier source";
+    const auto attempt = [&](const fs::path& header) {
+        GlassOutput output = glass_output_for(dir / "lens.c");
+        output.header = header;
+        EXPECT_THROW(write_glass(small_glass(), output), GlassError) << header;
+        EXPECT_EQ(read_text(dir / "lens.c"), "earlier source") << header;
+    };
+    attempt(dir / "missing" / "lens.h");
+    fs::create_directories(dir / "folder.h");
+    attempt(dir / "folder.h");
+    // (A FIFO that nobody reads is a row of tests/cli/output_names_test.cpp.)
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"folder.h", "lens.c"}));
     fs::remove_all(dir);
 }
 

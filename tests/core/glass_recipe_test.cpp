@@ -311,7 +311,9 @@ TEST(RecipeText, BrokenRecipesAreRefusedNamingFileFieldAndReason) {
         {"{" + head + R"("shape": "circle", "radius": "100"})",
          "recipe 'r.json': field 'radius': not a whole number: \"100\""},
         {"{" + head + R"("shape": "circle", "radius": 1e3})",
-         "recipe 'r.json': field 'radius': not a whole number: 1000.0"},
+         "recipe 'r.json': field 'radius': not a whole number as written: a whole number is written in "
+         "digits "
+         "alone (100, not 100.0 or 1e2)"},
         {"{" + head + R"("shape": "circle", "radius": 18446744073709551615})",
          "recipe 'r.json': field 'radius': out of range -9223372036854775807..9223372036854775807"},
         {"{" + head + R"("shape": "circle", "radius": 1, "strength": 101})",

@@ -28,7 +28,22 @@ const std::vector<GlassRecipe> samples{
     StrokePathRecipe{12, {"move(1, 1)", "lineto(5, 5)"}},
     OutlineRecipe{{"move(1, 1)", "lineto(5, 5)", "lineto(1, 5)"}, 20, 90},
     SvgRecipe{"logo.svg", 2, 1.5, 60, 80},
+    CircleRecipe{37, 12, 34, LensProfile::squircle, 9, 31, 1.25, 66, 200},
+    RoundedRectRecipe{9, 41, 27, 73, 19, LensProfile::concave, 7, 3, 2.5, 5, 10},
+    RingRecipe{25, 11, 99, 3, LensProfile::circle, 4, 0, 1.01, 100, 360},
+    StrokePathRecipe{12, {"move(1, 1)", "lineto(5, 5)"}, LensProfile::circle, 3, 8, 3.0, 1, 0},
+    OutlineRecipe{
+        {"move(1, 1)", "lineto(5, 5)", "lineto(1, 5)"}, 20, 90, LensProfile::squircle, 2, 9, 1.7, 40, 45},
+    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, false, false, LensProfile::concave, 30, 12, 1.33, 70, 300},
+    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, true, true},
 };
+
+// Whether the recipe file holds the field: a classic recipe leaves the lens
+// fields out.
+template <class Recipe>
+bool written(const RecipeField<Recipe>& field, const Recipe& recipe) {
+    return field_in_use(field, recipe);
+}
 
 // Recipes are compared by their text, which holds every field and reads
 // well when they differ.
@@ -52,7 +67,16 @@ TEST(RecipeFields, LeftOutFieldsAreMissingOrTakeTheirDefault) {
                     const std::string key(At::field.key);
                     SCOPED_TRACE(std::string(RecipeKind<Recipe>::shape) + " " + key);
                     Json without = whole;
-                    ASSERT_EQ(without.erase(key), 1U);
+                    ASSERT_EQ(without.erase(key), written(At::field, recipe) ? 1U : 0U);
+                    if (!written(At::field, recipe)) {
+                        return;
+                    }
+                    if (At::field.kind == FieldKind::profile) {
+                        // Without its profile the recipe is classic, and its
+                        // other lens fields are no longer its own.
+                        EXPECT_EQ(refusal(without), "");
+                        return;
+                    }
                     if (At::field.required) {
                         EXPECT_EQ(refusal(without), "recipe 'r.json': field '" + key + "': missing");
                         return;
@@ -74,6 +98,9 @@ TEST(RecipeFields, BoundedNumbersAreReadUpToTheirBoundsAndRefusedBeyond) {
                 const Json whole = Json::parse(recipe_text(recipe));
                 for_each_field<Recipe>([&]<class At>(At) {
                     constexpr const RecipeField<Recipe>& field = At::field;
+                    if (!written(field, recipe)) {
+                        return;
+                    }
                     if constexpr (field.kind == FieldKind::whole || field.kind == FieldKind::percent ||
                                   field.kind == FieldKind::whole_or_all) {
                         const std::string key(field.key);
@@ -104,8 +131,46 @@ TEST(RecipeFields, BoundedNumbersAreReadUpToTheirBoundsAndRefusedBeyond) {
             },
             sample);
     }
-    // The sliders of five kinds at both ends, the stroke and the SVG path.
-    EXPECT_EQ(bounds, 5 * 2 * 2 + 2);
+    // The sliders of five kinds at both ends, the stroke and the SVG path, in
+    // both samples of each kind; in the optical samples the highlight,
+    // bezel, thickness and light of six kinds at both ends; the SVG sample
+    // with strokes and crop adds its path and sliders.
+    EXPECT_EQ(bounds, 2 * (5 * 2 * 2 + 2) + 6 * 4 * 2 + (2 * 2 + 1));
+}
+
+// A real field is read inside its bounds and refused at and beyond them:
+// the index above 1 and at most 3, the scale above 0.
+TEST(RecipeFields, RealNumbersAreHeldToTheirBounds) {
+    const auto with = [](const GlassRecipe& recipe, const std::string& key, double value) {
+        Json json = Json::parse(recipe_text(recipe));
+        json[key] = value;
+        return json;
+    };
+    const CircleRecipe optical{37, 12, 34, LensProfile::squircle, 9, 31, 1.25, 66, 200};
+    EXPECT_EQ(refusal(with(optical, "index", 3.0)), "");
+    EXPECT_EQ(refusal(with(optical, "index", 1.0000001)), "");
+    EXPECT_EQ(refusal(with(optical, "index", 1.0)),
+              "recipe 'r.json': field 'index': not a number above 1 and at most 3: 1.0");
+    EXPECT_EQ(refusal(with(optical, "index", 3.5)),
+              "recipe 'r.json': field 'index': not a number above 1 and at most 3: 3.5");
+    const SvgRecipe svg{"logo.svg", 2, 1.5, 60, 80};
+    EXPECT_EQ(refusal(with(svg, "scale", 0.0)), "recipe 'r.json': field 'scale': not a number above 0: 0.0");
+}
+
+TEST(RecipeFields, ProfilesAreReadByTheirWords) {
+    Json json = Json::parse(recipe_text(CircleRecipe{37, 12, 34, LensProfile::concave}));
+    EXPECT_EQ(json.at("profile"), "concave");
+    for (const std::string_view word : lens_profile_words) {
+        json["profile"] = std::string(word);
+        const GlassRecipe read = parse_recipe(json.dump(), "r.json");
+        EXPECT_EQ(lens_profile_word(std::get<CircleRecipe>(read).profile), word);
+    }
+    json["profile"] = "convex";
+    EXPECT_EQ(refusal(json),
+              "recipe 'r.json': field 'profile': not a profile (classic, circle, squircle or concave): "
+              "\"convex\"");
+    json["profile"] = 1;
+    EXPECT_NE(refusal(json), "");
 }
 
 }  // namespace

@@ -67,6 +67,50 @@ const DrawnFile drawn_files[] = {
   <g visibility="hidden"><rect x="60" y="60" width="10" height="10" visibility="visible" fill="rgba(0,0,0,0.6)"/></g>
   <rect x="75" y="75" width="10" height="10" fill="#0000"/>
 </svg>)svg"},
+    {"internal_entities_of_the_doctype_in_content_and_attributes",
+     R"svg(<?xml version="1.0" standalone="no"?>
+<!-- drawn by hand -->
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd" [
+  <!ENTITY ns_svg "http://www.w3.org/2000/svg">
+  <!ENTITY Shape "<rect x='10' y='10' width='30' height='30'/>">
+  <!ENTITY half "45">
+  <!ENTITY d "M60 10 h30 v&half; z">
+  <!ENTITY % local "ignored">
+]>
+<svg xmlns="&ns_svg;" width="100" height="100">&Shape;<path d="&d;"/><!-- &Shape; --></svg>)svg"},
+    {"attribute_selectors_and_child_and_descendant_combinators",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+  <style>rect[fill] { fill-opacity: 0 } svg > circle { display: none }
+    g > path[data-k~="b"] { fill: none } g path#q { fill: none } [id^=hid] { display: none }
+    svg>g>rect[x='55'][y="55"] { fill: none }</style>
+  <rect x="5" y="5" width="40" height="40" fill="black"/>
+  <rect x="55" y="5" width="40" height="40"/>
+  <circle cx="25" cy="75" r="20"/>
+  <g><circle cx="75" cy="75" r="20"/><rect x="55" y="55" width="10" height="10"/></g>
+  <g><path data-k="a b" d="M5 50 h40 v5 h-40 z"/><path data-k="ab" d="M5 90 h40 v5 h-40 z"/></g>
+  <g><g><path id="q" d="M50 45 h40 v5 h-40 z"/></g></g>
+  <path id="hidden1" d="M0 0 h100 v100 h-100 z"/>
+</svg>)svg"},
+    {"switch_draws_its_first_child_whose_conditions_hold",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+  <switch><rect requiredExtensions="http://example.com/ext" width="100" height="100"/>
+    <circle cx="30" cy="30" r="25"/><rect x="60" y="60" width="30" height="30"/></switch>
+  <switch><rect width="100" height="100" display="none"/><rect x="60" y="5" width="30" height="30"/></switch>
+</svg>)svg"},
+    {"prefix_bound_to_svg_and_elements_of_another_namespace",
+     R"svg(<s:svg xmlns:s="http://www.w3.org/2000/svg" xmlns:f="http://example.com/f" width="100" height="100">
+  <s:rect x="10" y="10" width="40" height="40"/>
+  <f:rect x="60" y="60" width="30" height="30"/>
+  <rect xmlns="http://example.com/f" x="60" y="10" width="30" height="30"/>
+  <s:g><s:circle cx="30" cy="75" r="15"/></s:g>
+</s:svg>)svg"},
+    {"css_transform_in_a_sheet_and_a_style_where_no_attribute_is",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="100">
+  <style>#b{transform: translate(50px, 10px) rotate(45deg)} #c{transform: translate(500px, 0)}</style>
+  <rect id="b" width="30" height="20"/>
+  <rect width="20" height="15" style="transform: translateY(60px) scale(1.5, 2) skewX(10deg)"/>
+  <rect id="c" x="90" y="70" width="20" height="20" transform="rotate(3)"/>
+</svg>)svg"},
 };
 
 using testing::flattened_polygons;

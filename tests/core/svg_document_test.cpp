@@ -71,6 +71,17 @@ TEST(SvgDocumentStyle, FillRuleAsAViewerCascadesIt) {
          R"svg(<style type="text/sass">.d{fill-rule:evenodd}</style><style>g .d, .d:hover, [x] {fill-rule:evenodd} .e{fill-rule:bogus}</style>)svg"
          R"svg(<path class="c" d="M0 0h1v1z"/><path class="d" d="M0 0h1v1z"/><g fill-rule="evenodd"><path class="e" d="M0 0h1v1z"/></g></svg>)svg",
          "ENE"},
+        // The selectors of one block share its declarations, each with its
+        // own weight: the heaviest that matches decides against other blocks.
+        {R"svg(<svg><style>path, #a {fill-rule:nonzero} .c{fill-rule:evenodd}</style>)svg"
+         R"svg(<path id="a" class="c" d="M0 0h1v1z"/><path class="c" d="M0 0h1v1z"/></svg>)svg",
+         "NE"},
+        {R"svg(<svg><style>.c{fill-rule:evenodd} path, .c.c, * {fill-rule:nonzero; fill-rule:evenodd; fill-rule:nonzero}</style>)svg"
+         R"svg(<path class="c c c" d="M0 0h1v1z"/><path class="d" d="M0 0h1v1z"/></svg>)svg",
+         "NN"},
+        // At-rules end at their semicolon, also one after another.
+        {R"svg(<svg><style>@x;@y;@charset "a{";.c{fill-rule:evenodd}</style><path class="c" d="M0 0h1v1z"/></svg>)svg",
+         "E"},
         {R"svg(<svg><style>* {fill-rule:evenodd}</style><path d="M0 0h1v1z"/></svg>)svg", "E"},
         {R"svg(<svg><style>.c{fill-rule:evenodd</style><path class="c" d="M0 0h1v1z"/></svg>)svg", "E"},
         {R"svg(<svg><style>.c{;fill-rule:;} @import "x.css"; .x{fill:red} .c{fill-rule:evenodd}</style><path class="c" d="M0 0h1v1z"/></svg>)svg",
@@ -468,6 +479,77 @@ TEST(SvgDocumentHostile, LoopsAndExpansionsEndOrAreRefused) {
     EXPECT_EQ(circles.instances.size(), 2u);
     ASSERT_EQ(circles.elements.back().clips.size(), 1u);
     EXPECT_EQ(circles.elements.back().clips[0]->paths.size(), 1u);
+}
+
+// Entities of the DOCTYPE are expanded, within limits that stop a file of
+// entities naming each other many times over.
+TEST(SvgDocumentEntities, ExpandedWithinTheirLimits) {
+    const SvgDocument d = read_svg_document(
+        "<!DOCTYPE svg [<!ENTITY a \"M0 0 h10 v10 z\"><!ENTITY b \"<path d='&a;'/><path d='&a;'/>\">]>\n"
+        "<svg>&b;<rect width='&c;' height='5'/></svg>");
+    EXPECT_EQ(d.paths.size(), 2u) << "an undeclared entity is left as it is";
+
+    std::string bomb = "<!DOCTYPE svg [<!ENTITY l0 \"lollollollol\">";
+    for (int i = 1; i < 10; ++i) {
+        bomb += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) {
+            bomb += "&l" + std::to_string(i - 1) + ";";
+        }
+        bomb += "\">";
+    }
+    bomb += "]><svg><text>&l9;</text></svg>";
+    std::string many = "<!DOCTYPE svg [";
+    for (int i = 0; i <= 10'000; ++i) {
+        many += "<!ENTITY e" + std::to_string(i) + " 'x'>";
+    }
+    many += "]><svg/>";
+    const struct {
+        std::string text;
+        std::string reason;
+    } refused[] = {
+        {bomb, "not an SVG file: its entities expand beyond 16 MiB"},
+        {"<!DOCTYPE svg [<!ENTITY a '&b;'><!ENTITY b '&a;'>]><svg>&a;</svg>",
+         "not an SVG file: an entity of its DOCTYPE names itself"},
+        {many, "not an SVG file: its DOCTYPE declares more than 10,000 entities"},
+        {"<!DOCTYPE svg [<!ENTITY a 'x>]><svg/>",
+         "not an SVG file: its DOCTYPE has a quote that is never closed"},
+    };
+    for (const auto& r : refused) {
+        try {
+            read_svg_document(r.text);
+            ADD_FAILURE() << "read: " << r.reason;
+        } catch (const GlassError& e) {
+            EXPECT_EQ(std::string(e.what()), r.reason);
+        }
+    }
+}
+
+// The page: the root's size, or its view box's; a root of no size draws
+// nothing, as a viewer shows nothing of it.
+TEST(SvgDocumentPage, RootSizeIsThePageAndNoSizeDrawsNothing) {
+    const struct {
+        const char* root;
+        std::optional<Point> page;
+        std::size_t paths;
+    } cases[] = {
+        {R"(<svg width="120" height="80">)", Point{120, 80}, 1},
+        {R"(<svg viewBox="0 0 50 40" width="100">)", Point{100, 80}, 1},
+        {R"(<svg width="2in" height="1in" viewBox="0 0 10 10">)", Point{192, 96}, 1},
+        {R"(<svg>)", std::nullopt, 1},
+        {R"(<svg width="0" height="0">)", Point{0, 0}, 0},
+        {R"(<svg width="100" height="0mm" viewBox="0 0 10 10">)", Point{0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        const SvgDocument d =
+            read_svg_document(std::string(c.root) + R"(<rect width="10" height="10"/></svg>)");
+        EXPECT_EQ(d.paths.size(), c.paths);
+        ASSERT_EQ(d.page.has_value(), c.page.has_value());
+        if (c.page) {
+            EXPECT_DOUBLE_EQ(d.page->x, c.page->x);
+            EXPECT_DOUBLE_EQ(d.page->y, c.page->y);
+        }
+    }
 }
 
 }  // namespace

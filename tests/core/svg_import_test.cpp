@@ -75,7 +75,7 @@ TEST(SvgDocumentReading, FindsTheDrawablesAViewerDraws) {
          {{"path", "path#kept"}, {{"text", 1}, {"image", 1}}}},
         {R"(<svg><metadata><rdf:RDF><path d="M0 0 L1 1"/></rdf:RDF></metadata><inkscape:path d="M0 0 L1 1"/></svg>)",
          {{}, {}}},
-        // Entities a DTD declares are never expanded.
+        // Entities a DTD declares are expanded; text stays left out.
         {"<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
          "<svg><path d=\"M0 0 L1 1\"/><text>&b;&b;&b;&b;</text></svg>",
          {{"path"}, {{"text", 1}}}},

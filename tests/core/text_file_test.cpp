@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "glass/errors.h"
+#include "support/utf8.h"
 
 namespace fs = std::filesystem;
 

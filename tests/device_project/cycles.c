@@ -1,30 +1,37 @@
 /*
- * Counts the instructions the applier spends per glass pixel on a Cortex-M4,
- * next to a memcpy of the same rectangle, for each pixel format. Run it on
- * QEMU with -icount shift=0, where every instruction takes one nanosecond of
- * the emulated clock: SysTick, counting the 25 MHz processor clock, then
- * ticks once per 40 instructions; a loop of known length calibrates that.
- * The glass is drawn in the middle of a 420 x 420 frame, where neither it
- * nor the 128 pixels around it that glass_apply must allow for reach the
- * frame's edge.
+ * Counts the instructions the applier spends per glass pixel on a Cortex-M4
+ * for a 201 x 201 lens, raw and compressed, in each pixel format, on screens of 320 x 240 and
+ * 480 x 272, at the screen's centre and at its top-left corner (a quarter of
+ * the lens on the screen), drawn four ways: whole (onto a second frame), in
+ * bands of 27 rows, into an area buffer of the lens's box grown by its
+ * reach, and in place; next to a memcpy of the same pixels. Run it on QEMU
+ * with -icount shift=0, where every instruction takes one nanosecond of the
+ * emulated clock: SysTick, counting the 25 MHz processor clock, then ticks
+ * once per 40 instructions; a loop of known length calibrates that.
  */
 #include <stdint.h>
 #include <string.h>
 
-#include "big_lens.h"
+#include "lens.h"
+#include "lens_rle.h"
 #include "semihosting.h"
 #include "velmora_glass.h"
 
-#define WIDTH 420
-#define HEIGHT 420
-#define ROUNDS 8
+#define MAX_WIDTH 480
+#define MAX_HEIGHT 272
+#define BAND_ROWS 27
+#define ROUNDS 2
 
 #define SYST_CSR (*(volatile uint32_t*)0xE000E010u)
 #define SYST_RVR (*(volatile uint32_t*)0xE000E014u)
 #define SYST_CVR (*(volatile uint32_t*)0xE000E018u)
 
-static uint8_t source[WIDTH * HEIGHT * 4];
-static uint8_t target[WIDTH * HEIGHT * 4];
+static uint8_t source[MAX_WIDTH * MAX_HEIGHT * 4];
+static uint8_t target[MAX_WIDTH * MAX_HEIGHT * 4];
+static uint8_t band[MAX_WIDTH * BAND_ROWS * 4];
+static uint8_t scratch[VELMORA_GLASS_LENS_SCRATCH_BYTES(4)];
+static uint32_t calibration_ticks;
+static int failed;
 
 static uint32_t ticks_now(void) {
     return SYST_CVR;
@@ -40,24 +47,123 @@ static void count_down(uint32_t n) {
     __asm__ volatile("1: subs %0, %0, #1\n bne 1b" : "+r"(n) : : "cc");
 }
 
-static void print_tenths(const char* label, uint32_t tenths) {
-    char line[64];
-    char* to = line;
+static char* append(char* to, const char* text) {
+    while (*text != '\0') {
+        *to++ = *text++;
+    }
+    return to;
+}
+
+/* Appends ticks as instructions per pixel, in tenths, right-aligned in 7. */
+static char* append_cost(char* to, uint32_t ticks, uint32_t pixels) {
+    /* instructions = ticks * 2000000 / calibration_ticks */
+    uint32_t tenths = (uint32_t)((uint64_t)ticks * 20000000u / calibration_ticks / pixels);
     char digits[12];
     int count = 0;
     uint32_t whole = tenths / 10u;
-    while (*label != '\0') {
-        *to++ = *label++;
-    }
     do {
         digits[count++] = (char)('0' + whole % 10u);
         whole /= 10u;
     } while (whole != 0u);
+    for (int pad = count; pad < 4; ++pad) {
+        *to++ = ' ';
+    }
     while (count > 0) {
         *to++ = digits[--count];
     }
     *to++ = '.';
     *to++ = (char)('0' + tenths % 10u);
+    return to;
+}
+
+static int32_t max32(int32_t a, int32_t b) {
+    return a > b ? a : b;
+}
+
+static int32_t min32(int32_t a, int32_t b) {
+    return a < b ? a : b;
+}
+
+/* One line of the table: a glass, a format, a screen and a place. */
+static void measure(const char* glass_name, const velmora_glass* glass, glass_pixel_format format,
+                    const char* format_name, int32_t width, int32_t height, int32_t cx, int32_t cy,
+                    const char* place_name) {
+    const int32_t bytes = (int32_t)format;
+    const glass_frame frame = {width, height, width * bytes, format};
+    /* The glass's pixels on the screen, and the area buffer: its box grown
+     * by its reach, within the screen. */
+    const int32_t left = cx - glass->centre_x;
+    const int32_t top = cy - glass->centre_y;
+    const int32_t x0 = max32(0, left), x1 = min32(width, left + glass->width);
+    const int32_t y0 = max32(0, top), y1 = min32(height, top + glass->height);
+    const int32_t ax0 = max32(0, left - glass->max_dx),
+                  ax1 = min32(width, left + glass->width + glass->max_dx);
+    const int32_t ay0 = max32(0, top - glass->max_dy),
+                  ay1 = min32(height, top + glass->height + glass->max_dy);
+    const glass_frame area = {ax1 - ax0, ay1 - ay0, (ax1 - ax0) * bytes, format};
+    const uint32_t pixels = (uint32_t)ROUNDS * (uint32_t)(x1 - x0) * (uint32_t)(y1 - y0);
+    uint32_t whole_ticks, band_ticks = 0, area_ticks = 0, place_ticks, copy_ticks, start, r;
+    int32_t y, b;
+    char line[128];
+    char* to = line;
+
+    memcpy(target, source, (size_t)frame.stride * (size_t)height);
+    start = ticks_now();
+    for (r = 0; r < ROUNDS; ++r) {
+        failed |= velmora_glass_apply(glass, &frame, source, target, cx, cy) != GLASS_APPLY_OK;
+    }
+    whole_ticks = ticks_since(start);
+
+    for (r = 0; r < ROUNDS; ++r) {
+        for (b = 0; b < height; b += BAND_ROWS) {
+            const int32_t rows = min32(BAND_ROWS, height - b);
+            memcpy(band, source + (size_t)b * (size_t)frame.stride, (size_t)rows * (size_t)frame.stride);
+            start = ticks_now();
+            failed |=
+                velmora_glass_apply_band(glass, &frame, source, band, b, rows, cx, cy) != GLASS_APPLY_OK;
+            band_ticks += ticks_since(start);
+        }
+    }
+
+    for (r = 0; r < ROUNDS; ++r) {
+        for (y = ay0; y < ay1; ++y) {
+            memcpy(target + (size_t)(y - ay0) * (size_t)area.stride,
+                   source + (size_t)y * (size_t)frame.stride + (size_t)ax0 * (size_t)bytes,
+                   (size_t)area.stride);
+        }
+        start = ticks_now();
+        failed |= velmora_glass_apply_area(glass, &area, ax0, ay0, target, cx, cy, scratch, sizeof scratch) !=
+                  GLASS_APPLY_OK;
+        area_ticks += ticks_since(start);
+    }
+
+    memcpy(target, source, (size_t)frame.stride * (size_t)height);
+    start = ticks_now();
+    for (r = 0; r < ROUNDS; ++r) {
+        failed |= velmora_glass_apply_in_place(glass, &frame, target, cx, cy, scratch, sizeof scratch) !=
+                  GLASS_APPLY_OK;
+    }
+    place_ticks = ticks_since(start);
+
+    start = ticks_now();
+    for (r = 0; r < ROUNDS; ++r) {
+        for (y = y0; y < y1; ++y) {
+            const size_t at = (size_t)y * (size_t)frame.stride + (size_t)x0 * (size_t)bytes;
+            memcpy(target + at, source + at, (size_t)(x1 - x0) * (size_t)bytes);
+        }
+    }
+    copy_ticks = ticks_since(start);
+
+    to = append(to, glass_name);
+    to = append(to, format_name);
+    to = append(to, width == 320 ? " 320x240 " : " 480x272 ");
+    to = append(to, place_name);
+    to = append_cost(to, whole_ticks, pixels);
+    to = append_cost(to, band_ticks, pixels);
+    to = append_cost(to, area_ticks, pixels);
+    to = append_cost(to, place_ticks, pixels);
+    to = append_cost(to, copy_ticks, pixels);
+    *to++ = '\n';
     *to = '\0';
     semihosting_write0(line);
 }
@@ -66,12 +172,11 @@ int main(void) {
     static const struct {
         glass_pixel_format format;
         const char* name;
-    } formats[] = {{GLASS_PIXEL_RGB565, "RGB565  "},
-                   {GLASS_PIXEL_RGB888, "RGB888  "},
-                   {GLASS_PIXEL_ARGB8888, "ARGB8888"}};
-    const uint32_t pixels = (uint32_t)ROUNDS * VELMORA_GLASS_BIG_LENS_WIDTH * VELMORA_GLASS_BIG_LENS_HEIGHT;
-    uint32_t calibration_ticks, start, i, f;
-    int failed = 0;
+    } formats[] = {{GLASS_PIXEL_RGB565, " RGB565  "},
+                   {GLASS_PIXEL_RGB888, " RGB888  "},
+                   {GLASS_PIXEL_ARGB8888, " ARGB8888"}};
+    static const int32_t screens[][2] = {{320, 240}, {480, 272}};
+    uint32_t start, i, f, s;
 
     for (i = 0; i < sizeof source; ++i) {
         source[i] = (uint8_t)(i * 7u + (i >> 9));
@@ -83,47 +188,18 @@ int main(void) {
     count_down(1000000u);
     calibration_ticks = ticks_since(start);
 
-    semihosting_write0("instructions per glass pixel (big_lens, 161 x 161):\n");
+    semihosting_write0("instructions per glass pixel (201 x 201 lens on the screen):\n");
+    semihosting_write0("glass  format   screen  place     whole   band   area  place memcpy\n");
     for (f = 0; f < sizeof formats / sizeof formats[0]; ++f) {
-        const int32_t bytes = (int32_t)formats[f].format;
-        const glass_frame frame = {WIDTH, HEIGHT, WIDTH * bytes, formats[f].format};
-        const uint32_t row = (uint32_t)VELMORA_GLASS_BIG_LENS_WIDTH * (uint32_t)bytes;
-        const uint8_t* from = source +
-                              (uint32_t)(HEIGHT / 2 - VELMORA_GLASS_BIG_LENS_CENTRE_Y) * frame.stride +
-                              (uint32_t)(WIDTH / 2 - VELMORA_GLASS_BIG_LENS_CENTRE_X) * (uint32_t)bytes;
-        uint32_t apply_ticks, plain_ticks, copy_ticks, r, y;
-
-        memcpy(target, source, sizeof target);
-        start = ticks_now();
-        for (r = 0; r < ROUNDS; ++r) {
-            failed |= velmora_glass_apply(&big_lens_glass, &frame, source, target, WIDTH / 2, HEIGHT / 2) !=
-                      GLASS_APPLY_OK;
+        for (s = 0; s < sizeof screens / sizeof screens[0]; ++s) {
+            const int32_t w = screens[s][0];
+            const int32_t h = screens[s][1];
+            measure("raw  ", &lens_glass, formats[f].format, formats[f].name, w, h, w / 2, h / 2, "centre");
+            measure("raw  ", &lens_glass, formats[f].format, formats[f].name, w, h, 0, 0, "corner");
+            measure("rle  ", &lens_rle_glass, formats[f].format, formats[f].name, w, h, w / 2, h / 2,
+                    "centre");
+            measure("rle  ", &lens_rle_glass, formats[f].format, formats[f].name, w, h, 0, 0, "corner");
         }
-        apply_ticks = ticks_since(start);
-
-        start = ticks_now();
-        for (r = 0; r < ROUNDS; ++r) {
-            failed |= glass_apply(big_lens, VELMORA_GLASS_BIG_LENS_SIZE, &frame, source, target, WIDTH / 2,
-                                  HEIGHT / 2) != GLASS_APPLY_OK;
-        }
-        plain_ticks = ticks_since(start);
-
-        start = ticks_now();
-        for (r = 0; r < ROUNDS; ++r) {
-            for (y = 0; y < VELMORA_GLASS_BIG_LENS_HEIGHT; ++y) {
-                memcpy(target + (from - source) + y * frame.stride, from + y * frame.stride, row);
-            }
-        }
-        copy_ticks = ticks_since(start);
-
-        /* instructions = ticks * 2000000 / calibration_ticks; in tenths per pixel. */
-        semihosting_write0(formats[f].name);
-        print_tenths("  velmora_glass_apply ",
-                     (uint32_t)((uint64_t)apply_ticks * 20000000u / calibration_ticks / pixels));
-        print_tenths("  glass_apply ",
-                     (uint32_t)((uint64_t)plain_ticks * 20000000u / calibration_ticks / pixels));
-        print_tenths("  memcpy ", (uint32_t)((uint64_t)copy_ticks * 20000000u / calibration_ticks / pixels));
-        semihosting_write0("\n");
     }
     return failed;
 }

@@ -1,8 +1,7 @@
 /*
- * Draws each glass on the 120 x 90 picture bg.rgba (read from the host) at a
- * few places, one inside the frame and others across its edges, as
- * ARGB8888 (whose pixels are copied whole, so the RGBA bytes serve) and as
- * RGB565, in three ways: onto a second whole frame, band by band into a
+ * Draws each glass (lens_rle is the lens compressed) on the 120 x 90 picture bg.rgba (read from the host) at
+ * a few places, one inside the frame and others across its edges, as ARGB8888 (whose pixels are copied whole,
+ * so the RGBA bytes serve) and as RGB565, in three ways: onto a second whole frame, band by band into a
  * partial buffer of 16 rows, and in place with the scratch size the glass's
  * header states. Each frame goes back to the host as
  * NAME-CX-CY-WAY.rgba / .565 for WAY whole, band and inplace.
@@ -11,6 +10,7 @@
 #include <string.h>
 
 #include "lens.h"
+#include "lens_rle.h"
 #include "panel.h"
 #include "semihosting.h"
 #include "velmora_glass.h"
@@ -105,8 +105,8 @@ static int draw_all_ways(const char* name, const velmora_glass* glass, const gla
 
 int main(void) {
     static const int32_t places[][2] = {{60, 45}, {10, 5}, {115, 80}, {0, 45}};
-    const velmora_glass* glasses[2];
-    const char* names[2] = {"lens", "panel"};
+    const velmora_glass* glasses[3];
+    const char* names[3] = {"lens", "panel", "lens_rle"};
     glass_frame argb = {WIDTH, HEIGHT, WIDTH * 4, GLASS_PIXEL_ARGB8888};
     glass_frame rgb565 = {WIDTH, HEIGHT, WIDTH * 2, GLASS_PIXEL_RGB565};
     int file = semihosting_open("bg.rgba", SEMIHOSTING_READ_BINARY);
@@ -114,13 +114,14 @@ int main(void) {
     unsigned g, p, i;
     glasses[0] = &lens_glass;
     glasses[1] = &panel_glass;
+    glasses[2] = &lens_rle_glass;
     if (file < 0 || !semihosting_read(file, picture, sizeof picture)) {
         semihosting_write0("cannot read bg.rgba\n");
         return 1;
     }
     semihosting_close(file);
 
-    for (g = 0; g < 2; ++g) {
+    for (g = 0; g < 3; ++g) {
         for (p = 0; p < sizeof places / sizeof places[0]; ++p) {
             memcpy(source, picture, sizeof picture);
             failed |= draw_all_ways(names[g], glasses[g], &argb, places[p][0], places[p][1], ".rgba");

@@ -143,13 +143,13 @@ void DesignerWindowTest::tab_order_follows_the_eye_data() {
     const QStringList tail{"save_path_entry",   "browse_button", "save_button",   "reset_button",
                            "open_glass_button", "zoom_selector", "outline_check", "background_button"};
     QTest::newRow("circle") << "Circle"
-                            << QStringList{"shape_selector", "radius_entry", "distortion_slider",
-                                           "region_slider", "show_fg_check"} +
+                            << QStringList{"shape_selector", "radius_entry",  "distortion_slider",
+                                           "region_slider",  "profile_combo", "show_fg_check"} +
                                    tail;
     QTest::newRow("rounded rectangle")
         << "Rounded Rectangle"
-        << QStringList{"shape_selector", "radius_entry",      "width_entry",
-                       "height_entry",   "distortion_slider", "region_slider"} +
+        << QStringList{"shape_selector",    "radius_entry",  "width_entry",  "height_entry",
+                       "distortion_slider", "region_slider", "profile_combo"} +
                tail;
 }
 

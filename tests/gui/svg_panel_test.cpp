@@ -472,8 +472,9 @@ void SvgPanelTest::all_paths_saves_what_glassgen_makes_of_the_whole_drawing() {
     QCOMPARE(panel().load_svg_glass->width(), 138);
     QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
     w_->click("save_button");
-    const QByteArray cli =
-        w_->glassgen({"svg", "pieces.svg", "--path", "all", "--strength", "60", "--area", "100"}, "cli.bin");
+    const QByteArray cli = w_->glassgen(
+        {"svg", "pieces.svg", "--path", "all", "--no-strokes", "--strength", "60", "--area", "100"},
+        "cli.bin");
     QVERIFY(!cli.isEmpty());
     QCOMPARE(w_->read_file(w_->path("glass_data.bin")), cli);
 }

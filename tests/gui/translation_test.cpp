@@ -327,12 +327,22 @@ void TranslationTest::main_window_speaks_english_throughout() {
              w.click("save_button");
          },
          nomove},
+        {"the pattern shown again",
+         [](WindowFixture& w) { w.app->preview.auto_display_bg_image(glass::get_pattern_rgba_data()); },
+         QStringLiteral("Showing the BG picture: 400 x 400 pixels")},
         {"save to a file named like a message",
          [saved](WindowFixture& w) {
              type_text(w.widget<QLineEdit>("save_path_entry"), saved);
              w.click("save_button");
          },
          saved},
+        // A name that is a message as a whole, after the line's own words.
+        {"save to a file named exactly like a message",
+         [](WindowFixture& w) {
+             type_text(w.widget<QLineEdit>("save_path_entry"), QString::fromUtf8("未知错误"));
+             w.click("save_button");
+         },
+         QString::fromUtf8("Circle glass data saved as a binary file to: 未知错误")},
         {"save into a folder that is missing",
          [missing_folder](WindowFixture& w) {
              type_text(w.widget<QLineEdit>("save_path_entry"), missing_folder);
@@ -352,6 +362,9 @@ void TranslationTest::main_window_speaks_english_throughout() {
         // The status bar after each step is what the designer read last;
         // the console and the boxes keep everything said.
         texts << status->text() << status->toolTip() << console_texts(w.lines) << asked_texts(w.dialogs);
+        for (const char* name : {"shortcut_hint", "position_label"}) {
+            texts << w.widget<QLabel>(name)->text();
+        }
         const QString all = texts.join(QLatin1Char('\n'));
         QVERIFY2(all.contains(c.shown), qPrintable(QString::fromLatin1(c.name) + ": " + all));
         check_english(texts);

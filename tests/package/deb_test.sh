@@ -3,10 +3,11 @@
 # them with lintian and appstreamcli, unpacks them with dpkg -x into a
 # temporary folder and runs glassgen from there:
 #   velmora-glass      the window programs, their desktop entries, icons, man
-#                      pages and AppStream metainfo
-#   velmora-glass-dev  glassgen with its data files, man page and completion,
-#                      the CMake package, the core library, the headers under
-#                      include/velmora-glass and the C applier
+#                      pages and AppStream metainfo, and glassgen with its data
+#                      files, man page and completion
+#   velmora-glass-dev  the CMake package, the core library (stripped), the
+#                      headers under include/velmora-glass and the C applier;
+#                      it depends on velmora-glass, never the other way round
 set -euo pipefail
 BUILD_DIR=$1
 VERSION=$2
@@ -29,13 +30,12 @@ for deb in "$DESKTOP" "$DEV"; do
   dpkg-deb -f "$deb" Description | grep -q ';' && fail "$deb: a ';' in the description"
 done
 DEPENDS=$(dpkg-deb -f "$DESKTOP" Depends)
-for needed in libqt6widgets6 qt6-qpa-plugins fonts-noto-cjk "velmora-glass-dev (= $VERSION)"; do
+for needed in libqt6widgets6 qt6-qpa-plugins fonts-noto-cjk libre2 libpng16; do
   grep -qF "$needed" <<< "$DEPENDS" || fail "velmora-glass Depends lacks $needed: $DEPENDS"
 done
+grep -qF velmora-glass-dev <<< "$DEPENDS" && fail "velmora-glass depends on velmora-glass-dev: $DEPENDS"
 DEPENDS=$(dpkg-deb -f "$DEV" Depends)
-for needed in libre2 libpng16; do
-  grep -q "$needed" <<< "$DEPENDS" || fail "velmora-glass-dev Depends lacks $needed: $DEPENDS"
-done
+grep -qF "velmora-glass (= $VERSION)" <<< "$DEPENDS" || fail "velmora-glass-dev Depends lacks velmora-glass: $DEPENDS"
 
 # Neither errors nor warnings.
 if command -v lintian > /dev/null; then
@@ -55,12 +55,12 @@ for path in \
   share/icons/hicolor/scalable/apps/velmora-glass-path-drawer.svg \
   share/man/man1/image_generator.1.gz share/man/man1/glass_distance_field.1.gz \
   share/man/man1/glass_path_drawer.1.gz share/metainfo/com.velmora.glass_generator.metainfo.xml \
+  bin/glassgen share/velmora-glass/pattern_rgba.c share/velmora-glass/fg.png \
+  share/man/man1/glassgen.1.gz share/bash-completion/completions/glassgen \
   share/doc/velmora-glass/copyright share/doc/velmora-glass/changelog.gz; do
   [ -e "$WORK/desktop/usr/$path" ] || fail "velmora-glass has no /usr/$path"
 done
 for path in \
-  bin/glassgen share/velmora-glass/pattern_rgba.c share/velmora-glass/fg.png \
-  share/man/man1/glassgen.1.gz share/bash-completion/completions/glassgen \
   share/cmake/VelmoraGlass/VelmoraGlassConfig.cmake share/velmora-glass/applier/glass_apply.c \
   include/velmora-glass/velmora_glass.h include/velmora-glass/glass_apply.h \
   include/velmora-glass/glass/glass_buffer.h \
@@ -68,8 +68,12 @@ for path in \
   [ -e "$WORK/dev/usr/$path" ] || fail "velmora-glass-dev has no /usr/$path"
 done
 [ -e "$WORK/dev/usr/include/glass" ] && fail "velmora-glass-dev installs the generic /usr/include/glass"
-find "$WORK/dev/usr/lib" -name libglass_core.a | grep -q . || fail "velmora-glass-dev has no libglass_core.a"
-for program in "$WORK/dev/usr/bin/glassgen" "$WORK"/desktop/usr/bin/*; do
+CORE_LIBRARY=$(find "$WORK/dev/usr/lib" -name libglass_core.a)
+[ -n "$CORE_LIBRARY" ] || fail "velmora-glass-dev has no libglass_core.a"
+# Stripped of its debug information (full, it is some 50 MB).
+objdump -h "$CORE_LIBRARY" | grep -q '\.debug_' && fail "libglass_core.a keeps its debug information"
+[ -e "$WORK/dev/usr/bin" ] && fail "velmora-glass-dev installs programs: $(ls "$WORK/dev/usr/bin")"
+for program in "$WORK"/desktop/usr/bin/*; do
   file "$program" | grep -q 'not stripped' && fail "$program is not stripped"
 done
 for entry in "$WORK"/desktop/usr/share/applications/*.desktop; do
@@ -84,14 +88,18 @@ if command -v appstreamcli > /dev/null; then
     { cat "$WORK/appstream.log" >&2; fail "appstreamcli validate"; }
 fi
 
-USR="$WORK/dev/usr"
+# Both packages unpacked into one root, as apt installs them.
+dpkg -x "$DESKTOP" "$WORK/root"
+dpkg -x "$DEV" "$WORK/root"
+USR="$WORK/root/usr"
 [ "$("$USR/bin/glassgen" --version)" = "glassgen $VERSION" ] || fail "glassgen --version"
 (cd "$WORK" && "$USR/bin/glassgen" circle --radius 20 --strength 50 --area 100 -o lens.bin) || fail "glassgen circle"
 # A 41 x 41 glass: the 14-byte header and two bytes per pixel.
 [ "$(stat -c %s "$WORK/lens.bin")" = $((14 + 41 * 41 * 2)) ] || fail "lens.bin has $(stat -c %s "$WORK/lens.bin") bytes"
 "$USR/bin/glassgen" info "$WORK/lens.bin" | grep -qx 'size: 41 x 41' || fail "glassgen info"
-# The dev package alone holds the background that render draws over.
-"$USR/bin/glassgen" render "$WORK/lens.bin" -o "$WORK/lens.png" || fail "glassgen render from the dev package"
+# The programs' package alone holds the background that render draws over.
+"$WORK/desktop/usr/bin/glassgen" render "$WORK/lens.bin" -o "$WORK/lens.png" ||
+  fail "glassgen render from the programs' package"
 # A cross build finds the package where the .deb puts it (unpacked here, so
 # the prefix is the unpacked /usr) and builds the Cortex-M4 firmware.
 if command -v arm-none-eabi-gcc > /dev/null; then

@@ -36,6 +36,10 @@ struct CSourceLayout {
     bool align_pairs = false;    // the pairs (byte 14 on) lie on the alignment, not byte 0
     std::string header_include;  // how the source names its header in #include "..."
     std::string comment;         // first line of both files; a "*/" in it becomes "* /"
+    bool compressed = false;     // the bytes are a compressed glass (VELMORA_GLASS_PAIRS_RLE)
+    int max_dx = 0;              // with `compressed`, the largest |dx| and |dy| of its pairs
+    int max_dy = 0;
+    std::string highlight;  // the highlight array's name in the descriptor; empty: NULL
 };
 
 // The text of a glass's C source and of the header that declares it.
@@ -75,6 +79,7 @@ struct CExport {
     std::string name;              // empty: made from the source file's stem
     int align = 4;
     bool align_pairs = false;
+    bool compress = false;  // the array holds the compressed glass (glass_compress.h)
 };
 
 // The header's path for `target`: its own, or the source's with ".h".

@@ -16,6 +16,7 @@
 
 #include "glass/glass_buffer.h"
 #include "glass/glass_export.h"
+#include "glass/highlight.h"
 
 namespace glass {
 
@@ -44,6 +45,11 @@ std::optional<GlassFormat> glass_format_named(std::string_view word);
 // since the header is written beside the C source and never alone.
 GlassFormat glass_format_for(const std::filesystem::path& output);
 
+// How the pairs are kept, in either format: as they are, or as the
+// compressed glass of glass_compress.h (the C array then holds it and its
+// descriptor says VELMORA_GLASS_PAIRS_RLE).
+enum class GlassCoding { raw, rle };
+
 // Where and how one glass is written.
 struct GlassOutput {
     std::filesystem::path file;  // the main file, as the user names it
@@ -55,8 +61,12 @@ struct GlassOutput {
     std::string name;
     int align = 4;
     bool align_pairs = false;
+    GlassCoding coding = GlassCoding::raw;
     // What the glass is made of, for the C source's comment (describe()).
     std::string description;
+    // The glass carries a highlight (an optical glass): a binary output
+    // writes it beside the glass, NAME.highlight.bin beside NAME.bin.
+    bool highlight = false;
 };
 
 // The output `file` names, in the format its name chooses (glass_format_for:
@@ -64,7 +74,7 @@ struct GlassOutput {
 GlassOutput glass_output_for(const std::filesystem::path& file);
 
 // What one file of an output holds.
-enum class OutputRole { glass, c_source, c_header };
+enum class OutputRole { glass, c_source, c_header, highlight };
 
 struct OutputFile {
     OutputRole role;
@@ -72,7 +82,8 @@ struct OutputFile {
 };
 
 // The files an output makes, its main file first:
-//   binary:   {glass, FILE}
+//   binary:   {glass, FILE}, and with a highlight {highlight, its file}
+//             (highlight_path; none for standard output)
 //   c_source: {c_source, FILE}, {c_header, its header} (header_path)
 // A main file "-" stands for standard output, which the program writes
 // itself; a C source there keeps its header only where `header` puts it.
@@ -95,7 +106,10 @@ struct OutputBytes {
 // Throws GlassError when the output cannot hold this glass (a C name or
 // alignment refused, a header whose name an #include cannot give, a header
 // that would replace its source).
-std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutput& output);
+// `highlight` is the glass's highlight when the output has one; a C output
+// does not carry it.
+std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutput& output,
+                                      const Highlight* highlight = nullptr);
 
 // Writes the files together through write_files_atomically, so that a
 // failure leaves none of them changed; an unchanged C header is left as it
@@ -107,6 +121,7 @@ std::size_t write_output_bytes(const std::vector<OutputBytes>& files);
 // Writes the glass to every file its output makes (output_bytes, then
 // write_output_bytes); the main file may not be "-". Returns the bytes of
 // the main file.
-std::size_t write_glass(const GlassBuffer& glass, const GlassOutput& output);
+std::size_t write_glass(const GlassBuffer& glass, const GlassOutput& output,
+                        const Highlight* highlight = nullptr);
 
 }  // namespace glass

@@ -9,9 +9,16 @@
 #include <vector>
 
 #include "glass/glass_buffer.h"
+#include "glass/highlight.h"
 #include "glass/rejected_line.h"
 
 namespace glass {
+
+// The surface an optical glass refracts through: the classic glass of each
+// shape (the default, its formulas unchanged), or a bezel whose height rises
+// from the outline like a quarter circle, a squircle or a concave arc
+// (docs/lens-profiles.md).
+enum class LensProfile { classic, circle, squircle, concave };
 
 // What the designer chose for one glass, as the panel shows it: sizes in
 // pixels, the two sliders as their whole values 0..100, path lines as text.
@@ -22,6 +29,16 @@ struct CircleRecipe {
     long long radius = 100;
     int strength = 0;
     int area = 0;
+    // The lens: with an optical profile, a bezel `bezel` pixels wide and
+    // `thickness` pixels high of refractive index `index`, and a highlight
+    // of strength `highlight` (0..100) from a light at `light` degrees
+    // counterclockwise from the right. Unused by the classic profile.
+    LensProfile profile = LensProfile::classic;
+    long long bezel = 20;
+    long long thickness = 20;
+    double index = 1.5;
+    int highlight = 0;
+    long long light = 135;
     friend bool operator==(const CircleRecipe&, const CircleRecipe&) = default;
 };
 
@@ -31,6 +48,13 @@ struct RoundedRectRecipe {
     long long height = 150;
     int strength = 0;
     int area = 0;
+    // The lens, as in CircleRecipe.
+    LensProfile profile = LensProfile::classic;
+    long long bezel = 20;
+    long long thickness = 20;
+    double index = 1.5;
+    int highlight = 0;
+    long long light = 135;
     friend bool operator==(const RoundedRectRecipe&, const RoundedRectRecipe&) = default;
 };
 
@@ -39,6 +63,13 @@ struct RingRecipe {
     long long ring_width = 40;
     int strength = 0;
     int area = 0;
+    // The lens, as in CircleRecipe.
+    LensProfile profile = LensProfile::classic;
+    long long bezel = 20;
+    long long thickness = 20;
+    double index = 1.5;
+    int highlight = 0;
+    long long light = 135;
     friend bool operator==(const RingRecipe&, const RingRecipe&) = default;
 };
 
@@ -47,6 +78,13 @@ struct RingRecipe {
 struct StrokePathRecipe {
     long long stroke = 30;
     std::vector<std::string> lines;
+    // The lens, as in CircleRecipe.
+    LensProfile profile = LensProfile::classic;
+    long long bezel = 20;
+    long long thickness = 20;
+    double index = 1.5;
+    int highlight = 0;
+    long long light = 135;
     friend bool operator==(const StrokePathRecipe&, const StrokePathRecipe&) = default;
 };
 
@@ -57,12 +95,20 @@ struct OutlineRecipe {
     std::vector<std::string> lines;
     int strength = 50;
     int area = 100;
+    // The lens, as in CircleRecipe.
+    LensProfile profile = LensProfile::classic;
+    long long bezel = 20;
+    long long thickness = 20;
+    double index = 1.5;
+    int highlight = 0;
+    long long light = 135;
     friend bool operator==(const OutlineRecipe&, const OutlineRecipe&) = default;
 };
 
 // Path `path` (counted from 1 in document order) of an SVG file, or with
 // `all_paths` the whole drawing, scaled by `scale`; "-" stands for standard
-// input.
+// input. With `strokes` what a viewer strokes is glass too, as it is
+// drawn; without, only what it fills (as recipes that do not name it read).
 struct SvgRecipe {
     std::string file;
     long long path = 1;
@@ -70,6 +116,17 @@ struct SvgRecipe {
     int strength = 0;
     int area = 0;
     bool all_paths = false;
+    bool strokes = false;
+    // With `crop` only what lies on the file's page (its root viewport) is
+    // glass, as a viewer shows it; without, artwork past it too.
+    bool crop = false;
+    // The lens, as in CircleRecipe.
+    LensProfile profile = LensProfile::classic;
+    long long bezel = 20;
+    long long thickness = 20;
+    double index = 1.5;
+    int highlight = 0;
+    long long light = 135;
     friend bool operator==(const SvgRecipe&, const SvgRecipe&) = default;
 };
 
@@ -95,8 +152,9 @@ struct Stopped {
     std::string line;
     std::optional<std::size_t> line_index = std::nullopt;
     // The field that can mend it, when one can: "strength" for offsets that
-    // do not fit the signed byte, "scale" for an SVG drawing too large, the
-    // size field ("radius", "width", "height", "stroke") for a side too large.
+    // do not fit the signed byte ("thickness" with an optical profile),
+    // "scale" for an SVG drawing too large, the size field ("radius",
+    // "width", "height", "stroke") for a side too large.
     std::string field = {};
     StopReason reason = StopReason::input;
     // For an offset that does not fit: the offset, truncated toward zero.
@@ -133,6 +191,12 @@ struct GlassOutcome {
     // not_drawn: "... encloses no area, so its glass is the 14-byte header
     // alone (0 x 0)" for an outline or SVG element without area.
     std::vector<std::string> warnings;
+    // The highlight of an optical glass whose highlight is above 0, the
+    // glass's size; nothing otherwise.
+    std::optional<Highlight> highlight;
+    // For an optical glass whose offsets do not fit: the largest thickness
+    // that fits.
+    std::optional<long long> fitting_thickness;
 
     const GlassBuffer* glass() const { return std::get_if<GlassBuffer>(&result); }
     const Stopped* stopped() const { return std::get_if<Stopped>(&result); }
@@ -147,6 +211,12 @@ struct GlassOutcome {
 //     时出错: {e}" (with its line_index) or "路径验证失败: {message}"; an
 //     outline without area gives the 14-byte header-only glass.
 //   svg: the file read (its load lines among the notes), then the glass of its drawing.
+//   svg: the file read (its load lines among the notes) and svg_drawing_glass.
+// With an optical profile each shape's outline (the circle, the rounded
+// rectangle, the ring's band, the stroke's tube, each piece of an outline or
+// drawing) is a lens surface of its own (docs/lens-profiles.md), its
+// highlight beside it; offsets that do not fit stop it with the largest
+// thickness that fits ("...; thickness N fits", field "thickness").
 // make_glass does not throw for what a recipe holds: every refusal is a stop
 // (out_of_range, "value out of range: {reason}", for an offset outside
 // -128..127 or a side beyond 65535; refused for values the generators

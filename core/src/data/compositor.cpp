@@ -47,8 +47,17 @@ RgbaImage prepare_pattern(std::span<const std::uint8_t> pattern, int width, int 
     return picture;
 }
 
-RgbaImage compose(const RgbaImage& pattern, const GlassBuffer& glass, int width, int height, int cx, int cy) {
+RgbaImage compose(const RgbaImage& pattern, const GlassBuffer& glass, int width, int height, int cx, int cy,
+                  const Highlight* highlight) {
     check_picture(pattern, "the pattern");
+    if (highlight != nullptr &&
+        (highlight->width != width || highlight->height != height ||
+         highlight->alpha.size() !=
+             static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)))) {
+        throw GlassError("the highlight is " + std::to_string(highlight->width) + " x " +
+                         std::to_string(highlight->height) + ", not the glass's " + std::to_string(width) +
+                         " x " + std::to_string(height));
+    }
     RgbaImage picture = pattern;
     if (width <= 0 || height <= 0 || glass.size() < GlassBuffer::header_size) {
         return picture;
@@ -84,7 +93,16 @@ RgbaImage compose(const RgbaImage& pattern, const GlassBuffer& glass, int width,
             if (sx < 0 || sx >= PW || sy < 0 || sy >= PH) {
                 continue;
             }
-            std::memcpy(target + (Y * PW + X) * 4, source + (sy * PW + sx) * 4, 4);
+            std::uint8_t* drawn = target + (Y * PW + X) * 4;
+            std::memcpy(drawn, source + (sy * PW + sx) * 4, 4);
+            if (highlight != nullptr) {
+                const unsigned a = highlight->alpha[static_cast<std::size_t>(row_start + x)];
+                if (a != 0) {
+                    for (int c = 0; c < 3; ++c) {
+                        drawn[c] = static_cast<std::uint8_t>(lit_channel(drawn[c], 255, a));
+                    }
+                }
+            }
         }
     }
     return picture;

@@ -64,7 +64,7 @@ std::optional<std::string> reserved(std::string_view identifier) {
 // What the glass applier's headers (velmora_glass.h, glass_apply.h) and the
 // fixed text of every C output declare or test: a glass's name must meet
 // none of them.
-constexpr std::array<std::string_view, 30> applier_names{"VELMORA_GLASS_H",
+constexpr std::array<std::string_view, 39> applier_names{"VELMORA_GLASS_H",
                                                          "VELMORA_GLASS_APPLY_H",
                                                          "VELMORA_GLASS_DESCRIPTOR",
                                                          "VELMORA_GLASS_CHECKS",
@@ -93,16 +93,50 @@ constexpr std::array<std::string_view, 30> applier_names{"VELMORA_GLASS_H",
                                                          "GLASS_APPLY_OK",
                                                          "GLASS_APPLY_NOT_A_GLASS",
                                                          "GLASS_APPLY_BAD_FRAME",
-                                                         "GLASS_APPLY_NO_ROOM"};
+                                                         "GLASS_APPLY_NO_ROOM",
+                                                         "GLASS_APPLY_BAD_DATA",
+                                                         "VELMORA_GLASS_MAGIC",
+                                                         "VELMORA_GLASS_VERSION",
+                                                         "VELMORA_GLASS_PAIRS_RAW",
+                                                         "VELMORA_GLASS_PAIRS_RLE",
+                                                         "velmora_glass_apply_area",
+                                                         "velmora_glass_box",
+                                                         "velmora_glass_reach",
+                                                         "velmora_glass_rect"};
 
 std::optional<std::string> applier_name(std::string_view identifier) {
     if (std::find(applier_names.begin(), applier_names.end(), identifier) != applier_names.end()) {
-        return "'" + std::string(identifier) + "' is a name of the glass applier or of every C output";
+        std::string text = "'";
+        text.append(identifier);
+        text += "' is a name of the glass applier or of every C output";
+        return text;
     }
     return std::nullopt;
 }
 
+// The words inside the declarations of the applier's headers and of every
+// glass's header: fields, parameters and macro parameters.
+constexpr std::array<std::string_view, 39> declaration_words{
+    "area",     "area_x",     "area_y",  "band",         "band_rows", "band_top", "bytes",  "bytes_per_pixel",
+    "centre_x", "centre_y",   "cx",      "cy",           "data",      "flags",    "format", "frame",
+    "glass",    "glass_size", "height",  "highlight",    "lead",      "magic",    "max_dx", "max_dy",
+    "pairs",    "pixels",     "scratch", "scratch_size", "size",      "source",   "stride", "target",
+    "version",  "width",      "x",       "x0",           "x1",        "y0",       "y1"};
+
 }  // namespace
+
+std::optional<std::string> c_macro_name_problem(std::string_view name) {
+    if (name == "defined" ||
+        std::find(declaration_words.begin(), declaration_words.end(), name) != declaration_words.end()) {
+        std::string text = "'";
+        text.append(name);
+        text +=
+            "' names a field or parameter of the applier's or a glass's header, which the macro of "
+            "aligned pairs would replace: give another name";
+        return text;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> c_reserved_name_problem(std::string_view name) {
     for (const std::string& identifier : c_declared_names(name)) {

@@ -19,6 +19,13 @@ namespace glass {
 // can. Keywords and the identifier rules are c_identifier_problem's.
 std::optional<std::string> c_reserved_name_problem(std::string_view name);
 
+// Why `name` cannot be the macro that stands for the array when its pairs
+// are aligned (align_pairs: NAME is then #define NAME (block.bytes)): it is
+// a word the applier's headers or a glass's header use inside a declaration
+// (a field such as "width" or "data", a parameter such as "source"), which
+// the macro would replace. Nothing when it can.
+std::optional<std::string> c_macro_name_problem(std::string_view name);
+
 // The identifiers the C output of `name` declares at file scope, each of
 // which no other glass of the same build may declare: the array, its
 // descriptor NAME_glass, the block of aligned pairs, the macros

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "support/user_text.h"
-
 namespace glass {
 
 namespace fs = std::filesystem;

@@ -193,26 +193,37 @@ fs::path follow_links(const fs::path& target) {
     fail("cannot write", target, ELOOP);
 }
 
+// Calls `attempt` until it succeeds (true), waiting 10 ms after each time it
+// asks to wait (false), `tries` times at most; an error it throws ends it.
+// False when every try asked to wait.
+template <class Attempt>
+bool tried_briefly(int tries, Attempt attempt) {
+    for (int i = 0; i < tries; ++i) {
+        if (attempt()) {
+            return true;
+        }
+        ::usleep(10000);
+    }
+    return false;
+}
+
 // Writes over the file itself. A regular file first gets the room for the
 // new bytes, so a full disk or a size limit fails while it is still intact.
 // Takes the file's advisory lock, so two writers in place one after the other
 // leave the whole bytes of one of them, never a mix. Waits a few seconds for
 // a writer that holds it, then gives up instead of hanging.
 void lock_for_writing(int fd, const fs::path& shown) {
-    for (int attempt = 0;; ++attempt) {
+    const bool locked = tried_briefly(500, [&] {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            return;
+            return true;
         }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EWOULDBLOCK) {
+        if (errno != EINTR && errno != EWOULDBLOCK) {
             fail("cannot lock", shown, errno);
         }
-        if (attempt == 500) {
-            throw GlassError("cannot write '" + shown.string() + "': another program keeps it locked");
-        }
-        ::usleep(10000);
+        return false;
+    });
+    if (!locked) {
+        throw GlassError("cannot write '" + shown.string() + "': another program keeps it locked");
     }
 }
 
@@ -221,21 +232,20 @@ void lock_for_writing(int fd, const fs::path& shown) {
 // start a moment later), then it is an error. Writes then wait as usual.
 int open_as_is(const fs::path& file, const fs::path& shown) {
     int fd = -1;
-    for (int attempt = 0;; ++attempt) {
+    const bool opened = tried_briefly(200, [&] {
         fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd >= 0) {
-            break;
+            return true;
         }
-        if (errno == EINTR) {
-            continue;
+        const int error = errno;
+        struct stat st {};
+        if (error != EINTR && (error != ENXIO || ::stat(file.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))) {
+            fail("cannot write", shown, error);
         }
-        if (errno != ENXIO) {
-            fail("cannot write", shown, errno);
-        }
-        if (attempt == 200) {
-            throw GlassError("cannot write '" + shown.string() + "': it is a FIFO that no program reads");
-        }
-        ::usleep(10000);
+        return false;
+    });
+    if (!opened) {
+        throw GlassError("cannot write '" + shown.string() + "': it is a FIFO that no program reads");
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -479,6 +489,12 @@ void stage(StagedFile& staged) {
             staged.fd.emplace(fd);
             fill_and_sync(fd, exists ? (st.st_mode & 07777) : new_file_mode(), staged.bytes, staged.target);
             staged.how = StagedFile::How::unnamed;
+            return;
+        }
+        // No folder, or no room in it, fails every way of writing: say so
+        // before any other file is put in place.
+        if (errno == ENOENT || errno == ENOTDIR || errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
+            fail("cannot create a file beside", staged.target, errno);
         }
     }
 #endif

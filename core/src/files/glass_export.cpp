@@ -5,6 +5,7 @@
 
 #include "files/c_names.h"
 #include "glass/errors.h"
+#include "glass/glass_compress.h"
 #include "glass_version.h"
 
 namespace glass {
@@ -198,10 +199,23 @@ std::string_view c_descriptor_declaration() {
     // glass's header stands alone and either may come first.
     return "#ifndef VELMORA_GLASS_DESCRIPTOR\n"
            "#define VELMORA_GLASS_DESCRIPTOR\n"
-           "/* A glass as firmware holds it. `data` is the whole glass buffer (the\n"
-           " * 14-byte header, then one dx, dy pair per pixel), `size` its bytes;\n"
-           " * max_dx and max_dy are the largest |dx| and |dy| of its pairs. */\n"
+           "/* A glass as firmware holds it, version 2 of the descriptor: `magic` is\n"
+           " * VELMORA_GLASS_MAGIC and `version` VELMORA_GLASS_VERSION; `pairs` says how\n"
+           " * `data` holds the pairs: VELMORA_GLASS_PAIRS_RAW, the whole glass buffer\n"
+           " * (the 14-byte header, then one dx, dy pair per pixel), or\n"
+           " * VELMORA_GLASS_PAIRS_RLE, a compressed glass (runs of (0, 0) pairs, rows\n"
+           " * found through a row index); `size` is its bytes. `flags` is 0. max_dx\n"
+           " * and max_dy are the largest |dx| and |dy| of its pairs. `highlight`: one\n"
+           " * byte of white per pixel, row by row, drawn over the glass; NULL for none. */\n"
+           "#define VELMORA_GLASS_MAGIC 0x56474c53u\n"
+           "#define VELMORA_GLASS_VERSION 2u\n"
+           "#define VELMORA_GLASS_PAIRS_RAW 0u\n"
+           "#define VELMORA_GLASS_PAIRS_RLE 1u\n"
            "typedef struct velmora_glass {\n"
+           "    uint32_t magic;\n"
+           "    uint8_t version;\n"
+           "    uint8_t pairs;\n"
+           "    uint16_t flags;\n"
            "    uint16_t width;\n"
            "    uint16_t height;\n"
            "    uint16_t centre_x;\n"
@@ -210,6 +224,7 @@ std::string_view c_descriptor_declaration() {
            "    uint8_t max_dy;\n"
            "    const uint8_t* data;\n"
            "    uint32_t size;\n"
+           "    const uint8_t* highlight;\n"
            "} velmora_glass;\n"
            "#endif\n";
 }
@@ -222,9 +237,9 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
     if (auto problem = c_alignment_problem(layout.align)) {
         throw GlassError(*problem);
     }
-    int max_dx = 0;
-    int max_dy = 0;
-    for (std::size_t i = GlassBuffer::header_size; i + 1 < bytes.size(); i += 2) {
+    int max_dx = std::max(layout.max_dx, 0);
+    int max_dy = std::max(layout.max_dy, 0);
+    for (std::size_t i = GlassBuffer::header_size; !layout.compressed && i + 1 < bytes.size(); i += 2) {
         max_dx = std::max(max_dx, std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[i]))));
         max_dy = std::max(max_dy, std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[i + 1]))));
     }
@@ -253,12 +268,13 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
     h += "/* The largest |dx| and |dy|: how far a glass pixel reads from itself. */\n";
     h += define("_MAX_DX", max_dx);
     h += define("_MAX_DY", max_dy);
-    h += "/* Bytes in " + name + ": the 14-byte header and two bytes per pixel. */\n";
+    h += layout.compressed ? "/* Bytes in " + name + ": the compressed glass. */\n"
+                           : "/* Bytes in " + name + ": the 14-byte header and two bytes per pixel. */\n";
     h += define("_SIZE", static_cast<long long>(bytes.size()));
     h += "/* Scratch bytes to draw it in place on a frame of BYTES_PER_PIXEL-byte pixels:\n"
-         " * its rectangle grown by the largest offsets on every side. */\n";
+         " * max_dy + 1 of its rows, at most all of them. */\n";
     h += "#define " + macro + "_SCRATCH_BYTES(BYTES_PER_PIXEL) (" +
-         std::to_string(static_cast<long long>(width + 2 * max_dx) * (height + 2 * max_dy)) +
+         std::to_string(static_cast<long long>(width) * std::min(max_dy + 1, height)) +
          "UL * (unsigned long)(BYTES_PER_PIXEL))\n\n";
     h += "#ifdef VELMORA_GLASS_SHORT_NAMES\n";
     for (std::string_view suffix : {"_WIDTH", "_HEIGHT", "_SIZE"}) {
@@ -335,9 +351,11 @@ CSourceText to_c_source(std::span<const std::uint8_t> bytes, int width, int heig
         }
     }
     out += lead > 0 ? "\n}};\n\n" : "\n};\n\n";
-    out += "const velmora_glass " + name + "_glass = {" + macro + "_WIDTH, " + macro + "_HEIGHT, " + macro +
-           "_CENTRE_X, " + macro + "_CENTRE_Y, " + macro + "_MAX_DX, " + macro + "_MAX_DY, " + name + ", " +
-           size + "};\n";
+    out += "const velmora_glass " + name + "_glass = {VELMORA_GLASS_MAGIC, VELMORA_GLASS_VERSION, " +
+           (layout.compressed ? "VELMORA_GLASS_PAIRS_RLE" : "VELMORA_GLASS_PAIRS_RAW") + ", 0, " + macro +
+           "_WIDTH, " + macro + "_HEIGHT, " + macro + "_CENTRE_X, " + macro + "_CENTRE_Y, " + macro +
+           "_MAX_DX, " + macro + "_MAX_DY, " + name + ", " + size + ", " +
+           (layout.highlight.empty() ? "0" : layout.highlight) + "};\n";
     return text;
 }
 
@@ -372,9 +390,17 @@ CSourceText glass_c_source(const GlassBuffer& glass, const CExport& target, std:
     layout.align = target.align;
     layout.align_pairs = target.align_pairs;
     layout.header_include = include;
+    std::vector<std::uint8_t> compressed;
+    if (target.compress) {
+        compressed = compress_glass(glass);
+        layout.compressed = true;
+        layout.max_dx = compressed[8];
+        layout.max_dy = compressed[9];
+    }
     layout.comment = "Velmora glass: " + std::string(description) + "; " + std::to_string(glass.width()) +
                      " x " + std::to_string(glass.height()) + " pixels; made by glassgen " GLASS_VERSION;
-    return to_c_source(glass.bytes(), glass.width(), glass.height(), layout);
+    return to_c_source(target.compress ? std::span<const std::uint8_t>(compressed) : glass.bytes(),
+                       glass.width(), glass.height(), layout);
 }
 
 }  // namespace glass

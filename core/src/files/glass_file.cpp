@@ -9,8 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "glass/errors.h"
 #include "files/text_file.h"
+#include "glass/errors.h"
+#include "glass/glass_compress.h"
 #include "support/user_text.h"
 
 namespace glass {
@@ -80,6 +81,9 @@ GlassFileError read_error(const std::string& what, int code) {
 }  // namespace
 
 GlassFileResult read_glass_bytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 2 && bytes[0] == 0x00 && bytes[1] == compressed_glass_magic) {
+        return decompress_glass(bytes);
+    }
     if (bytes.size() < GlassBuffer::header_size) {
         return GlassFileError{short_header(bytes.size())};
     }
@@ -126,6 +130,13 @@ GlassFileResult read_glass_stream(std::FILE* stream) {
             return GlassFileError{short_header(bytes.size())};
         }
         const std::vector<std::uint8_t> header(bytes.begin(), bytes.end());
+        if (header[0] == 0x00 && header[1] == compressed_glass_magic) {
+            // A compressed glass is no larger than the raw one it holds.
+            if (!fill(GlassBuffer::header_size + 2ULL * max_glass_cells + 1)) {
+                return read_error("cannot read", errno);
+            }
+            return decompress_glass(bytes);
+        }
         if (auto problem = header_problem(header)) {
             return GlassFileError{*std::move(problem)};
         }

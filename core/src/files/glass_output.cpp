@@ -6,6 +6,7 @@
 #include "files/file_identity.h"
 #include "glass/errors.h"
 #include "glass/file_write.h"
+#include "glass/glass_compress.h"
 
 namespace glass {
 namespace {
@@ -25,6 +26,7 @@ CExport c_export(const GlassOutput& output) {
     target.name = output.name;
     target.align = output.align;
     target.align_pairs = output.align_pairs;
+    target.compress = output.coding == GlassCoding::rle;
     return target;
 }
 
@@ -88,6 +90,10 @@ GlassOutput glass_output_for(const std::filesystem::path& file) {
 std::vector<OutputFile> output_files(const GlassOutput& output) {
     switch (output.format) {
         case GlassFormat::binary:
+            if (output.highlight && output.file != "-") {
+                return {{OutputRole::glass, output.file},
+                        {OutputRole::highlight, highlight_path(output.file)}};
+            }
             return {{OutputRole::glass, output.file}};
         case GlassFormat::c_source:
             if (output.file == "-") {
@@ -102,17 +108,39 @@ std::vector<OutputFile> output_files(const GlassOutput& output) {
     return {};
 }
 
-std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutput& output) {
+std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutput& output,
+                                      const Highlight* highlight) {
     const std::vector<OutputFile> files = output_files(output);
     switch (output.format) {
-        case GlassFormat::binary:
-            return {{files[0], as_text(glass.bytes())}};
+        case GlassFormat::binary: {
+            std::vector<OutputBytes> out;
+            switch (output.coding) {
+                case GlassCoding::raw:
+                    out.push_back({files[0], as_text(glass.bytes())});
+                    break;
+                case GlassCoding::rle:
+                    out.push_back({files[0], as_text(compress_glass(glass))});
+                    break;
+            }
+            if (files.size() > 1) {
+                if (highlight == nullptr || highlight->width != glass.width() ||
+                    highlight->height != glass.height()) {
+                    throw GlassError("the highlight of '" + output.file.string() +
+                                     "' is missing or not the glass's size");
+                }
+                out.push_back({files[1], as_text(highlight_file_bytes(*highlight))});
+            }
+            return out;
+        }
         case GlassFormat::c_source: {
             const std::string name = made_name(output);
             if (auto problem = c_identifier_problem(name)) {
                 throw GlassError(*problem);
             }
             if (auto problem = c_reserved_name_problem(name)) {
+                throw GlassError(*problem);
+            }
+            if (auto problem = output.align_pairs ? c_macro_name_problem(name) : std::nullopt) {
                 throw GlassError(*problem);
             }
             CExport target = c_export(output);
@@ -136,7 +164,8 @@ std::vector<OutputBytes> output_bytes(const GlassBuffer& glass, const GlassOutpu
 
 void check_output(const GlassOutput& output) {
     // The C text of an empty glass meets every check a glass's would.
-    (void)output_bytes(GlassBuffer::zeroed(0, 0), output);
+    const Highlight empty;
+    (void)output_bytes(GlassBuffer::zeroed(0, 0), output, &empty);
 }
 
 std::size_t write_output_bytes(const std::vector<OutputBytes>& files) {
@@ -160,8 +189,8 @@ std::size_t write_output_bytes(const std::vector<OutputBytes>& files) {
     return files.empty() ? 0 : files.front().bytes.size();
 }
 
-std::size_t write_glass(const GlassBuffer& glass, const GlassOutput& output) {
-    return write_output_bytes(output_bytes(glass, output));
+std::size_t write_glass(const GlassBuffer& glass, const GlassOutput& output, const Highlight* highlight) {
+    return write_output_bytes(output_bytes(glass, output, highlight));
 }
 
 }  // namespace glass

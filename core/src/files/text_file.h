@@ -34,10 +34,6 @@ using OpenedFile = std::unique_ptr<std::FILE, FileCloser>;
 // device, a block device, a socket).
 OpenedFile open_regular_file(const std::filesystem::path& path, std::string& problem);
 
-// Offset of the first byte that breaks strict UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF), or std::string_view::npos.
-std::size_t invalid_utf8_offset(std::string_view text);
-
 // The whole file as text, checked to be strict UTF-8. Throws GlassError:
 // "cannot open '{path}': {reason}" (also for anything but a regular file), "cannot read '{path}': {reason}",
 // "'{path}' is N bytes; at most M bytes are read" (a regular file, before it

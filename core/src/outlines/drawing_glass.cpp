@@ -59,7 +59,9 @@ cl::cInt fixed(double v) {
 // clip's can) cut to a square twice as wide, edge by edge against each side:
 // what it covers of the drawing is kept, and the rest stays inside the fixed
 // grid's range. Computed in long double, whose range holds any difference of
-// two doubles.
+// two doubles; a slanted edge from beyond 1e17 is refused.
+constexpr double max_slanted_clip = 1e17;
+
 std::vector<Point> cut_far_ring(const std::vector<Point>& ring) {
     constexpr long double bound = 2.0L * max_coordinate;
     std::vector<Point> points = ring;
@@ -77,6 +79,16 @@ std::vector<Point> cut_far_ring(const std::vector<Point>& ring) {
                 cut.push_back(a);
             }
             if (inside(a) != inside(b)) {
+                // Along a slanted edge the cut is as exact as the edge's
+                // far end allows: to a thousandth of a pixel up to 1e17.
+                if (a.x != b.x && a.y != b.y &&
+                    std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)}) >
+                        max_slanted_clip) {
+                    throw GlassError(
+                        "a clip outline has a slanted edge that reaches beyond 1e17 pixels, too far to be "
+                        "cut "
+                        "to the drawing");
+                }
                 const long double t = (bound - coordinate(a)) / (coordinate(b) - coordinate(a));
                 const long double x = a.x + t * (static_cast<long double>(b.x) - a.x);
                 const long double y = a.y + t * (static_cast<long double>(b.y) - a.y);
@@ -441,7 +453,7 @@ std::vector<std::vector<std::size_t>> separate_groups(const cl::Paths& rings) {
     std::vector<std::vector<std::size_t>> groups;
     std::vector<Pending> pending;
     pending.push_back({std::move(all), 0, false});
-    std::size_t passes_left = 32 * rings.size() + 64;
+    std::size_t passes_left = 8 * rings.size() + 64;
     while (!pending.empty()) {
         Pending group = std::move(pending.back());
         pending.pop_back();
@@ -559,6 +571,62 @@ void check_drawing_points(const FilledRings& filled, std::size_t& count, Extent&
 
 }  // namespace
 
+std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
+                                                            UnionPasses passes) {
+    std::vector<std::vector<std::vector<Point>>> pieces;
+    std::size_t count = 0;
+    Extent extent;
+    for (const FilledRings& filled : drawing) {
+        check_drawing_points(filled, count, extent, true);
+    }
+    if (!extent.any) {
+        return pieces;
+    }
+    const double span_x = extent.max_x - extent.min_x;
+    const double span_y = extent.max_y - extent.min_y;
+    if (std::max({std::abs(extent.min_x), std::abs(extent.max_x), std::abs(extent.min_y),
+                  std::abs(extent.max_y)}) > max_coordinate) {
+        refuse_grid(std::trunc(span_x), std::trunc(span_y));
+    }
+    UnionBudget budget;
+    const std::vector<bool> repeated = repeated_elements(drawing);
+    cl::Paths subject;
+    for (std::size_t i = 0; i < drawing.size(); ++i) {
+        const FilledRings& filled = drawing[i];
+        if (repeated[i]) {
+            continue;
+        }
+        if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
+            // Filled nonzero and uncut, an element's rings go into the
+            // union as they are, turned so that they wind the way
+            // every other element's area does.
+            cl::Paths rings = fixed_rings(filled.rings);
+            double area = 0.0;
+            for (const cl::Path& ring : rings) {
+                area += cl::Area(ring);
+            }
+            if (area < 0) {
+                for (cl::Path& ring : rings) {
+                    std::reverse(ring.begin(), ring.end());
+                }
+            }
+            std::ranges::move(rings, std::back_inserter(subject));
+        } else {
+            std::ranges::move(filled_region(filled, budget), std::back_inserter(subject));
+        }
+    }
+
+    std::vector<const std::vector<Point>*> own;
+    for (const FilledRings& filled : drawing) {
+        for (const std::vector<Point>& ring : filled.rings) {
+            own.push_back(&ring);
+        }
+    }
+    RingMatcher matcher(own);
+    unite_pieces(std::move(subject), passes, budget, matcher, pieces);
+    return pieces;
+}
+
 template <class Visit>
 void DrawingLens::for_each_offset(double max_ratio, Visit&& visit) const {
     const float ratio = close_shape_detail::to_float(max_ratio);
@@ -661,56 +729,7 @@ DrawingReach drawing_reach(std::span<const FilledRings> drawing, UnionPasses pas
             // One ring: the outline itself, filled by its own rule.
             pieces.push_back(drawing[0].rings);
         } else {
-            std::size_t count = 0;
-            Extent extent;
-            for (const FilledRings& filled : drawing) {
-                check_drawing_points(filled, count, extent, true);
-            }
-            if (!extent.any) {
-                return reach;
-            }
-            const double span_x = extent.max_x - extent.min_x;
-            const double span_y = extent.max_y - extent.min_y;
-            if (std::max({std::abs(extent.min_x), std::abs(extent.max_x), std::abs(extent.min_y),
-                          std::abs(extent.max_y)}) > max_coordinate) {
-                refuse_grid(std::trunc(span_x), std::trunc(span_y));
-            }
-            UnionBudget budget;
-            const std::vector<bool> repeated = repeated_elements(drawing);
-            cl::Paths subject;
-            for (std::size_t i = 0; i < drawing.size(); ++i) {
-                const FilledRings& filled = drawing[i];
-                if (repeated[i]) {
-                    continue;
-                }
-                if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
-                    // Filled nonzero and uncut, an element's rings go into the
-                    // union as they are, turned so that they wind the way
-                    // every other element's area does.
-                    cl::Paths rings = fixed_rings(filled.rings);
-                    double area = 0.0;
-                    for (const cl::Path& ring : rings) {
-                        area += cl::Area(ring);
-                    }
-                    if (area < 0) {
-                        for (cl::Path& ring : rings) {
-                            std::reverse(ring.begin(), ring.end());
-                        }
-                    }
-                    std::ranges::move(rings, std::back_inserter(subject));
-                } else {
-                    std::ranges::move(filled_region(filled, budget), std::back_inserter(subject));
-                }
-            }
-
-            std::vector<const std::vector<Point>*> own;
-            for (const FilledRings& filled : drawing) {
-                for (const std::vector<Point>& ring : filled.rings) {
-                    own.push_back(&ring);
-                }
-            }
-            RingMatcher matcher(own);
-            unite_pieces(std::move(subject), passes, budget, matcher, pieces);
+            pieces = drawing_pieces(drawing, passes);
         }
 
         // The grid over every piece.

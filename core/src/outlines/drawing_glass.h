@@ -92,4 +92,13 @@ private:
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region);
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes);
 
+// The pieces of what the drawing fills, through the union: each an outer
+// ring and the holes directly inside it (a ring of the drawing kept point for
+// point where nothing cuts it); none for a drawing without points. Throws
+// GlassError as drawing_lens for a point that is not finite, too many points,
+// coordinates beyond the grid or a union beyond its budget; lets
+// std::bad_alloc and Clipper's exceptions through.
+std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
+                                                            UnionPasses passes = UnionPasses::grouped);
+
 }  // namespace glass

@@ -28,10 +28,11 @@ bool is_end_line(std::string_view line) {
 
 }  // namespace
 
-void close_shape_glass(std::vector<std::string> lines, double max_ratio, double region,
-                       GlassOutcome& outcome) {
+std::optional<std::vector<std::vector<Point>>> close_shape_rings(std::vector<std::string> lines,
+                                                                GlassOutcome& outcome) {
     const auto stop = [&outcome](std::string line, std::optional<std::size_t> index = std::nullopt) {
         outcome.result = Stopped{.line = std::move(line), .line_index = index};
+        return std::nullopt;
     };
     if (lines.empty()) {
         return stop("没有路径命令");
@@ -64,7 +65,16 @@ void close_shape_glass(std::vector<std::string> lines, double max_ratio, double 
         throw GlassError("the outline has " + std::to_string(count) + " points; at most " +
                          std::to_string(max_close_shape_points) + " are allowed");
     }
-    const FilledRings drawing[] = {FilledRings{path.get_rings(), FillRule::evenodd, {}}};
+    return path.get_rings();
+}
+
+void close_shape_glass(std::vector<std::string> lines, double max_ratio, double region,
+                       GlassOutcome& outcome) {
+    std::optional<std::vector<std::vector<Point>>> rings = close_shape_rings(std::move(lines), outcome);
+    if (!rings) {
+        return;
+    }
+    const FilledRings drawing[] = {FilledRings{std::move(*rings), FillRule::evenodd, {}}};
     outcome.result = drawing_lens(drawing, region).glass(max_ratio);
 }
 

@@ -2,9 +2,11 @@
 
 // The close-shape flow behind make_glass's outline and SVG recipes.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/point.h"
 #include "glass/glass_recipe.h"
 
 namespace glass {
@@ -25,5 +27,11 @@ namespace glass {
 // -128..127; the notes given so far stay in `outcome`.
 void close_shape_glass(std::vector<std::string> lines, double max_ratio, double region,
                        GlassOutcome& outcome);
+
+// The rings of the outline as close_shape_glass reads the lines, before its
+// glass: nothing when it stopped (the stop in `outcome`). Throws as
+// close_shape_glass for too many lines or points.
+std::optional<std::vector<std::vector<Point>>> close_shape_rings(std::vector<std::string> lines,
+                                                                 GlassOutcome& outcome);
 
 }  // namespace glass

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "glass/errors.h"
@@ -34,6 +36,84 @@ struct Edge {
     }
 };
 
+// Calls `visit(p, q)` for each edge of the closed paths, from each point to
+// the next and from the last back to the first.
+template <class Visit>
+void for_each_edge(const cl::Paths& subject, const cl::Paths& clip, Visit&& visit) {
+    for (const cl::Paths* paths : {&subject, &clip}) {
+        for (const cl::Path& path : *paths) {
+            const std::size_t n = path.size();
+            for (std::size_t i = 0; i < n && n > 1; ++i) {
+                visit(path[i], path[(i + 1) % n]);
+            }
+        }
+    }
+}
+
+// Products of two coordinates of the fixed grid.
+__extension__ using Wide = __int128;
+
+// Edges that lie on one line and overlap are joined where the result runs
+// along them, each join walking the polygons it joins: for each stretch of
+// a line that m edges cover, the square of its m (m - 1) / 2 pairs.
+double coincident_steps(const cl::Paths& subject, const cl::Paths& clip) {
+    struct OnLine {
+        cl::cInt dx;
+        cl::cInt dy;
+        Wide offset;
+        Wide from;  // the positions of its ends along the line
+        Wide to;
+    };
+    std::vector<OnLine> edges;
+    for_each_edge(subject, clip, [&edges](cl::IntPoint p, cl::IntPoint q) {
+        if (p == q) {
+            return;
+        }
+        if (q.X < p.X || (q.X == p.X && q.Y < p.Y)) {
+            std::swap(p, q);
+        }
+        cl::cInt dx = q.X - p.X;
+        cl::cInt dy = q.Y - p.Y;
+        const cl::cInt g = std::gcd(dx, dy);
+        dx /= g;
+        dy /= g;
+        const auto along = [&](const cl::IntPoint& r) {
+            return static_cast<Wide>(dx) * r.X + static_cast<Wide>(dy) * r.Y;
+        };
+        edges.push_back(
+            {dx, dy, static_cast<Wide>(dx) * p.Y - static_cast<Wide>(dy) * p.X, along(p), along(q)});
+    });
+    const auto line = [](const OnLine& e) { return std::tie(e.dx, e.dy, e.offset); };
+    std::ranges::sort(edges, [&](const OnLine& a, const OnLine& b) { return line(a) < line(b); });
+    double steps = 0.0;
+    std::vector<std::pair<Wide, int>> marks;
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i + 1;
+        while (j < edges.size() && line(edges[j]) == line(edges[i])) {
+            ++j;
+        }
+        if (j - i > 1) {
+            marks.clear();
+            for (std::size_t k = i; k < j; ++k) {
+                marks.emplace_back(edges[k].from, 1);
+                marks.emplace_back(edges[k].to, -1);
+            }
+            // Ends before starts at one place: edges that only touch do not overlap.
+            std::ranges::sort(marks);
+            double covering = 0.0;
+            for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
+                covering += marks[k].second;
+                if (marks[k + 1].first > marks[k].first && covering > 1.0) {
+                    const double pairs = covering * (covering - 1.0) / 2.0;
+                    steps += pairs * pairs;
+                }
+            }
+        }
+        i = j;
+    }
+    return steps;
+}
+
 }  // namespace
 
 double union_steps(const cl::Paths& subject, const cl::Paths& clip, double limit) {
@@ -45,33 +125,26 @@ double union_steps(const cl::Paths& subject, const cl::Paths& clip, double limit
         double x1;
     };
     std::vector<Horizontal> horizontals;
-    for (const cl::Paths* paths : {&subject, &clip}) {
-        for (const cl::Path& path : *paths) {
-            const std::size_t n = path.size();
-            for (std::size_t i = 0; i < n && n > 1; ++i) {
-                const cl::IntPoint p = path[i];
-                const cl::IntPoint q = path[(i + 1) % n];
-                levels.push_back(p.Y);
-                if (p == q) {
-                    continue;
-                }
-                if (p.Y == q.Y) {
-                    horizontals.push_back({p.Y, static_cast<double>(std::min(p.X, q.X)),
-                                           static_cast<double>(std::max(p.X, q.X))});
-                } else if (p.Y < q.Y) {
-                    ends.push_back(p);
-                    ends.push_back(q);
-                } else {
-                    ends.push_back(q);
-                    ends.push_back(p);
-                }
-            }
+    for_each_edge(subject, clip, [&](cl::IntPoint p, cl::IntPoint q) {
+        levels.push_back(p.Y);
+        if (p == q) {
+            return;
         }
-    }
+        if (p.Y == q.Y) {
+            horizontals.push_back(
+                {p.Y, static_cast<double>(std::min(p.X, q.X)), static_cast<double>(std::max(p.X, q.X))});
+        } else if (p.Y < q.Y) {
+            ends.push_back(p);
+            ends.push_back(q);
+        } else {
+            ends.push_back(q);
+            ends.push_back(p);
+        }
+    });
     std::ranges::sort(levels);
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    double steps = static_cast<double>(horizontals.size());
-    if (levels.size() < 2) {
+    double steps = static_cast<double>(horizontals.size()) + coincident_steps(subject, clip);
+    if (levels.size() < 2 || steps > limit) {
         return steps;
     }
     const auto level_of = [&levels](cl::cInt y) {
@@ -202,32 +275,38 @@ bool had_no_edges(cl::Clipper& clipper) {
     return bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0;
 }
 
-[[noreturn]] void refuse_failed() {
-    throw GlassError(
-        "the outlines could not be combined (not enough memory, or coordinates beyond the "
-        "polygon library's range)");
+void clear(cl::Paths& result) {
+    result.clear();
+}
+
+void clear(cl::PolyTree& result) {
+    result.Clear();
+}
+
+template <class Result>
+void checked_execute(cl::Clipper& clipper, cl::ClipType type, Result& result, cl::PolyFillType subject_fill,
+                     cl::PolyFillType clip_fill) {
+    if (clipper.Execute(type, result, subject_fill, clip_fill)) {
+        return;
+    }
+    if (!had_no_edges(clipper)) {
+        throw GlassError(
+            "the outlines could not be combined (not enough memory, or coordinates beyond the "
+            "polygon library's range)");
+    }
+    clear(result);
 }
 
 }  // namespace
 
 void execute(cl::Clipper& clipper, cl::ClipType type, cl::Paths& result, cl::PolyFillType subject_fill,
              cl::PolyFillType clip_fill) {
-    if (!clipper.Execute(type, result, subject_fill, clip_fill)) {
-        if (!had_no_edges(clipper)) {
-            refuse_failed();
-        }
-        result.clear();
-    }
+    checked_execute(clipper, type, result, subject_fill, clip_fill);
 }
 
 void execute(cl::Clipper& clipper, cl::ClipType type, cl::PolyTree& result, cl::PolyFillType subject_fill,
              cl::PolyFillType clip_fill) {
-    if (!clipper.Execute(type, result, subject_fill, clip_fill)) {
-        if (!had_no_edges(clipper)) {
-            refuse_failed();
-        }
-        result.Clear();
-    }
+    checked_execute(clipper, type, result, subject_fill, clip_fill);
 }
 
 }  // namespace glass::union_detail

@@ -11,8 +11,10 @@ namespace glass::union_detail {
 // `clip`: for each band between two vertex heights, a pass over the edges
 // that cross it; for each edge, the walk that inserts it (or, for a
 // horizontal one, the walk along it); for each crossing of two edges, its
-// swap; and for each group of crossings at one height, the square of its
-// size, as crossings of one height are put in order by searching the group.
+// swap; for each point where several edges cross, the square of their
+// crossings, as crossings of one point are put in order by searching them;
+// and for each stretch of a line that several edges cover, the square of
+// their pairs, as each pair is joined by walking the polygons it joins.
 // Counting stops once the steps pass `limit`; the result is then above it.
 double union_steps(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip, double limit);
 

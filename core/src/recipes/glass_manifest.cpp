@@ -148,6 +148,7 @@ GlassOutput output_of(const ManifestEntry& entry, std::string description = {}) 
     output.file = entry.output;
     output.format = entry.format;
     output.name = entry.name;
+    output.coding = entry.compress ? GlassCoding::rle : GlassCoding::raw;
     output.description = std::move(description);
     return output;
 }
@@ -176,7 +177,7 @@ void read_entry(JsonDocument& document, const Json& json, ManifestEntry& entry, 
         return;
     }
     for (const auto& [key, value] : json.items()) {
-        if (key != "recipe" && key != "output" && key != "name") {
+        if (key != "recipe" && key != "output" && key != "name" && key != "compress") {
             entry.unknown_keys.push_back(key);
         }
     }
@@ -215,6 +216,15 @@ void read_entry(JsonDocument& document, const Json& json, ManifestEntry& entry, 
         entry.problem = entry.problem.value_or("\"recipe\" is neither a recipe file nor a recipe object: " +
                                                excerpt(recipe->dump()));
     }
+    const auto compress = json.find("compress");
+    if (compress != json.end()) {
+        if (!compress->is_string() || compress->get<std::string>() != "rle") {
+            entry.problem =
+                entry.problem.value_or("\"compress\" is not \"rle\": " + excerpt(compress->dump()));
+        } else {
+            entry.compress = true;
+        }
+    }
     const auto name = json.find("name");
     if (name != json.end()) {
         if (!name->is_string()) {
@@ -247,11 +257,10 @@ void check_c_name(ManifestEntry& entry) {
                         (given ? "" : "; give \"name\"");
         return;
     }
-    // The header's name and place are checked before anything is made.
-    try {
-        check_output(output_of(entry));
-    } catch (const GlassError& e) {
-        entry.problem = e.what();
+    // The source names its header beside it by its file name alone.
+    const std::vector<fs::path> files = files_of(entry);
+    if (auto include = c_include_problem(files.back().filename().string())) {
+        entry.problem = *include;
     }
 }
 
@@ -432,6 +441,9 @@ std::string inputs_stamp(const ManifestEntry& entry, const SharedStamps& shared)
     std::string stamp(glass_format_traits(entry.format).word);
     if (!entry.name.empty()) {
         stamp += ":" + entry.name;
+    }
+    if (entry.compress) {
+        stamp += " rle";
     }
     // An inline recipe's file is the manifest.
     if (entry.recipe_file.empty()) {
@@ -629,7 +641,14 @@ GlassBuildResult build_one(const Job& job, const ManifestEntry& entry, std::opti
         }
         const GlassBuffer& glass = *outcome.glass();
         fs::create_directories(entry.output.parent_path());
-        write_glass(glass, output_of(entry, describe(*recipe)));
+        GlassOutput output = output_of(entry, describe(*recipe));
+        // A binary glass takes its highlight beside it; a C output carries none.
+        output.highlight = outcome.highlight.has_value() && output.format == GlassFormat::binary;
+        if (outcome.highlight && !output.highlight) {
+            result.console_lines.push_back("the highlight is written beside a binary glass only; " +
+                                           entry.output.filename().string() + " is C source");
+        }
+        write_glass(glass, output, outcome.highlight ? &*outcome.highlight : nullptr);
         result.state = BuildState::made;
         result.width = glass.width();
         result.height = glass.height();

@@ -25,7 +25,8 @@ namespace glass {
 // "recipe" is a recipe file (relative to the manifest) or a recipe object
 // ("format" and "version" may be left out there); "output" is relative to the
 // output folder, stays inside it once its links are resolved, and its name
-// chooses the format as glassgen's -o does; "name" is the C array's name.
+// chooses the format as glassgen's -o does; "name" is the C array's name;
+// "compress": "rle" writes the compressed glass (glassgen --compress rle).
 
 // The most glasses one manifest lists: what a build can check, make and
 // stamp within the promised time and memory.
@@ -40,6 +41,7 @@ struct ManifestEntry {
     std::filesystem::path output;               // the output, its folders resolved
     GlassFormat format = GlassFormat::binary;
     std::string name;                       // the C array's name, given or made
+    bool compress = false;                  // "compress": "rle"
     std::vector<std::string> unknown_keys;  // keys this program does not know
     std::optional<std::string> problem;     // why this glass cannot be made
 };

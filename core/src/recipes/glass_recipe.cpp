@@ -9,10 +9,13 @@
 #include "data/placement.h"
 #include "fields/glass_distance_field.h"
 #include "fields/glass_generator.h"
+#include "fields/lens_profile.h"
 #include "fields/path_command.h"
 #include "files/text_file.h"
 #include "glass/errors.h"
 #include "outlines/drawing_glass.h"
+#include "outlines/drawing_pieces.h"
+#include "outlines/drawing_lens_field.h"
 #include "outlines/outline_glass_detail.h"
 #include "outlines/shape_renderer.h"
 #include "recipes/recipe_fields.h"
@@ -22,6 +25,7 @@
 #include "support/user_text.h"
 #include "svg/svg_geometry_detail.h"
 #include "svg/svg_import.h"
+#include "svg/svg_stroke.h"
 
 namespace glass {
 namespace {
@@ -78,6 +82,74 @@ void stroke_path_glass(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
     outcome.result = GlassGenerator::generate_close_shape_glass(*field);
 }
 
+template <class Recipe>
+LensSurface surface_of(const Recipe& r) {
+    return {r.profile, static_cast<double>(r.bezel), static_cast<double>(r.thickness), r.index};
+}
+
+// The optical glass of a field with its highlight into `outcome`, or the
+// refusal that names the largest thickness that fits; `which` names a
+// drawing in the line.
+template <class Recipe>
+void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe& r,
+                    const std::string& which) {
+    const LensSurface surface = surface_of(r);
+    try {
+        outcome.result = field.glass(surface);
+    } catch (const RangeError& e) {
+        const long long fit = field.largest_fitting_thickness(surface);
+        outcome.fitting_thickness = fit;
+        const std::string at = " at thickness " + std::to_string(r.thickness);
+        std::string line = which.empty()
+                               ? std::string("value out of range: ") + e.what() + at
+                               : which + " is too large for the glass format" + at + ": " + e.what();
+        line += "; thickness " + std::to_string(fit) + " fits";
+        outcome.result = Stopped{
+            .line = line, .field = "thickness", .reason = StopReason::out_of_range, .offset = e.offset()};
+        return;
+    }
+    if (r.highlight > 0) {
+        outcome.highlight = field.highlight(surface, LensLight{r.highlight, static_cast<double>(r.light)});
+    }
+}
+
+void optical_stroke_path_glass(const StrokePathRecipe& recipe, GlassOutcome& outcome) {
+    PathCommandLines read = read_path_command_lines(recipe.lines);
+    outcome.left_out = std::move(read.rejected);
+    DistanceFieldRenderer centre;
+    if (centre.calculate_center_path(read.commands).empty()) {
+        outcome.result = Stopped{.line = "路径命令没有生成任何路径点, 未生成自定义路径玻璃"};
+        return;
+    }
+    finish_optical(outcome, stroke_lens_field(centre.center_path, static_cast<double>(recipe.stroke)), recipe,
+                   {});
+}
+
+void optical_outline_glass(const OutlineRecipe& recipe, GlassOutcome& outcome) {
+    std::vector<std::string> kept;
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < recipe.lines.size(); ++i) {
+        if (!trim_ascii_space(recipe.lines[i]).empty()) {
+            kept.push_back(recipe.lines[i]);
+            indices.push_back(i);
+        }
+    }
+    std::optional<std::vector<std::vector<Point>>> rings = close_shape_rings(std::move(kept), outcome);
+    if (!rings) {
+        if (Stopped* stop = std::get_if<Stopped>(&outcome.result); stop != nullptr && stop->line_index) {
+            stop->line_index = indices[*stop->line_index];
+        }
+        return;
+    }
+    const FilledRings drawing[] = {FilledRings{std::move(*rings), FillRule::evenodd, {}}};
+    const LensField field = drawing_lens_field(drawing, static_cast<double>(recipe.bezel));
+    finish_optical(outcome, field, recipe, {});
+    if (field.width() == 0 || field.height() == 0) {
+        outcome.highlight.reset();
+        outcome.warnings.push_back(no_area_warning("the outline"));
+    }
+}
+
 std::string quoted_text(std::string_view text) {
     return "'" + excerpt(text) + "'";
 }
@@ -124,6 +196,28 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     };
     std::size_t points = 0;
     bool flat = false;
+    // The page as a clip, for what reaches past it: what lies on the page
+    // keeps its own outline, and its bytes.
+    std::vector<Point> page;
+    if (recipe.crop && d.page) {
+        const double w = d.page->x * scale;
+        const double h = d.page->y * scale;
+        page = {{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}};
+    }
+    const auto cropped = [&page](FilledRings filled) {
+        if (page.empty()) {
+            return filled;
+        }
+        for (const std::vector<Point>& ring : filled.rings) {
+            for (const Point& p : ring) {
+                if (!(p.x >= 0.0 && p.y >= 0.0 && p.x <= page[2].x && p.y <= page[2].y)) {
+                    filled.clips.push_back({FilledRings{{page}, FillRule::nonzero, {}}});
+                    return filled;
+                }
+            }
+        }
+        return filled;
+    };
     const auto add = [&](const VectorPath& path, const SvgElement& element,
                          const std::string& which) -> bool {
         if (element.too_large) {
@@ -138,8 +232,10 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
             }
         }
         std::vector<std::vector<Point>> rings = outline.get_rings();
-        if (std::ranges::none_of(rings, [](const std::vector<Point>& ring) { return ring.size() >= 3; })) {
-            // A line, or a shape of fewer points: it covers nothing.
+        const bool has_area =
+            std::ranges::any_of(rings, [](const std::vector<Point>& ring) { return ring.size() >= 3; });
+        if (!has_area && !(recipe.strokes && element.stroke)) {
+            // A line, or a shape of fewer points, unstroked: it covers nothing.
             flat = true;
             return true;
         }
@@ -150,17 +246,42 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
                  grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
             return false;
         }
-        out.filled.push_back(element_rings(std::move(rings), element, scale));
+        if (element.filled && has_area) {
+            out.filled.push_back(cropped(element_rings(std::move(rings), element, scale)));
+        }
+        if (recipe.strokes && element.stroke) {
+            std::optional<std::vector<std::vector<Point>>> stroke_rings =
+                svg_stroke_rings(outline, *element.stroke, scale, max_close_shape_points - points);
+            if (!stroke_rings) {
+                stop(which + ": its stroke's outline has more than " +
+                     grouped_thousands(static_cast<long long>(max_close_shape_points)) + " points; at most " +
+                     grouped_thousands(static_cast<long long>(max_close_shape_points)) + " are allowed");
+                return false;
+            }
+            for (const std::vector<Point>& ring : *stroke_rings) {
+                points += ring.size();
+            }
+            FilledRings stroked = element_rings({}, element, scale);
+            stroked.rings = std::move(*stroke_rings);
+            stroked.rule = FillRule::nonzero;
+            out.filled.push_back(cropped(std::move(stroked)));
+        }
         return true;
+    };
+    const auto shows = [&recipe](const SvgElement& element) {
+        return element.filled || (recipe.strokes && element.stroke);
     };
     if (!recipe.all_paths) {
         const auto index = static_cast<std::size_t>(recipe.path - 1);
         out.which = svg_path_label(quoted_text(name), index, d.elements[index]);
         const SvgElement& element = d.elements[index];
-        if (!element.filled) {
+        if (!shows(element)) {
             return stop(out.which +
-                        " shows no fill (none, transparent or hidden; strokes are not glass), so it "
-                        "makes no glass");
+                        (recipe.strokes
+                             ? " shows no fill and no stroke (none, transparent or hidden), so it "
+                               "makes no glass"
+                             : " shows no fill (none, transparent or hidden; strokes are not glass), "
+                               "so it makes no glass"));
         }
         if (auto [valid, message] = svg_glass_path(d.paths[index], 1.0).validate(); !valid) {
             stop(out.which + ": 路径验证失败: " + message);
@@ -172,20 +293,23 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     }
     out.which = quoted_text(name) + " (all paths)";
     for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
-        if (d.elements[i].filled) {
+        if (shows(d.elements[i])) {
             add(d.paths[i], d.elements[i], svg_path_label(quoted_text(name), i, d.elements[i]));
         }
     }
     for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
-        if (d.instances[i].filled) {
+        if (shows(d.instances[i])) {
             add(d.instance_paths[i], d.instances[i],
                 quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
         }
     }
     if (!out.stop && out.filled.empty() && !flat) {
         return stop(quoted_text(name) +
-                    " has nothing a viewer fills (every element is unfilled, transparent or "
-                    "hidden; strokes are not glass), so it makes no glass");
+                    (recipe.strokes
+                         ? " has nothing a viewer fills or strokes (every element is unfilled, "
+                           "unstroked, transparent or hidden), so it makes no glass"
+                         : " has nothing a viewer fills (every element is unfilled, transparent or "
+                           "hidden; strokes are not glass), so it makes no glass"));
     }
     return out;
 }
@@ -256,13 +380,15 @@ std::string described_fields(const Recipe& recipe) {
     for_each_field<Recipe>([&]<class At>(At) {
         constexpr const RecipeField<Recipe>& field = At::field;
         const auto& value = recipe.*At::member;
-        if (field.shown == Shown::never ||
+        if (!field_in_use(field, recipe) || field.shown == Shown::never ||
             (field.shown == Shown::unless_default && value == defaults.*At::member &&
              (field.all == nullptr || recipe.*field.all == defaults.*field.all))) {
             return;
         }
         const std::string key = " " + std::string(field.key) + "=";
-        if constexpr (field.kind == FieldKind::real) {
+        if constexpr (field.kind == FieldKind::profile) {
+            text += key + std::string(lens_profile_word(value));
+        } else if constexpr (field.kind == FieldKind::real) {
             text += key + format_path_number(PathNumber{value});
         } else if constexpr (field.kind == FieldKind::file) {
             text += " " + (value == "-" ? value : std::filesystem::path(value).filename().string());
@@ -270,6 +396,8 @@ std::string described_fields(const Recipe& recipe) {
             text += " commands=" + std::to_string(read_path_command_lines(value).commands.size());
         } else if constexpr (field.kind == FieldKind::whole_or_all) {
             text += key + (recipe.*field.all ? std::string("all") : std::to_string(value));
+        } else if constexpr (field.kind == FieldKind::flag) {
+            text += value ? " " + std::string(field.key) : " no-" + std::string(field.key);
         } else {
             text += key + std::to_string(value);
         }
@@ -279,17 +407,37 @@ std::string described_fields(const Recipe& recipe) {
 
 }  // namespace
 
+// What SvgPiecesCache keeps: the part of svg_drawing_glass that the strength
+// and area do not change, the chosen elements at the recipe's scale, or why
+// they make no glass, and for the classic lens their unions, pieces and
+// fields.
+struct SvgDrawingPieces {
+    std::string which;
+    std::optional<Stopped> stop;
+    // The outlines, for an optical lens; a classic lens keeps only `reach`.
+    std::vector<FilledRings> filled;
+    // What drawing_reach refused.
+    std::optional<std::string> refused;
+    DrawingReach reach;
+};
+
 namespace {
 
 SvgDrawingPieces svg_drawing_pieces(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
     SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
-    SvgDrawingPieces pieces{std::move(drawing.which), std::move(drawing.stop), std::nullopt, {}};
-    if (!pieces.stop) {
-        try {
-            pieces.reach = drawing_reach(drawing.filled);
-        } catch (const GlassError& e) {
-            pieces.refused = e.what();
-        }
+    SvgDrawingPieces pieces{std::move(drawing.which), std::move(drawing.stop), {}, std::nullopt, {}};
+    if (pieces.stop) {
+        return pieces;
+    }
+    if (recipe.profile != LensProfile::classic) {
+        // The optical lens makes its field from the outlines themselves.
+        pieces.filled = std::move(drawing.filled);
+        return pieces;
+    }
+    try {
+        pieces.reach = drawing_reach(drawing.filled);
+    } catch (const GlassError& e) {
+        pieces.refused = e.what();
     }
     return pieces;
 }
@@ -331,6 +479,20 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
     const SvgDrawingPieces& drawing = pieces();
     if (drawing.stop) {
         return finish(*drawing.stop);
+    }
+    if (recipe.profile != LensProfile::classic) {
+        try {
+            const LensField field = drawing_lens_field(drawing.filled, static_cast<double>(recipe.bezel));
+            if (field.width() == 0 || field.height() == 0) {
+                outcome.result = GlassBuffer::zeroed(0, 0);
+                outcome.warnings.push_back(no_area_warning(drawing.which));
+                return outcome;
+            }
+            finish_optical(outcome, field, recipe, drawing.which);
+            return outcome;
+        } catch (const GlassError& e) {
+            return finish(Stopped{.line = drawing.which + ": " + e.what(), .reason = StopReason::refused});
+        }
     }
     const double region = slider_area(recipe.area);
     const double max_ratio = slider_strength(recipe.strength);
@@ -409,7 +571,28 @@ namespace {
 
 // The glass of the recipe into `outcome`, its notes as they come. Throws
 // RangeError and GlassError for values the glass cannot be made of.
+void optical_glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
+    std::visit(
+        Overloaded{
+            [&](const CircleRecipe& r) { finish_optical(outcome, circle_lens_field(r.radius), r, {}); },
+            [&](const RoundedRectRecipe& r) {
+                finish_optical(outcome, rounded_rect_lens_field(r.radius, r.width, r.height), r, {});
+            },
+            [&](const RingRecipe& r) {
+                finish_optical(outcome, ring_lens_field(r.radius, r.ring_width), r, {});
+            },
+            [&](const StrokePathRecipe& r) { optical_stroke_path_glass(r, outcome); },
+            [&](const OutlineRecipe& r) { optical_outline_glass(r, outcome); },
+            [&](const SvgRecipe& r) { outcome = svg_glass(r); },
+        },
+        recipe);
+}
+
 void glass_of(const GlassRecipe& recipe, GlassOutcome& outcome) {
+    if (std::visit([](const auto& r) { return r.profile != LensProfile::classic; }, recipe)) {
+        optical_glass_of(recipe, outcome);
+        return;
+    }
     std::visit(Overloaded{
                    [&](const CircleRecipe& r) {
                        outcome.result = GlassGenerator::generate_round_glass(

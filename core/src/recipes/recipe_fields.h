@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,11 +29,21 @@ namespace glass {
 enum class FieldKind {
     whole,         // a whole number (long long) in min..max
     percent,       // a slider's whole value (int) in min..max
-    real,          // a finite number (double) above 0
+    real,          // a finite number (double) above real_above and at most real_max
     file,          // a file's name (std::string), not empty; "-" is standard input
     lines,         // texts (std::vector<std::string>), one path line each
     whole_or_all,  // a whole number (long long) in min..max, or the word "all" (the flag `all`)
+    profile,       // a lens profile (LensProfile), by its word
+    flag,          // true or false (bool); written only when true, so files without it keep their text
 };
+
+// The words of the lens profiles, in the order of LensProfile.
+inline constexpr std::array<std::string_view, 4> lens_profile_words{"classic", "circle", "squircle",
+                                                                    "concave"};
+
+constexpr std::string_view lens_profile_word(LensProfile profile) {
+    return lens_profile_words[static_cast<std::size_t>(profile)];
+}
 
 // How describe shows a field.
 enum class Shown {
@@ -49,7 +60,7 @@ inline constexpr long long any_whole = std::numeric_limits<long long>::max();
 
 template <class Recipe>
 using FieldMember = std::variant<long long Recipe::*, int Recipe::*, double Recipe::*, std::string Recipe::*,
-                                 std::vector<std::string> Recipe::*>;
+                                 std::vector<std::string> Recipe::*, LensProfile Recipe::*, bool Recipe::*>;
 
 template <class Recipe>
 struct RecipeField {
@@ -78,6 +89,12 @@ struct RecipeField {
     std::string_view noun = {};
     // The flag of a whole_or_all field, set by "all".
     bool Recipe::*all = nullptr;
+    // The bounds of a real field: above real_above, at most real_max.
+    double real_above = 0.0;
+    double real_max = std::numeric_limits<double>::infinity();
+    // A field of the lens: written, described and asked for only with an
+    // optical profile, so that a classic recipe reads as it always has.
+    bool lens = false;
 };
 
 // The two sliders every glass but the stroked path has.
@@ -103,6 +120,80 @@ inline constexpr RecipeField<Recipe> area_field{
     .help = "Effect area, the slider's whole value 0..100",
     .label = "Effect Area",
     .widget = "region",
+};
+
+// The lens fields every shape has, after its own.
+template <class Recipe>
+inline constexpr RecipeField<Recipe> profile_field{
+    .key = "profile",
+    .member = &Recipe::profile,
+    .kind = FieldKind::profile,
+    .help = "Lens profile: classic (the classic glass), circle, squircle or concave",
+    .label = "Profile",
+    .widget = "profile",
+    .lens = true,
+};
+
+template <class Recipe>
+inline constexpr RecipeField<Recipe> bezel_field{
+    .key = "bezel",
+    .member = &Recipe::bezel,
+    .min = 1,
+    .max = 65535,
+    .help = "Bezel width in pixels, 1..65535 (optical profiles)",
+    .label = "Bezel",
+    .widget = "bezel",
+    .lens = true,
+};
+
+template <class Recipe>
+inline constexpr RecipeField<Recipe> thickness_field{
+    .key = "thickness",
+    .member = &Recipe::thickness,
+    .min = 0,
+    .max = 65535,
+    .help = "Glass thickness in pixels, 0..65535 (optical profiles)",
+    .label = "Thickness",
+    .widget = "thickness",
+    .lens = true,
+};
+
+template <class Recipe>
+inline constexpr RecipeField<Recipe> index_field{
+    .key = "index",
+    .member = &Recipe::index,
+    .kind = FieldKind::real,
+    .help = "Refractive index above 1 and at most 3 (optical profiles)",
+    .label = "Index",
+    .widget = "index",
+    .real_above = 1.0,
+    .real_max = 3.0,
+    .lens = true,
+};
+
+template <class Recipe>
+inline constexpr RecipeField<Recipe> highlight_field{
+    .key = "highlight",
+    .member = &Recipe::highlight,
+    .kind = FieldKind::percent,
+    .min = 0,
+    .max = 100,
+    .help = "Highlight strength 0..100 (optical profiles)",
+    .label = "Highlight",
+    .widget = "highlight",
+    .lens = true,
+};
+
+template <class Recipe>
+inline constexpr RecipeField<Recipe> light_field{
+    .key = "light",
+    .member = &Recipe::light,
+    .min = 0,
+    .max = 360,
+    .help = "Light azimuth in degrees counterclockwise from the right, 0..360 (optical profiles)",
+    .label = "Light",
+    .widget = "light",
+    .lens = true,
 };
 
 // Path lines, as both path shapes read them.
@@ -137,6 +228,12 @@ struct RecipeKind<CircleRecipe> {
         },
         strength_field<CircleRecipe>,
         area_field<CircleRecipe>,
+        profile_field<CircleRecipe>,
+        bezel_field<CircleRecipe>,
+        thickness_field<CircleRecipe>,
+        index_field<CircleRecipe>,
+        highlight_field<CircleRecipe>,
+        light_field<CircleRecipe>,
     };
 };
 
@@ -171,6 +268,12 @@ struct RecipeKind<RoundedRectRecipe> {
         },
         strength_field<RoundedRectRecipe>,
         area_field<RoundedRectRecipe>,
+        profile_field<RoundedRectRecipe>,
+        bezel_field<RoundedRectRecipe>,
+        thickness_field<RoundedRectRecipe>,
+        index_field<RoundedRectRecipe>,
+        highlight_field<RoundedRectRecipe>,
+        light_field<RoundedRectRecipe>,
     };
 };
 
@@ -197,6 +300,12 @@ struct RecipeKind<RingRecipe> {
         },
         strength_field<RingRecipe>,
         area_field<RingRecipe>,
+        profile_field<RingRecipe>,
+        bezel_field<RingRecipe>,
+        thickness_field<RingRecipe>,
+        index_field<RingRecipe>,
+        highlight_field<RingRecipe>,
+        light_field<RingRecipe>,
     };
 };
 
@@ -217,6 +326,12 @@ struct RecipeKind<StrokePathRecipe> {
             .help = "Stroke width N in pixels, 1..65535",
         },
         lines_field<StrokePathRecipe, Shown::always>,
+        profile_field<StrokePathRecipe>,
+        bezel_field<StrokePathRecipe>,
+        thickness_field<StrokePathRecipe>,
+        index_field<StrokePathRecipe>,
+        highlight_field<StrokePathRecipe>,
+        light_field<StrokePathRecipe>,
     };
 };
 
@@ -228,6 +343,12 @@ struct RecipeKind<OutlineRecipe> {
         strength_field<OutlineRecipe>,
         area_field<OutlineRecipe>,
         lines_field<OutlineRecipe, Shown::never>,
+        profile_field<OutlineRecipe>,
+        bezel_field<OutlineRecipe>,
+        thickness_field<OutlineRecipe>,
+        index_field<OutlineRecipe>,
+        highlight_field<OutlineRecipe>,
+        light_field<OutlineRecipe>,
     };
 };
 
@@ -266,17 +387,63 @@ struct RecipeKind<SvgRecipe> {
         },
         strength_field<SvgRecipe>,
         area_field<SvgRecipe>,
+        RecipeField<SvgRecipe>{
+            .key = "strokes",
+            .member = &SvgRecipe::strokes,
+            .kind = FieldKind::flag,
+            .help = "Take what a viewer strokes as glass too (--no-strokes: fills only); the default for "
+                    "--path all, not for --path N",
+            .shown = Shown::unless_default,
+        },
+        RecipeField<SvgRecipe>{
+            .key = "crop",
+            .member = &SvgRecipe::crop,
+            .kind = FieldKind::flag,
+            .help = "Only what lies on the file's page is glass, as a viewer shows it (the default; "
+                    "--no-crop keeps artwork past the page)",
+            .shown = Shown::unless_default,
+        },
+        profile_field<SvgRecipe>,
+        bezel_field<SvgRecipe>,
+        thickness_field<SvgRecipe>,
+        index_field<SvgRecipe>,
+        highlight_field<SvgRecipe>,
+        light_field<SvgRecipe>,
     };
 };
+
+// The profile of a word of lens_profile_words; nothing for any other text.
+constexpr std::optional<LensProfile> lens_profile_named(std::string_view word) {
+    for (std::size_t i = 0; i < lens_profile_words.size(); ++i) {
+        if (lens_profile_words[i] == word) {
+            return static_cast<LensProfile>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the recipe uses the field: every field of its shape, and the lens
+// fields only with an optical profile.
+template <class Recipe>
+constexpr bool field_in_use(const RecipeField<Recipe>& field, const Recipe& recipe) {
+    if (field.kind == FieldKind::flag) {
+        // Written only when true, so files without it keep their text.
+        return recipe.*std::get<bool Recipe::*>(field.member);
+    }
+    return !field.lens || recipe.profile != LensProfile::classic;
+}
 
 // The type a field of the kind holds.
 template <FieldKind kind>
 using FieldValue = std::conditional_t<
     kind == FieldKind::percent, int,
-    std::conditional_t<kind == FieldKind::real, double,
-                       std::conditional_t<kind == FieldKind::file, std::string,
-                                          std::conditional_t<kind == FieldKind::lines,
-                                                             std::vector<std::string>, long long>>>>;
+    std::conditional_t<
+        kind == FieldKind::real, double,
+        std::conditional_t<
+            kind == FieldKind::file, std::string,
+            std::conditional_t<kind == FieldKind::lines, std::vector<std::string>,
+                               std::conditional_t<kind == FieldKind::profile, LensProfile,
+                                                  std::conditional_t<kind == FieldKind::flag, bool, long long>>>>>>;
 
 // The member a field's kind holds: recipe.*member_of<long long>(field).
 template <class T, class Recipe>
@@ -330,6 +497,10 @@ constexpr bool holds_its_kind(const RecipeField<Recipe>& field) {
             return std::holds_alternative<std::string Recipe::*>(field.member);
         case FieldKind::lines:
             return std::holds_alternative<std::vector<std::string> Recipe::*>(field.member);
+        case FieldKind::profile:
+            return std::holds_alternative<LensProfile Recipe::*>(field.member);
+        case FieldKind::flag:
+            return std::holds_alternative<bool Recipe::*>(field.member);
     }
     return false;
 }

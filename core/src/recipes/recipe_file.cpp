@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -32,12 +33,14 @@ constexpr const char* format_name = "velmora-glass-recipe";
 // (the lines are held aside and not counted).
 constexpr JsonLimits recipe_limits{4, 1000, "a recipe", "lines"};
 
-// Why `value` is no whole number. A number with a fraction or an exponent is
-// not quoted: the reader keeps its value, not its text, and 1e2 would read
-// back as 100.0.
+// Why `value` is no whole number. A whole value written with a fraction or
+// an exponent is not quoted: the reader keeps its value, not its text, and
+// 1e2 would be quoted as 100.0.
 std::string not_whole(const Json& value) {
-    if (value.is_number_float()) {
-        return "not a whole number: a whole number is written in digits alone (100, not 100.0 or 1e2)";
+    if (value.is_number_float() && std::isfinite(value.get<double>()) &&
+        std::trunc(value.get<double>()) == value.get<double>()) {
+        return "not a whole number as written: a whole number is written in digits alone (100, not 100.0 "
+               "or 1e2)";
     }
     return "not a whole number: " + excerpt(value.dump());
 }
@@ -176,6 +179,13 @@ std::string shape_list() {
     return list;
 }
 
+// A real field's bound as its refusal names it: "0", "1", "3".
+std::string bound_text(double bound) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", bound);
+    return buf;
+}
+
 template <class Recipe>
 Recipe read_fields(Reader& r, const fs::path& name) {
     Recipe recipe;
@@ -203,6 +213,13 @@ Recipe read_fields(Reader& r, const fs::path& name) {
             if (field.required || r.find(key) != nullptr) {
                 recipe.*At::member = r.lines(key);
             }
+        } else if constexpr (field.kind == FieldKind::flag) {
+            if (const Json* value = r.find(key); value != nullptr) {
+                if (!value->is_boolean()) {
+                    r.fail(key, "not true or false: " + excerpt(value->dump()));
+                }
+                recipe.*At::member = value->get<bool>();
+            }
         } else {
             const Json* value = field.required ? &r.required(key) : r.find(key);
             if (value == nullptr) {
@@ -210,10 +227,24 @@ Recipe read_fields(Reader& r, const fs::path& name) {
             }
             if constexpr (field.kind == FieldKind::real) {
                 if (!value->is_number() || !std::isfinite(value->get<double>()) ||
-                    value->get<double>() <= 0) {
-                    r.fail(key, "not a number above 0: " + excerpt(value->dump()));
+                    value->get<double>() <= field.real_above || value->get<double>() > field.real_max) {
+                    r.fail(key,
+                           "not a number above " + bound_text(field.real_above) +
+                               (std::isfinite(field.real_max) ? " and at most " + bound_text(field.real_max)
+                                                              : std::string()) +
+                               ": " + excerpt(value->dump()));
                 }
                 recipe.*At::member = value->get<double>();
+            } else if constexpr (field.kind == FieldKind::profile) {
+                std::optional<LensProfile> profile;
+                if (value->is_string()) {
+                    profile = lens_profile_named(value->get<std::string>());
+                }
+                if (!profile) {
+                    r.fail(key,
+                           "not a profile (classic, circle, squircle or concave): " + excerpt(value->dump()));
+                }
+                recipe.*At::member = *profile;
             } else {
                 static_assert(field.kind == FieldKind::file);
                 if (!value->is_string() || value->get<std::string>().empty()) {
@@ -248,8 +279,13 @@ template <class Recipe>
 void write_fields(Json& json, const Recipe& recipe, const fs::path& recipe_file) {
     for_each_field<Recipe>([&]<class At>(At) {
         constexpr const RecipeField<Recipe>& field = At::field;
+        if (!field_in_use(field, recipe)) {
+            return;
+        }
         Json& value = json[std::string(field.key)];
-        if constexpr (field.kind == FieldKind::file) {
+        if constexpr (field.kind == FieldKind::profile) {
+            value = std::string(lens_profile_word(recipe.*At::member));
+        } else if constexpr (field.kind == FieldKind::file) {
             value = svg_file_text(recipe.*At::member, recipe_file);
         } else if constexpr (field.kind == FieldKind::lines) {
             value = lines_json(recipe.*At::member);

@@ -4,12 +4,10 @@
 // has read and makes its glass again as the sliders move.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "glass/glass_recipe.h"
-#include "outlines/drawing_pieces.h"
 #include "svg/svg_import.h"
 
 namespace glass {
@@ -26,16 +24,8 @@ namespace glass {
 // header-only glass and a warning, as a Close Shape outline does.
 GlassOutcome svg_drawing_glass(const SvgLoadResult& drawing, std::string_view name, const SvgRecipe& recipe);
 
-// The part of svg_drawing_glass that the strength and area do not change:
-// the chosen elements at the recipe's scale, or why they make no glass, and
-// their unions, pieces and fields.
-struct SvgDrawingPieces {
-    std::string which;
-    std::optional<Stopped> stop;
-    // What drawing_reach refused.
-    std::optional<std::string> refused;
-    DrawingReach reach;
-};
+// The part of svg_drawing_glass that the strength and area do not change.
+struct SvgDrawingPieces;
 
 // Keeps the pieces of the last drawing, element choice and scale it was
 // asked for, so that a strength or area step is arithmetic per pixel.

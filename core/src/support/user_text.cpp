@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "files/text_file.h"
+#include "support/utf8.h"
 
 namespace glass {
 namespace {

@@ -21,6 +21,7 @@
 #include "fields/stroke_picture.h"
 #include "glass/errors.h"
 #include "support/user_text.h"
+#include "svg/svg_entities.h"
 #include "svg/svg_geometry_detail.h"
 #include "svg/svg_import.h"
 #include "svg/svg_style.h"
@@ -29,6 +30,7 @@ namespace glass {
 namespace {
 
 using svg_detail::Affine;
+using svg_detail::inverse;
 using svg_detail::RecordBuilder;
 using svg_detail::translation;
 
@@ -172,10 +174,52 @@ Affine fit_view_box(const std::array<double, 4>& box, std::string_view aspect, d
     return {s, 0.0, 0.0, s, -bx * s + fx * (w - bw * s), -by * s + fy * (h - bh * s)};
 }
 
+// Whether the outermost <svg> says it has no size: a width or height of 0
+// (or less), which a viewer draws nothing of.
+bool root_of_no_size(const pugi::xml_node& svg, double font_size) {
+    std::optional<std::string> ignored;
+    for (const char* name : {"width", "height"}) {
+        const std::string_view text = svg.attribute(name).as_string();
+        const auto length = text.find('%') == std::string_view::npos
+                                ? parse_length(text, 0.0, ignored, font_size)
+                                : std::optional<double>{};
+        if (length && *length <= 0.0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether an element's conditions hold, as librsvg reads them for an
+// English reader: requiredExtensions names none, systemLanguage (when
+// given) names English; requiredFeatures is always met.
+bool conditions_hold(const pugi::xml_node& node) {
+    if (const pugi::xml_attribute extensions = node.attribute("requiredExtensions")) {
+        if (!svg_detail::trim_css(extensions.value()).empty()) {
+            return false;
+        }
+    }
+    const pugi::xml_attribute languages = node.attribute("systemLanguage");
+    if (!languages) {
+        return true;
+    }
+    std::string_view list = languages.value();
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view language = svg_detail::trim_css(list.substr(0, comma));
+        if (svg_detail::equals_ignoring_case(language.substr(0, 2), "en") &&
+            (language.size() == 2 || language[2] == '-')) {
+            return true;
+        }
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+    return false;
+}
+
 // The outermost <svg>: its width and height in pixels (a percentage or a
 // missing one takes the view box size) and its view box fitted into them by
 // preserveAspectRatio (default xMidYMid meet).
-Viewport root_viewport(const pugi::xml_node& svg, double font_size) {
+Viewport root_viewport(const pugi::xml_node& svg, double font_size, std::optional<Point>& page) {
     std::optional<std::string> ignored;
     const auto absolute = [&](const char* name) -> std::optional<double> {
         const std::string_view text = svg.attribute(name).as_string();
@@ -195,6 +239,9 @@ Viewport root_viewport(const pugi::xml_node& svg, double font_size) {
     if (!box) {
         viewport.width = width.value_or(100.0);
         viewport.height = height.value_or(100.0);
+        if (width && height) {
+            page = Point{*width, *height};
+        }
         return viewport;
     }
     const auto [bx, by, bw, bh] = *box;
@@ -205,21 +252,8 @@ Viewport root_viewport(const pugi::xml_node& svg, double font_size) {
     const double w = width ? *width : height ? *height * bw / bh : bw;
     const double h = height ? *height : width ? *width * bh / bw : bh;
     viewport.map = fit_view_box(*box, svg.attribute("preserveAspectRatio").as_string(), w, h);
+    page = Point{w, h};
     return viewport;
-}
-
-// The inverse map; nothing for a map that flattens the plane.
-std::optional<Affine> inverse(const Affine& m) {
-    const double det = m.a * m.d - m.b * m.c;
-    if (det == 0.0 || !std::isfinite(det)) {
-        return std::nullopt;
-    }
-    return Affine{m.d / det,
-                  -m.b / det,
-                  -m.c / det,
-                  m.a / det,
-                  (m.c * m.f - m.d * m.e) / det,
-                  (m.b * m.e - m.a * m.f) / det};
 }
 
 // A box as x0, y0, x1, y1; empty until a point is added.
@@ -381,6 +415,16 @@ struct Style {
     bool displayed = true;
     double font_size = 16.0;
     double color_alpha = 1.0;
+    // The stroke as it inherits; lengths as declared, read where they are
+    // used, as percentages refer to the viewport there.
+    FillPaint stroke{FillPaint::Kind::none, 0.0};
+    double stroke_opacity = 1.0;
+    std::string_view stroke_width;
+    std::string_view dash_array;
+    std::string_view dash_offset;
+    LineCap line_cap = LineCap::butt;
+    LineJoin line_join = LineJoin::miter;
+    double miter_limit = 4.0;
 
     double fill_alpha() const {
         switch (fill.kind) {
@@ -394,6 +438,20 @@ struct Style {
         return 0.0;
     }
     bool filled() const { return displayed && visible && fill_alpha() * fill_opacity * opacity > 0.0; }
+    double stroke_alpha() const {
+        switch (stroke.kind) {
+            case FillPaint::Kind::none:
+                return 0.0;
+            case FillPaint::Kind::color:
+                return stroke.alpha;
+            case FillPaint::Kind::current:
+                return color_alpha;
+        }
+        return 0.0;
+    }
+    bool stroke_shows() const {
+        return displayed && visible && stroke_alpha() * stroke_opacity * opacity > 0.0;
+    }
 };
 
 std::optional<FillRule> parse_fill_rule(std::string_view text) {
@@ -447,7 +505,7 @@ public:
     DocumentReader(SvgDocument& out, std::size_t streamed, svg_detail::LineStream* stream)
         : out_(out), streamed_(streamed), stream_(stream) {}
 
-    void read(const pugi::xml_document& doc) {
+    void read(pugi::xml_document& doc) {
         index(doc);
         // One allocation for the elements as written, rather than a copy of
         // them all each time the lists grow.
@@ -508,11 +566,53 @@ private:
     };
 
     // The ids of the document (the first element of each wins) and its
-    // style sheets, in document order.
-    void index(const pugi::xml_document& doc) {
+    // style sheets, in document order. Names are taken by their namespace
+    // here: an element whose prefix is bound to SVG's is named without it,
+    // and one of another vocabulary is renamed so that it matches nothing and
+    // is never drawn. Elements of no namespace at all are read as SVG, as
+    // viewers read files written without xmlns.
+    void index(pugi::xml_document& doc) {
+        std::vector<std::pair<std::string_view, std::string_view>> bindings;
+        std::vector<std::size_t> marks;
+        const auto enter = [&](pugi::xml_node& element) {
+            marks.push_back(bindings.size());
+            for (const pugi::xml_attribute& attribute : element.attributes()) {
+                const std::string_view name = attribute.name();
+                if (name == "xmlns") {
+                    bindings.emplace_back(std::string_view{}, attribute.value());
+                } else if (name.starts_with("xmlns:")) {
+                    bindings.emplace_back(name.substr(6), attribute.value());
+                }
+            }
+            const std::string_view name = element.name();
+            const std::size_t colon = name.find(':');
+            const std::string_view prefix =
+                colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
+            std::optional<std::string_view> uri;
+            for (auto it = bindings.rbegin(); it != bindings.rend(); ++it) {
+                if (it->first == prefix) {
+                    uri = it->second;
+                    break;
+                }
+            }
+            constexpr std::string_view svg_namespace = "http://www.w3.org/2000/svg";
+            if (uri == svg_namespace || (prefix.empty() && (!uri || uri->empty()))) {
+                if (!prefix.empty()) {
+                    element.set_name(std::string(name.substr(colon + 1)).c_str());
+                }
+            } else if (prefix.empty() || prefix == "svg") {
+                element.set_name(("foreign:" + std::string(name)).c_str());
+            }
+        };
+        const auto leave = [&] {
+            bindings.resize(marks.back());
+            marks.pop_back();
+        };
         pugi::xml_node node = doc.first_child();
         while (node) {
-            if (node.type() == pugi::node_element) {
+            const bool element = node.type() == pugi::node_element;
+            if (element) {
+                enter(node);
                 const std::string_view id = node.attribute("id").value();
                 if (!id.empty()) {
                     ids_.emplace(id, node);
@@ -531,12 +631,18 @@ private:
                     }
                 }
             }
-            if (node.first_child()) {
+            if (element && node.first_child()) {
                 node = node.first_child();
                 continue;
             }
+            if (element) {
+                leave();
+            }
             while (node && !node.next_sibling()) {
                 node = node.parent();
+                if (node && node.type() == pugi::node_element) {
+                    leave();
+                }
             }
             if (node) {
                 node = node.next_sibling();
@@ -588,6 +694,7 @@ private:
         if (const auto rule = parse_fill_rule(d[StyleProperty::clip_rule])) {
             s.clip_rule = *rule;
         }
+        inherit_stroke(s, d);
         const std::string_view visibility = d[StyleProperty::visibility];
         if (equals_ignoring_case(visibility, "visible")) {
             s.visible = true;
@@ -607,6 +714,51 @@ private:
             }
         }
         return s;
+    }
+
+    void inherit_stroke(Style& s, const svg_detail::DeclaredStyle& d) const {
+        using svg_detail::equals_ignoring_case;
+        using svg_detail::StyleProperty;
+        if (const auto paint = svg_detail::parse_paint(d[StyleProperty::stroke])) {
+            s.stroke = resolve(*paint);
+        }
+        if (const auto opacity = svg_detail::parse_opacity(d[StyleProperty::stroke_opacity])) {
+            s.stroke_opacity = *opacity;
+        }
+        for (const auto& [property, target] :
+             {std::pair{StyleProperty::stroke_width, &Style::stroke_width},
+              std::pair{StyleProperty::stroke_dasharray, &Style::dash_array},
+              std::pair{StyleProperty::stroke_dashoffset, &Style::dash_offset}}) {
+            if (!d[property].empty()) {
+                s.*target = d[property];
+            }
+        }
+        const std::string_view cap = d[StyleProperty::stroke_linecap];
+        if (equals_ignoring_case(cap, "butt")) {
+            s.line_cap = LineCap::butt;
+        } else if (equals_ignoring_case(cap, "round")) {
+            s.line_cap = LineCap::round;
+        } else if (equals_ignoring_case(cap, "square")) {
+            s.line_cap = LineCap::square;
+        }
+        const std::string_view join = d[StyleProperty::stroke_linejoin];
+        if (equals_ignoring_case(join, "miter") || equals_ignoring_case(join, "miter-clip") ||
+            equals_ignoring_case(join, "arcs")) {
+            s.line_join = LineJoin::miter;
+        } else if (equals_ignoring_case(join, "round")) {
+            s.line_join = LineJoin::round;
+        } else if (equals_ignoring_case(join, "bevel")) {
+            s.line_join = LineJoin::bevel;
+        }
+        const std::string_view limit = svg_detail::trim_css(d[StyleProperty::stroke_miterlimit]);
+        if (!limit.empty()) {
+            std::size_t pos = 0;
+            std::optional<std::string> ignored;
+            const auto value = svg_detail::scan_number(limit, pos, ignored);
+            if (value && pos == limit.size() && std::isfinite(*value) && *value >= 1.0) {
+                s.miter_limit = *value;
+            }
+        }
     }
 
     // A paint as it inherits: a reference to a gradient or pattern of the
@@ -639,7 +791,8 @@ private:
         const bool outermost = levels.size() == 1;
         const bool container = is_container(name) || name == "svg";
         const bool drawable = is_drawable(name);
-        if (!container && !drawable && name != "use" && name != "text" && name != "image") {
+        if ((!container && !drawable && name != "use" && name != "text" && name != "image") ||
+            !conditions_hold(node)) {
             return;
         }
         const Context& parent = levels.back().context;
@@ -682,18 +835,33 @@ private:
         }
         Context child{parent.map, parent.viewport, style, parent.clips, parent.instance};
         if (name == "svg" && outermost) {
-            child.viewport = root_viewport(node, style.font_size);
+            if (root_of_no_size(node, style.font_size)) {
+                out_.page = Point{0.0, 0.0};
+                return;
+            }
+            child.viewport = root_viewport(node, style.font_size, out_.page);
             child.map = child.viewport.map;
             push(levels, Level{node.first_child(), true, std::move(child)}, declared, Affine{});
         } else if (name == "svg") {
-            const Affine outer = compose(parent.map, element_map(node));
+            const Affine outer = compose(parent.map, element_map(node, declared));
             viewport(node, child, outer, node.attribute("width").value(), node.attribute("height").value(),
                      declared);
             push(levels, Level{node.first_child(), true, std::move(child)}, declared, outer);
         } else {
-            child.map = compose(parent.map, element_map(node));
+            child.map = compose(parent.map, element_map(node, declared));
             const Affine user = child.map;
-            push(levels, Level{node.first_child(), true, std::move(child)}, declared, user);
+            // A <switch> draws its first child element whose conditions hold,
+            // and nothing else, even when that child is not displayed.
+            pugi::xml_node first = node.first_child();
+            bool siblings = true;
+            if (name == "switch") {
+                first = node.first_child();
+                while (first && (first.type() != pugi::node_element || !conditions_hold(first))) {
+                    first = first.next_sibling();
+                }
+                siblings = false;
+            }
+            push(levels, Level{first, siblings, std::move(child)}, declared, user);
         }
     }
 
@@ -763,7 +931,7 @@ private:
         };
         const double x = length("x", parent.viewport.width);
         const double y = length("y", parent.viewport.height);
-        const Affine map = compose(compose(parent.map, element_map(node)), translation(x, y));
+        const Affine map = compose(compose(parent.map, element_map(node, declared)), translation(x, y));
         // The use's own clip comes before a viewport's.
         Level level{{}, true, Context{map, parent.viewport, style, parent.clips, true}};
         add_clips(level, declared, map);
@@ -778,7 +946,7 @@ private:
                            : (symbol ? std::string_view{}
                                      : std::string_view(target.attribute(attribute).value()));
             };
-            const Affine outer = symbol ? map : compose(map, element_map(target));
+            const Affine outer = symbol ? map : compose(map, element_map(target, target_declared));
             viewport(target, level.context, outer, size("width"), size("height"), target_declared);
             level.next = target.first_child();
         } else {
@@ -916,7 +1084,7 @@ private:
             clip_map =
                 compose(clip_map, Affine{box->x1 - box->x0, 0.0, 0.0, box->y1 - box->y0, box->x0, box->y0});
         }
-        clip_map = compose(clip_map, element_map(clip_path));
+        clip_map = compose(clip_map, element_map(clip_path, sheet_.cascade(clip_path, "clipPath")));
         const Style base = clip_style(clip_path);
         const Viewport viewport{};
         for (const pugi::xml_node& child : clip_path.children()) {
@@ -929,8 +1097,9 @@ private:
                                  " elements through <use> and clip paths");
             }
             std::string_view name = local_name(child);
-            Style style = inherit(base, declared_style(child, name, true));
-            Affine child_map = compose(clip_map, element_map(child));
+            const svg_detail::DeclaredStyle child_declared = declared_style(child, name, true);
+            Style style = inherit(base, child_declared);
+            Affine child_map = compose(clip_map, element_map(child, child_declared));
             pugi::xml_node shape_node = child;
             if (name == "use") {
                 pugi::xml_attribute href = child.attribute("href");
@@ -950,8 +1119,10 @@ private:
                 const double y =
                     parse_length(child.attribute("y").value(), viewport.height, ignored, style.font_size)
                         .value_or(0.0);
-                style = inherit(style, declared_style(shape_node, name, true));
-                child_map = compose(compose(child_map, translation(x, y)), element_map(shape_node));
+                const svg_detail::DeclaredStyle shape_declared = declared_style(shape_node, name, true);
+                style = inherit(style, shape_declared);
+                child_map =
+                    compose(compose(child_map, translation(x, y)), element_map(shape_node, shape_declared));
             } else if (!is_drawable(name)) {
                 continue;
             }
@@ -968,10 +1139,13 @@ private:
         }
     }
 
-    static Affine element_map(const pugi::xml_node& node) {
+    // The element's transform: its attribute, or without one the CSS
+    // transform of its style or the sheet, as librsvg reads them.
+    static Affine element_map(const pugi::xml_node& node, const svg_detail::DeclaredStyle& declared) {
         const pugi::xml_attribute transform = node.attribute("transform");
         if (!transform) {
-            return Affine{};
+            const std::string_view css = declared[svg_detail::StyleProperty::transform];
+            return css.empty() ? Affine{} : svg_detail::parse_css_transform(css).value_or(Affine{});
         }
         return svg_detail::parse_transform(transform.as_string()).value_or(Affine{});
     }
@@ -983,16 +1157,20 @@ private:
         element.id = node.attribute("id").as_string();
         element.fill_rule = style.fill_rule;
         element.filled = style.filled();
-        const Affine map = compose(parent.map, element_map(node));
+        const Affine map = compose(parent.map, element_map(node, declared));
         const bool streamed = !parent.instance && out_.paths.size() == streamed_ && stream_ != nullptr;
         VectorPath path;
         RecordBuilder out(path, map, budget_, streamed ? stream_ : nullptr);
-        if (!shape(node, name, out, parent.viewport, style.font_size, element)) {
+        bool left_open = false;
+        if (!shape(node, name, out, parent.viewport, style.font_size, element, &left_open)) {
             return;
         }
         // A shape's few records kept without the room their growth left.
         if (path.commands.size() < 1024) {
             path.commands.shrink_to_fit();
+        }
+        if (std::optional<SvgStroke> stroke = stroke_of(style, map, parent.viewport, left_open)) {
+            element.stroke = std::make_shared<const SvgStroke>(std::move(*stroke));
         }
         const std::vector<pugi::xml_node> chain = clip_chain(declared[svg_detail::StyleProperty::clip_path]);
         const bool needs_box = measuring_ > 0 || std::ranges::any_of(chain, bounding_box_units);
@@ -1035,7 +1213,8 @@ private:
     // The outline of a shape or path into `out`; false for one that draws
     // nothing and is not listed (a path without data, a shape of no size).
     static bool shape(const pugi::xml_node& node, std::string_view name, RecordBuilder& out,
-                      const Viewport& viewport, double font_size, SvgElement& element) {
+                      const Viewport& viewport, double font_size, SvgElement& element,
+                      bool* left_open = nullptr) {
         const auto length = [&](const char* attribute, double reference) {
             const auto value =
                 parse_length(node.attribute(attribute).as_string(), reference, element.too_large, font_size);
@@ -1091,8 +1270,66 @@ private:
         }
         if (!out.ends_with_end()) {
             out.end();
+            if (left_open != nullptr) {
+                *left_open = true;
+            }
         }
         return true;
+    }
+
+    // The stroke of an element drawn with `map`: its width and dashes in
+    // user units (percentages of the viewport's normalised diagonal).
+    static std::optional<SvgStroke> stroke_of(const Style& style, const Affine& map, const Viewport& viewport,
+                                              bool left_open) {
+        if (!style.stroke_shows()) {
+            return std::nullopt;
+        }
+        const double diagonal =
+            std::sqrt((viewport.width * viewport.width + viewport.height * viewport.height) / 2.0);
+        std::optional<std::string> ignored;
+        const auto length = [&](std::string_view text) {
+            return parse_length(text, diagonal, ignored, style.font_size);
+        };
+        SvgStroke stroke;
+        const std::optional<double> width = style.stroke_width.empty() ? 1.0 : length(style.stroke_width);
+        if (!width || !(*width > 0.0) || !std::isfinite(*width)) {
+            return std::nullopt;
+        }
+        stroke.width = *width;
+        stroke.cap = style.line_cap;
+        stroke.join = style.line_join;
+        stroke.miter_limit = style.miter_limit;
+        stroke.map = map;
+        stroke.last_open = left_open;
+        stroke.dash_offset = length(style.dash_offset).value_or(0.0);
+        // A list with a length that does not read, or a negative one, draws
+        // the line solid; an odd list is repeated to make it even.
+        std::string_view list = svg_detail::trim_css(style.dash_array);
+        bool readable = !list.empty() && !svg_detail::equals_ignoring_case(list, "none");
+        double sum = 0.0;
+        while (readable && !list.empty()) {
+            std::size_t end = 0;
+            while (end < list.size() && list[end] != ',' && !svg_detail::is_svg_space(list[end])) {
+                ++end;
+            }
+            const std::optional<double> dash = length(list.substr(0, end));
+            readable = dash && *dash >= 0.0 && std::isfinite(*dash);
+            if (readable) {
+                stroke.dashes.push_back(*dash);
+                sum += *dash;
+            }
+            list.remove_prefix(end);
+            std::size_t skip = 0;
+            svg_detail::skip_comma_space(list, skip);
+            list.remove_prefix(skip);
+        }
+        if (!readable || !(sum > 0.0)) {
+            stroke.dashes.clear();
+        } else if (stroke.dashes.size() % 2 == 1) {
+            const std::vector<double> once = stroke.dashes;
+            stroke.dashes.insert(stroke.dashes.end(), once.begin(), once.end());
+        }
+        return stroke;
     }
 
     static std::optional<double> optional_length(const pugi::xml_node& node, const char* attribute,
@@ -1229,9 +1466,11 @@ SvgDocument read_svg_document(std::string_view text) {
 }
 
 SvgDocument svg_detail::read_svg_document(std::string& text, std::size_t streamed, LineStream* stream) {
+    // The DOCTYPE's own entities are expanded first; nothing is ever fetched,
+    // and pugixml sees no DTD. Several top-level elements are taken, as the
+    // earlier reader did.
+    svg_detail::expand_internal_entities(text);
     pugi::xml_document doc;
-    // No DTD is read: entities it declares stay unexpanded text and nothing is
-    // fetched. Several top-level elements are taken, as the earlier reader did.
     const unsigned options = (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_doctype;
     // Parsed in place: the text is the document's storage, no second copy.
     const pugi::xml_parse_result parsed =

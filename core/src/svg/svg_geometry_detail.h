@@ -47,11 +47,19 @@ Affine compose(const Affine& outer, const Affine& inner);
 Affine translation(double tx, double ty);
 Affine scaling(double sx, double sy);
 Affine rotation(double degrees);
+// The inverse map; nothing for a map that flattens the plane.
+std::optional<Affine> inverse(const Affine& m);
 
 // A transform list ("translate(10 20) rotate(45, 5, 5)", all six functions);
 // nothing when the text does not follow the grammar, which viewers then
 // ignore as a whole.
 std::optional<Affine> parse_transform(std::string_view text);
+
+// A CSS transform ("translate(10px, 5px) rotate(0.25turn) scaleX(2)"):
+// lengths in px, angles in deg, rad or grad, the X and Y forms of
+// translate, scale and skew; "none" is no transform. Nothing for text that
+// does not read.
+std::optional<Affine> parse_css_transform(std::string_view text);
 
 // Reads an SVG number (sign, digits, point, exponent) at `pos`, moving past
 // it. A value beyond the range of a real becomes a signed infinity and its

@@ -543,6 +543,7 @@ SvgLoadResult load_svg_text(std::string_view text, std::string_view name, const 
     result.instance_paths = std::move(document.instance_paths);
     result.instances = std::move(document.instances);
     result.left_out = std::move(document.left_out);
+    result.page = document.page;
     if (choice) {
         result.commands = std::move(choice->lines);
         result.first_path_too_large = std::move(choice->too_large);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outlines/vector_path.h"
+#include "svg/svg_stroke.h"
 
 namespace glass {
 
@@ -43,6 +44,10 @@ struct SvgElement {
     // elements that display none or are hidden. Strokes never count.
     FillRule fill_rule = FillRule::nonzero;
     bool filled = true;
+    // How a viewer strokes it; nothing when no stroke shows (stroke none, a
+    // stroke, stroke-opacity or opacity of 0, a width of 0, hidden). Held
+    // apart, so the many unstroked elements of a large drawing cost a pointer.
+    std::shared_ptr<const SvgStroke> stroke;
     // The regions that cut it, in pixels: its own clip-path, its groups',
     // those of the <use> that drew it and the viewports of nested <svg>
     // elements. What it fills is intersected with every one of them.
@@ -64,9 +69,13 @@ struct SvgDocument {
     // among `paths`, so path numbers stay those of the elements as written.
     std::vector<VectorPath> instance_paths;
     std::vector<SvgElement> instances;
+    // The root viewport's width and height in pixels (the page a viewer
+    // shows), when the file gives them or a view box.
+    std::optional<Point> page;
 };
 
-// Reads the text as XML (no DTD, no external entity, nothing fetched). Throws
+// Reads the text as XML: the entities its DOCTYPE declares are expanded
+// (expand_internal_entities), nothing is ever fetched. Throws
 // GlassError "not an SVG file: {reason} at line {n}" for text that is not
 // well-formed, or when the file is beyond the reader's limits (groups nested
 // over 1,024 deep, more than 4,000,000 path commands in all).
@@ -131,6 +140,7 @@ struct SvgLoadResult {
     std::vector<VectorPath> instance_paths;
     std::vector<SvgElement> instances;
     std::vector<std::pair<std::string, std::size_t>> left_out;
+    std::optional<Point> page;
     // The console lines of the load, for the program to print.
     std::vector<std::string> lines;
 };

@@ -30,6 +30,19 @@ Affine scaling(double sx, double sy) {
     return {sx, 0.0, 0.0, sy, 0.0, 0.0};
 }
 
+std::optional<Affine> inverse(const Affine& m) {
+    const double det = m.a * m.d - m.b * m.c;
+    if (det == 0.0 || !std::isfinite(det)) {
+        return std::nullopt;
+    }
+    return Affine{m.d / det,
+                  -m.b / det,
+                  -m.c / det,
+                  m.a / det,
+                  (m.c * m.f - m.d * m.e) / det,
+                  (m.b * m.e - m.a * m.f) / det};
+}
+
 Affine rotation(double degrees) {
     const double r = degrees * std::numbers::pi / 180.0;
     const double c = std::cos(r);
@@ -203,6 +216,101 @@ std::optional<double> scan_number(std::string_view text, std::size_t& pos,
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<Affine> parse_css_transform(std::string_view text) {
+    Affine result;
+    std::size_t pos = 0;
+    std::optional<std::string> ignored;
+    skip_space(text, pos);
+    if (text.substr(pos) == "none") {
+        return result;
+    }
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '%'; };
+    while (pos < text.size()) {
+        std::size_t name_end = pos;
+        while (name_end < text.size() && letter(text[name_end])) {
+            ++name_end;
+        }
+        const std::string_view name = text.substr(pos, name_end - pos);
+        pos = name_end;
+        if (pos >= text.size() || text[pos] != '(') {
+            return std::nullopt;
+        }
+        ++pos;
+        skip_space(text, pos);
+        // Each value in pixels or degrees, by its unit.
+        double v[6] = {};
+        bool angle[6] = {};
+        std::size_t count = 0;
+        while (pos < text.size() && text[pos] != ')') {
+            if (count == 6) {
+                return std::nullopt;
+            }
+            if (count > 0) {
+                skip_comma_space(text, pos);
+            }
+            const auto number = scan_number(text, pos, ignored);
+            if (!number) {
+                return std::nullopt;
+            }
+            std::size_t unit_end = pos;
+            while (unit_end < text.size() && letter(text[unit_end])) {
+                ++unit_end;
+            }
+            const std::string_view unit = text.substr(pos, unit_end - pos);
+            pos = unit_end;
+            double value = *number;
+            if (unit == "deg") {
+                angle[count] = true;
+            } else if (unit == "rad") {
+                value = value * 180.0 / std::numbers::pi;
+                angle[count] = true;
+            } else if (unit == "grad") {
+                value = value * 0.9;
+                angle[count] = true;
+            } else if (!unit.empty() && unit != "px") {
+                return std::nullopt;
+            }
+            v[count++] = value;
+            skip_space(text, pos);
+        }
+        if (pos >= text.size()) {
+            return std::nullopt;
+        }
+        ++pos;
+        const auto tan_deg = [](double degrees) { return std::tan(degrees * std::numbers::pi / 180.0); };
+        const bool angles = count > 0 && angle[0] && (count == 1 || angle[1]);
+        Affine step;
+        if (name == "matrix" && count == 6) {
+            step = {v[0], v[1], v[2], v[3], v[4], v[5]};
+        } else if (name == "translate" && (count == 1 || count == 2)) {
+            step = translation(v[0], count == 2 ? v[1] : 0.0);
+        } else if (name == "translateX" && count == 1) {
+            step = translation(v[0], 0.0);
+        } else if (name == "translateY" && count == 1) {
+            step = translation(0.0, v[0]);
+        } else if (name == "scale" && (count == 1 || count == 2)) {
+            step = scaling(v[0], count == 2 ? v[1] : v[0]);
+        } else if (name == "scaleX" && count == 1) {
+            step = scaling(v[0], 1.0);
+        } else if (name == "scaleY" && count == 1) {
+            step = scaling(1.0, v[0]);
+        } else if (name == "rotate" && count == 1 && (angles || v[0] == 0.0)) {
+            step = rotation(v[0]);
+        } else if (name == "skew" && (count == 1 || count == 2) && angles) {
+            step = {1.0, count == 2 ? tan_deg(v[1]) : 0.0, tan_deg(v[0]), 1.0, 0.0, 0.0};
+        } else if (name == "skewX" && count == 1 && angles) {
+            step = {1.0, 0.0, tan_deg(v[0]), 1.0, 0.0, 0.0};
+        } else if (name == "skewY" && count == 1 && angles) {
+            step = {1.0, tan_deg(v[0]), 0.0, 1.0, 0.0, 0.0};
+        } else {
+            return std::nullopt;
+        }
+        result = compose(result, step);
+        skip_space(text, pos);
+    }
+    return result;
 }
 
 std::optional<Affine> parse_transform(std::string_view text) {

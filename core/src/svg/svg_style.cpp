@@ -9,7 +9,6 @@
 #include <string>
 
 #include "glass/errors.h"
-#include "support/user_text.h"
 
 namespace glass::svg_detail {
 namespace {
@@ -33,6 +32,15 @@ constexpr std::array<PropertyName, style_property_count> property_names = {{
     {"mask", StyleProperty::mask},
     {"opacity", StyleProperty::opacity},
     {"overflow", StyleProperty::overflow},
+    {"stroke", StyleProperty::stroke},
+    {"stroke-dasharray", StyleProperty::stroke_dasharray},
+    {"stroke-dashoffset", StyleProperty::stroke_dashoffset},
+    {"stroke-linecap", StyleProperty::stroke_linecap},
+    {"stroke-linejoin", StyleProperty::stroke_linejoin},
+    {"stroke-miterlimit", StyleProperty::stroke_miterlimit},
+    {"stroke-opacity", StyleProperty::stroke_opacity},
+    {"stroke-width", StyleProperty::stroke_width},
+    {"transform", StyleProperty::transform},
     {"visibility", StyleProperty::visibility},
 }};
 static_assert(std::ranges::is_sorted(property_names, {}, &PropertyName::name));
@@ -307,7 +315,7 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 std::optional<StyleProperty> style_property(std::string_view name) {
-    if (name.size() > 16) {
+    if (name.size() > 17) {
         return std::nullopt;
     }
     const std::string key = lowered(name);
@@ -468,9 +476,21 @@ void StyleSheet::add(std::string_view css) {
         }
         if (view[pos] == '@') {
             // At-rules (@media, @font-face, @import) are passed over whole:
-            // to their semicolon, or past their block when it comes first.
-            const std::size_t stop = view.find_first_of(";{", pos);
-            if (stop == std::string_view::npos) {
+            // to their semicolon, or past their block when it comes first,
+            // outside quotes.
+            std::size_t stop = pos;
+            char quote = 0;
+            for (; stop < view.size(); ++stop) {
+                const char c = view[stop];
+                if (quote != 0) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == ';' || c == '{') {
+                    break;
+                }
+            }
+            if (stop == view.size()) {
                 break;
             }
             pos = view[stop] == ';' ? stop + 1 : block_end(stop);
@@ -520,35 +540,123 @@ void StyleSheet::_add_rule(std::string_view selector, std::uint32_t block) {
         }
         return selector.substr(start, pos - start);
     };
-    if (selector[0] == '*') {
-        pos = 1;
-    } else if (is_ident_char(selector[0])) {
-        rule.type = ident();
-    }
+    const auto skip_space = [&]() {
+        while (pos < selector.size() && is_css_space(selector[pos])) {
+            ++pos;
+        }
+    };
     std::uint32_t ids = 0;
     std::uint32_t classes = 0;
+    std::uint32_t types = 0;
+    // One compound at `pos`; false for one this reader does not take.
+    const auto compound = [&](Compound& c) {
+        if (pos < selector.size() && selector[pos] == '*') {
+            ++pos;
+        } else if (pos < selector.size() && is_ident_char(selector[pos])) {
+            c.type = ident();
+            ++types;
+        }
+        while (pos < selector.size() && !is_css_space(selector[pos]) && selector[pos] != '>') {
+            const char k = selector[pos++];
+            if (k == '[') {
+                skip_space();
+                AttributeTest test;
+                test.name = ident();
+                skip_space();
+                if (test.name.empty() || pos >= selector.size()) {
+                    return false;
+                }
+                if (selector[pos] != ']') {
+                    if (selector[pos] != '=') {
+                        test.op = selector[pos++];
+                        if (std::string_view("~|^$*").find(test.op) == std::string_view::npos ||
+                            pos >= selector.size() || selector[pos] != '=') {
+                            return false;
+                        }
+                    } else {
+                        test.op = '=';
+                    }
+                    ++pos;
+                    skip_space();
+                    if (pos < selector.size() && (selector[pos] == '"' || selector[pos] == '\'')) {
+                        const std::size_t close = selector.find(selector[pos], pos + 1);
+                        if (close == std::string_view::npos) {
+                            return false;
+                        }
+                        test.value = selector.substr(pos + 1, close - pos - 1);
+                        pos = close + 1;
+                    } else {
+                        test.value = ident();
+                        if (test.value.empty()) {
+                            return false;
+                        }
+                    }
+                    skip_space();
+                }
+                if (pos >= selector.size() || selector[pos] != ']') {
+                    return false;
+                }
+                ++pos;
+                c.attributes.push_back(test);
+                ++classes;
+                continue;
+            }
+            const std::string_view name = ident();
+            if (name.empty()) {
+                return false;
+            }
+            if (k == '#') {
+                if (!c.id.empty() && c.id != name) {
+                    return false;
+                }
+                c.id = name;
+                ++ids;
+            } else if (k == '.') {
+                c.classes.push_back(name);
+                ++classes;
+            } else {
+                // A pseudo-class or a sibling combinator: not read.
+                return false;
+            }
+        }
+        return true;
+    };
+    // The compounds left to right, then turned round: the last is the
+    // subject.
+    std::vector<std::pair<Compound, char>> compounds;
+    char combinator = ' ';
     while (pos < selector.size()) {
-        const char c = selector[pos++];
-        const std::string_view name = ident();
-        if (name.empty()) {
+        Compound c;
+        if (!compound(c)) {
             return;
         }
-        if (c == '#') {
-            if (!rule.id.empty() && rule.id != name) {
-                return;
-            }
-            rule.id = name;
-            ++ids;
-        } else if (c == '.') {
-            rule.classes.push_back(name);
-            ++classes;
-        } else {
-            // A combinator, an attribute or a pseudo-class: not read.
+        compounds.emplace_back(std::move(c), combinator);
+        skip_space();
+        combinator = ' ';
+        if (pos < selector.size() && selector[pos] == '>') {
+            combinator = '>';
+            ++pos;
+            skip_space();
+        }
+        if (pos >= selector.size() && combinator == '>') {
             return;
         }
     }
+    if (compounds.empty()) {
+        return;
+    }
+    Compound& subject = compounds.back().first;
+    rule.type = subject.type;
+    rule.id = subject.id;
+    rule.classes = std::move(subject.classes);
+    rule.attributes = std::move(subject.attributes);
+    // Each compound's combinator joins it to the one before it; in the
+    // context, nearest first, each keeps the combinator on its right.
+    for (std::size_t i = compounds.size() - 1; i > 0; --i) {
+        rule.context.emplace_back(std::move(compounds[i - 1].first), compounds[i].second);
+    }
     const auto capped = [](std::uint32_t n) { return std::min<std::uint32_t>(n, 255); };
-    rule.specificity = capped(ids) << 16 | capped(classes) << 8 | (rule.type.empty() ? 0 : 1);
+    rule.specificity = capped(ids) << 16 | capped(classes) << 8 | capped(types);
     rule.block = block;
     const std::size_t index = rules_.size();
     if (!rule.id.empty()) {
@@ -583,6 +691,98 @@ bool StyleSheet::_matches(const Rule& rule, std::string_view name, std::string_v
         rule.classes, [&classes](std::string_view c) { return std::ranges::binary_search(classes, c); });
 }
 
+namespace {
+
+bool attribute_holds(const pugi::xml_node& node, std::string_view name, char op, std::string_view want) {
+    const pugi::xml_attribute attribute = node.attribute(std::string(name).c_str());
+    if (!attribute) {
+        return false;
+    }
+    const std::string_view value = attribute.value();
+    switch (op) {
+        case 0:
+            return true;
+        case '=':
+            return value == want;
+        case '~': {
+            std::size_t pos = 0;
+            while (pos < value.size()) {
+                while (pos < value.size() && is_css_space(value[pos])) {
+                    ++pos;
+                }
+                const std::size_t start = pos;
+                while (pos < value.size() && !is_css_space(value[pos])) {
+                    ++pos;
+                }
+                if (pos > start && value.substr(start, pos - start) == want) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        case '|':
+            return value == want ||
+                   (value.starts_with(want) && value.size() > want.size() && value[want.size()] == '-');
+        case '^':
+            return !want.empty() && value.starts_with(want);
+        case '$':
+            return !want.empty() && value.ends_with(want);
+        case '*':
+            return !want.empty() && value.find(want) != std::string_view::npos;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool StyleSheet::_matches_context(const Rule& rule, const pugi::xml_node& node) {
+    for (const AttributeTest& test : rule.attributes) {
+        if (!attribute_holds(node, test.name, test.op, test.value)) {
+            return false;
+        }
+    }
+    const auto holds = [this](const Compound& c, const pugi::xml_node& n) {
+        if (work_left_ == 0) {
+            throw GlassError("it has a style sheet of more rules than its elements can be matched against");
+        }
+        --work_left_;
+        if (n.type() != pugi::node_element || (!c.type.empty() && c.type != n.name()) ||
+            (!c.id.empty() && c.id != n.attribute("id").value())) {
+            return false;
+        }
+        for (const std::string_view want : c.classes) {
+            if (!attribute_holds(n, "class", '~', want)) {
+                return false;
+            }
+        }
+        for (const AttributeTest& test : c.attributes) {
+            if (!attribute_holds(n, test.name, test.op, test.value)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Matched nearest first; a descendant compound takes the nearest
+    // ancestor that holds, which is enough for the chains editors write.
+    pugi::xml_node at = node;
+    for (const auto& [c, joined] : rule.context) {
+        at = at.parent();
+        if (joined == '>') {
+            if (!at || !holds(c, at)) {
+                return false;
+            }
+            continue;
+        }
+        while (at && !holds(c, at)) {
+            at = at.parent();
+        }
+        if (!at) {
+            return false;
+        }
+    }
+    return true;
+}
+
 DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view name) {
     DeclaredStyle style;
     // The rank of each value taken: tier, then specificity, then order.
@@ -602,10 +802,11 @@ DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view n
 
     for (const pugi::xml_attribute& attribute : node.attributes()) {
         const std::string_view attribute_name = attribute.name();
-        if (attribute_name.size() < 4 || attribute_name.size() > 12) {
+        if (attribute_name.size() < 4 || attribute_name.size() > 17) {
             continue;
         }
-        if (const auto property = style_property(attribute_name)) {
+        if (const auto property = style_property(attribute_name);
+            property && *property != StyleProperty::transform) {
             // A presentation attribute is read as written, case and all.
             const std::string_view value = trim_css(attribute.value());
             if (!value.empty()) {
@@ -644,7 +845,8 @@ DeclaredStyle StyleSheet::cascade(const pugi::xml_node& node, std::string_view n
             _spend(candidates.size());
             for (const std::size_t index : candidates) {
                 const Rule& rule = rules_[index];
-                if (_matches(rule, name, id, classes)) {
+                if (_matches(rule, name, id, classes) &&
+                    ((rule.attributes.empty() && rule.context.empty()) || _matches_context(rule, node))) {
                     matched.emplace_back(rule.block,
                                          static_cast<std::uint64_t>(rule.specificity) << 32 | index);
                 }

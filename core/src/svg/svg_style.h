@@ -33,8 +33,19 @@ enum class StyleProperty : std::uint8_t {
     opacity,
     overflow,
     visibility,
+    stroke,
+    stroke_dasharray,
+    stroke_dashoffset,
+    stroke_linecap,
+    stroke_linejoin,
+    stroke_miterlimit,
+    stroke_opacity,
+    stroke_width,
+    // Read from style attributes and sheets only: the attribute of the same
+    // name has the SVG grammar, not CSS's, and wins when it is given.
+    transform,
 };
-inline constexpr std::size_t style_property_count = 13;
+inline constexpr std::size_t style_property_count = 22;
 
 // The property of a name ("fill-rule"), any case; nothing for the others.
 std::optional<StyleProperty> style_property(std::string_view name);
@@ -54,9 +65,11 @@ template <typename Take>
 void for_each_declaration(std::string_view text, Take&& take);
 
 // The rules of an element's <style> sheets whose selectors are a type, an id,
-// classes or a compound of them ("path", "#a", ".st0", "path.cls.b", "*"),
-// also in lists ("a, .b"). Selectors with combinators, pseudo-classes or
-// attributes match nothing.
+// classes, attribute tests ("[fill]", "[id^=a]", all six operators) or a
+// compound of them ("path", "#a", ".st0", "path.cls.b[d]", "*"), joined by
+// child and descendant combinators ("svg > g rect"), also in lists
+// ("a, .b"). Selectors with pseudo-classes or sibling combinators match
+// nothing.
 class StyleSheet {
 public:
     // Reads one sheet's text; its rules come after those read before.
@@ -75,6 +88,17 @@ private:
         std::string_view value;
         bool important;
     };
+    struct AttributeTest {
+        std::string_view name;
+        char op = 0;  // 0 present, '=' equal, '~' '|' '^' '$' '*' as CSS writes them
+        std::string_view value;
+    };
+    struct Compound {
+        std::string_view type;  // empty for any element
+        std::string_view id;
+        std::vector<std::string_view> classes;
+        std::vector<AttributeTest> attributes;
+    };
     // The selectors of one block share its declarations.
     struct Rule {
         std::string_view type;  // empty for any element
@@ -82,6 +106,10 @@ private:
         std::vector<std::string_view> classes;
         std::uint32_t specificity = 0;
         std::uint32_t block = 0;
+        std::vector<AttributeTest> attributes;
+        // The compounds left of the subject, nearest first, each with the
+        // combinator that joins it to the one on its right ('>' or ' ').
+        std::vector<std::pair<Compound, char>> context;
     };
 
     void _add_rule(std::string_view selector, std::uint32_t block);
@@ -90,6 +118,8 @@ private:
     bool _matches(const Rule& rule, std::string_view name, std::string_view id,
                   const std::vector<std::string_view>& classes);
     void _spend(std::size_t steps);
+    // The subject's attribute tests and the compounds of its context.
+    bool _matches_context(const Rule& rule, const pugi::xml_node& node);
 
     std::vector<std::unique_ptr<std::string>> texts_;
     std::vector<std::vector<Declaration>> blocks_;

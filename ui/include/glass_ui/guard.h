@@ -20,7 +20,7 @@ void run_guarded(std::string_view context, F&& handler) noexcept {
     } catch (const std::bad_alloc&) {
         glass::console::error(std::string(context) + ": not enough memory");
     } catch (const std::exception& e) {
-        glass::console::error(std::string(context) + ": " + e.what());
+        glass::console::error(std::string(context) + ": " + glass::console::spoken(e.what()));
     } catch (...) {
         glass::console::error(std::string(context) + ": unknown error");
     }

@@ -1,0 +1,197 @@
+#include "lens_controls.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <cmath>
+#include <cstdio>
+
+#include "glass/errors.h"
+#include "glass_ui/bindings.h"
+#include "glass_ui/whole_number.h"
+#include "recipes/recipe_fields.h"
+#include "support/text_number.h"
+#include "widgets.h"
+
+using namespace panel_widgets;
+
+namespace {
+
+const glass::CircleRecipe defaults;
+
+constexpr const char* labels[] = {"Classic", "Circle", "Squircle", "Concave"};
+
+}  // namespace
+
+LensControls::LensControls(std::function<void(const char* widget)> changed)
+    : bezel(std::to_string(defaults.bezel)),
+      thickness(std::to_string(defaults.thickness)),
+      index(real_text(defaults.index)),
+      highlight(defaults.highlight),
+      highlight_shown(std::to_string(defaults.highlight)),
+      light(std::to_string(defaults.light)),
+      changed_(std::move(changed)) {
+    profile_word.set_observer([this] {
+        show_optical();
+        changed_("profile_combo");
+    });
+    // The values of an optical profile change nothing of a classic glass.
+    const auto optical_changed = [this](const char* widget) {
+        if (optical()) {
+            changed_(widget);
+        }
+    };
+    bezel.set_observer([optical_changed] { optical_changed("bezel_entry"); });
+    thickness.set_observer([optical_changed] { optical_changed("thickness_entry"); });
+    index.set_observer([optical_changed] { optical_changed("index_entry"); });
+    highlight.set_observer([this, optical_changed] {
+        highlight_shown.set(std::to_string(highlight.whole()));
+        optical_changed("highlight_slider");
+    });
+    light.set_observer([optical_changed] { optical_changed("light_entry"); });
+}
+
+std::string LensControls::profile_label(glass::LensProfile profile) {
+    return labels[static_cast<int>(profile)];
+}
+
+glass::LensProfile LensControls::profile() const {
+    for (int i = 0; i < 4; ++i) {
+        if (profile_word.get() == labels[i]) {
+            return static_cast<glass::LensProfile>(i);
+        }
+    }
+    return glass::LensProfile::classic;
+}
+
+std::optional<long long> LensControls::whole(const glass::ui::TextValue& value) {
+    return glass::ui::read_whole_number(value.get());
+}
+
+std::optional<double> LensControls::real(const glass::ui::TextValue& value) {
+    try {
+        return glass::read_real(value.get());
+    } catch (const glass::GlassError&) {
+        return std::nullopt;
+    }
+}
+
+std::string LensControls::real_text(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    return buf;
+}
+
+void LensControls::show(QWidget* panel, int row) {
+    auto* grid = static_cast<QGridLayout*>(panel->layout());
+    auto* line = new QWidget(panel);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 5, 0, 5);
+    layout->setSpacing(0);
+    grid->addWidget(line, row, 0, 1, 4, Qt::AlignLeft);
+
+    add_with_gaps(layout, new QLabel(QStringLiteral("Profile:"), line), 0, 5);
+    auto* combo = new QComboBox(line);
+    combo->setObjectName(QStringLiteral("profile_combo"));
+    for (const char* label : labels) {
+        combo->addItem(QString::fromUtf8(label));
+    }
+    combo->setCurrentText(q(profile_word.get()));
+    glass::ui::bind(combo, profile_word);
+    add_with_gaps(layout, combo, 0, 15);
+
+    auto* optical_row = new QWidget(line);
+    auto* controls = new QHBoxLayout(optical_row);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(0);
+    const auto add_entry = [&](const char* caption, const char* name, glass::ui::TextValue& value,
+                               const char* unit) {
+        add_with_gaps(controls, new QLabel(QString::fromUtf8(caption), optical_row), 0, 5);
+        auto* edit = entry(name, 5, optical_row);
+        glass::ui::bind(edit, value);
+        add_with_gaps(controls, edit, 0, 3);
+        add_with_gaps(controls, new QLabel(QString::fromUtf8(unit), optical_row), 0, 12);
+    };
+    add_entry("Bezel:", "bezel_entry", bezel, "pixels");
+    add_entry("Thickness:", "thickness_entry", thickness, "pixels");
+    add_entry("Index:", "index_entry", index, "");
+    add_with_gaps(controls, new QLabel(QStringLiteral("Highlight:"), optical_row), 0, 5);
+    auto* s = slider("highlight_slider", 100, optical_row);
+    s->setRange(0, 100);
+    glass::ui::bind(s, highlight);
+    add_with_gaps(controls, s, 0, 5);
+    auto* number = value_label("highlight_display", optical_row);
+    glass::ui::bind(number, highlight_shown);
+    add_with_gaps(controls, number, 0, 12);
+    add_entry("Light:", "light_entry", light, "degrees");
+    layout->addWidget(optical_row);
+    optical_row_ = optical_row;
+    show_optical();
+}
+
+void LensControls::show_optical() {
+    if (optical_row_) {
+        optical_row_->setVisible(optical());
+    }
+}
+
+std::optional<LensControls::Problem> LensControls::problem() const {
+    if (!optical()) {
+        return std::nullopt;
+    }
+    const auto bounded = [](std::optional<long long> v, long long lo, long long hi) {
+        return v && *v >= lo && *v <= hi;
+    };
+    if (!bounded(whole(bezel), 1, 65535)) {
+        return Problem{"bezel_entry",
+                       "Bezel '" + bezel.get() + "' is not a whole number of pixels from 1 to 65,535."};
+    }
+    if (!bounded(whole(thickness), 0, 65535)) {
+        return Problem{"thickness_entry", "Thickness '" + thickness.get() +
+                                              "' is not a whole number of pixels from 0 to 65,535."};
+    }
+    if (const std::optional<double> n = real(index); !n || !(*n > 1.0 && *n <= 3.0)) {
+        return Problem{"index_entry", "Index '" + index.get() + "' is not a number above 1 and at most 3."};
+    }
+    if (!bounded(whole(light), 0, 360)) {
+        return Problem{"light_entry",
+                       "Light '" + light.get() + "' is not a whole number of degrees from 0 to 360."};
+    }
+    return std::nullopt;
+}
+
+// Only the values that differ are written, so that a classic panel's Reset
+// makes no glass more than it did.
+void LensControls::reset() {
+    const auto write = [](auto& value, const auto& to) {
+        if (value.get() != to) {
+            value.set(to);
+        }
+    };
+    write(profile_word, profile_label(defaults.profile));
+    write(bezel, std::to_string(defaults.bezel));
+    write(thickness, std::to_string(defaults.thickness));
+    write(index, real_text(defaults.index));
+    write(highlight, static_cast<double>(defaults.highlight));
+    write(light, std::to_string(defaults.light));
+}
+
+std::function<void()> LensControls::restorer() {
+    return [this, b = bezel.get(), t = thickness.get(), i = index.get(), h = highlight.get(), l = light.get(),
+            p = profile_word.get()] {
+        const auto write = [](auto& value, const auto& to) {
+            if (value.get() != to) {
+                value.set(to);
+            }
+        };
+        write(bezel, b);
+        write(thickness, t);
+        write(index, i);
+        write(highlight, h);
+        write(light, l);
+        write(profile_word, p);
+    };
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The lens of a panel's glass: a "Profile" choice (Classic first) and, with
+// an optical profile, its Bezel, Thickness, Index, Highlight and Light
+// controls. Every write runs the panel's regeneration, as the panel's own
+// fields do.
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "glass/glass_recipe.h"
+#include "glass_ui/param_value.h"
+
+class QGridLayout;
+class QWidget;
+
+class LensControls {
+public:
+    // `changed` gets the object name of the widget written.
+    explicit LensControls(std::function<void(const char* widget)> changed);
+
+    // Builds the controls as row `row` of the panel's grid; the optical ones
+    // are shown only with an optical profile.
+    void show(QWidget* panel, int row);
+
+    // A value that cannot be part of a recipe: the widget's object name and
+    // the status bar's sentence. Nothing when all can.
+    struct Problem {
+        const char* widget;
+        std::string sentence;
+    };
+    std::optional<Problem> problem() const;
+
+    // The lens into a recipe (the values must have no problem).
+    template <class Recipe>
+    void apply(Recipe& r) const {
+        r.profile = profile();
+        if (r.profile == glass::LensProfile::classic) {
+            return;
+        }
+        r.bezel = *whole(bezel);
+        r.thickness = *whole(thickness);
+        r.index = *real(index);
+        r.highlight = static_cast<int>(highlight.whole());
+        r.light = *whole(light);
+    }
+
+    // The recipe's lens into the controls, each write regenerating.
+    template <class Recipe>
+    void fill(const Recipe& r) {
+        bezel.set(std::to_string(r.bezel));
+        thickness.set(std::to_string(r.thickness));
+        index.set(real_text(r.index));
+        highlight.set(r.highlight);
+        light.set(std::to_string(r.light));
+        profile_word.set(profile_label(r.profile));
+    }
+
+    // Reset's writes: the defaults, the profile last.
+    void reset();
+    // The writes that bring the values back as they are now.
+    std::function<void()> restorer();
+
+    glass::LensProfile profile() const;
+    bool optical() const { return profile() != glass::LensProfile::classic; }
+
+    // The choice's words: "Classic", "Circle", "Squircle", "Concave".
+    static std::string profile_label(glass::LensProfile profile);
+
+    glass::ui::TextValue profile_word{"Classic"};
+    glass::ui::TextValue bezel;
+    glass::ui::TextValue thickness;
+    glass::ui::TextValue index;
+    glass::ui::WholeValue highlight;
+    glass::ui::TextValue highlight_shown;
+    glass::ui::TextValue light;
+
+private:
+    static std::optional<long long> whole(const glass::ui::TextValue& value);
+    static std::optional<double> real(const glass::ui::TextValue& value);
+    static std::string real_text(double value);
+    void show_optical();
+
+    std::function<void(const char*)> changed_;
+    QPointer<QWidget> optical_row_;
+};

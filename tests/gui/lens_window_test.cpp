@@ -1,0 +1,177 @@
+// The lens controls of the main window's panels, through the real widgets:
+// the Profile choice shows the optical controls, the preview draws the
+// glass with its highlight, and Save writes the glass and its highlight as
+// glassgen does for the same values.
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QtTest>
+
+#include "window_fixture.h"
+
+class LensWindowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<WindowFixture> w_;
+
+private slots:
+    void init() { w_ = std::make_unique<WindowFixture>(); }
+    void cleanup() { w_.reset(); }
+
+    void optical_controls_follow_the_profile();
+    void save_and_preview_equal_glassgen_data();
+    void save_and_preview_equal_glassgen();
+    void too_thick_names_the_thickness_that_fits();
+    void path_and_svg_panels_save_what_glassgen_makes();
+
+private:
+    void choose_profile(const QString& profile) {
+        auto* combo = w_->widget<QComboBox>("profile_combo");
+        QVERIFY(combo != nullptr);
+        const int index = combo->findText(profile);
+        QVERIFY(index >= 0);
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        view->setCurrentIndex(view->model()->index(index, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(combo->currentText(), profile);
+    }
+    QString status() const { return w_->widget<QLabel>("status_label")->text(); }
+};
+
+void LensWindowTest::optical_controls_follow_the_profile() {
+    for (const QString shape : {"Circle", "Rounded Rectangle", "Ring"}) {
+        w_->choose_shape(shape);
+        auto* combo = w_->widget<QComboBox>("profile_combo");
+        QVERIFY(combo != nullptr);
+        QCOMPARE(combo->itemText(0), QStringLiteral("Classic"));
+        QCOMPARE(combo->count(), 4);
+        QVERIFY(!w_->widget("thickness_entry")->isVisibleTo(&w_->root));
+        choose_profile("Squircle");
+        for (const char* name :
+             {"bezel_entry", "thickness_entry", "index_entry", "highlight_slider", "light_entry"}) {
+            QVERIFY2(w_->widget(name)->isVisibleTo(&w_->root), name);
+        }
+        choose_profile("Classic");
+        QVERIFY(!w_->widget("bezel_entry")->isVisibleTo(&w_->root));
+    }
+}
+
+void LensWindowTest::save_and_preview_equal_glassgen_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QStringList>("arguments");  // glassgen's for the shape's values
+    QTest::newRow("circle squircle") << "Circle"
+                                     << "Squircle"
+                                     << QStringList{"circle", "--radius", "100", "--profile", "squircle"};
+    QTest::newRow("rounded rectangle circle")
+        << "Rounded Rectangle"
+        << "Circle" << QStringList{"rounded-rect", "--radius", "20",        "--width", "200",
+                                   "--height",     "150",      "--profile", "circle"};
+    QTest::newRow("ring concave") << "Ring"
+                                  << "Concave" << QStringList{"ring", "--radius",  "80",     "--ring-width",
+                                                              "40",   "--profile", "concave"};
+}
+
+void LensWindowTest::save_and_preview_equal_glassgen() {
+    QFETCH(QString, shape);
+    QFETCH(QString, profile);
+    QFETCH(QStringList, arguments);
+    if (shape != "Circle") {
+        w_->choose_shape(shape);
+    }
+    const QImage classic = w_->preview();
+    choose_profile(profile);
+    w_->retype("bezel_entry", "14");
+    w_->retype("thickness_entry", "18");
+    w_->retype("index_entry", "1.7");
+    w_->retype("light_entry", "120");
+    w_->widget<QSlider>("highlight_slider")->setValue(80);
+    QVERIFY(w_->preview() != classic);
+    w_->click("save_button");
+
+    const QStringList lens{"--bezel", "14",      "--thickness", "18",          "--index",
+                           "1.7",     "--light", "120",         "--highlight", "80"};
+    const QByteArray made = w_->glassgen(arguments + lens, "made.bin");
+    QVERIFY(!made.isEmpty());
+    QCOMPARE(WindowFixture::read_file(w_->path("glass_data.bin")), made);
+    const QByteArray light = WindowFixture::read_file(w_->path("made.highlight.bin"));
+    QVERIFY(light.size() > 6);
+    QCOMPARE(WindowFixture::read_file(w_->path("glass_data.highlight.bin")), light);
+
+    // The preview draws the highlight as glassgen render does.
+    const QByteArray png = w_->glassgen({"render", "glass_data.bin", "--at", "200,200"}, "render.png");
+    QVERIFY(!png.isEmpty());
+    QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGBA8888), w_->preview());
+
+    // Back to Classic: Save writes the classic glass and no highlight.
+    choose_profile("Classic");
+    w_->click("save_button");
+    QVERIFY(!QFile::exists(w_->path("glass_data.highlight.bin")));
+}
+
+void LensWindowTest::too_thick_names_the_thickness_that_fits() {
+    choose_profile("Squircle");
+    w_->retype("bezel_entry", "40");
+    w_->retype("thickness_entry", "400");
+    QVERIFY2(status().contains("at thickness 400") && status().contains("fits"), qPrintable(status()));
+    w_->retype("thickness_entry", "abc");
+    QVERIFY2(status().contains("Thickness 'abc'"), qPrintable(status()));
+}
+
+// The Close Shape, Custom Path and SVG panels take the same lens, and Save
+// writes the glass and its highlight as glassgen does.
+void LensWindowTest::path_and_svg_panels_save_what_glassgen_makes() {
+    const QStringList lens{"--profile", "squircle", "--bezel", "6", "--thickness", "9", "--highlight", "70"};
+    const auto set_lens = [this] {
+        choose_profile("Squircle");
+        w_->retype("bezel_entry", "6");
+        w_->retype("thickness_entry", "9");
+        w_->widget<QSlider>("highlight_slider")->setValue(70);
+    };
+    const auto saved_as_glassgen = [this](const QStringList& arguments) {
+        w_->dialogs.asked.clear();
+        w_->click("save_button");
+        QVERIFY2(w_->dialogs.asked.empty(),
+                 qPrintable(w_->dialogs.asked.empty() ? QString() : w_->dialogs.asked.back().text));
+        const QByteArray made = w_->glassgen(arguments, "made.bin");
+        QVERIFY(!made.isEmpty());
+        QCOMPARE(WindowFixture::read_file(w_->path("glass_data.bin")), made);
+        const QByteArray light = WindowFixture::read_file(w_->path("made.highlight.bin"));
+        QVERIFY(light.size() > 6);
+        QCOMPARE(WindowFixture::read_file(w_->path("glass_data.highlight.bin")), light);
+    };
+
+    w_->choose_shape("Close Shape");
+    w_->add_line("close_shape_path_command_entry", "quadto(20, 150, 100, 100)");
+    set_lens();
+    w_->write_text("outline.txt",
+                   "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\nquadto(20, 150, 100, 100)\n");
+    saved_as_glassgen(QStringList{"close-shape", "--commands", "outline.txt"} + lens);
+
+    w_->choose_shape("Custom Path");
+    w_->add_line("path_command_entry", "lineto(120, 40)");
+    set_lens();
+    QStringList lines;
+    for (const std::string& line : w_->app->custom_path.editor.lines()) {
+        lines << QString::fromStdString(line);
+    }
+    w_->write_text("stroke.txt", lines.join('\n').toUtf8() + "\n");
+    saved_as_glassgen(QStringList{"custom-path", "--stroke",
+                                  QString::number(w_->app->custom_path.stroke_width()), "--commands",
+                                  "stroke.txt"} +
+                      lens);
+
+    w_->write_text("shape.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"60\">"
+                   "<path d=\"M10 10 H60 A20 20 0 0 1 60 50 H10 Z\"/></svg>");
+    w_->choose_shape("Load SVG");
+    w_->dialogs.queue_file(w_->path("shape.svg"));
+    w_->click("svg_browse_button");
+    set_lens();
+    saved_as_glassgen(QStringList{"svg", "shape.svg"} + lens);
+}
+
+QTEST_MAIN(LensWindowTest)
+#include "lens_window_test.moc"

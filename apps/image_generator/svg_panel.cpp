@@ -1,6 +1,7 @@
 #include "svg_panel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -48,6 +49,15 @@ SvgPanel::SvgPanel(PanelContext context) : context_(context) {
     scale_pause_->setInterval(scale_pause_ms);
     QObject::connect(scale_pause_.get(), &QTimer::timeout, scale_pause_.get(),
                      [this] { glass::ui::run_guarded("Error in Scale", [this] { scale_paused(); }); });
+    svg_strokes.set_observer([this] {
+        if (filling_) {
+            return;
+        }
+        if (svg_file_entry && _named_file_loaded()) {
+            glass::ui::run_guarded("Error in Strokes", [this] { update_load_svg_image(); });
+        }
+        _record("Strokes");
+    });
     svg_scale.set_observer([this] {
         if (!filling_) {
             scale_pause_->start();
@@ -73,8 +83,15 @@ SvgPanel::SvgPanel(PanelContext context) : context_(context) {
 SvgPanel::~SvgPanel() = default;
 
 SvgPanel::State SvgPanel::_state() const {
-    return {svg_file.get(),         loaded_file_, parsed_svg,      source_,
-            chosen_path_,           all_paths_,   svg_scale.get(), svg_params.distortion.get(),
+    return {svg_file.get(),
+            loaded_file_,
+            parsed_svg,
+            source_,
+            chosen_path_,
+            all_paths_,
+            svg_scale.get(),
+            svg_strokes.get(),
+            svg_params.distortion.get(),
             svg_params.region.get()};
 }
 
@@ -104,6 +121,7 @@ void SvgPanel::_restore(const State& state) {
     filling_ = true;
     svg_file.set(state.named);
     svg_scale.set(state.scale);
+    svg_strokes.set(state.strokes);
     svg_params.distortion.set(state.strength);
     svg_params.region.set(state.area);
     filling_ = false;
@@ -157,7 +175,8 @@ std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
                        scale_factor().value_or(chosen_scale_),
                        static_cast<int>(svg_params.distortion.whole()),
                        static_cast<int>(svg_params.region.whole()),
-                       all_paths_};
+                       all_paths_,
+                       svg_strokes.get()};
     if (!lens.problem()) {
         lens.apply(r);
     }
@@ -212,6 +231,7 @@ void SvgPanel::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<glass::SvgRecipe>(recipe);
     filling_ = true;
     lens.fill(r);
+    svg_strokes.set(r.strokes);
     svg_params.distortion.set(r.strength);
     svg_params.region.set(r.area);
     svg_scale.set(percent_text(r.scale));
@@ -268,6 +288,12 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     svg_path_combo->setMinimumContentsLength(28);
     svg_path_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     choice_layout->addWidget(svg_path_combo);
+    auto* strokes = new QCheckBox(QStringLiteral("Strokes"), choice_row);
+    strokes->setObjectName(QStringLiteral("svg_strokes_check"));
+    strokes->setToolTip(
+        QStringLiteral("What the drawing strokes (lines, rings, outline icons) is glass too"));
+    glass::ui::bind(strokes, svg_strokes);
+    choice_layout->addWidget(strokes);
     choice_layout->addSpacing(10);
     choice_layout->addWidget(new QLabel(QStringLiteral("Scale:"), choice_row));
     auto* scale = entry("svg_scale_entry", 6, choice_row);

@@ -57,6 +57,9 @@ public:
     // The "Scale:" field, a percentage above 0.
     glass::ui::TextValue svg_scale{"100"};
     static constexpr int scale_pause_ms = 350;
+    // "Strokes", beside "Path:": what a viewer strokes is glass too, as the
+    // recipe's "strokes" says; off, the fills alone.
+    glass::ui::FlagValue svg_strokes{false};
     QPointer<QLineEdit> svg_file_entry;
     QPointer<QComboBox> svg_path_combo;
     // Every drawable of a load, with its element, its fill and its clips.
@@ -135,7 +138,7 @@ public:
     Refusal update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
 
     // Told of each change the designer makes to the panel's file, Path,
-    // Scale or sliders, as the window's Undo takes it: what changed ("Effect
+    // Strokes, Scale or sliders, as the window's Undo takes it: what changed ("Effect
     // Strength"), how to go back and forth, and whether it continues the last
     // change of the same value (one drag of a slider is one step).
     std::function<void(const QString& what, std::function<void()> undo, std::function<void()> redo,
@@ -147,7 +150,7 @@ public:
 
 private:
     // What Undo brings back: the named file and its drawing, the choice of
-    // path, the Scale text and the sliders.
+    // path, Strokes, the Scale text and the sliders.
     struct State {
         std::string named;
         std::string loaded;
@@ -156,6 +159,7 @@ private:
         std::size_t chosen_path = 0;
         bool all_paths = false;
         std::string scale;
+        bool strokes = false;
         double strength = 0;
         double area = 0;
         bool operator==(const State&) const = default;

@@ -80,7 +80,7 @@ std::string dots(int columns, int rows, double pitch, double r) {
 }
 
 // Random strength and area steps with now and then another path, another
-// scale or All paths, as a designer moves through the panel, over drawings
+// scale, All paths, Strokes or the crop to the page, as a designer moves through the panel, over drawings
 // of separate pieces, overlaps, holes, clips, a <use>, a line, a glass too
 // strong and a grid too large.
 TEST_F(SvgPieces, EveryStepIsMakeGlassByteForByte) {
@@ -98,6 +98,10 @@ TEST_F(SvgPieces, EveryStepIsMakeGlassByteForByte) {
          "<path id='p' d='M0 0 C 30 -10 60 10 50 40 S 10 60 0 0 z'/></defs>"
          "<ellipse cx='40' cy='40' rx='35' ry='20' clip-path='url(#c)'/>"
          "<use xlink:href='#p' x='70' y='10'/></svg>"},
+        {"strokes over fills",
+         "<svg width='160' height='90'><path d='M10 50 Q 60 0 110 50' fill='none' stroke='black' "
+         "stroke-width='8' stroke-linecap='round'/><circle cx='130' cy='40' r='20' stroke='black' "
+         "stroke-width='5' stroke-dasharray='6 3'/></svg>"},
         {"a line beside a square",
          "<svg><path d='M5 5 L 90 90'/><rect x='100' y='0' width='30' height='30'/></svg>"},
         {"too strong at full size",
@@ -114,15 +118,20 @@ TEST_F(SvgPieces, EveryStepIsMakeGlassByteForByte) {
         SvgRecipe recipe{file, 1, 1.0, 40, 100, true};
         // What the pieces are made for: the element choice and the scale.
         const auto key = [&recipe] {
-            return std::tuple{recipe.all_paths, recipe.all_paths ? 0 : recipe.path, recipe.scale};
+            return std::tuple{recipe.all_paths, recipe.all_paths ? 0 : recipe.path, recipe.scale,
+                              recipe.strokes, recipe.crop};
         };
         std::optional<decltype(key())> made_for;
-        for (int step = 0; step < 14; ++step) {
+        for (int step = 0; step < 16; ++step) {
             const int kind = static_cast<int>(random() % 8);
             if (kind == 0) {
                 recipe.all_paths = !recipe.all_paths;
             } else if (kind == 1) {
                 recipe.scale = std::vector{0.5, 1.0, 1.75, 2.5}[random() % 4];
+            } else if (kind == 3) {
+                recipe.strokes = !recipe.strokes;
+            } else if (kind == 4) {
+                recipe.crop = !recipe.crop;
             } else if (kind == 2 && !recipe.all_paths) {
                 recipe.path = 1 + static_cast<long long>(random() % drawing->paths.size());
             }

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -66,6 +67,7 @@ private slots:
     void undo_and_redo_cover_each_svg_value();
     void a_drag_of_a_slider_is_one_step();
     void scale_regenerates_once_the_typing_pauses();
+    void strokes_take_what_the_drawing_strokes();
     void slider_steps_reuse_the_pieces();
     void outline_that_makes_no_glass_is_named_in_the_status_bar_data();
     void outline_that_makes_no_glass_is_named_in_the_status_bar();
@@ -596,6 +598,7 @@ void SvgPanelTest::undo_and_redo_cover_each_svg_value_data() {
     QTest::newRow("path") << "Path";
     QTest::newRow("all paths") << "Path";
     QTest::newRow("scale") << "Scale";
+    QTest::newRow("strokes") << "Strokes";
     QTest::newRow("strength") << "Effect Strength";
     QTest::newRow("area") << "Effect Area";
 }
@@ -603,8 +606,8 @@ void SvgPanelTest::undo_and_redo_cover_each_svg_value_data() {
 void SvgPanelTest::undo_and_redo_cover_each_svg_value() {
     QFETCH(QString, what);
     w_->write_text("two.svg",
-                   "<svg><circle cx='50' cy='50' r='40'/><rect id='frame' x='40' y='10' width='60' "
-                   "height='30'/></svg>");
+                   "<svg><circle cx='50' cy='50' r='40' stroke='black' stroke-width='6'/><rect id='frame' "
+                   "x='40' y='10' width='60' height='30'/></svg>");
     w_->write_text("other.svg", "<svg><ellipse cx='50' cy='50' rx='45' ry='20'/></svg>");
     load("two.svg");
     w_->widget<QSlider>("distortion_slider")->setValue(30);
@@ -615,6 +618,7 @@ void SvgPanelTest::undo_and_redo_cover_each_svg_value() {
                            combo->currentText(),
                            w_->widget<QLineEdit>("svg_scale_entry")->text(),
                            QString::number(w_->widget<QSlider>("distortion_slider")->value()),
+                           w_->widget<QCheckBox>("svg_strokes_check")->isChecked() ? "strokes" : "fills",
                            QString::number(w_->widget<QSlider>("region_slider")->value()),
                            w_->widget<QLabel>("distortion_display")->text()};
     };
@@ -632,6 +636,8 @@ void SvgPanelTest::undo_and_redo_cover_each_svg_value() {
         // Typed, then a pause: one step.
         w_->retype("svg_scale_entry", "150");
         QTRY_COMPARE_WITH_TIMEOUT(w_->app->undo_action->text(), QString("Undo Scale in Load SVG"), 5000);
+    } else if (tag == "strokes") {
+        QTest::mouseClick(w_->widget<QCheckBox>("svg_strokes_check"), Qt::LeftButton);
     } else if (tag == "strength") {
         w_->widget<QSlider>("distortion_slider")->setFocus();
         QTest::keyClick(w_->widget<QSlider>("distortion_slider"), Qt::Key_PageUp);
@@ -686,6 +692,49 @@ void SvgPanelTest::a_drag_of_a_slider_is_one_step() {
     QVERIFY(w_->widget<QLineEdit>("svg_file_entry")->text().isEmpty());
     QVERIFY(!panel().load_svg_glass);
     QCOMPARE(w_->preview(), plain());
+}
+
+// "Strokes" takes what a viewer strokes as glass, as glassgen's --strokes
+// does, and the recipe records it.
+void SvgPanelTest::strokes_take_what_the_drawing_strokes() {
+    w_->write_text("lines.svg",
+                   "<svg><path d='M10 50 Q 60 0 110 50' fill='none' stroke='black' stroke-width='8'/>"
+                   "<circle cx='150' cy='40' r='20'/></svg>");
+    load("lines.svg");
+    auto* strokes = w_->widget<QCheckBox>("svg_strokes_check");
+    QVERIFY(strokes && !strokes->isChecked());
+    // The first element is a stroke alone: no glass of its fill.
+    QVERIFY(!panel().load_svg_glass);
+    QVERIFY(status().contains("shows no fill"));
+    QTest::mouseClick(strokes, Qt::LeftButton);
+    QVERIFY(panel().svg_strokes.get());
+    QVERIFY(panel().load_svg_glass);
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass),
+             w_->glassgen({"svg", "lines.svg", "--strokes", "--no-crop", "--strength", "30"}, "one.bin"));
+    panel().choose_all_paths();
+    const QByteArray all =
+        w_->glassgen({"svg", "lines.svg", "--path", "all", "--no-crop", "--strength", "30"}, "all.bin");
+    QVERIFY(!all.isEmpty());
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), all);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    // Without strokes, the circle alone.
+    QTest::mouseClick(strokes, Qt::LeftButton);
+    QCOMPARE(
+        WindowFixture::bytes_of(*panel().load_svg_glass),
+        w_->glassgen({"svg", "lines.svg", "--path", "all", "--no-strokes", "--no-crop", "--strength", "30"},
+                     "fills.bin"));
+
+    QTest::mouseClick(strokes, Qt::LeftButton);
+    save_recipe(w_->path("lines.json"));
+    QVERIFY(w_->read_file(w_->path("lines.json")).contains("\"strokes\": true"));
+    QTest::mouseClick(strokes, Qt::LeftButton);
+    QVERIFY(!strokes->isChecked());
+    w_->dialogs.queue_file(w_->path("lines.json"));
+    w_->app->open_recipe_action->trigger();
+    QVERIFY(w_->widget<QCheckBox>("svg_strokes_check")->isChecked());
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), all);
 }
 
 // Keys in Scale make nothing until the typing pauses; then the glass of the

@@ -15,6 +15,7 @@
 #include "fields/ratio_field.h"
 #include "glass/errors.h"
 #include "outlines/close_shape_detail.h"
+#include "outlines/drawing_reach.h"
 #include "outlines/shape_renderer.h"
 
 namespace glass {
@@ -25,7 +26,7 @@ using close_shape_detail::RingsGrid;
 using pieces_detail::Extent;
 using pieces_detail::refuse_grid;
 
-constexpr std::uint32_t no_piece = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t no_piece = no_drawing_piece;
 
 }  // namespace
 
@@ -119,7 +120,11 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
 }
 
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes) {
-    DrawingLens lens;
+    return lens_at(drawing_reach(drawing, passes), region);
+}
+
+DrawingReach drawing_reach(std::span<const FilledRings> drawing, UnionPasses passes) {
+    DrawingReach reach;
     const auto budget = static_cast<double>(max_close_shape_work);
     try {
         std::vector<std::vector<std::vector<Point>>> pieces;
@@ -142,11 +147,12 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
         if (pieces.size() == 1) {
             RingsGrid grid = close_shape_detail::rings_grid(pieces[0], 0);
             if (grid.width <= 0 || grid.height <= 0) {
-                return lens;
+                return reach;
             }
-            lens.width_ = grid.width;
-            lens.height_ = grid.height;
-            lens.pieces_.push_back({0, 0, grid.width, grid.height});
+            reach.width = grid.width;
+            reach.height = grid.height;
+            reach.pieces.push_back({0, 0, grid.width, grid.height});
+            reach.centroids.push_back(grid.centroid);
             double work = close_shape_detail::mask_work(grid);
             if (work > budget) {
                 close_shape_detail::refuse_work(grid.width, grid.height);
@@ -160,20 +166,20 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
             if (work > budget) {
                 close_shape_detail::refuse_work(grid.width, grid.height);
             }
-            lens.curve_ = close_shape_detail::curve_cells(grid, inside, region);
-            lens.owner_.resize(inside.size());
+            reach.boundary = close_shape_detail::boundary_cells(grid, inside);
+            reach.owner.resize(inside.size());
             for (std::size_t cell = 0; cell < inside.size(); ++cell) {
-                lens.owner_[cell] = inside[cell] ? 0 : no_piece;
+                reach.owner[cell] = inside[cell] ? 0 : no_piece;
             }
-            return lens;
+            return reach;
         }
         if (!extent.any) {
-            return lens;
+            return reach;
         }
         const double w = std::trunc(extent.max_x - extent.min_x);
         const double h = std::trunc(extent.max_y - extent.min_y);
         if (w <= 0 || h <= 0) {
-            return lens;
+            return reach;
         }
         if (!(w <= max_close_shape_side && h <= max_close_shape_side &&
               w * h <= static_cast<double>(max_close_shape_cells))) {
@@ -227,19 +233,20 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
             }
         }
 
-        lens.width_ = width;
-        lens.height_ = height;
+        reach.width = width;
+        reach.height = height;
         const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        lens.curve_.assign(cells, 0.0f);
-        lens.owner_.assign(cells, no_piece);
+        reach.boundary.assign(cells, 0.0);
+        reach.owner.assign(cells, no_piece);
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const Placed& piece = placed[i];
-            const auto index = static_cast<std::uint32_t>(lens.pieces_.size());
-            lens.pieces_.push_back({piece.x0, piece.y0, piece.grid.width, piece.grid.height});
+            const auto index = static_cast<std::uint32_t>(reach.pieces.size());
+            reach.pieces.push_back({piece.x0, piece.y0, piece.grid.width, piece.grid.height});
+            reach.centroids.push_back(piece.grid.centroid);
             const std::vector<std::uint8_t> inside =
                 masks[i].empty() ? close_shape_detail::inside_mask(piece.grid, FillRule::evenodd)
                                  : std::move(masks[i]);
-            const std::vector<float> curve = close_shape_detail::curve_cells(piece.grid, inside, region);
+            const std::vector<double> boundary = close_shape_detail::boundary_cells(piece.grid, inside);
             std::size_t local = 0;
             for (int y = 0; y < piece.grid.height; ++y) {
                 for (int x = 0; x < piece.grid.width; ++x, ++local) {
@@ -250,14 +257,14 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
                     }
                     const std::size_t cell = static_cast<std::size_t>(gy) * static_cast<std::size_t>(width) +
                                              static_cast<std::size_t>(gx);
-                    if (lens.owner_[cell] == no_piece) {
-                        lens.owner_[cell] = index;
-                        lens.curve_[cell] = curve[local];
+                    if (reach.owner[cell] == no_piece) {
+                        reach.owner[cell] = index;
+                        reach.boundary[cell] = boundary[local];
                     }
                 }
             }
         }
-        return lens;
+        return reach;
     } catch (const std::bad_alloc&) {
         throw GlassError("not enough memory for the glass of a drawing");
     } catch (const cl::clipperException& e) {

@@ -19,6 +19,8 @@ namespace glass {
 // is outside and keeps the pair (0, 0); a piece inside another's hole is a
 // piece of its own. A drawing of one ring is the one outline
 // get_close_shape_alpha fills, byte for byte.
+struct DrawingReach;
+
 class DrawingLens {
 public:
     int width() const { return width_; }
@@ -47,7 +49,7 @@ public:
     };
 
 private:
-    friend DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes);
+    friend DrawingLens lens_at(const DrawingReach& reach, double region);
 
     template <class Visit>
     void for_each_offset(double max_ratio, Visit&& visit) const;

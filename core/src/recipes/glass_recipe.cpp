@@ -15,6 +15,8 @@
 #include "glass/errors.h"
 #include "outlines/drawing_glass.h"
 #include "outlines/drawing_lens_field.h"
+#include "outlines/drawing_pieces.h"
+#include "outlines/drawing_reach.h"
 #include "outlines/outline_glass_detail.h"
 #include "outlines/shape_renderer.h"
 #include "recipes/recipe_fields.h"
@@ -507,7 +509,46 @@ std::string described_fields(const Recipe& recipe) {
 
 }  // namespace
 
-GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
+// What SvgPiecesCache keeps: the part of svg_drawing_glass that the strength
+// and area do not change, the chosen elements at the recipe's scale, or why
+// they make no glass, and for the classic lens their unions, pieces and
+// fields.
+struct SvgDrawingPieces {
+    std::string which;
+    std::optional<Stopped> stop;
+    // The outlines, for an optical lens; a classic lens keeps only `reach`.
+    std::vector<FilledRings> filled;
+    // What drawing_reach refused.
+    std::optional<std::string> refused;
+    DrawingReach reach;
+};
+
+namespace {
+
+SvgDrawingPieces svg_drawing_pieces(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
+    SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
+    SvgDrawingPieces pieces{std::move(drawing.which), std::move(drawing.stop), {}, std::nullopt, {}};
+    if (pieces.stop) {
+        return pieces;
+    }
+    if (recipe.profile != LensProfile::classic) {
+        // The optical lens makes its field from the outlines themselves.
+        pieces.filled = std::move(drawing.filled);
+        return pieces;
+    }
+    try {
+        pieces.reach = drawing_reach(drawing.filled);
+    } catch (const GlassError& e) {
+        pieces.refused = e.what();
+    }
+    return pieces;
+}
+
+// svg_drawing_glass with the pieces of the recipe's drawing from `pieces`,
+// asked once the recipe names elements the drawing has.
+template <class Pieces>
+GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe,
+                              Pieces&& pieces) {
     if (!takes_many(recipe) && recipe.path < 1) {
         return stopped(quoted_text(name) + ": the path is counted from 1, not " +
                        std::to_string(recipe.path));
@@ -537,9 +578,9 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
             "The drawing has " + count_text(drawables, "drawable element", "drawable elements") +
             "; this glass is of path 1 alone, and \"All paths\" (--path all) takes them all");
     }
-    SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
+    const SvgDrawingPieces& drawing = pieces();
     if (drawing.stop) {
-        return finish(std::move(*drawing.stop));
+        return finish(*drawing.stop);
     }
     if (recipe.profile != LensProfile::classic) {
         try {
@@ -558,7 +599,10 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     const double region = slider_area(recipe.area);
     const double max_ratio = slider_strength(recipe.strength);
     try {
-        const DrawingLens lens = drawing_lens(drawing.filled, region);
+        if (drawing.refused) {
+            throw GlassError(*drawing.refused);
+        }
+        const DrawingLens lens = lens_at(drawing.reach, region);
         if (lens.width() == 0 || lens.height() == 0) {
             // As an outline without area in Close Shape: the header alone.
             outcome.result = GlassBuffer::zeroed(0, 0);
@@ -588,6 +632,37 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     } catch (const GlassError& e) {
         return finish(Stopped{.line = drawing.which + ": " + e.what(), .reason = StopReason::refused});
     }
+}
+
+}  // namespace
+
+GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
+    std::optional<SvgDrawingPieces> made;
+    return svg_pieces_glass(d, name, recipe, [&]() -> const SvgDrawingPieces& {
+        return made.emplace(svg_drawing_pieces(d, name, recipe));
+    });
+}
+
+GlassOutcome SvgPiecesCache::glass(const std::shared_ptr<const SvgLoadResult>& drawing, std::string_view name,
+                                   const SvgRecipe& recipe) {
+    return svg_pieces_glass(*drawing, name, recipe, [&]() -> const SvgDrawingPieces& {
+        // Every field but the sliders chooses what the pieces are; the path
+        // does not with all paths.
+        SvgRecipe key = recipe;
+        key.strength = 0;
+        key.area = 0;
+        key.path = recipe.all_paths ? 0 : recipe.path;
+        if (!(pieces_ && drawing_.lock() == drawing && name_ == name && made_for_ == key)) {
+            // The old pieces go before the new are made.
+            pieces_.reset();
+            pieces_ = std::make_shared<const SvgDrawingPieces>(svg_drawing_pieces(*drawing, name, recipe));
+            drawing_ = drawing;
+            name_ = std::string(name);
+            made_for_ = std::move(key);
+            ++made_;
+        }
+        return *pieces_;
+    });
 }
 
 std::string_view recipe_shape(const GlassRecipe& recipe) {

@@ -2,9 +2,10 @@
 // (glassgen circle --radius 100 --strength 100 --area 100) on the screens
 // devices have, 320 x 240 and 480 x 272, at the centre (arg 2 = 0) and at
 // the top-left corner (arg 2 = 1, a quarter of the lens on the screen), per
-// pixel format (arg 0: bytes per pixel) and entry point, next to a memcpy of
-// the same pixels. The rate is glass pixels on the screen per second, so the
-// time per pixel is its inverse.
+// pixel format (arg 0: bytes per pixel) and entry point, raw and compressed
+// (glassgen --compress rle), next to a memcpy of the same pixels. The rate is
+// glass pixels on the screen per second, so the time per pixel is its
+// inverse.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "fields/glass_generator.h"
+#include "glass/glass_compress.h"
 #include "glass_apply.h"
 #include "velmora_glass.h"
 
@@ -25,6 +27,9 @@ constexpr int screens[][2] = {{320, 240}, {480, 272}};
 struct Scene {
     GlassBuffer glass = GlassGenerator::generate_round_glass(100, 0.2, 1.0);
     velmora_glass descriptor{};
+    // The same glass compressed (glassgen --compress rle).
+    std::vector<std::uint8_t> compressed_bytes;
+    velmora_glass compressed{};
     glass_frame frame{};
     int cx = 0;
     int cy = 0;
@@ -55,8 +60,16 @@ struct Scene {
             descriptor.max_dy =
                 static_cast<std::uint8_t>(std::max<int>(descriptor.max_dy, dy < 0 ? -dy : dy));
         }
+        descriptor.magic = VELMORA_GLASS_MAGIC;
+        descriptor.version = VELMORA_GLASS_VERSION;
+        descriptor.pairs = VELMORA_GLASS_PAIRS_RAW;
         descriptor.data = glass.bytes().data();
         descriptor.size = static_cast<std::uint32_t>(glass.size());
+        compressed_bytes = compress_glass(glass);
+        compressed = descriptor;
+        compressed.pairs = VELMORA_GLASS_PAIRS_RLE;
+        compressed.data = compressed_bytes.data();
+        compressed.size = static_cast<std::uint32_t>(compressed_bytes.size());
     }
 
     // The glass's columns and rows on the screen.
@@ -88,6 +101,29 @@ void BM_Applier_VelmoraGlassApply(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * scene.pixels());
 }
 BENCHMARK(BM_Applier_VelmoraGlassApply)->Apply(placements);
+
+void BM_Applier_CompressedApply(benchmark::State& state) {
+    Scene scene(state);
+    for (auto _ : state) {
+        velmora_glass_apply(&scene.compressed, &scene.frame, scene.source.data(), scene.target.data(),
+                            scene.cx, scene.cy);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scene.pixels());
+}
+BENCHMARK(BM_Applier_CompressedApply)->Apply(placements);
+
+void BM_Applier_CompressedInPlace(benchmark::State& state) {
+    Scene scene(state);
+    std::vector<std::uint8_t> scratch(velmora_glass_scratch_size(&scene.compressed, scene.frame.format));
+    for (auto _ : state) {
+        velmora_glass_apply_in_place(&scene.compressed, &scene.frame, scene.target.data(), scene.cx, scene.cy,
+                                     scratch.data(), scratch.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scene.pixels());
+}
+BENCHMARK(BM_Applier_CompressedInPlace)->Apply(placements);
 
 void BM_Applier_GlassApply(benchmark::State& state) {
     Scene scene(state);

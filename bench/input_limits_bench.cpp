@@ -188,7 +188,9 @@ BENCHMARK(BM_Limit_SvgAllPaths16MiB)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_Limit_SvgSeparateSquaresAtPointCap(benchmark::State& state) {
     std::string text = "<svg><path d=\"";
     for (int i = 0; i < 499990; ++i) {
-        text += "M" + std::to_string(i % 1000 * 2) + " " + std::to_string(i / 1000 * 2) + "h1v1h-1z";
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "M%d %dh1v1h-1z", i % 1000 * 2, i / 1000 * 2);
+        text += buf;
     }
     text += "\"/></svg>\n";
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_squares.svg";
@@ -204,9 +206,10 @@ void BM_Limit_SvgPiledDiamonds(benchmark::State& state) {
     for (int i = 0; i < 900; ++i) {
         const int x = i % 30;
         const int y = i / 30;
-        text += "<path d=\"M" + std::to_string(50 + x) + " " + std::to_string(y) + "L" +
-                std::to_string(100 + x) + " " + std::to_string(50 + y) + "L" + std::to_string(50 + x) + " " +
-                std::to_string(100 + y) + "L" + std::to_string(x) + " " + std::to_string(50 + y) + "Z\"/>";
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "<path d=\"M%d %dL%d %dL%d %dL%d %dZ\"/>", 50 + x, y, 100 + x, 50 + y,
+                      50 + x, 100 + y, x, 50 + y);
+        text += buf;
     }
     text += "</svg>\n";
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_diamonds.svg";
@@ -229,8 +232,10 @@ void BM_Limit_SvgStyleSheetOfManySelectors(benchmark::State& state) {
     }
     text += "}</style>";
     for (int i = 0; i < 1000; ++i) {
-        text += "<rect x=\"" + std::to_string(i % 100 * 3) + "\" y=\"" + std::to_string(i / 100 * 3) +
-                "\" width=\"2\" height=\"2\"/>";
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "<rect x=\"%d\" y=\"%d\" width=\"2\" height=\"2\"/>", i % 100 * 3,
+                      i / 100 * 3);
+        text += buf;
     }
     text += "</svg>\n";
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_sheet.svg";

@@ -247,9 +247,8 @@ void BM_Window_SvgConfirm(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     const auto file = write_outline_svg(static_cast<int>(state.range(0)));
     choose(w, "Load SVG");
-    w.load_svg.load_svg_from_file(file.string());
     // As Browse does: the file chosen is the panel's file.
-    w.load_svg.svg_file.set(file.string());
+    w.load_svg.open_file(file.string());
     w.load_svg.svg_params.distortion.set(50);
     w.load_svg.svg_params.region.set(100);
     for (auto _ : state) {
@@ -267,7 +266,7 @@ BENCHMARK(BM_Window_SvgConfirm)->Arg(4000)->Unit(benchmark::kMillisecond);
 void BM_Window_SvgSliderStep(benchmark::State& state) {
     ImageGeneratorApp& w = shared_window().window;
     choose(w, "Load SVG");
-    w.load_svg.load_svg_from_file(GLASS_BENCH_DRAWINGS "/glass_text.svg");
+    w.load_svg.open_file(GLASS_BENCH_DRAWINGS "/glass_text.svg");
     w.load_svg.choose_all_paths();
     int value = 40;
     for (auto _ : state) {
@@ -279,6 +278,94 @@ void BM_Window_SvgSliderStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Window_SvgSliderStep)->Unit(benchmark::kMillisecond);
+
+// A drawing of 3,350 separate dots (67 x 50), as icon sets and halftone
+// artwork have them, written once for the benchmarks below.
+std::filesystem::path dots_svg() {
+    static const std::filesystem::path file = [] {
+        const auto made = std::filesystem::temp_directory_path() / "glass_bench_dots.svg";
+        std::ofstream out(made);
+        out << "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+        for (int y = 0; y < 50; ++y) {
+            for (int x = 0; x < 67; ++x) {
+                out << "<circle cx=\"" << 6 + 9 * x << "\" cy=\"" << 6 + 9 * y << "\" r=\""
+                    << 3 + 0.25 * ((x + y) % 3) << "\"/>";
+            }
+        }
+        out << "</svg>\n";
+        return made;
+    }();
+    return file;
+}
+
+// A step of Effect Strength (0) or Effect Area (1) on the 3,350 dots with
+// All paths: the pieces and their fields are the file's, made once; a step
+// is the curve and the offsets per pixel, composed and shown.
+void BM_Window_SvgDotsSliderStep(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    choose(w, "Load SVG");
+    w.load_svg.open_file(dots_svg().string());
+    w.load_svg.choose_all_paths();
+    w.load_svg.svg_params.distortion.set(40);
+    w.load_svg.svg_params.region.set(80);
+    glass::ui::WholeValue& slider =
+        state.range(0) == 0 ? w.load_svg.svg_params.distortion : w.load_svg.svg_params.region;
+    int value = 40;
+    const std::size_t made = w.load_svg.drawings_made();
+    for (auto _ : state) {
+        value = value == 40 ? 41 : 40;
+        slider.set(value);
+    }
+    if (!w.load_svg.load_svg_glass || w.load_svg.load_svg_glass->width() < 600) {
+        state.SkipWithError("no glass of the whole drawing was made");
+    } else if (w.load_svg.drawings_made() != made) {
+        state.SkipWithError("a slider step made the pieces again");
+    }
+}
+BENCHMARK(BM_Window_SvgDotsSliderStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// "150" typed into Scale on the 3,350 dots: three keys, each of which only
+// restarts the pause, then the pause's regeneration at the new scale (the
+// pieces made anew). The scale goes back and forth between 150 and 100.
+void BM_Window_SvgDotsScaleTyped(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    choose(w, "Load SVG");
+    w.load_svg.open_file(dots_svg().string());
+    w.load_svg.choose_all_paths();
+    w.load_svg.svg_params.distortion.set(40);
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        for (const char* typed : wide ? std::vector{"1", "15", "150"} : std::vector{"1", "10", "100"}) {
+            w.load_svg.svg_scale.set(typed);
+        }
+        w.load_svg.scale_paused();
+    }
+    if (!w.load_svg.load_svg_glass) {
+        state.SkipWithError("no glass was made");
+    }
+}
+BENCHMARK(BM_Window_SvgDotsScaleTyped)->Unit(benchmark::kMillisecond);
+
+// One key in Scale on the 3,350 dots: the pause starts again, nothing is made.
+void BM_Window_SvgDotsScaleKey(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    choose(w, "Load SVG");
+    w.load_svg.open_file(dots_svg().string());
+    w.load_svg.choose_all_paths();
+    const std::size_t made = w.load_svg.drawings_made();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        w.load_svg.svg_scale.set(wide ? "15" : "150");
+    }
+    if (w.load_svg.drawings_made() != made) {
+        state.SkipWithError("a key made the pieces");
+    }
+    w.load_svg.svg_scale.set("100");
+    w.load_svg.scale_paused();
+}
+BENCHMARK(BM_Window_SvgDotsScaleKey)->Unit(benchmark::kMicrosecond);
 
 // Browse of the Load SVG panel on a file just under 16 MiB: one path of mixed
 // absolute and relative lines, curves and arcs in a transformed group.
@@ -310,6 +397,44 @@ void BM_Window_SvgLoad16MiB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Window_SvgLoad16MiB)->Unit(benchmark::kMillisecond);
+
+// A strength step on the drawing of a file just under 16 MiB: one path of
+// some 300,000 separate small squares, each written with six decimals as a
+// halftone export writes them.
+void BM_Window_SvgSliderStep16MiB(benchmark::State& state) {
+    ImageGeneratorApp& w = shared_window().window;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "glass_bench_step.svg";
+    std::size_t squares = 0;
+    {
+        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"";
+        for (int y = 0; text.size() < (16u << 20) - 64; ++y) {
+            for (int x = 0; x < 600 && text.size() < (16u << 20) - 64; ++x, ++squares) {
+                text += "M" + std::to_string(4 * x + 0.5) + " " + std::to_string(4 * y + 0.5) +
+                        "h2.250000v2.250000h-2.250000z";
+            }
+        }
+        std::ofstream(file, std::ios::binary) << text << "\"/></svg>\n";
+    }
+    choose(w, "Load SVG");
+    w.load_svg.open_file(file.string());
+    std::filesystem::remove(file);
+    w.load_svg.svg_params.region.set(100);
+    int value = 20;
+    for (auto _ : state) {
+        value = value == 20 ? 21 : 20;
+        w.load_svg.svg_params.distortion.set(value);
+    }
+    state.counters["squares"] = static_cast<double>(squares);
+    const bool made = w.load_svg.load_svg_glass.has_value();
+    // A small outline again, so later shape changes preview quickly.
+    std::ofstream(file) << "<svg><path d=\"M0 0 h10 v10 z\"/></svg>";
+    w.load_svg.open_file(file.string());
+    std::filesystem::remove(file);
+    if (!made) {
+        state.SkipWithError("no glass was made");
+    }
+}
+BENCHMARK(BM_Window_SvgSliderStep16MiB)->Unit(benchmark::kMillisecond);
 
 // "OK" of the Custom Path panel with a zig-zag path of the given commands.
 void BM_Window_CustomPathOk(benchmark::State& state) {
@@ -345,8 +470,7 @@ void BM_Window_PathDragStep(benchmark::State& state) {
             break;  // entering the panel made the triangle's glass
         default: {
             const auto file = write_outline_svg(400);
-            w.load_svg.load_svg_from_file(file.string());
-            w.load_svg.svg_file.set(file.string());
+            w.load_svg.open_file(file.string());
             std::filesystem::remove(file);
             w.load_svg.svg_params.distortion.set(50);
             w.load_svg.svg_params.region.set(100);

@@ -15,6 +15,7 @@
 #include "cli_support.h"
 #include "files/text_file.h"
 #include "recipes/recipe_fields.h"
+#include "svg/svg_choice.h"
 
 namespace glassgen {
 
@@ -70,21 +71,31 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
             // standard input.
             cmd.add_option("--commands", commands_file, help);
             return;
+        } else if constexpr (field.kind == FieldKind::text) {
+            option = cmd.add_option(name, value, help)->type_name(std::string(field.word));
         } else if constexpr (field.kind == FieldKind::flag) {
             // "--key" sets it and "--no-key" clears it; without either the
             // subcommand chooses (flag_given tells).
-            option = cmd.add_flag(name + ",!--no-" + std::string(field.key), value, help);
+            option = cmd.add_flag_callback(
+                name, [&value] { value = true; }, help);
+            cmd.add_flag_callback(
+                "--no-" + std::string(field.key), [&value] { value = false; }, std::string(field.off_help));
         } else {
             static_assert(field.kind == FieldKind::whole_or_all);
             option = add_read_option(
                 cmd, name,
                 [&recipe, name](std::string_view text) {
                     recipe.*field.all = text == "all";
-                    if (!(recipe.*field.all)) {
+                    const bool list = field.list != nullptr && !text.empty() &&
+                                      text.find_first_not_of("0123456789") != std::string_view::npos &&
+                                      !text.starts_with('-') && glass::parse_svg_choice_list(text);
+                    if (list) {
+                        recipe.*field.list = std::string(text);
+                    } else if (!(recipe.*field.all)) {
                         recipe.*At::member = whole_number(name, text, field.min, field.max);
                     }
                 },
-                help, "N|all");
+                help, field.list != nullptr ? "N|LIST|all" : "N|all");
         }
         if (field.required) {
             option->required();
@@ -94,7 +105,9 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
 
 // Whether the flag field `key` was given either way on the command line.
 inline bool flag_given(const CLI::App& cmd, std::string_view key) {
-    return cmd.get_option("--" + std::string(key))->count() > 0;
+    return cmd.get_option("--" + std::string(key))->count() +
+               cmd.get_option("--no-" + std::string(key))->count() >
+           0;
 }
 
 // Reads the lines of `recipe`'s lines fields from the --commands file (or

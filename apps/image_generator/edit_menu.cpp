@@ -68,6 +68,19 @@ void ImageGeneratorApp::_record(Step step) {
     _update_undo_actions();
 }
 
+void ImageGeneratorApp::_watch_svg_panel(SvgPanel& panel) {
+    panel.changed = [this](const QString& what, std::function<void()> undo, std::function<void()> redo,
+                           bool continues) {
+        Step step{what + QStringLiteral(" in Load SVG"), std::move(undo), std::move(redo)};
+        // A drag, or typing, goes on: one step from where it began.
+        if (continues && undone_.empty() && !done_.empty() && done_.back().what == step.what) {
+            done_.back().redo = std::move(step.redo);
+            return;
+        }
+        _record(std::move(step));
+    };
+}
+
 void ImageGeneratorApp::_watch_editor(CommandEditor& editor, const QString& shape) {
     editor.changed = [this, &editor, shape](const char* what, std::vector<std::string> before) {
         _record({QStringLiteral("%1 in %2").arg(QString::fromLatin1(what), shape),

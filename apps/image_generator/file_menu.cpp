@@ -199,12 +199,7 @@ void ImageGeneratorApp::open_dropped(const QString& file) {
     if (suffix == QStringLiteral("svg")) {
         current_shape.set("Load SVG");
         on_shape_change();
-        load_svg.svg_file.set(path);
-        const auto earlier = load_svg.parsed_svg;
-        load_svg.load_svg_from_file(path);
-        if (load_svg.parsed_svg != earlier && !load_svg.parsed_svg->paths.empty()) {
-            load_svg.update_load_svg_image();
-        }
+        load_svg.open_file(path);
     } else if (suffix == QStringLiteral("json")) {
         open_recipe_file(path);
     } else if (suffix == QStringLiteral("png")) {

@@ -159,6 +159,7 @@ ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& d
     setup_ui();
     _watch_editor(custom_path.editor, QStringLiteral("Custom Path"));
     _watch_editor(close_shape.editor, QStringLiteral("Close Shape"));
+    _watch_svg_panel(load_svg);
     _restore_settings();
     root->showMaximized();
 }

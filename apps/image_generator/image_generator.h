@@ -131,7 +131,8 @@ public:
     bool open_recipe_file(const std::string& path);
 
     // Undo and Redo of the command lists' Add, Delete, Clear and Insert
-    // Commands, and of Reset. Each step says what it undid in the status bar.
+    // Commands, of Reset, and of the Load SVG panel's file, Path, Scale and
+    // sliders. Each step says what it undid in the status bar.
     void undo();
     void redo();
 
@@ -209,6 +210,7 @@ private:
     };
     void _record(Step step);
     void _watch_editor(CommandEditor& editor, const QString& shape);
+    void _watch_svg_panel(SvgPanel& panel);
     void _update_undo_actions();
     // The values Reset writes, as they are now; applying them writes them
     // back.

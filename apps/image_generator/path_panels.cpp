@@ -97,7 +97,12 @@ Refusal CustomPathPanel::update_custom_path_image(long long stroke_width, const 
         glass::StrokePathRecipe recipe{stroke_width, editor.lines()};
         lens.apply(recipe);
         glass::GlassOutcome outcome = glass::make_glass(recipe, lens_cache_);
-        std::optional<glass::Highlight> light = std::move(outcome.highlight);
+        // Emplaced rather than moved whole: GCC 12 at -O3 takes a moved
+        // optional of a vector for one that may be uninitialized.
+        std::optional<glass::Highlight> light;
+        if (outcome.highlight) {
+            light.emplace(std::move(*outcome.highlight));
+        }
         const std::vector<glass::RejectedLine> left_out = outcome.left_out;
         editor.unmark();
         for (const glass::RejectedLine& rejected : left_out) {
@@ -230,7 +235,12 @@ Refusal CloseShapePanel::update_close_shape_image(const GlassBuffer* glass) {
         }
         const auto r = std::get<glass::OutlineRecipe>(*recipe());
         glass::GlassOutcome outcome = glass::make_glass(r, lens_cache_);
-        std::optional<glass::Highlight> light = std::move(outcome.highlight);
+        // Emplaced rather than moved whole: GCC 12 at -O3 takes a moved
+        // optional of a vector for one that may be uninitialized.
+        std::optional<glass::Highlight> light;
+        if (outcome.highlight) {
+            light.emplace(std::move(*outcome.highlight));
+        }
         Regeneration made = take_outcome(
             context_.feedback, std::move(outcome),
             {"close_shape_path_listbox", &editor, QStringLiteral("The outline made no glass: ")}, [&r] {

@@ -1,6 +1,7 @@
 #include "svg_panel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
@@ -42,23 +44,130 @@ namespace console = glass::console;
 SvgPanel::SvgPanel(PanelContext context) : context_(context) {
     svg_params.distortion.set_observer([this] { update_svg_display("distortion"); });
     svg_params.region.set_observer([this] { update_svg_display("region"); });
+    scale_pause_ = std::make_unique<QTimer>();
+    scale_pause_->setSingleShot(true);
+    scale_pause_->setInterval(scale_pause_ms);
+    QObject::connect(scale_pause_.get(), &QTimer::timeout, scale_pause_.get(),
+                     [this] { glass::ui::run_guarded("Error in Scale", [this] { scale_paused(); }); });
+    svg_strokes.set_observer([this] {
+        if (filling_) {
+            return;
+        }
+        if (svg_file_entry && _named_file_loaded()) {
+            glass::ui::run_guarded("Error in Strokes", [this] { update_load_svg_image(); });
+        }
+        _record("Strokes");
+    });
     svg_scale.set_observer([this] {
-        if (!filling_ && svg_file_entry && !source_->paths.empty()) {
-            glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
+        if (!filling_) {
+            scale_pause_->start();
         }
     });
+    svg_file.set_observer([this] {
+        // A name typed over the loaded file's: until Enter or Confirm reads
+        // it, the panel has no glass of it.
+        if (!filling_ && svg_file_entry && !loaded_file_.empty()) {
+            if (_named_file_loaded()) {
+                update_load_svg_image();
+            } else if (load_svg_glass || source_ == parsed_svg) {
+                _show_no_glass();
+                context_.feedback.note(
+                    QStringLiteral("%1 is not read yet: press Enter or Confirm to load it.")
+                        .arg(QString::fromStdString(svg_file.get())));
+            }
+        }
+    });
+    recorded_ = _state();
 }
 
 SvgPanel::~SvgPanel() = default;
 
+SvgPanel::State SvgPanel::_state() const {
+    return {svg_file.get(),
+            loaded_file_,
+            parsed_svg,
+            source_,
+            chosen_path_,
+            all_paths_,
+            svg_scale.get(),
+            svg_strokes.get(),
+            svg_params.distortion.get(),
+            svg_params.region.get()};
+}
+
+void SvgPanel::scale_paused() {
+    scale_pause_->stop();
+    if (svg_file_entry && _named_file_loaded()) {
+        update_load_svg_image();
+    }
+    _record("Scale");
+}
+
+void SvgPanel::_record(const char* what, bool continues) {
+    State now = _state();
+    if (now == recorded_) {
+        return;
+    }
+    if (changed) {
+        changed(
+            QString::fromLatin1(what), [this, s = recorded_] { _restore(s); },
+            [this, s = now] { _restore(s); }, continues);
+    }
+    recorded_ = std::move(now);
+}
+
+void SvgPanel::_restore(const State& state) {
+    scale_pause_->stop();
+    filling_ = true;
+    svg_file.set(state.named);
+    svg_scale.set(state.scale);
+    svg_strokes.set(state.strokes);
+    svg_params.distortion.set(state.strength);
+    svg_params.region.set(state.area);
+    filling_ = false;
+    const bool same_file = state.loaded == loaded_file_ && state.source != nullptr;
+    loaded_file_ = state.loaded;
+    parsed_svg = state.parsed;
+    source_ = state.source ? state.source : std::make_shared<const LoadedSvg>();
+    chosen_path_ = state.chosen_path < source_->paths.size() ? state.chosen_path : 0;
+    all_paths_ = state.all_paths;
+    drawing_told_ = false;
+    commands.clear();
+    if (!same_file && !loaded_file_.empty()) {
+        _follow(loaded_file_);
+    }
+    fill_path_combo();
+    recorded_ = _state();
+    if (!svg_file_entry) {
+        return;  // Previewed the next time the panel opens.
+    }
+    if (_named_file_loaded()) {
+        update_load_svg_image();
+    } else {
+        _show_no_glass();
+    }
+}
+
+bool SvgPanel::_named_file_loaded() const {
+    return !source_->paths.empty() && svg_file.get() == loaded_file_;
+}
+
+void SvgPanel::_show_no_glass() {
+    context_.preview.end_opened_glass();
+    load_svg_glass.reset();
+    fitting_strength.reset();
+    commands.clear();
+    context_.preview.show(context_.preview.bare());
+}
+
 void SvgPanel::lens_changed() {
-    if (!filling_ && svg_file_entry && !source_->paths.empty()) {
+    if (!filling_ && svg_file_entry && _named_file_loaded()) {
         glass::ui::run_guarded("Error in the lens", [this] { update_load_svg_image(); });
     }
 }
 
 std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
-    if (source_->paths.empty()) {
+    if (!_named_file_loaded()) {
         return std::nullopt;
     }
     glass::SvgRecipe r{loaded_file_,
@@ -67,6 +176,7 @@ std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
                        static_cast<int>(svg_params.distortion.whole()),
                        static_cast<int>(svg_params.region.whole()),
                        all_paths_};
+    r.strokes = svg_strokes.get();
     if (!lens.problem()) {
         lens.apply(r);
     }
@@ -74,6 +184,32 @@ std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
 }
 
 namespace {
+
+// "1 <text>, 2 <image>": what a viewer draws and the glass leaves out.
+std::string left_out_text(const glass::SvgLoadResult& loaded) {
+    std::string text;
+    for (std::size_t i = 0; i < loaded.left_out.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(loaded.left_out[i].second) + " <" +
+                loaded.left_out[i].first + ">";
+    }
+    return text;
+}
+
+// Why a file without a drawable makes no glass: "art.svg: nothing to draw
+// as glass: 1 <text>; turn text into paths in the editor".
+QString nothing_to_draw(const std::string& file, const glass::SvgLoadResult& loaded) {
+    const QString name = QFileInfo(QString::fromStdString(file)).fileName();
+    if (loaded.left_out.empty()) {
+        return QString::fromStdString(glass::svg_no_path_message("'" + name.toStdString() + "'"));
+    }
+    bool text = false;
+    for (const auto& [element, count] : loaded.left_out) {
+        text = text || element == "text";
+    }
+    return name + QStringLiteral(": nothing to draw as glass: ") +
+           QString::fromStdString(left_out_text(loaded)) +
+           (text ? QStringLiteral("; turn text into paths in the editor") : QString());
+}
 
 // The shortest percentage text that gives back exactly `scale` as the Scale
 // field reads it (text / 100).
@@ -95,14 +231,14 @@ void SvgPanel::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<glass::SvgRecipe>(recipe);
     filling_ = true;
     lens.fill(r);
+    svg_strokes.set(r.strokes);
     svg_params.distortion.set(r.strength);
     svg_params.region.set(r.area);
     svg_scale.set(percent_text(r.scale));
     svg_file.set(r.file);
     filling_ = false;
-    const auto earlier = parsed_svg;
-    load_svg_from_file(r.file);
-    if (parsed_svg == earlier || source_ != parsed_svg) {
+    if (!load_svg_from_file(r.file)) {
+        recorded_ = _state();
         return;  // The load failed or found no path, and said so.
     }
     if (r.all_paths) {
@@ -114,6 +250,7 @@ void SvgPanel::fill(const glass::GlassRecipe& recipe) {
             QStringLiteral("The SVG has no path %1; the first path is shown.").arg(r.path));
         update_load_svg_image();
     }
+    recorded_ = _state();
 }
 
 void SvgPanel::show_load_svg_params(QWidget* panel_area) {
@@ -129,6 +266,9 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     file_layout->addWidget(new QLabel(QStringLiteral("SVG File:"), file_row));
     svg_file_entry = entry("svg_file_entry", 35, file_row);
     glass::ui::bind(svg_file_entry, svg_file);
+    QObject::connect(svg_file_entry, &QLineEdit::returnPressed, svg_file_entry, [this] {
+        glass::ui::run_guarded("Error in SVG File", [this] { open_file(svg_file.get()); });
+    });
     file_layout->addWidget(svg_file_entry);
     auto* browse = button(QStringLiteral("Browse"), "svg_browse_button", 8, file_row);
     connect_guarded(browse, "Error in SVG Browse", [this] { browse_svg_file(); });
@@ -148,14 +288,19 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     svg_path_combo->setMinimumContentsLength(28);
     svg_path_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     choice_layout->addWidget(svg_path_combo);
+    auto* strokes = new QCheckBox(QStringLiteral("Strokes"), choice_row);
+    strokes->setObjectName(QStringLiteral("svg_strokes_check"));
+    strokes->setToolTip(
+        QStringLiteral("What the drawing strokes (lines, rings, outline icons) is glass too"));
+    glass::ui::bind(strokes, svg_strokes);
+    choice_layout->addWidget(strokes);
     choice_layout->addSpacing(10);
     choice_layout->addWidget(new QLabel(QStringLiteral("Scale:"), choice_row));
     auto* scale = entry("svg_scale_entry", 6, choice_row);
     glass::ui::bind(scale, svg_scale);
     scale->setToolTip(QStringLiteral("The glass's size as a percentage of the SVG's size at 100 %"));
-    QObject::connect(scale, &QLineEdit::returnPressed, scale, [this] {
-        glass::ui::run_guarded("Error in Scale", [this] { update_load_svg_image(); });
-    });
+    QObject::connect(scale, &QLineEdit::returnPressed, scale,
+                     [this] { glass::ui::run_guarded("Error in Scale", [this] { scale_paused(); }); });
     choice_layout->addWidget(scale);
     choice_layout->addWidget(new QLabel(QStringLiteral("%"), choice_row));
     choice_layout->addStretch(1);
@@ -168,6 +313,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
             } else if (index > 0) {
                 choose_svg_path(static_cast<std::size_t>(index - 1));
             }
+            _record("Path");
         });
     });
 
@@ -180,6 +326,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
         effect_grid->addWidget(new QLabel(QString::fromLatin1(caption), effects), row, 0);
         auto* s = slider(slider_name, 150, effects);
         glass::ui::bind(s, value);
+        (&value == &svg_params.distortion ? strength_slider_ : area_slider_) = s;
         effect_grid->addWidget(s, row, 1, Qt::AlignLeft);
         auto* shown = value_label(label_name, effects);
         glass::ui::bind(shown, display);
@@ -313,9 +460,17 @@ void SvgPanel::update_svg_display(std::string_view param_type) {
     }
     // Live as the Circle panel's sliders: no Confirm is needed to see it.
     // Before a load there is nothing to see, and nothing to say at each step.
-    if (!filling_ && svg_file_entry && !source_->paths.empty()) {
+    if (filling_) {
+        return;
+    }
+    if (svg_file_entry && _named_file_loaded()) {
         update_load_svg_image();
     }
+    // The steps of one drag are one step of Undo.
+    const QSlider* moved = param_type == "distortion" ? strength_slider_ : area_slider_;
+    const bool dragging = moved != nullptr && moved->isSliderDown();
+    _record(param_type == "distortion" ? "Effect Strength" : "Effect Area", dragging && dragged_);
+    dragged_ = dragging;
 }
 
 void SvgPanel::browse_svg_file() {
@@ -326,52 +481,61 @@ void SvgPanel::browse_svg_file() {
     if (!chosen) {
         return;
     }
-    svg_file.set(chosen->toStdString());
-    const auto earlier = parsed_svg;
-    load_svg_from_file(chosen->toStdString());
-    // What Save would write, at once; a load that failed or found nothing
-    // keeps the drawing, and the glass, that Save still writes.
-    if (parsed_svg != earlier && source_ == parsed_svg) {
-        update_load_svg_image();
-    }
+    open_file(chosen->toStdString());
 }
 
-void SvgPanel::load_svg_from_file(const std::string& file) {
+void SvgPanel::open_file(const std::string& file) {
+    filling_ = true;
+    svg_file.set(file);
+    filling_ = false;
+    // What Save would write, at once.
+    if (load_svg_from_file(file) && svg_file_entry) {
+        update_load_svg_image();
+    }
+    _record("SVG File");
+}
+
+bool SvgPanel::load_svg_from_file(const std::string& file) {
+    // Whatever the load gives, the drawing of another file is gone.
+    source_ = std::make_shared<const LoadedSvg>();
+    chosen_path_ = 0;
+    all_paths_ = false;
+    drawing_told_ = false;
+    commands.clear();
+    loaded_file_ = file;
+    // Followed also when it cannot be read now: saved again, it is read.
+    _follow(file);
+    _show_no_glass();
     glass::SvgLoadResult loaded;
     try {
         // The lines are made for the chosen path and scale at each preview.
         loaded = glass::load_svg_file(file, {0, 1.0, false});
     } catch (const std::exception& e) {
+        parsed_svg = source_;
+        fill_path_combo();
         console::line(glass::svg_load_error_line(e.what()));
+        context_.feedback.note(QString::fromStdString(glass::svg_load_error_message(e.what())));
         context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
                                     QString::fromStdString(glass::svg_load_error_message(e.what())));
-        return;
+        return false;
     }
     for (const std::string& line : loaded.lines) {
         console::line(line);
     }
     parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
     if (parsed_svg->paths.empty()) {
-        return;
+        fill_path_combo();
+        context_.feedback.note(nothing_to_draw(file, *parsed_svg));
+        return false;
     }
     source_ = parsed_svg;
-    chosen_path_ = 0;
-    all_paths_ = false;
-    drawing_told_ = false;
-    loaded_file_ = file;
-    _follow(file);
     fill_path_combo();
     // The lines are made at the next preview, which reads the Scale field;
     // a large file loads without making them twice.
-    commands.clear();
     if (!source_->left_out.empty()) {
-        std::string text;
-        for (std::size_t i = 0; i < source_->left_out.size(); ++i) {
-            text += (i == 0 ? "" : ", ") + std::to_string(source_->left_out[i].second) + " <" +
-                    source_->left_out[i].first + ">";
-        }
-        context_.feedback.note(QString::fromStdString("Not drawn as glass: " + text));
+        context_.feedback.note(QString::fromStdString("Not drawn as glass: " + left_out_text(*source_)));
     }
+    return true;
 }
 
 void SvgPanel::_follow(const std::string& file) {
@@ -380,11 +544,35 @@ void SvgPanel::_follow(const std::string& file) {
         QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(), [this] {
             glass::ui::run_guarded("Error in reloading the SVG file", [this] { reload_changed_file(); });
         });
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(), [this] {
+            glass::ui::run_guarded("Error in reloading the SVG file", [this] { _folder_changed(); });
+        });
     }
     if (!watcher_->files().isEmpty()) {
         watcher_->removePaths(watcher_->files());
     }
-    watcher_->addPath(QString::fromStdString(file));
+    if (!watcher_->directories().isEmpty()) {
+        watcher_->removePaths(watcher_->directories());
+    }
+    const QString name = QString::fromStdString(file);
+    // The folder tells of a file that comes back after a delete, which ends
+    // the watch of the file itself.
+    const QString folder = QFileInfo(name).absolutePath();
+    if (QFileInfo(folder).isDir()) {
+        watcher_->addPath(folder);
+    }
+    if (QFileInfo::exists(name)) {
+        watcher_->addPath(name);
+    }
+}
+
+void SvgPanel::_folder_changed() {
+    const QString file = QString::fromStdString(loaded_file_);
+    // Another file of the folder changed, or the followed one is still away.
+    if (loaded_file_.empty() || !QFileInfo::exists(file) || watcher_->files().contains(file)) {
+        return;
+    }
+    reload_changed_file();
 }
 
 void SvgPanel::reload_changed_file() {
@@ -397,7 +585,10 @@ void SvgPanel::reload_changed_file() {
     if (QFileInfo::exists(file) && !watcher_->files().contains(file)) {
         watcher_->addPath(file);
     }
-    const QString kept = QStringLiteral("; the last good glass stays, and Save writes it.");
+    // Without a good glass of this file, there is none to keep.
+    const QString kept = source_->paths.empty()
+                             ? QStringLiteral(".")
+                             : QStringLiteral("; the last good glass stays, and Save writes it.");
     glass::SvgLoadResult loaded;
     try {
         loaded = glass::load_svg_file(loaded_file_, {0, 1.0, false});
@@ -411,7 +602,8 @@ void SvgPanel::reload_changed_file() {
         console::line(line);
     }
     if (loaded.paths.empty()) {
-        context_.feedback.note(QStringLiteral("The SVG file changed on disk and has no path now") + kept);
+        context_.feedback.note(QStringLiteral("The SVG file changed on disk: ") +
+                               nothing_to_draw(loaded_file_, loaded) + kept);
         return;
     }
     // The chosen path by its id, else by its number, else the first.
@@ -431,9 +623,13 @@ void SvgPanel::reload_changed_file() {
     drawing_told_ = false;
     commands.clear();
     fill_path_combo();
+    // Not a step of Undo: the file is what it is on disk now.
+    recorded_.parsed = parsed_svg;
+    recorded_.source = source_;
+    recorded_.chosen_path = chosen_path_;
     console::line("Reloaded SVG file: " + loaded_file_);
-    if (!svg_file_entry) {
-        return;  // Shown the next time the panel opens.
+    if (!svg_file_entry || !_named_file_loaded()) {
+        return;  // Shown the next time the panel opens, or the file is named.
     }
     update_load_svg_image();
     if (load_svg_glass) {
@@ -459,6 +655,10 @@ void SvgPanel::confirm_svg_settings() {
         console::line("  File: " + file.toStdString());
         console::line("  Effect Strength: " + std::to_string(strength) + "%");
         console::line("  Effect Area: " + std::to_string(area) + "%");
+        if (svg_file.get() != loaded_file_) {
+            open_file(svg_file.get());
+            return;
+        }
         refusal = update_load_svg_image();
     } catch (const std::exception& e) {
         refusal = e.what();
@@ -473,6 +673,8 @@ void SvgPanel::confirm_svg_settings() {
 
 Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
     if (glass == nullptr) {
+        // What a pause in Scale would make is made now.
+        scale_pause_->stop();
         context_.preview.end_opened_glass();
         load_svg_glass.reset();
         highlight_.reset();
@@ -492,9 +694,10 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
             context_.preview.show(context_.preview.compose_header_sized(GlassBuffer::zeroed(0, 0)));
             return std::nullopt;
         }
-        // The drawing of the last load: the file is not read again.
+        // The drawing of the last load: the file is not read again, and its
+        // pieces are made again only for another path or scale.
         glass::GlassOutcome outcome =
-            glass::svg_drawing_glass(*source_, loaded_file_, std::get<glass::SvgRecipe>(*made_from));
+            pieces_.glass(source_, loaded_file_, std::get<glass::SvgRecipe>(*made_from));
         fitting_strength = outcome.fitting_strength;
         std::optional<glass::Highlight> light = std::move(outcome.highlight);
         const std::vector<std::string> notes = outcome.notes;
@@ -511,6 +714,8 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
         Regeneration made =
             take_outcome(context_.feedback, std::move(outcome), {field}, [] { return RefusalWords{}; });
         if (!made.glass) {
+            // Never the glass of other values as if it were of these.
+            context_.preview.show(context_.preview.bare());
             return made.refusal;
         }
         if (warned) {
@@ -616,6 +821,13 @@ std::optional<SavePlan> SvgPanel::plan_save() {
     if (source_->paths.empty()) {
         context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
                                     QStringLiteral("Please load or enter SVG path commands"));
+        return std::nullopt;
+    }
+    if (!_named_file_loaded()) {
+        context_.dialogs.show_error(
+            context_.root, QStringLiteral("Error"),
+            QStringLiteral("%1 is not read yet: press Enter or Confirm to load it before Save.")
+                .arg(QString::fromStdString(svg_file.get())));
         return std::nullopt;
     }
     return SavePlan{[this] { return update_load_svg_image(); }, &load_svg_glass,

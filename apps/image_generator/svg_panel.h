@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +14,15 @@
 #include "glass_ui/param_value.h"
 #include "lens_controls.h"
 #include "panel_context.h"
+#include "recipes/svg_drawing_glass.h"
 #include "shape_panel.h"
 #include "svg/svg_import.h"
 
 class QComboBox;
 class QFileSystemWatcher;
 class QLineEdit;
+class QSlider;
+class QTimer;
 
 // The Load SVG panel: one drawable of an SVG file (the first by default,
 // chosen in "Path:") or the whole drawing ("All paths"), at the "Scale:"
@@ -25,6 +30,18 @@ class QLineEdit;
 // Scale and Path preview at once, and Save writes what the preview shows:
 // both make the glass from the drawing the panel keeps. Its values survive
 // shape changes and Reset.
+//
+// The glass, the preview, Save and Save Recipe are always of the file named
+// in "SVG File:": while that file has no drawing of its own (a load that
+// failed, nothing to draw, a name typed and not yet read) the panel holds no
+// glass and the preview shows the plain pattern.
+//
+// A slider step reuses the drawing's pieces and their fields (made again
+// only for another file, path or scale), so it is a direct regeneration, as
+// in every panel. Scale is the one value that waits: a percentage typed
+// into it regenerates once the typing pauses for scale_pause_ms (or at
+// Enter, Confirm or Save), never at each key, since each new scale makes
+// the pieces anew.
 class SvgPanel final : public ShapePanel {
 public:
     explicit SvgPanel(PanelContext context);
@@ -39,6 +56,10 @@ public:
     glass::ui::TextValue svg_region_display{"0"};
     // The "Scale:" field, a percentage above 0.
     glass::ui::TextValue svg_scale{"100"};
+    static constexpr int scale_pause_ms = 350;
+    // "Strokes", beside "Path:": what a viewer strokes is glass too, as the
+    // recipe's "strokes" says; off, the fills alone.
+    glass::ui::FlagValue svg_strokes{false};
     QPointer<QLineEdit> svg_file_entry;
     QPointer<QComboBox> svg_path_combo;
     // Every drawable of a load, with its element, its fill and its clips.
@@ -73,12 +94,21 @@ public:
     void show_load_svg_params(QWidget* panel_area);
     void update_svg_display(std::string_view param_type);
     void browse_svg_file();
-    void load_svg_from_file(const std::string& file);
+    // Names `file` in "SVG File:", reads it and previews its first path: what
+    // Browse, Enter in the field, Confirm and a dropped file do. One step of
+    // Undo.
+    void open_file(const std::string& file);
+    // Reads `file` as the panel's drawing, first path chosen, and follows it
+    // on disk; true when it holds something to draw, which the caller then
+    // previews. Otherwise the panel holds no drawing, the Path list is empty,
+    // the preview shows the plain pattern and the status bar says why.
+    bool load_svg_from_file(const std::string& file);
     // The artwork file changed on disk (saved again from the vector editor):
     // reads it again, keeps the chosen path (by id, else by number) and
     // previews the new glass; nothing is written until Save. A file that is
     // gone or cannot be read keeps the last good drawing and glass, and the
-    // status bar says why.
+    // status bar says why; once it is written again (also after a delete) it
+    // is read again.
     void reload_changed_file();
     void confirm_svg_settings();
     void show_svg_paths();
@@ -92,6 +122,12 @@ public:
     bool all_paths_chosen() const { return all_paths_; }
     // Sets the strength slider to the largest strength that fits.
     void fit_strength();
+    // What a pause in the typing of Scale, or Enter in it, does: the glass at
+    // the scale typed, one step of Undo.
+    void scale_paused();
+    // How many times the drawing's pieces have been made, for each new file,
+    // path or scale.
+    std::size_t drawings_made() const { return pieces_.made(); }
     std::vector<std::string> get_svg_commands() const { return commands; }
 
     // The glass of the drawing the panel keeps, with the sliders' strength
@@ -101,10 +137,44 @@ public:
     // refusal that Confirm and Save report.
     Refusal update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
 
+    // Told of each change the designer makes to the panel's file, Path,
+    // Strokes, Scale or sliders, as the window's Undo takes it: what changed ("Effect
+    // Strength"), how to go back and forth, and whether it continues the last
+    // change of the same value (one drag of a slider is one step).
+    std::function<void(const QString& what, std::function<void()> undo, std::function<void()> redo,
+                       bool continues)>
+        changed;
+
     // The lens of the glass; its changes regenerate, as the Scale does.
     LensControls lens{[this](const char*) { lens_changed(); }};
 
 private:
+    // What Undo brings back: the named file and its drawing, the choice of
+    // path, Strokes, the Scale text and the sliders.
+    struct State {
+        std::string named;
+        std::string loaded;
+        std::shared_ptr<const LoadedSvg> parsed;
+        std::shared_ptr<const LoadedSvg> source;
+        std::size_t chosen_path = 0;
+        bool all_paths = false;
+        std::string scale;
+        bool strokes = false;
+        double strength = 0;
+        double area = 0;
+        bool operator==(const State&) const = default;
+    };
+    State _state() const;
+    // Writes the state back and previews it once.
+    void _restore(const State& state);
+    // Tells `changed` of the step from the last recorded state to now.
+    void _record(const char* what, bool continues = false);
+    // Whether the drawing held is of the file named in "SVG File:".
+    bool _named_file_loaded() const;
+    // No glass of the named file: the stored glass goes and the preview
+    // shows the plain pattern.
+    void _show_no_glass();
+
     void lens_changed();
     // The highlight of the stored glass, when it has one.
     std::optional<glass::Highlight> highlight_;
@@ -117,15 +187,18 @@ private:
     // "first path", or "path 3 <rect id=\"frame\">".
     std::string which_path() const;
 
-    // Follows the file of the last load that found a drawable.
+    // Follows `file` on disk, and its folder, so that a file deleted and
+    // written again is read again.
     void _follow(const std::string& file);
+    void _folder_changed();
 
     PanelContext context_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
-    // The path of the last load that found a drawable, as it was given.
+    // The file of the last load, as it was given: followed on disk, and the
+    // file of source_ (empty when that load found nothing to draw).
     std::string loaded_file_;
-    // The last load that found a drawable, often the same as parsed_svg; the
-    // chosen path is one of its paths.
+    // The drawing of loaded_file_, often the same as parsed_svg; the chosen
+    // path is one of its paths.
     std::shared_ptr<const LoadedSvg> source_ = std::make_shared<const LoadedSvg>();
     std::size_t chosen_path_ = 0;
     bool all_paths_ = false;
@@ -133,7 +206,16 @@ private:
     // Whether the preview has told the console what the drawing holds since
     // the last load or choice of path.
     bool drawing_told_ = false;
-    // Set while fill() writes the fields, whose observers then wait for the
-    // load.
+    // Set while fill() or Undo writes the fields, whose observers then wait
+    // for the load.
     bool filling_ = false;
+    // The sliders, and whether the last change was a step of a drag.
+    QPointer<QSlider> strength_slider_;
+    QPointer<QSlider> area_slider_;
+    bool dragged_ = false;
+    // The pause after a key in Scale, after which it regenerates.
+    std::unique_ptr<QTimer> scale_pause_;
+    glass::SvgPiecesCache pieces_;
+    // The state as of the last step told to `changed`.
+    State recorded_;
 };

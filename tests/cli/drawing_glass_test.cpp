@@ -84,6 +84,21 @@ const Drawing cases[] = {
      R"svg(<svg width="120" height="60"><path d="M10 15 H110" stroke="#000" stroke-width="6" stroke-dasharray="20 10" stroke-dashoffset="5"/><g transform="scale(1 0.5)"><path d="M10 80 Q35 50 60 80 T110 80" fill="none" stroke="#000" stroke-width="8"/></g></svg>)svg",
      2.0,
      5},
+    {"radial_shadow_fading_to_nothing_is_glass_where_it_shows",
+     {},
+     R"svg(<svg width="100" height="100"><radialGradient id="g"><stop offset="0" stop-opacity="0.8"/><stop offset="0.5" stop-color="#000" stop-opacity="0"/></radialGradient><circle cx="50" cy="50" r="40" fill="url(#g)"/></svg>)svg",
+     2.0,
+     1},
+    {"linear_fade_through_an_href_and_a_gradient_of_nothing",
+     {},
+     R"svg(<svg xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100"><defs><linearGradient id="stops"><stop offset="0" style="stop-color:#123;stop-opacity:1"/><stop offset="50%" style="stop-color:#123;stop-opacity:0"/></linearGradient><linearGradient id="fade" xlink:href="#stops" x1="0" y1="0" x2="1" y2="0"/><linearGradient id="gone"><stop offset="0" stop-color="transparent"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></linearGradient></defs><rect x="10" y="10" width="80" height="50" fill="url(#fade)"/><rect x="10" y="70" width="80" height="20" fill="url(#gone)"/></svg>)svg",
+     2.0,
+     1},
+    {"masks_cut_by_their_rectangle_and_their_shapes",
+     {},
+     R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="50" height="100" fill="#fff"/></mask><mask id="n" maskContentUnits="objectBoundingBox"><circle cx="0.5" cy="0.5" r="0.3" fill="white"/></mask><circle cx="50" cy="50" r="40" mask="url(#m)"/><rect x="110" y="10" width="80" height="80" mask="url(#n)"/></svg>)svg",
+     2.0,
+     2},
     {"dot_in_a_ring",
      {},
      R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 1 -0.01 0z"/><circle cx="50" cy="50" r="12"/></svg>)svg",
@@ -320,6 +335,63 @@ TEST_F(Glassgen, ArtworkPastThePageIsCutUnlessAskedToKeepIt) {
         << R"({"format": "velmora-glass-recipe", "version": 1, "shape": "svg", "file": "past.svg", "path": 1, "strength": 20, "area": 100})";
     ASSERT_EQ(run("make old.json -o c.bin"), 0);
     EXPECT_EQ(GlassBuffer::from_bytes(read_bytes(path("c.bin"))).width(), 60) << "a recipe without crop";
+}
+
+// Several elements chosen together, by list, id, layer or fill: the symbol
+// without its background, the same glass whichever way it is named, and
+// recipes that make it again.
+TEST_F(Glassgen, ElementsChosenByListIdLayerOrFill) {
+    std::ofstream(path("sign.svg")) << R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+    xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="120" height="110">
+  <g inkscape:groupmode="layer" inkscape:label="Background"><path d="M60 5 L115 105 H5 Z" fill="#ffcc00"/></g>
+  <g inkscape:groupmode="layer" inkscape:label="Symbol" style="fill:#000">
+    <circle id="c1" cx="60" cy="45" r="12"/>
+    <g inkscape:groupmode="layer" inkscape:label="Lower"><circle id="c2" cx="40" cy="80" r="12"/>
+    <circle id="c3" cx="80" cy="80" r="12" fill="#000000"/></g>
+  </g></svg>)svg";
+    ASSERT_EQ(run("svg sign.svg --path all --strength 30 --area 100 -o all.bin"), 0);
+    const GlassBuffer all = GlassBuffer::from_bytes(read_bytes(path("all.bin")));
+    ASSERT_EQ(run("svg sign.svg --layer Symbol --strength 30 --area 100 -o symbol.bin --save-recipe r.json"),
+              0)
+        << read_text(path("stderr.txt"));
+    const GlassBuffer symbol = GlassBuffer::from_bytes(read_bytes(path("symbol.bin")));
+    EXPECT_EQ(symbol.width(), 64);
+    EXPECT_EQ(symbol.height(), 59);
+    EXPECT_GT(all.width(), symbol.width());
+    for (const char* choice : {"--path 2-4", "--path 2,3,4", "--path id:c1,id:c3,3", "--fill '#000'",
+                               "--layer Symbol --fill '#000000'", "--path 1-4 --layer Symbol"}) {
+        SCOPED_TRACE(choice);
+        ASSERT_EQ(run(std::string("svg sign.svg ") + choice + " --strength 30 --area 100 -o c.bin"), 0)
+            << read_text(path("stderr.txt"));
+        EXPECT_EQ(read_bytes(path("c.bin")), read_bytes(path("symbol.bin")));
+    }
+    ASSERT_EQ(run("svg sign.svg --layer Lower --strength 30 --area 100 -o lower.bin"), 0);
+    EXPECT_EQ(GlassBuffer::from_bytes(read_bytes(path("lower.bin"))).height(), 24);
+
+    const std::string recipe = read_text(path("r.json"));
+    EXPECT_NE(recipe.find(R"("layer": "Symbol")"), std::string::npos) << recipe;
+    ASSERT_EQ(run("make r.json -o again.bin"), 0);
+    EXPECT_EQ(read_bytes(path("again.bin")), read_bytes(path("symbol.bin")));
+    ASSERT_EQ(run("svg sign.svg --path 2,4 --strength 30 --area 100 -o two.bin --save-recipe l.json"), 0);
+    EXPECT_NE(read_text(path("l.json")).find(R"("path": "2,4")"), std::string::npos);
+    ASSERT_EQ(run("make l.json -o l.bin"), 0);
+    EXPECT_EQ(read_bytes(path("l.bin")), read_bytes(path("two.bin")));
+
+    const struct {
+        const char* options;
+        const char* says;
+    } refused[] = {
+        {"--path 3-9", "has 4 paths; there is no path 5"},
+        {"--path id:c1,id:nope", "has no element of id 'nope'"},
+        {"--layer Nothing", "chooses nothing a viewer fills or strokes"},
+        {"--path 2,x", "--path"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.options);
+        EXPECT_NE(run(std::string("svg sign.svg ") + r.options + " -o x.bin"), 0);
+        EXPECT_NE(read_text(path("stderr.txt")).find(r.says), std::string::npos)
+            << read_text(path("stderr.txt"));
+    }
 }
 
 // What a viewer does not fill makes no glass, and what the tool cannot draw

@@ -247,6 +247,8 @@ TEST(RecipeDocuments, NameEveryFieldWithItsDefaultAndBounds) {
                 char shown[32];
                 if constexpr (field.kind == glass::FieldKind::flag) {
                     std::snprintf(shown, sizeof shown, "%s", value ? "true" : "false");
+                } else if constexpr (field.kind == glass::FieldKind::text) {
+                    std::snprintf(shown, sizeof shown, "%s", value.empty() ? "none" : value.c_str());
                 } else {
                     std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
                 }

@@ -239,6 +239,33 @@ TEST(DrawingLens, AClipCutsTheFilledArea) {
     EXPECT_EQ(nothing.glass(0.1).size(), GlassBuffer::header_size);
 }
 
+// A clip far larger than any element clips nothing, however far it reaches:
+// the glass is that of the drawing without it. One reaching halfway cuts.
+TEST(DrawingLens, AClipBeyondTheGridKeepsWhatItCovers) {
+    const std::vector<FilledRings> plain{{{rect(0, 0, 10, 10)}, FillRule::nonzero, {}},
+                                         {{rect(20, 0, 25, 5)}, FillRule::nonzero, {}}};
+    const GlassBuffer expected = glass_of(plain);
+    for (const double far : {1e13, 1e15, 1e17}) {
+        SCOPED_TRACE(far);
+        std::vector<FilledRings> clipped = plain;
+        clipped[0].clips.push_back({FilledRings{{rect(-far, -far, far, far)}, FillRule::nonzero, {}}});
+        EXPECT_EQ(glass_of(clipped).vector(), expected.vector());
+        // A triangle from far away whose long edge runs through the square's
+        // diagonal keeps the half below it.
+        clipped[0].clips = {{FilledRings{{{{-far, -far}, {far, far}, {far, -far}}}, FillRule::nonzero, {}}}};
+        const DrawingLens half = drawing_lens(clipped, 1.0);
+        EXPECT_EQ(half.pieces(), 2u);
+        EXPECT_EQ(half.width(), 25);
+    }
+    // Beyond, a rectangle is cut exactly; a slanted edge is refused.
+    std::vector<FilledRings> clipped = plain;
+    clipped[0].clips.push_back({FilledRings{{rect(-1e300, -1e300, 1e300, 1e300)}, FillRule::nonzero, {}}});
+    EXPECT_EQ(glass_of(clipped).vector(), expected.vector());
+    clipped[0].clips = {
+        {FilledRings{{{{-1e300, -1e300}, {1e300, 1e300}, {1e300, -1e300}}}, FillRule::nonzero, {}}}};
+    EXPECT_THROW((void)drawing_lens(clipped, 1.0), GlassError);
+}
+
 // Pieces far apart keep their offsets small: each piece is displaced toward
 // its own centre, so the drawing fits where one lens over it all would not.
 TEST(DrawingLens, FarPiecesEachFitTheSignedByte) {

@@ -27,15 +27,14 @@ const std::vector<GlassRecipe> samples{
     RingRecipe{25, 11, 99, 3},
     StrokePathRecipe{12, {"move(1, 1)", "lineto(5, 5)"}},
     OutlineRecipe{{"move(1, 1)", "lineto(5, 5)", "lineto(1, 5)"}, 20, 90},
-    SvgRecipe{"logo.svg", 2, 1.5, 60, 80},
+    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, "", "Symbol", "#000", true, true},
     CircleRecipe{37, 12, 34, LensProfile::squircle, 9, 31, 1.25, 66, 200},
     RoundedRectRecipe{9, 41, 27, 73, 19, LensProfile::concave, 7, 3, 2.5, 5, 10},
     RingRecipe{25, 11, 99, 3, LensProfile::circle, 4, 0, 1.01, 100, 360},
     StrokePathRecipe{12, {"move(1, 1)", "lineto(5, 5)"}, LensProfile::circle, 3, 8, 3.0, 1, 0},
     OutlineRecipe{
         {"move(1, 1)", "lineto(5, 5)", "lineto(1, 5)"}, 20, 90, LensProfile::squircle, 2, 9, 1.7, 40, 45},
-    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, false, false, LensProfile::concave, 30, 12, 1.33, 70, 300},
-    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, true, true},
+    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, "", "", "", false, false, LensProfile::concave, 30, 12, 1.33, 70, 300},
 };
 
 // Whether the recipe file holds the field: a classic recipe leaves the lens
@@ -133,9 +132,8 @@ TEST(RecipeFields, BoundedNumbersAreReadUpToTheirBoundsAndRefusedBeyond) {
     }
     // The sliders of five kinds at both ends, the stroke and the SVG path, in
     // both samples of each kind; in the optical samples the highlight,
-    // bezel, thickness and light of six kinds at both ends; the SVG sample
-    // with strokes and crop adds its path and sliders.
-    EXPECT_EQ(bounds, 2 * (5 * 2 * 2 + 2) + 6 * 4 * 2 + (2 * 2 + 1));
+    // bezel, thickness and light of six kinds at both ends.
+    EXPECT_EQ(bounds, 2 * (5 * 2 * 2 + 2) + 6 * 4 * 2);
 }
 
 // A real field is read inside its bounds and refused at and beyond them:

@@ -166,8 +166,11 @@ TEST(SvgStroke, ReaderTakesWhatAViewerStrokes) {
 TEST(SvgStroke, PenKeepsToItsBudget) {
     const SvgDocument d = read_svg_document(R"svg(<svg xmlns="http://www.w3.org/2000/svg">
   <path d="M0 0 C 10 20 30 40 50 0" stroke="#000" stroke-linejoin="round" fill="none"/>
-  <path d="M0 0 L10 10" stroke="#000" transform="scale(0 1)"/></svg>)svg");
-    ASSERT_EQ(d.elements.size(), 2u);
+  <path d="M0 0 L10 10" stroke="#000" transform="scale(0 1)"/>
+  <path d="M0 0 H1e9" stroke="#000" stroke-dasharray="1e-9"/></svg>)svg");
+    ASSERT_EQ(d.elements.size(), 3u);
+    EXPECT_FALSE(svg_stroke_rings(d.paths[2], *d.elements[2].stroke, 1.0, 100'000))
+        << "a pattern far finer than its path stops at the budget";
     EXPECT_FALSE(svg_stroke_rings(d.paths[0], *d.elements[0].stroke, 1.0, 50));
     EXPECT_TRUE(svg_stroke_rings(d.paths[0], *d.elements[0].stroke, 1.0, 100'000));
     const auto flat = svg_stroke_rings(d.paths[1], *d.elements[1].stroke, 1.0, 100'000);

@@ -3,6 +3,7 @@
 // folder). Used to look at the layout; not a test.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QtTest>
 
 #include "fields/glass_generator.h"
@@ -184,6 +186,25 @@ int main(int argc, char** argv) {
     window.on_mouse_drag(380, 200);
     window.on_mouse_drag(330, 170);
     shot("background");
+
+    // The same glass with the squircle profile and a highlight, chosen and
+    // typed through the panel's own widgets.
+    if (auto* report = root.findChild<QDialog*>("svg_paths_window")) {
+        report->close();
+    }
+    root.findChild<QCheckBox*>("show_fg_check")->setChecked(false);
+    auto* profile = root.findChild<QComboBox*>("profile_combo");
+    profile->setCurrentText(QStringLiteral("Squircle"));
+    emit profile->activated(profile->currentIndex());
+    const auto type = [&root](const char* name, const char* text) {
+        auto* edit = root.findChild<QLineEdit*>(name);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+    type("bezel_entry", "40");
+    type("thickness_entry", "40");
+    root.findChild<QSlider*>("highlight_slider")->setValue(80);
+    shot("background_optical");
 
     // A saved glass opened over the same screen and dragged onto the title.
     const glass::GlassBuffer saved = glass::GlassGenerator::generate_round_rect_glass(24, 180, 120, 0.2, 0.9);

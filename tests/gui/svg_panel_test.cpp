@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -56,7 +57,18 @@ private slots:
     void show_path_and_copy();
     void save_equals_glassgen();
     void sliders_survive_a_shape_change_and_regenerate();
-    void failed_load_keeps_the_previous_lines();
+    void a_load_without_a_drawing_leaves_nothing_of_the_previous_file_data();
+    void a_load_without_a_drawing_leaves_nothing_of_the_previous_file();
+    void a_stop_shows_the_plain_pattern();
+    void save_and_save_recipe_write_the_named_file();
+    void a_file_deleted_and_written_again_is_followed_data();
+    void a_file_deleted_and_written_again_is_followed();
+    void undo_and_redo_cover_each_svg_value_data();
+    void undo_and_redo_cover_each_svg_value();
+    void a_drag_of_a_slider_is_one_step();
+    void scale_regenerates_once_the_typing_pauses();
+    void strokes_take_what_the_drawing_strokes();
+    void slider_steps_reuse_the_pieces();
     void outline_that_makes_no_glass_is_named_in_the_status_bar_data();
     void outline_that_makes_no_glass_is_named_in_the_status_bar();
     void path_and_scale_choose_the_glass_that_save_writes();
@@ -73,6 +85,12 @@ private:
     void load(const QString& name) {
         w_->dialogs.queue_file(w_->path(name));
         w_->click("svg_browse_button");
+    }
+    QImage plain() const { return w_->expected_preview(glass::GlassBuffer::zeroed(0, 0)); }
+    QString status() const { return w_->widget<QLabel>("status_label")->text(); }
+    void save_recipe(const QString& file) {
+        w_->dialogs.queue_file(file);
+        w_->app->save_recipe_action->trigger();
     }
     std::unique_ptr<WindowFixture> w_;
 };
@@ -122,7 +140,7 @@ void SvgPanelTest::confirm_needs_an_existing_file_data() {
     QTest::addColumn<bool>("warned");
     QTest::newRow("empty") << "" << true;
     QTest::newRow("missing") << "missing.svg" << true;
-    QTest::newRow("a folder passes") << "." << false;
+    QTest::newRow("a folder is read, and fails") << "." << false;
 }
 
 void SvgPanelTest::confirm_needs_an_existing_file() {
@@ -137,8 +155,11 @@ void SvgPanelTest::confirm_needs_an_existing_file() {
         QCOMPARE(w_->dialogs.asked[0].text, QString("Please select a valid SVG file first"));
         QVERIFY(w_->out().isEmpty());
     } else {
-        QVERIFY(w_->dialogs.asked.empty());
-        QCOMPARE(w_->out().last(), QString::fromUtf8("没有路径命令"));
+        // Confirm reads the file named, as Enter does.
+        QCOMPARE(w_->dialogs.asked.size(), std::size_t{1});
+        QCOMPARE(w_->dialogs.asked[0].title, QString("Error"));
+        QVERIFY(w_->dialogs.asked[0].text.startsWith("Failed to load SVG file: "));
+        QVERIFY(!panel().load_svg_glass);
     }
 }
 
@@ -194,22 +215,117 @@ void SvgPanelTest::sliders_survive_a_shape_change_and_regenerate() {
     QCOMPARE(w_->preview(), w_->expected_preview(*expected));
 }
 
-void SvgPanelTest::failed_load_keeps_the_previous_lines() {
+// Browse to a file that cannot be read, or holds nothing to draw: the
+// glass, the Path list and the preview of the previous file go, the status
+// bar says why, and Save and Save Recipe write nothing.
+void SvgPanelTest::a_load_without_a_drawing_leaves_nothing_of_the_previous_file_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("boxed");
+    QTest::newRow("text alone") << QByteArray("<svg><text x='5' y='20'>Velmora</text></svg>")
+                                << "next.svg: nothing to draw as glass: 1 <text>; turn text into paths "
+                                   "in the editor"
+                                << false;
+    QTest::newRow("a picture alone") << QByteArray("<svg><image href='a.png' width='9' height='9'/></svg>")
+                                     << "next.svg: nothing to draw as glass: 1 <image>" << false;
+    QTest::newRow("empty drawing")
+        << QByteArray("<svg/>")
+        << "'next.svg' holds no path, rect, circle, ellipse, line, polyline or polygon to draw, so it "
+           "makes no glass"
+        << false;
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe<\0s\0", 6) << "Failed to load SVG file: " << true;
+}
+
+void SvgPanelTest::a_load_without_a_drawing_leaves_nothing_of_the_previous_file() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, status);
+    QFETCH(bool, boxed);
     load("shape.svg");
-    w_->click("confirm_button");
-    const auto lines = panel().commands;
-    QCOMPARE(lines.size(), std::size_t{4});
-    w_->write_text("utf16.svg", QByteArray("\xff\xfe<\0s\0", 6));
-    w_->lines.clear();
-    const qint64 key = w_->preview_key();
-    load("utf16.svg");
-    QCOMPARE(w_->dialogs.asked.back().title, QString("Error"));
-    QVERIFY(w_->dialogs.asked.back().text.startsWith("Failed to load SVG file: "));
-    QVERIFY(w_->out().last().startsWith("Error loading SVG file: "));
-    QCOMPARE(panel().parsed_svg->paths.size(), std::size_t{3});
-    QCOMPARE(w_->preview_key(), key);
-    w_->click("confirm_button");
-    QVERIFY(panel().commands == lines);
+    QVERIFY(panel().load_svg_glass);
+    w_->write_text("next.svg", text);
+    w_->dialogs.asked.clear();
+    load("next.svg");
+    QVERIFY2(this->status().startsWith(status), qPrintable(this->status()));
+    QCOMPARE(!w_->dialogs.asked.empty() && w_->dialogs.asked.back().title == "Error", boxed);
+    QVERIFY(!panel().load_svg_glass);
+    QVERIFY(panel().get_svg_commands().empty());
+    auto* combo = w_->widget<QComboBox>("svg_path_combo");
+    QCOMPARE(combo->count(), 1);
+    QVERIFY(!combo->isEnabled());
+    QCOMPARE(w_->preview(), plain());
+
+    w_->click("save_button");
+    QCOMPARE(w_->dialogs.asked.back().text, QString("Please load or enter SVG path commands"));
+    QVERIFY(!QFile::exists(w_->path("glass_data.bin")));
+    save_recipe(w_->path("next.json"));
+    QVERIFY(!QFile::exists(w_->path("next.json")));
+    QVERIFY(!panel().recipe());
+}
+
+// A glass the file cannot make (too large at this scale, too strong): the
+// preview shows the plain pattern, not the glass of the values before.
+void SvgPanelTest::a_stop_shows_the_plain_pattern() {
+    w_->widget<QSlider>("distortion_slider")->setValue(40);
+    load("shape.svg");
+    QVERIFY(panel().load_svg_glass);
+    QVERIFY(w_->preview() != plain());
+    w_->retype("svg_scale_entry", "100000");
+    QTest::keyClick(w_->widget<QLineEdit>("svg_scale_entry"), Qt::Key_Return);
+    QVERIFY(!panel().load_svg_glass);
+    QVERIFY2(!status().isEmpty(), "the stop is named");
+    QCOMPARE(w_->preview(), plain());
+    w_->retype("svg_scale_entry", "100");
+    QTest::keyClick(w_->widget<QLineEdit>("svg_scale_entry"), Qt::Key_Return);
+    QVERIFY(panel().load_svg_glass);
+
+    w_->write_text("big.svg", "<svg><rect x='0' y='0' width='600' height='500'/></svg>");
+    load("big.svg");
+    QVERIFY(panel().load_svg_glass);
+    w_->widget<QSlider>("distortion_slider")->setValue(100);
+    w_->widget<QSlider>("region_slider")->setValue(100);
+    QVERIFY(!panel().load_svg_glass);
+    QCOMPARE(w_->preview(), plain());
+}
+
+// Save and Save Recipe are of the file "SVG File:" names: after Browse to
+// another file its glass and recipe; a name typed and not yet read, or a
+// file that failed, writes nothing and keeps the earlier files.
+void SvgPanelTest::save_and_save_recipe_write_the_named_file() {
+    w_->write_text("other.svg", "<svg><circle cx='40' cy='40' r='30'/></svg>");
+    load("shape.svg");
+    load("other.svg");
+    w_->click("save_button");
+    const QByteArray cli = w_->glassgen({"svg", "other.svg"}, "cli.bin");
+    QVERIFY(!cli.isEmpty());
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), cli);
+    save_recipe(w_->path("other.json"));
+    const QByteArray recipe = w_->read_file(w_->path("other.json"));
+    QVERIFY2(recipe.contains("other.svg") && !recipe.contains("shape.svg"), recipe.constData());
+
+    // Typed, not read: the preview and Save have no glass of it.
+    w_->retype("svg_file_entry", w_->path("shape.svg"));
+    QVERIFY(!panel().load_svg_glass);
+    QCOMPARE(w_->preview(), plain());
+    QVERIFY(status().contains("press Enter or Confirm"));
+    w_->click("save_button");
+    QVERIFY(w_->dialogs.asked.back().text.contains("is not read yet"));
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), cli);
+    save_recipe(w_->path("typed.json"));
+    QVERIFY(!QFile::exists(w_->path("typed.json")));
+    // Enter reads it, and Save writes its glass.
+    QTest::keyClick(w_->widget<QLineEdit>("svg_file_entry"), Qt::Key_Return);
+    QVERIFY(panel().load_svg_glass);
+    w_->click("save_button");
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), w_->glassgen({"svg", "shape.svg"}, "shape.bin"));
+
+    // A file that fails: nothing is written over the last save.
+    const QByteArray saved = w_->read_file(w_->path("glass_data.bin"));
+    w_->write_text("broken.svg", "<svg><rect");
+    load("broken.svg");
+    w_->click("save_button");
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), saved);
+    save_recipe(w_->path("broken.json"));
+    QVERIFY(!QFile::exists(w_->path("broken.json")));
 }
 
 void SvgPanelTest::outline_that_makes_no_glass_is_named_in_the_status_bar_data() {
@@ -437,6 +553,245 @@ void SvgPanelTest::a_changed_artwork_file_is_followed() {
     QCOMPARE(
         w_->read_file(w_->path("glass_data.bin")),
         QByteArray(reinterpret_cast<const char*>(good.bytes().data()), static_cast<qsizetype>(good.size())));
+}
+
+// Editors, exporters and git checkout delete the file and write it again,
+// or write another and rename it over: the panel reads it again each time.
+void SvgPanelTest::a_file_deleted_and_written_again_is_followed_data() {
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("deleted, then written") << false;
+    QTest::newRow("written beside, renamed over") << true;
+}
+
+void SvgPanelTest::a_file_deleted_and_written_again_is_followed() {
+    QFETCH(bool, renamed);
+    w_->write_text("art.svg", "<svg><rect x='5' y='5' width='40' height='30'/></svg>");
+    load("art.svg");
+    QVERIFY(panel().load_svg_glass);
+    const QByteArray radii[] = {"20", "35", "28"};
+    for (const QByteArray& r : radii) {
+        const QByteArray text = "<svg><circle cx='60' cy='60' r='" + r + "'/></svg>";
+        if (renamed) {
+            w_->write_text("art.svg.tmp", text);
+            QFile::remove(w_->path("art.svg"));
+            QVERIFY(QFile::rename(w_->path("art.svg.tmp"), w_->path("art.svg")));
+        } else {
+            QVERIFY(QFile::remove(w_->path("art.svg")));
+            QTRY_VERIFY_WITH_TIMEOUT(status().contains("cannot be read"), 5000);
+            QVERIFY(panel().load_svg_glass);
+            w_->write_text("art.svg", text);
+        }
+        const QByteArray cli = w_->glassgen({"svg", "art.svg"}, "cli.bin");
+        QVERIFY(!cli.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            panel().load_svg_glass && WindowFixture::bytes_of(*panel().load_svg_glass) == cli, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(status().startsWith("Reloaded art.svg"), 5000);
+        QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    }
+}
+
+// Each value of the panel is a step of Undo and Redo: the widgets, the
+// glass and the preview go back and forth with it.
+void SvgPanelTest::undo_and_redo_cover_each_svg_value_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("file") << "SVG File";
+    QTest::newRow("path") << "Path";
+    QTest::newRow("all paths") << "Path";
+    QTest::newRow("scale") << "Scale";
+    QTest::newRow("strokes") << "Strokes";
+    QTest::newRow("strength") << "Effect Strength";
+    QTest::newRow("area") << "Effect Area";
+}
+
+void SvgPanelTest::undo_and_redo_cover_each_svg_value() {
+    QFETCH(QString, what);
+    w_->write_text("two.svg",
+                   "<svg><circle cx='50' cy='50' r='40' stroke='black' stroke-width='6'/><rect id='frame' "
+                   "x='40' y='10' width='60' height='30'/></svg>");
+    w_->write_text("other.svg", "<svg><ellipse cx='50' cy='50' rx='45' ry='20'/></svg>");
+    load("two.svg");
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    w_->widget<QSlider>("region_slider")->setValue(60);
+    auto* combo = w_->widget<QComboBox>("svg_path_combo");
+    const auto shown = [&] {
+        return QStringList{w_->widget<QLineEdit>("svg_file_entry")->text(),
+                           combo->currentText(),
+                           w_->widget<QLineEdit>("svg_scale_entry")->text(),
+                           QString::number(w_->widget<QSlider>("distortion_slider")->value()),
+                           w_->widget<QCheckBox>("svg_strokes_check")->isChecked() ? "strokes" : "fills",
+                           QString::number(w_->widget<QSlider>("region_slider")->value()),
+                           w_->widget<QLabel>("distortion_display")->text()};
+    };
+    const QStringList before = shown();
+    QVERIFY(panel().load_svg_glass);
+    const QByteArray glass_before = WindowFixture::bytes_of(*panel().load_svg_glass);
+
+    const QString tag = QTest::currentDataTag();
+    if (tag == "file") {
+        load("other.svg");
+    } else if (tag == "path" || tag == "all paths") {
+        combo->setFocus();
+        QTest::keyClick(combo, tag == "path" ? Qt::Key_Down : Qt::Key_Home);
+    } else if (tag == "scale") {
+        // Typed, then a pause: one step.
+        w_->retype("svg_scale_entry", "150");
+        QTRY_COMPARE_WITH_TIMEOUT(w_->app->undo_action->text(), QString("Undo Scale in Load SVG"), 5000);
+    } else if (tag == "strokes") {
+        QTest::mouseClick(w_->widget<QCheckBox>("svg_strokes_check"), Qt::LeftButton);
+    } else if (tag == "strength") {
+        w_->widget<QSlider>("distortion_slider")->setFocus();
+        QTest::keyClick(w_->widget<QSlider>("distortion_slider"), Qt::Key_PageUp);
+    } else {
+        w_->widget<QSlider>("region_slider")->setFocus();
+        QTest::keyClick(w_->widget<QSlider>("region_slider"), Qt::Key_PageDown);
+    }
+    const QStringList after = shown();
+    QVERIFY(after != before);
+    QVERIFY(panel().load_svg_glass);
+    const QByteArray glass_after = WindowFixture::bytes_of(*panel().load_svg_glass);
+    QVERIFY(glass_after != glass_before);
+    QCOMPARE(w_->app->undo_action->text(), "Undo " + what + " in Load SVG");
+
+    w_->app->undo_action->trigger();
+    QCOMPARE(shown(), before);
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), glass_before);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    w_->app->redo_action->trigger();
+    QCOMPARE(shown(), after);
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), glass_after);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    // Save writes what the preview shows after Redo.
+    w_->click("save_button");
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), glass_after);
+}
+
+// A drag of a slider, or Scale typed key by key, is one step of Undo, and
+// steps of other values stay apart.
+void SvgPanelTest::a_drag_of_a_slider_is_one_step() {
+    load("shape.svg");
+    auto* strength = w_->widget<QSlider>("distortion_slider");
+    strength->setValue(10);
+    strength->setSliderDown(true);
+    for (int value : {20, 30, 40, 50}) {
+        strength->setValue(value);
+    }
+    strength->setSliderDown(false);
+    w_->retype("svg_scale_entry", "150");
+    QTest::keyClick(w_->widget<QLineEdit>("svg_scale_entry"), Qt::Key_Return);
+    w_->app->undo_action->trigger();
+    QCOMPARE(w_->widget<QLineEdit>("svg_scale_entry")->text(), QString("100"));
+    QCOMPARE(strength->value(), 50);
+    w_->app->undo_action->trigger();
+    QCOMPARE(strength->value(), 10);
+    w_->app->undo_action->trigger();
+    QCOMPARE(strength->value(), 0);
+    QCOMPARE(w_->widget<QLineEdit>("svg_file_entry")->text(), w_->path("shape.svg"));
+    w_->app->undo_action->trigger();
+    QVERIFY(w_->widget<QLineEdit>("svg_file_entry")->text().isEmpty());
+    QVERIFY(!panel().load_svg_glass);
+    QCOMPARE(w_->preview(), plain());
+}
+
+// "Strokes" takes what a viewer strokes as glass, as glassgen's --strokes
+// does, and the recipe records it.
+void SvgPanelTest::strokes_take_what_the_drawing_strokes() {
+    w_->write_text("lines.svg",
+                   "<svg><path d='M10 50 Q 60 0 110 50' fill='none' stroke='black' stroke-width='8'/>"
+                   "<circle cx='150' cy='40' r='20'/></svg>");
+    load("lines.svg");
+    auto* strokes = w_->widget<QCheckBox>("svg_strokes_check");
+    QVERIFY(strokes && !strokes->isChecked());
+    // The first element is a stroke alone: no glass of its fill.
+    QVERIFY(!panel().load_svg_glass);
+    QVERIFY(status().contains("shows no fill"));
+    QTest::mouseClick(strokes, Qt::LeftButton);
+    QVERIFY(panel().svg_strokes.get());
+    QVERIFY(panel().load_svg_glass);
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass),
+             w_->glassgen({"svg", "lines.svg", "--strokes", "--no-crop", "--strength", "30"}, "one.bin"));
+    panel().choose_all_paths();
+    const QByteArray all =
+        w_->glassgen({"svg", "lines.svg", "--path", "all", "--no-crop", "--strength", "30"}, "all.bin");
+    QVERIFY(!all.isEmpty());
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), all);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    // Without strokes, the circle alone.
+    QTest::mouseClick(strokes, Qt::LeftButton);
+    QCOMPARE(
+        WindowFixture::bytes_of(*panel().load_svg_glass),
+        w_->glassgen({"svg", "lines.svg", "--path", "all", "--no-strokes", "--no-crop", "--strength", "30"},
+                     "fills.bin"));
+
+    QTest::mouseClick(strokes, Qt::LeftButton);
+    save_recipe(w_->path("lines.json"));
+    QVERIFY(w_->read_file(w_->path("lines.json")).contains("\"strokes\": true"));
+    QTest::mouseClick(strokes, Qt::LeftButton);
+    QVERIFY(!strokes->isChecked());
+    w_->dialogs.queue_file(w_->path("lines.json"));
+    w_->app->open_recipe_action->trigger();
+    QVERIFY(w_->widget<QCheckBox>("svg_strokes_check")->isChecked());
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), all);
+}
+
+// Keys in Scale make nothing until the typing pauses; then the glass of the
+// whole number typed is made once.
+void SvgPanelTest::scale_regenerates_once_the_typing_pauses() {
+    w_->write_text("dots.svg",
+                   "<svg><circle cx='20' cy='20' r='12'/><circle cx='60' cy='20' r='12'/>"
+                   "<rect x='10' y='50' width='60' height='20'/></svg>");
+    load("dots.svg");
+    panel().choose_all_paths();
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    QVERIFY(panel().load_svg_glass);
+    const QByteArray at_100 = WindowFixture::bytes_of(*panel().load_svg_glass);
+    const std::size_t made = panel().drawings_made();
+    w_->retype("svg_scale_entry", "150");
+    QCOMPARE(panel().drawings_made(), made);
+    QVERIFY(panel().load_svg_glass && WindowFixture::bytes_of(*panel().load_svg_glass) == at_100);
+    QTRY_COMPARE_WITH_TIMEOUT(panel().drawings_made(), made + 1, 5000);
+    const QByteArray cli =
+        w_->glassgen({"svg", "dots.svg", "--path", "all", "--scale", "1.5", "--strength", "30"}, "cli.bin");
+    QVERIFY(!cli.isEmpty());
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), cli);
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    QTest::qWait(2 * SvgPanel::scale_pause_ms);
+    QCOMPARE(panel().drawings_made(), made + 1);
+
+    // Enter makes it at once, without waiting.
+    w_->retype("svg_scale_entry", "80");
+    QTest::keyClick(w_->widget<QLineEdit>("svg_scale_entry"), Qt::Key_Return);
+    QCOMPARE(panel().drawings_made(), made + 2);
+    QCOMPARE(
+        WindowFixture::bytes_of(*panel().load_svg_glass),
+        w_->glassgen({"svg", "dots.svg", "--path", "all", "--scale", "0.8", "--strength", "30"}, "cli.bin"));
+}
+
+// Strength and area steps make the glass from the pieces already made, and
+// the bytes are still what glassgen makes.
+void SvgPanelTest::slider_steps_reuse_the_pieces() {
+    w_->write_text("dots.svg",
+                   "<svg><circle cx='20' cy='20' r='12'/><circle cx='60' cy='20' r='12'/>"
+                   "<path d='M10 50h60v20h-60z M30 55h20v10h-20z'/></svg>");
+    load("dots.svg");
+    panel().choose_all_paths();
+    const std::size_t made = panel().drawings_made();
+    for (const auto& [strength, area] : {std::pair{10, 20}, std::pair{55, 100}, std::pair{100, 0}}) {
+        w_->widget<QSlider>("distortion_slider")->setValue(strength);
+        w_->widget<QSlider>("region_slider")->setValue(area);
+        const QByteArray cli = w_->glassgen({"svg", "dots.svg", "--path", "all", "--strength",
+                                             QString::number(strength), "--area", QString::number(area)},
+                                            "cli.bin");
+        QVERIFY(!cli.isEmpty() && panel().load_svg_glass);
+        QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), cli);
+    }
+    QCOMPARE(panel().drawings_made(), made);
+    panel().choose_svg_path(1);
+    QCOMPARE(panel().drawings_made(), made + 1);
 }
 
 void SvgPanelTest::an_outline_without_area_is_the_header_alone_as_in_close_shape() {

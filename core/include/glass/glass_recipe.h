@@ -117,6 +117,13 @@ struct SvgRecipe {
     int strength = 0;
     int area = 0;
     bool all_paths = false;
+    // A choice of several elements, together: paths by number and ranges
+    // and elements by id ("2,5-7,id:logo"), the elements of an Inkscape
+    // layer by its label, those of a fill colour. Each given narrows the
+    // choice; with any of them `path` is not read.
+    std::string elements = {};
+    std::string layer = {};
+    std::string fill = {};
     bool strokes = false;
     // With `crop` only what lies on the file's page (its root viewport) is
     // glass, as a viewer shows it; without, artwork past it too.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "glass/errors.h"
@@ -108,11 +108,13 @@ std::vector<std::uint8_t> compress_glass(const GlassBuffer& glass) {
     out[8] = static_cast<std::uint8_t>(max_dx);
     out[9] = static_cast<std::uint8_t>(max_dy);
     // Rows alike (a flat middle, a mirrored edge) keep one copy of their runs.
-    std::map<std::vector<std::uint8_t>, std::uint32_t> seen;
+    // Keyed by the runs as text: only equality is asked, never an order.
+    std::unordered_map<std::string, std::uint32_t> seen;
     const std::size_t runs_start = out.size();
     for (int y = 0; y < stored_height; ++y) {
         std::vector<std::uint8_t> runs = row_runs(glass, y, stored_width);
-        const auto [at, fresh] = seen.emplace(runs, static_cast<std::uint32_t>(out.size() - runs_start));
+        const auto [at, fresh] = seen.emplace(std::string(runs.begin(), runs.end()),
+                                              static_cast<std::uint32_t>(out.size() - runs_start));
         if (fresh) {
             out.insert(out.end(), runs.begin(), runs.end());
         }

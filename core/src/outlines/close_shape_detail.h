@@ -44,6 +44,14 @@ double boundary_work(const RingsGrid& grid, std::span<const std::uint8_t> inside
 // elsewhere.
 std::vector<float> curve_cells(const RingsGrid& grid, std::span<const std::uint8_t> inside, double region);
 
+// For every inside cell the distance along its ray to the boundary, the
+// part of curve_cells that `region` does not change; 0 elsewhere.
+std::vector<double> boundary_cells(const RingsGrid& grid, std::span<const std::uint8_t> inside);
+
+// The curve curve_cells gives an inside cell of that boundary distance whose
+// ray has that length.
+float reach_curve(double boundary, double length, double region);
+
 // Throws the GlassError that refuses a field of more than
 // max_close_shape_work edge tests on a W x H grid.
 [[noreturn]] void refuse_work(int width, int height);

@@ -1,618 +1,34 @@
-// The lens of a drawing of several pieces. The filled area is found with
-// Clipper (unions by fill rule, intersections with clip regions) on a fixed
-// grid of 1/65536 pixel; each piece is then filled by the closed-shape field
-// over its own rings. Where a ring of the result is a ring of the drawing
-// (every ring that no other ring or clip cuts), the drawing's own points are
-// used, so such a piece is exactly the outline it would be alone.
+// The lens of a drawing of several pieces: each piece that drawing_pieces
+// finds is filled by the closed-shape field over its own rings, on its own
+// grid, and placed where it lies in the drawing.
 
 #include "outlines/drawing_glass.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <functional>
-#include <iterator>
 #include <limits>
 #include <new>
 #include <polyclipping/clipper.hpp>
 #include <string>
-#include <unordered_map>
 
 #include "fields/glass_generator.h"
 #include "fields/ratio_field.h"
-#include "outlines/shape_renderer.h"
 #include "glass/errors.h"
 #include "outlines/close_shape_detail.h"
-#include "outlines/union_work.h"
+#include "outlines/drawing_reach.h"
+#include "outlines/shape_renderer.h"
 
 namespace glass {
 namespace {
 
 namespace cl = ClipperLib;
 using close_shape_detail::RingsGrid;
-using union_detail::UnionBudget;
+using pieces_detail::Extent;
+using pieces_detail::refuse_grid;
 
-constexpr std::uint32_t no_piece = std::numeric_limits<std::uint32_t>::max();
-constexpr double fixed_scale = 65536.0;
-// Coordinates beyond this many pixels cannot make a glass (a side is at most
-// 65535), and stay far inside Clipper's range once scaled.
-constexpr double max_coordinate = 1e12;
-
-std::string whole_text(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-}
-
-[[noreturn]] void refuse_grid(double w, double h) {
-    throw GlassError("the outline needs a grid of " + whole_text(w) + " x " + whole_text(h) +
-                     " cells; at most " + std::to_string(max_close_shape_side) + " per side and " +
-                     std::to_string(max_close_shape_cells) + " cells are allowed");
-}
-
-cl::cInt fixed(double v) {
-    return static_cast<cl::cInt>(std::llround(v * fixed_scale));
-}
-
-// A ring that reaches beyond the coordinates an element may have (only a
-// clip's can) cut to a square twice as wide, edge by edge against each side:
-// what it covers of the drawing is kept, and the rest stays inside the fixed
-// grid's range. Computed in long double, whose range holds any difference of
-// two doubles.
-std::vector<Point> cut_far_ring(const std::vector<Point>& ring) {
-    constexpr long double bound = 2.0L * max_coordinate;
-    std::vector<Point> points = ring;
-    for (int side = 0; side < 4 && !points.empty(); ++side) {
-        const auto coordinate = [side](const Point& p) -> long double {
-            const long double v = side < 2 ? p.x : p.y;
-            return side % 2 == 0 ? v : -v;
-        };
-        const auto inside = [&](const Point& p) { return coordinate(p) <= bound; };
-        std::vector<Point> cut;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const Point& a = points[i];
-            const Point& b = points[(i + 1) % points.size()];
-            if (inside(a)) {
-                cut.push_back(a);
-            }
-            if (inside(a) != inside(b)) {
-                const long double t = (bound - coordinate(a)) / (coordinate(b) - coordinate(a));
-                const long double x = a.x + t * (static_cast<long double>(b.x) - a.x);
-                const long double y = a.y + t * (static_cast<long double>(b.y) - a.y);
-                const long double c = side % 2 == 0 ? bound : -bound;
-                cut.push_back(side < 2 ? Point{static_cast<double>(c), static_cast<double>(y)}
-                                       : Point{static_cast<double>(x), static_cast<double>(c)});
-            }
-        }
-        points = std::move(cut);
-    }
-    return points;
-}
-
-cl::Paths fixed_rings(const std::vector<std::vector<Point>>& rings) {
-    cl::Paths paths;
-    paths.reserve(rings.size());
-    for (const std::vector<Point>& ring : rings) {
-        const bool far = std::ranges::any_of(ring, [](const Point& p) {
-            return std::abs(p.x) > max_coordinate || std::abs(p.y) > max_coordinate;
-        });
-        const std::vector<Point> cut = far ? cut_far_ring(ring) : std::vector<Point>{};
-        cl::Path& path = paths.emplace_back();
-        path.reserve(ring.size());
-        for (const Point& p : far ? cut : ring) {
-            path.push_back({fixed(p.x), fixed(p.y)});
-        }
-    }
-    return paths;
-}
-
-// The rings with every pair of equal rings (the same points from any start,
-// either way round) taken out: filled even-odd, a pair covers nothing.
-cl::Paths without_even_repeats(cl::Paths paths) {
-    // Each ring from its least point, the way round whose second point is
-    // less; a ring through its least point more than a few times is left as
-    // it is.
-    const auto canonical = [](const cl::Path& path) {
-        cl::Path ring;
-        for (const cl::IntPoint& p : path) {
-            if (ring.empty() || !(ring.back() == p)) {
-                ring.push_back(p);
-            }
-        }
-        while (ring.size() > 1 && ring.back() == ring.front()) {
-            ring.pop_back();
-        }
-        const auto less = [](const cl::IntPoint& a, const cl::IntPoint& b) {
-            return a.X != b.X ? a.X < b.X : a.Y < b.Y;
-        };
-        if (ring.size() < 3) {
-            return cl::Path{};
-        }
-        const std::size_t n = ring.size();
-        const std::size_t start =
-            static_cast<std::size_t>(std::ranges::min_element(ring, less) - ring.begin());
-        if (std::ranges::count(ring, ring[start]) > 1) {
-            return cl::Path{};
-        }
-        cl::Path out;
-        out.reserve(n);
-        const bool forward = less(ring[(start + 1) % n], ring[(start + n - 1) % n]);
-        for (std::size_t k = 0; k < n; ++k) {
-            out.push_back(ring[forward ? (start + k) % n : (start + n - k) % n]);
-        }
-        return out;
-    };
-    const auto hash_of = [](const cl::Path& ring) {
-        std::size_t h = 1469598103934665603ull;
-        for (const cl::IntPoint& p : ring) {
-            h = (h ^ static_cast<std::size_t>(p.X)) * 1099511628211ull;
-            h = (h ^ static_cast<std::size_t>(p.Y)) * 1099511628211ull;
-        }
-        return h;
-    };
-    std::vector<cl::Path> keys(paths.size());
-    std::unordered_multimap<std::size_t, std::size_t> seen;
-    std::vector<bool> dropped(paths.size(), false);
-    bool any = false;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        keys[i] = canonical(paths[i]);
-        if (keys[i].empty()) {
-            continue;
-        }
-        const std::size_t h = hash_of(keys[i]);
-        const auto [first, last] = seen.equal_range(h);
-        bool paired = false;
-        for (auto it = first; it != last; ++it) {
-            if (keys[it->second] == keys[i]) {
-                dropped[i] = dropped[it->second] = true;
-                seen.erase(it);
-                paired = any = true;
-                break;
-            }
-        }
-        if (!paired) {
-            seen.emplace(h, i);
-        }
-    }
-    if (!any) {
-        return paths;
-    }
-    cl::Paths kept;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!dropped[i]) {
-            kept.push_back(std::move(paths[i]));
-        }
-    }
-    return kept;
-}
-
-cl::PolyFillType fill_type(FillRule rule) {
-    return rule == FillRule::nonzero ? cl::pftNonZero : cl::pftEvenOdd;
-}
-
-cl::Paths unite(cl::Paths paths, FillRule rule, UnionBudget& budget) {
-    if (rule == FillRule::evenodd) {
-        paths = without_even_repeats(std::move(paths));
-    }
-    budget.spend(paths);
-    cl::Clipper clipper;
-    clipper.PreserveCollinear(true);
-    clipper.AddPaths(paths, cl::ptSubject, true);
-    cl::Paths result;
-    union_detail::execute(clipper, cl::ctUnion, result, fill_type(rule), fill_type(rule));
-    return result;
-}
-
-// What one element fills, cut by its clips, as simple rings (outer rings
-// one way round, holes the other).
-cl::Paths filled_region(const FilledRings& filled, UnionBudget& budget) {
-    cl::Paths region = unite(fixed_rings(filled.rings), filled.rule, budget);
-    for (const std::vector<FilledRings>& clip : filled.clips) {
-        if (region.empty()) {
-            break;
-        }
-        cl::Paths parts;
-        for (const FilledRings& part : clip) {
-            const cl::Paths part_region = filled_region(part, budget);
-            parts.insert(parts.end(), part_region.begin(), part_region.end());
-        }
-        budget.spend(region, parts);
-        cl::Clipper clipper;
-        clipper.PreserveCollinear(true);
-        clipper.AddPaths(region, cl::ptSubject, true);
-        clipper.AddPaths(parts, cl::ptClip, true);
-        cl::Paths cut;
-        union_detail::execute(clipper, cl::ctIntersection, cut, cl::pftNonZero, cl::pftNonZero);
-        region = std::move(cut);
-    }
-    return region;
-}
-
-bool same_filled(const FilledRings& a, const FilledRings& b) {
-    const auto same_points = [](const std::vector<Point>& p, const std::vector<Point>& q) {
-        return std::ranges::equal(p, q,
-                                  [](const Point& u, const Point& v) { return u.x == v.x && u.y == v.y; });
-    };
-    return a.rule == b.rule && std::ranges::equal(a.rings, b.rings, same_points) &&
-           std::ranges::equal(a.clips, b.clips,
-                              [](const std::vector<FilledRings>& c, const std::vector<FilledRings>& d) {
-                                  return std::ranges::equal(c, d, same_filled);
-                              });
-}
-
-std::size_t filled_hash(const FilledRings& filled) {
-    std::size_t h = 1469598103934665603ull ^ static_cast<std::size_t>(filled.rule);
-    for (const std::vector<Point>& ring : filled.rings) {
-        for (const Point& p : ring) {
-            h = (h ^ std::hash<double>{}(p.x)) * 1099511628211ull;
-            h = (h ^ std::hash<double>{}(p.y)) * 1099511628211ull;
-        }
-        h = (h ^ ring.size()) * 1099511628211ull;
-    }
-    for (const std::vector<FilledRings>& clip : filled.clips) {
-        for (const FilledRings& part : clip) {
-            h = (h ^ filled_hash(part)) * 1099511628211ull;
-        }
-    }
-    return h;
-}
-
-// Which elements draw what an element before them draws, to be left out of
-// the union: it covers what it covers once, and a pile of copies would cost
-// the sweep the square of their edges.
-std::vector<bool> repeated_elements(std::span<const FilledRings> drawing) {
-    std::vector<bool> repeated(drawing.size(), false);
-    std::unordered_multimap<std::size_t, std::size_t> seen;
-    seen.reserve(drawing.size());
-    for (std::size_t i = 0; i < drawing.size(); ++i) {
-        const std::size_t h = filled_hash(drawing[i]);
-        const auto [first, last] = seen.equal_range(h);
-        repeated[i] = std::any_of(
-            first, last, [&](const auto& entry) { return same_filled(drawing[entry.second], drawing[i]); });
-        if (!repeated[i]) {
-            seen.emplace(h, i);
-        }
-    }
-    return repeated;
-}
-
-// Finds, for a ring of the result, the ring of the drawing it is: the same
-// points once scaled (repeats in a row dropped), from any start, either way
-// round.
-class RingMatcher {
-public:
-    explicit RingMatcher(std::span<const std::vector<Point>* const> rings) : rings_(rings) {
-        std::size_t count = 0;
-        for (const std::vector<Point>* ring : rings) {
-            count += ring->size();
-        }
-        vertices_.reserve(count);
-        for (std::uint32_t r = 0; r < rings.size(); ++r) {
-            for (const Point& p : *rings[r]) {
-                vertices_.push_back({fixed(p.x), fixed(p.y), r});
-            }
-        }
-        std::sort(vertices_.begin(), vertices_.end(), [](const Vertex& a, const Vertex& b) {
-            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.ring < b.ring;
-        });
-        used_.assign(rings.size(), false);
-        simple_.resize(rings.size());
-    }
-
-    // The drawing's ring, or nullptr.
-    const std::vector<Point>* match(const cl::Path& contour) {
-        if (contour.empty()) {
-            return nullptr;
-        }
-        const cl::IntPoint first = contour.front();
-        auto it = std::lower_bound(
-            vertices_.begin(), vertices_.end(), first,
-            [](const Vertex& v, cl::IntPoint p) { return v.x != p.X ? v.x < p.X : v.y < p.Y; });
-        std::uint32_t last_tried = no_piece;
-        for (; it != vertices_.end() && it->x == first.X && it->y == first.Y; ++it) {
-            if (it->ring == last_tried || used_[it->ring]) {
-                continue;
-            }
-            last_tried = it->ring;
-            if (same_ring(simple(it->ring), contour)) {
-                used_[it->ring] = true;
-                return rings_[it->ring];
-            }
-        }
-        return nullptr;
-    }
-
-private:
-    struct Vertex {
-        cl::cInt x;
-        cl::cInt y;
-        std::uint32_t ring;
-    };
-
-    const cl::Path& simple(std::uint32_t r) {
-        cl::Path& path = simple_[r];
-        if (path.empty()) {
-            for (const Point& p : *rings_[r]) {
-                const cl::IntPoint q{fixed(p.x), fixed(p.y)};
-                if (path.empty() || !(path.back() == q)) {
-                    path.push_back(q);
-                }
-            }
-            while (path.size() > 1 && path.back() == path.front()) {
-                path.pop_back();
-            }
-        }
-        return path;
-    }
-
-    static bool same_ring(const cl::Path& ring, const cl::Path& contour) {
-        const std::size_t n = ring.size();
-        if (n != contour.size()) {
-            return false;
-        }
-        for (std::size_t start = 0; start < n; ++start) {
-            if (!(ring[start] == contour[0])) {
-                continue;
-            }
-            bool forward = true;
-            bool backward = true;
-            for (std::size_t k = 1; k < n && (forward || backward); ++k) {
-                forward = forward && ring[(start + k) % n] == contour[k];
-                backward = backward && ring[(start + n - k) % n] == contour[k];
-            }
-            if (forward || backward) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::span<const std::vector<Point>* const> rings_;
-    std::vector<Vertex> vertices_;
-    std::vector<bool> used_;
-    std::vector<cl::Path> simple_;
-};
-
-std::vector<Point> unfixed(const cl::Path& path) {
-    std::vector<Point> ring;
-    ring.reserve(path.size());
-    for (const cl::IntPoint& p : path) {
-        ring.push_back({static_cast<double>(p.X) / fixed_scale, static_cast<double>(p.Y) / fixed_scale});
-    }
-    return ring;
-}
-
-// The pieces of the tree: each outer ring with the holes directly inside it;
-// the rings inside a hole start pieces of their own.
-void collect_pieces(const cl::PolyNode& node, RingMatcher& matcher,
-                    std::vector<std::vector<std::vector<Point>>>& pieces) {
-    for (const cl::PolyNode* outer : node.Childs) {
-        std::vector<std::vector<Point>>& piece = pieces.emplace_back();
-        const auto take = [&](const cl::Path& contour) {
-            if (const std::vector<Point>* own = matcher.match(contour)) {
-                piece.push_back(*own);
-            } else {
-                piece.push_back(unfixed(contour));
-            }
-        };
-        take(outer->Contour);
-        for (const cl::PolyNode* hole : outer->Childs) {
-            take(hole->Contour);
-        }
-        for (const cl::PolyNode* hole : outer->Childs) {
-            collect_pieces(*hole, matcher, pieces);
-        }
-    }
-}
-
-// The rings of the elements' areas in groups that no line between them can
-// be drawn across: a vertical or horizontal gap between their boxes parts
-// them, again and again while one is found. No ring of one group crosses
-// another's or winds around its points, so each group can be combined alone.
-// The splitting stops after a few passes over the rings.
-std::vector<std::vector<std::size_t>> separate_groups(const cl::Paths& rings) {
-    struct Box {
-        cl::cInt lo[2];
-        cl::cInt hi[2];
-    };
-    std::vector<Box> boxes(rings.size());
-    std::vector<std::size_t> all;
-    for (std::size_t i = 0; i < rings.size(); ++i) {
-        bool any = false;
-        Box& box = boxes[i];
-        for (const cl::IntPoint& p : rings[i]) {
-            const cl::cInt v[2] = {p.X, p.Y};
-            for (int axis = 0; axis < 2; ++axis) {
-                box.lo[axis] = any ? std::min(box.lo[axis], v[axis]) : v[axis];
-                box.hi[axis] = any ? std::max(box.hi[axis], v[axis]) : v[axis];
-            }
-            any = true;
-        }
-        if (any) {
-            all.push_back(i);
-        }
-    }
-    struct Pending {
-        std::vector<std::size_t> members;
-        int axis;
-        bool other_tried;
-    };
-    std::vector<std::vector<std::size_t>> groups;
-    std::vector<Pending> pending;
-    pending.push_back({std::move(all), 0, false});
-    std::size_t passes_left = 32 * rings.size() + 64;
-    while (!pending.empty()) {
-        Pending group = std::move(pending.back());
-        pending.pop_back();
-        std::vector<std::size_t>& members = group.members;
-        if (members.size() < 2 || members.size() > passes_left) {
-            groups.push_back(std::move(members));
-            continue;
-        }
-        passes_left -= members.size();
-        const int axis = group.axis;
-        std::ranges::sort(members, {}, [&](std::size_t i) { return boxes[i].lo[axis]; });
-        std::vector<std::vector<std::size_t>> cut;
-        cut.emplace_back();
-        cl::cInt reach = boxes[members.front()].hi[axis];
-        for (const std::size_t i : members) {
-            if (!cut.back().empty() && boxes[i].lo[axis] > reach) {
-                cut.emplace_back();
-            }
-            reach = std::max(reach, boxes[i].hi[axis]);
-            cut.back().push_back(i);
-        }
-        if (cut.size() == 1) {
-            if (group.other_tried) {
-                groups.push_back(std::move(cut.front()));
-            } else {
-                pending.push_back({std::move(cut.front()), 1 - axis, true});
-            }
-            continue;
-        }
-        // Last first, so that groups come out in the order of the cut.
-        for (auto it = cut.rbegin(); it != cut.rend(); ++it) {
-            pending.push_back({std::move(*it), 1 - axis, false});
-        }
-    }
-    return groups;
-}
-
-// The pieces of the union of every element's area (`rings`, each element's
-// wound the same way), group by group (separate_groups): many shapes far
-// apart cost the sweep and its memory no more than their own edges. Each
-// group's work is counted before its union runs.
-void unite_pieces(cl::Paths rings, UnionPasses passes, UnionBudget& budget, RingMatcher& matcher,
-                  std::vector<std::vector<std::vector<Point>>>& pieces) {
-    const auto unite_into_pieces = [&](const cl::Paths& paths) {
-        budget.spend(paths);
-        cl::Clipper clipper;
-        clipper.PreserveCollinear(true);
-        clipper.AddPaths(paths, cl::ptSubject, true);
-        cl::PolyTree tree;
-        union_detail::execute(clipper, cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
-        // The edges of every ring are no longer needed once the tree is made.
-        clipper.Clear();
-        collect_pieces(tree, matcher, pieces);
-    };
-    if (passes == UnionPasses::one_union) {
-        unite_into_pieces(rings);
-        return;
-    }
-    const std::vector<std::vector<std::size_t>> groups = separate_groups(rings);
-    cl::Paths paths;
-    for (const std::vector<std::size_t>& group : groups) {
-        paths.clear();
-        for (const std::size_t i : group) {
-            paths.push_back(std::move(rings[i]));
-        }
-        unite_into_pieces(paths);
-    }
-}
-
-struct Extent {
-    double min_x = 0.0;
-    double min_y = 0.0;
-    double max_x = 0.0;
-    double max_y = 0.0;
-    bool any = false;
-
-    void add(const Point& p) {
-        if (!any) {
-            min_x = max_x = p.x;
-            min_y = max_y = p.y;
-            any = true;
-            return;
-        }
-        min_x = std::min(min_x, p.x);
-        min_y = std::min(min_y, p.y);
-        max_x = std::max(max_x, p.x);
-        max_y = std::max(max_y, p.y);
-    }
-};
-
-// Every coordinate finite and small enough for the fixed grid, and no more
-// points than an outline may have.
-void check_drawing_points(const FilledRings& filled, std::size_t& count, Extent& extent, bool area) {
-    for (const std::vector<Point>& ring : filled.rings) {
-        count += ring.size();
-        if (count > max_close_shape_points) {
-            throw GlassError("the outline has more than " + std::to_string(max_close_shape_points) +
-                             " points; at most " + std::to_string(max_close_shape_points) + " are allowed");
-        }
-        for (const Point& p : ring) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-                throw GlassError("the outline has a coordinate that is not a finite number");
-            }
-            if (area) {
-                extent.add(p);
-            }
-        }
-    }
-    for (const std::vector<FilledRings>& clip : filled.clips) {
-        for (const FilledRings& part : clip) {
-            check_drawing_points(part, count, extent, false);
-        }
-    }
-}
+constexpr std::uint32_t no_piece = no_drawing_piece;
 
 }  // namespace
-
-std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
-                                                            UnionPasses passes) {
-    std::vector<std::vector<std::vector<Point>>> pieces;
-    std::size_t count = 0;
-    Extent extent;
-    for (const FilledRings& filled : drawing) {
-        check_drawing_points(filled, count, extent, true);
-    }
-    if (!extent.any) {
-        return pieces;
-    }
-    const double span_x = extent.max_x - extent.min_x;
-    const double span_y = extent.max_y - extent.min_y;
-    if (std::max({std::abs(extent.min_x), std::abs(extent.max_x), std::abs(extent.min_y),
-                  std::abs(extent.max_y)}) > max_coordinate) {
-        refuse_grid(std::trunc(span_x), std::trunc(span_y));
-    }
-    UnionBudget budget;
-    const std::vector<bool> repeated = repeated_elements(drawing);
-    cl::Paths subject;
-    for (std::size_t i = 0; i < drawing.size(); ++i) {
-        const FilledRings& filled = drawing[i];
-        if (repeated[i]) {
-            continue;
-        }
-        if (filled.rule == FillRule::nonzero && filled.clips.empty()) {
-            // Filled nonzero and uncut, an element's rings go into the
-            // union as they are, turned so that they wind the way
-            // every other element's area does.
-            cl::Paths rings = fixed_rings(filled.rings);
-            double area = 0.0;
-            for (const cl::Path& ring : rings) {
-                area += cl::Area(ring);
-            }
-            if (area < 0) {
-                for (cl::Path& ring : rings) {
-                    std::reverse(ring.begin(), ring.end());
-                }
-            }
-            std::ranges::move(rings, std::back_inserter(subject));
-        } else {
-            std::ranges::move(filled_region(filled, budget), std::back_inserter(subject));
-        }
-    }
-
-    std::vector<const std::vector<Point>*> own;
-    for (const FilledRings& filled : drawing) {
-        for (const std::vector<Point>& ring : filled.rings) {
-            own.push_back(&ring);
-        }
-    }
-    RingMatcher matcher(own);
-    unite_pieces(std::move(subject), passes, budget, matcher, pieces);
-    return pieces;
-}
 
 template <class Visit>
 void DrawingLens::for_each_offset(double max_ratio, Visit&& visit) const {
@@ -704,7 +120,11 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region) {
 }
 
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes) {
-    DrawingLens lens;
+    return lens_at(drawing_reach(drawing, passes), region);
+}
+
+DrawingReach drawing_reach(std::span<const FilledRings> drawing, UnionPasses passes) {
+    DrawingReach reach;
     const auto budget = static_cast<double>(max_close_shape_work);
     try {
         std::vector<std::vector<std::vector<Point>>> pieces;
@@ -727,11 +147,12 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
         if (pieces.size() == 1) {
             RingsGrid grid = close_shape_detail::rings_grid(pieces[0], 0);
             if (grid.width <= 0 || grid.height <= 0) {
-                return lens;
+                return reach;
             }
-            lens.width_ = grid.width;
-            lens.height_ = grid.height;
-            lens.pieces_.push_back({0, 0, grid.width, grid.height});
+            reach.width = grid.width;
+            reach.height = grid.height;
+            reach.pieces.push_back({0, 0, grid.width, grid.height});
+            reach.centroids.push_back(grid.centroid);
             double work = close_shape_detail::mask_work(grid);
             if (work > budget) {
                 close_shape_detail::refuse_work(grid.width, grid.height);
@@ -745,20 +166,20 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
             if (work > budget) {
                 close_shape_detail::refuse_work(grid.width, grid.height);
             }
-            lens.curve_ = close_shape_detail::curve_cells(grid, inside, region);
-            lens.owner_.resize(inside.size());
+            reach.boundary = close_shape_detail::boundary_cells(grid, inside);
+            reach.owner.resize(inside.size());
             for (std::size_t cell = 0; cell < inside.size(); ++cell) {
-                lens.owner_[cell] = inside[cell] ? 0 : no_piece;
+                reach.owner[cell] = inside[cell] ? 0 : no_piece;
             }
-            return lens;
+            return reach;
         }
         if (!extent.any) {
-            return lens;
+            return reach;
         }
         const double w = std::trunc(extent.max_x - extent.min_x);
         const double h = std::trunc(extent.max_y - extent.min_y);
         if (w <= 0 || h <= 0) {
-            return lens;
+            return reach;
         }
         if (!(w <= max_close_shape_side && h <= max_close_shape_side &&
               w * h <= static_cast<double>(max_close_shape_cells))) {
@@ -812,19 +233,20 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
             }
         }
 
-        lens.width_ = width;
-        lens.height_ = height;
+        reach.width = width;
+        reach.height = height;
         const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        lens.curve_.assign(cells, 0.0f);
-        lens.owner_.assign(cells, no_piece);
+        reach.boundary.assign(cells, 0.0);
+        reach.owner.assign(cells, no_piece);
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const Placed& piece = placed[i];
-            const auto index = static_cast<std::uint32_t>(lens.pieces_.size());
-            lens.pieces_.push_back({piece.x0, piece.y0, piece.grid.width, piece.grid.height});
+            const auto index = static_cast<std::uint32_t>(reach.pieces.size());
+            reach.pieces.push_back({piece.x0, piece.y0, piece.grid.width, piece.grid.height});
+            reach.centroids.push_back(piece.grid.centroid);
             const std::vector<std::uint8_t> inside =
                 masks[i].empty() ? close_shape_detail::inside_mask(piece.grid, FillRule::evenodd)
                                  : std::move(masks[i]);
-            const std::vector<float> curve = close_shape_detail::curve_cells(piece.grid, inside, region);
+            const std::vector<double> boundary = close_shape_detail::boundary_cells(piece.grid, inside);
             std::size_t local = 0;
             for (int y = 0; y < piece.grid.height; ++y) {
                 for (int x = 0; x < piece.grid.width; ++x, ++local) {
@@ -835,14 +257,14 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
                     }
                     const std::size_t cell = static_cast<std::size_t>(gy) * static_cast<std::size_t>(width) +
                                              static_cast<std::size_t>(gx);
-                    if (lens.owner_[cell] == no_piece) {
-                        lens.owner_[cell] = index;
-                        lens.curve_[cell] = curve[local];
+                    if (reach.owner[cell] == no_piece) {
+                        reach.owner[cell] = index;
+                        reach.boundary[cell] = boundary[local];
                     }
                 }
             }
         }
-        return lens;
+        return reach;
     } catch (const std::bad_alloc&) {
         throw GlassError("not enough memory for the glass of a drawing");
     } catch (const cl::clipperException& e) {

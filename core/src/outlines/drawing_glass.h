@@ -7,26 +7,9 @@
 
 #include "data/point.h"
 #include "glass/glass_buffer.h"
-#include "outlines/vector_path.h"
+#include "outlines/drawing_pieces.h"
 
 namespace glass {
-
-// What one element of a drawing fills: rings, each closed by its own edge
-// back to its start, filled by a rule, and cut by clip regions.
-struct FilledRings {
-    std::vector<std::vector<Point>> rings;
-    FillRule rule = FillRule::evenodd;
-    // Each clip region is the union of its ring sets (each filled by its own
-    // rule and cut by its own clips); the filled area is intersected with
-    // every region.
-    std::vector<std::vector<FilledRings>> clips;
-};
-
-// How the elements' areas are combined: group by group, each group a set of
-// areas that a vertical or horizontal gap parts from the others, which gives
-// the pieces of one union at the cost of each group's own edges; or in one
-// union of them all, the plain way the groups are checked against.
-enum class UnionPasses { grouped, one_union };
 
 // A drawing's lens before its strength is chosen. Each piece of the filled
 // area, one connected region with the holes that lie inside it, is a lens of
@@ -36,6 +19,8 @@ enum class UnionPasses { grouped, one_union };
 // is outside and keeps the pair (0, 0); a piece inside another's hole is a
 // piece of its own. A drawing of one ring is the one outline
 // get_close_shape_alpha fills, byte for byte.
+struct DrawingReach;
+
 class DrawingLens {
 public:
     int width() const { return width_; }
@@ -64,7 +49,7 @@ public:
     };
 
 private:
-    friend DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes);
+    friend DrawingLens lens_at(const DrawingReach& reach, double region);
 
     template <class Visit>
     void for_each_offset(double max_ratio, Visit&& visit) const;
@@ -89,14 +74,5 @@ private:
 // fails.
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region);
 DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, UnionPasses passes);
-
-// The pieces of what the drawing fills, through the union: each an outer
-// ring and the holes directly inside it (a ring of the drawing kept point for
-// point where nothing cuts it); none for a drawing without points. Throws
-// GlassError as drawing_lens for a point that is not finite, too many points,
-// coordinates beyond the grid or a union beyond its budget; lets
-// std::bad_alloc and Clipper's exceptions through.
-std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
-                                                            UnionPasses passes = UnionPasses::grouped);
 
 }  // namespace glass

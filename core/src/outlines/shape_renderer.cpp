@@ -392,6 +392,24 @@ std::vector<float> curve_cells(const RingsGrid& grid, std::span<const std::uint8
     return curve;
 }
 
+std::vector<double> boundary_cells(const RingsGrid& grid, std::span<const std::uint8_t> inside) {
+    const RayIndex index(grid.rings, grid.centroid);
+    std::vector<double> boundary(inside.size(), 0.0);
+    std::size_t cell = 0;
+    for (int y = 0; y < grid.height; ++y) {
+        for (int x = 0; x < grid.width; ++x, ++cell) {
+            if (inside[cell]) {
+                boundary[cell] = index.boundary(cell_ray(x, y, grid.centroid));
+            }
+        }
+    }
+    return boundary;
+}
+
+float reach_curve(double boundary, double length, double region) {
+    return cell_curve(true, boundary, length, region);
+}
+
 }  // namespace close_shape_detail
 
 using close_shape_detail::RingsGrid;

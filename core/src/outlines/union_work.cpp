@@ -36,6 +36,20 @@ struct Edge {
     }
 };
 
+// Calls `visit(p, q)` for each edge of the closed paths, from each point to
+// the next and from the last back to the first.
+template <class Visit>
+void for_each_edge(const cl::Paths& subject, const cl::Paths& clip, Visit&& visit) {
+    for (const cl::Paths* paths : {&subject, &clip}) {
+        for (const cl::Path& path : *paths) {
+            const std::size_t n = path.size();
+            for (std::size_t i = 0; i < n && n > 1; ++i) {
+                visit(path[i], path[(i + 1) % n]);
+            }
+        }
+    }
+}
+
 // Products of two coordinates of the fixed grid.
 __extension__ using Wide = __int128;
 
@@ -51,31 +65,24 @@ double coincident_steps(const cl::Paths& subject, const cl::Paths& clip) {
         Wide to;
     };
     std::vector<OnLine> edges;
-    for (const cl::Paths* paths : {&subject, &clip}) {
-        for (const cl::Path& path : *paths) {
-            const std::size_t n = path.size();
-            for (std::size_t i = 0; i < n && n > 1; ++i) {
-                cl::IntPoint p = path[i];
-                cl::IntPoint q = path[(i + 1) % n];
-                if (p == q) {
-                    continue;
-                }
-                if (q.X < p.X || (q.X == p.X && q.Y < p.Y)) {
-                    std::swap(p, q);
-                }
-                cl::cInt dx = q.X - p.X;
-                cl::cInt dy = q.Y - p.Y;
-                const cl::cInt g = std::gcd(dx, dy);
-                dx /= g;
-                dy /= g;
-                const auto along = [&](const cl::IntPoint& r) {
-                    return static_cast<Wide>(dx) * r.X + static_cast<Wide>(dy) * r.Y;
-                };
-                edges.push_back(
-                    {dx, dy, static_cast<Wide>(dx) * p.Y - static_cast<Wide>(dy) * p.X, along(p), along(q)});
-            }
+    for_each_edge(subject, clip, [&edges](cl::IntPoint p, cl::IntPoint q) {
+        if (p == q) {
+            return;
         }
-    }
+        if (q.X < p.X || (q.X == p.X && q.Y < p.Y)) {
+            std::swap(p, q);
+        }
+        cl::cInt dx = q.X - p.X;
+        cl::cInt dy = q.Y - p.Y;
+        const cl::cInt g = std::gcd(dx, dy);
+        dx /= g;
+        dy /= g;
+        const auto along = [&](const cl::IntPoint& r) {
+            return static_cast<Wide>(dx) * r.X + static_cast<Wide>(dy) * r.Y;
+        };
+        edges.push_back(
+            {dx, dy, static_cast<Wide>(dx) * p.Y - static_cast<Wide>(dy) * p.X, along(p), along(q)});
+    });
     const auto line = [](const OnLine& e) { return std::tie(e.dx, e.dy, e.offset); };
     std::ranges::sort(edges, [&](const OnLine& a, const OnLine& b) { return line(a) < line(b); });
     double steps = 0.0;
@@ -118,29 +125,22 @@ double union_steps(const cl::Paths& subject, const cl::Paths& clip, double limit
         double x1;
     };
     std::vector<Horizontal> horizontals;
-    for (const cl::Paths* paths : {&subject, &clip}) {
-        for (const cl::Path& path : *paths) {
-            const std::size_t n = path.size();
-            for (std::size_t i = 0; i < n && n > 1; ++i) {
-                const cl::IntPoint p = path[i];
-                const cl::IntPoint q = path[(i + 1) % n];
-                levels.push_back(p.Y);
-                if (p == q) {
-                    continue;
-                }
-                if (p.Y == q.Y) {
-                    horizontals.push_back({p.Y, static_cast<double>(std::min(p.X, q.X)),
-                                           static_cast<double>(std::max(p.X, q.X))});
-                } else if (p.Y < q.Y) {
-                    ends.push_back(p);
-                    ends.push_back(q);
-                } else {
-                    ends.push_back(q);
-                    ends.push_back(p);
-                }
-            }
+    for_each_edge(subject, clip, [&](cl::IntPoint p, cl::IntPoint q) {
+        levels.push_back(p.Y);
+        if (p == q) {
+            return;
         }
-    }
+        if (p.Y == q.Y) {
+            horizontals.push_back(
+                {p.Y, static_cast<double>(std::min(p.X, q.X)), static_cast<double>(std::max(p.X, q.X))});
+        } else if (p.Y < q.Y) {
+            ends.push_back(p);
+            ends.push_back(q);
+        } else {
+            ends.push_back(q);
+            ends.push_back(p);
+        }
+    });
     std::ranges::sort(levels);
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     double steps = static_cast<double>(horizontals.size()) + coincident_steps(subject, clip);
@@ -275,32 +275,38 @@ bool had_no_edges(cl::Clipper& clipper) {
     return bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0;
 }
 
-[[noreturn]] void refuse_failed() {
-    throw GlassError(
-        "the outlines could not be combined (not enough memory, or coordinates beyond the "
-        "polygon library's range)");
+void clear(cl::Paths& result) {
+    result.clear();
+}
+
+void clear(cl::PolyTree& result) {
+    result.Clear();
+}
+
+template <class Result>
+void checked_execute(cl::Clipper& clipper, cl::ClipType type, Result& result, cl::PolyFillType subject_fill,
+                     cl::PolyFillType clip_fill) {
+    if (clipper.Execute(type, result, subject_fill, clip_fill)) {
+        return;
+    }
+    if (!had_no_edges(clipper)) {
+        throw GlassError(
+            "the outlines could not be combined (not enough memory, or coordinates beyond the "
+            "polygon library's range)");
+    }
+    clear(result);
 }
 
 }  // namespace
 
 void execute(cl::Clipper& clipper, cl::ClipType type, cl::Paths& result, cl::PolyFillType subject_fill,
              cl::PolyFillType clip_fill) {
-    if (!clipper.Execute(type, result, subject_fill, clip_fill)) {
-        if (!had_no_edges(clipper)) {
-            refuse_failed();
-        }
-        result.clear();
-    }
+    checked_execute(clipper, type, result, subject_fill, clip_fill);
 }
 
 void execute(cl::Clipper& clipper, cl::ClipType type, cl::PolyTree& result, cl::PolyFillType subject_fill,
              cl::PolyFillType clip_fill) {
-    if (!clipper.Execute(type, result, subject_fill, clip_fill)) {
-        if (!had_no_edges(clipper)) {
-            refuse_failed();
-        }
-        result.Clear();
-    }
+    checked_execute(clipper, type, result, subject_fill, clip_fill);
 }
 
 }  // namespace glass::union_detail

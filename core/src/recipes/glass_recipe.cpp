@@ -15,6 +15,8 @@
 #include "glass/errors.h"
 #include "outlines/drawing_glass.h"
 #include "outlines/drawing_lens_field.h"
+#include "outlines/drawing_pieces.h"
+#include "outlines/drawing_reach.h"
 #include "outlines/outline_glass_detail.h"
 #include "outlines/shape_renderer.h"
 #include "recipes/lens_field_cache.h"
@@ -23,6 +25,7 @@
 #include "support/overloaded.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
+#include "svg/svg_choice.h"
 #include "svg/svg_geometry_detail.h"
 #include "svg/svg_import.h"
 #include "svg/svg_stroke.h"
@@ -180,12 +183,100 @@ std::string count_text(std::size_t count, std::string_view one, std::string_view
     return grouped_thousands(static_cast<long long>(count)) + " " + std::string(count == 1 ? one : many);
 }
 
+// Whether the recipe takes several elements together: all of them, or a
+// choice.
+bool choosing(const SvgRecipe& recipe) {
+    return !recipe.elements.empty() || !recipe.layer.empty() || !recipe.fill.empty();
+}
+bool takes_many(const SvgRecipe& recipe) {
+    return recipe.all_paths || choosing(recipe);
+}
+
 // The drawing of an SVG recipe at `scale`, or why it has none.
 struct SvgDrawing {
     std::vector<FilledRings> filled;
     std::string which;
     std::optional<Stopped> stop;
 };
+
+// The elements a choice names, each as `add` takes it; a number or an id
+// that names nothing, or a choice of nothing a viewer shows, stops it.
+template <class Add, class Shows>
+SvgDrawing chosen_drawing(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe,
+                          SvgDrawing& out, Add&& add, Shows&& shows) {
+    const auto stop = [&out](std::string line) {
+        out.stop = Stopped{std::move(line), std::nullopt, {}, StopReason::input, std::nullopt};
+        return out;
+    };
+    std::string what;
+    const auto describe_part = [&what](const std::string& part) {
+        what += (what.empty() ? "" : ", ") + part;
+    };
+    SvgChoiceList list;
+    if (!recipe.elements.empty()) {
+        const std::optional<SvgChoiceList> read = parse_svg_choice_list(recipe.elements);
+        if (!read) {
+            return stop(quoted_text(name) + ": " + quoted_text(recipe.elements) +
+                        " is not a list of paths and ids (2,5-7, id:logo)");
+        }
+        list = *read;
+        describe_part("paths " + recipe.elements);
+    }
+    if (!recipe.layer.empty()) {
+        describe_part("layer " + quoted_text(recipe.layer));
+    }
+    if (!recipe.fill.empty()) {
+        describe_part("fill " + quoted_text(recipe.fill));
+    }
+    out.which = quoted_text(name) + " (" + what + ")";
+    for (const auto& [low, high] : list.ranges) {
+        if (static_cast<unsigned long long>(high) > d.paths.size()) {
+            return stop(quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
+                        "; there is no path " +
+                        std::to_string(std::max<long long>(low, static_cast<long long>(d.paths.size()) + 1)));
+        }
+    }
+    for (const std::string& id : list.ids) {
+        const auto named = [&id](const SvgElement& e) { return e.id == id; };
+        if (std::ranges::none_of(d.elements, named) && std::ranges::none_of(d.instances, named)) {
+            return stop(quoted_text(name) + " has no element of id " + quoted_text(id));
+        }
+    }
+    const auto taken = [&](const SvgElement& element, std::optional<std::size_t> number) {
+        if (!recipe.elements.empty()) {
+            const bool by_number = number && std::ranges::any_of(list.ranges, [&](const auto& range) {
+                                       return static_cast<long long>(*number) >= range.first &&
+                                              static_cast<long long>(*number) <= range.second;
+                                   });
+            if (!by_number && std::ranges::find(list.ids, element.id) == list.ids.end()) {
+                return false;
+            }
+        }
+        if (!recipe.layer.empty() &&
+            std::ranges::find(element.details().layers, recipe.layer) == element.details().layers.end()) {
+            return false;
+        }
+        return (recipe.fill.empty() || svg_fill_is(element.details().fill_text, recipe.fill)) && shows(element);
+    };
+    for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
+        if (taken(d.elements[i], i + 1)) {
+            add(d.paths[i], d.elements[i],
+                quoted_text(name) + " path " + std::to_string(i + 1) + " " +
+                    svg_element_label(d.elements[i]));
+        }
+    }
+    for (std::size_t i = 0; i < d.instance_paths.size() && !out.stop; ++i) {
+        if (taken(d.instances[i], std::nullopt)) {
+            add(d.instance_paths[i], d.instances[i],
+                quoted_text(name) + " " + svg_element_label(d.instances[i]) + " drawn by <use>");
+        }
+    }
+    if (!out.stop && out.filled.empty()) {
+        return stop(out.which + " chooses nothing a viewer fills" + (recipe.strokes ? " or strokes" : "") +
+                    ", so it makes no glass");
+    }
+    return out;
+}
 
 SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe,
                           double scale) {
@@ -247,7 +338,11 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
             return false;
         }
         if (element.filled && has_area) {
-            out.filled.push_back(cropped(element_rings(std::move(rings), element, scale)));
+            FilledRings filled = element_rings(std::move(rings), element, scale);
+            for (const std::shared_ptr<const SvgClip>& clip : element.details().fill_clips) {
+                filled.clips.push_back(clip_rings(*clip, scale));
+            }
+            out.filled.push_back(cropped(std::move(filled)));
         }
         if (recipe.strokes && element.stroke) {
             std::optional<std::vector<std::vector<Point>>> stroke_rings =
@@ -271,6 +366,9 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
     const auto shows = [&recipe](const SvgElement& element) {
         return element.filled || (recipe.strokes && element.stroke);
     };
+    if (choosing(recipe)) {
+        return chosen_drawing(d, name, recipe, out, add, shows);
+    }
     if (!recipe.all_paths) {
         const auto index = static_cast<std::size_t>(recipe.path - 1);
         out.which = svg_path_label(quoted_text(name), index, d.elements[index]);
@@ -353,13 +451,13 @@ std::optional<double> fitting_scale(const SvgLoadResult& d, std::string_view nam
 GlassOutcome svg_glass(const SvgRecipe& recipe) {
     const bool from_stdin = recipe.file == "-";
     const std::string name = from_stdin ? "standard input" : recipe.file;
-    if (!recipe.all_paths && recipe.path < 1) {
+    if (!takes_many(recipe) && recipe.path < 1) {
         return stopped(quoted_text(name) + ": the path is counted from 1, not " +
                        std::to_string(recipe.path));
     }
-    SvgImportOptions options{recipe.all_paths ? 0 : static_cast<std::size_t>(recipe.path - 1), recipe.scale,
+    SvgImportOptions options{takes_many(recipe) ? 0 : static_cast<std::size_t>(recipe.path - 1), recipe.scale,
                              false};
-    options.all_paths = recipe.all_paths;
+    options.all_paths = takes_many(recipe);
     SvgLoadResult loaded;
     try {
         loaded = from_stdin ? load_svg_text(read_utf8_stream(stdin, name), name, options)
@@ -382,7 +480,8 @@ std::string described_fields(const Recipe& recipe) {
         const auto& value = recipe.*At::member;
         if (!field_in_use(field, recipe) || field.shown == Shown::never ||
             (field.shown == Shown::unless_default && value == defaults.*At::member &&
-             (field.all == nullptr || recipe.*field.all == defaults.*field.all))) {
+             (field.all == nullptr || recipe.*field.all == defaults.*field.all) &&
+             (field.list == nullptr || recipe.*field.list == defaults.*field.list))) {
             return;
         }
         const std::string key = " " + std::string(field.key) + "=";
@@ -395,7 +494,11 @@ std::string described_fields(const Recipe& recipe) {
         } else if constexpr (field.kind == FieldKind::lines) {
             text += " commands=" + std::to_string(read_path_command_lines(value).commands.size());
         } else if constexpr (field.kind == FieldKind::whole_or_all) {
-            text += key + (recipe.*field.all ? std::string("all") : std::to_string(value));
+            text += key + (recipe.*field.all                                        ? std::string("all")
+                           : field.list != nullptr && !(recipe.*field.list).empty() ? recipe.*field.list
+                                                                                    : std::to_string(value));
+        } else if constexpr (field.kind == FieldKind::text) {
+            text += key + "'" + excerpt(value) + "'";
         } else if constexpr (field.kind == FieldKind::flag) {
             text += value ? " " + std::string(field.key) : " no-" + std::string(field.key);
         } else {
@@ -407,8 +510,47 @@ std::string described_fields(const Recipe& recipe) {
 
 }  // namespace
 
-GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
-    if (!recipe.all_paths && recipe.path < 1) {
+// What SvgPiecesCache keeps: the part of svg_drawing_glass that the strength
+// and area do not change, the chosen elements at the recipe's scale, or why
+// they make no glass, and for the classic lens their unions, pieces and
+// fields.
+struct SvgDrawingPieces {
+    std::string which;
+    std::optional<Stopped> stop;
+    // The outlines, for an optical lens; a classic lens keeps only `reach`.
+    std::vector<FilledRings> filled;
+    // What drawing_reach refused.
+    std::optional<std::string> refused;
+    DrawingReach reach;
+};
+
+namespace {
+
+SvgDrawingPieces svg_drawing_pieces(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
+    SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
+    SvgDrawingPieces pieces{std::move(drawing.which), std::move(drawing.stop), {}, std::nullopt, {}};
+    if (pieces.stop) {
+        return pieces;
+    }
+    if (recipe.profile != LensProfile::classic) {
+        // The optical lens makes its field from the outlines themselves.
+        pieces.filled = std::move(drawing.filled);
+        return pieces;
+    }
+    try {
+        pieces.reach = drawing_reach(drawing.filled);
+    } catch (const GlassError& e) {
+        pieces.refused = e.what();
+    }
+    return pieces;
+}
+
+// svg_drawing_glass with the pieces of the recipe's drawing from `pieces`,
+// asked once the recipe names elements the drawing has.
+template <class Pieces>
+GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe,
+                              Pieces&& pieces) {
+    if (!takes_many(recipe) && recipe.path < 1) {
         return stopped(quoted_text(name) + ": the path is counted from 1, not " +
                        std::to_string(recipe.path));
     }
@@ -423,23 +565,23 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
         outcome.result = std::move(stop);
         return std::move(outcome);
     };
-    if (d.paths.empty() && (!recipe.all_paths || d.instance_paths.empty())) {
+    if (d.paths.empty() && (!takes_many(recipe) || d.instance_paths.empty())) {
         return finish(Stopped{.line = svg_no_path_message(quoted_text(name))});
     }
-    if (!recipe.all_paths && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
+    if (!takes_many(recipe) && static_cast<std::size_t>(recipe.path - 1) >= d.paths.size()) {
         return finish(Stopped{.line = svg_load_error_message(
                                   quoted_text(name) + " has " + count_text(d.paths.size(), "path", "paths") +
                                   "; there is no path " + std::to_string(recipe.path))});
     }
     const std::size_t drawables = d.paths.size() + d.instance_paths.size();
-    if (!recipe.all_paths && recipe.path == 1 && drawables > 1) {
+    if (!takes_many(recipe) && recipe.path == 1 && drawables > 1) {
         outcome.notes.push_back(
             "The drawing has " + count_text(drawables, "drawable element", "drawable elements") +
             "; this glass is of path 1 alone, and \"All paths\" (--path all) takes them all");
     }
-    SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
+    const SvgDrawingPieces& drawing = pieces();
     if (drawing.stop) {
-        return finish(std::move(*drawing.stop));
+        return finish(*drawing.stop);
     }
     if (recipe.profile != LensProfile::classic) {
         try {
@@ -458,7 +600,10 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     const double region = slider_area(recipe.area);
     const double max_ratio = slider_strength(recipe.strength);
     try {
-        const DrawingLens lens = drawing_lens(drawing.filled, region);
+        if (drawing.refused) {
+            throw GlassError(*drawing.refused);
+        }
+        const DrawingLens lens = lens_at(drawing.reach, region);
         if (lens.width() == 0 || lens.height() == 0) {
             // As an outline without area in Close Shape: the header alone.
             outcome.result = GlassBuffer::zeroed(0, 0);
@@ -488,6 +633,37 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
     } catch (const GlassError& e) {
         return finish(Stopped{.line = drawing.which + ": " + e.what(), .reason = StopReason::refused});
     }
+}
+
+}  // namespace
+
+GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
+    std::optional<SvgDrawingPieces> made;
+    return svg_pieces_glass(d, name, recipe, [&]() -> const SvgDrawingPieces& {
+        return made.emplace(svg_drawing_pieces(d, name, recipe));
+    });
+}
+
+GlassOutcome SvgPiecesCache::glass(const std::shared_ptr<const SvgLoadResult>& drawing, std::string_view name,
+                                   const SvgRecipe& recipe) {
+    return svg_pieces_glass(*drawing, name, recipe, [&]() -> const SvgDrawingPieces& {
+        // Every field but the sliders chooses what the pieces are; the path
+        // does not with all paths.
+        SvgRecipe key = recipe;
+        key.strength = 0;
+        key.area = 0;
+        key.path = recipe.all_paths ? 0 : recipe.path;
+        if (!(pieces_ && drawing_.lock() == drawing && name_ == name && made_for_ == key)) {
+            // The old pieces go before the new are made.
+            pieces_.reset();
+            pieces_ = std::make_shared<const SvgDrawingPieces>(svg_drawing_pieces(*drawing, name, recipe));
+            drawing_ = drawing;
+            name_ = std::string(name);
+            made_for_ = std::move(key);
+            ++made_;
+        }
+        return *pieces_;
+    });
 }
 
 std::string_view recipe_shape(const GlassRecipe& recipe) {

@@ -35,6 +35,7 @@ enum class FieldKind {
     whole_or_all,  // a whole number (long long) in min..max, or the word "all" (the flag `all`)
     profile,       // a lens profile (LensProfile), by its word
     flag,          // true or false (bool); written only when true, so files without it keep their text
+    text,          // a text (std::string); empty for none, and written only when not empty
 };
 
 // The words of the lens profiles, in the order of LensProfile.
@@ -95,6 +96,13 @@ struct RecipeField {
     // A field of the lens: written, described and asked for only with an
     // optical profile, so that a classic recipe reads as it always has.
     bool lens = false;
+    // The text of a whole_or_all field that also takes a list of elements
+    // ("2,5-7", "id:logo,id:dot"), set instead of the number.
+    std::string Recipe::*list = nullptr;
+    // glassgen's word for the value of a text field ("LABEL"), and the
+    // help of a flag's "--no-key".
+    std::string_view word = {};
+    std::string_view off_help = {};
 };
 
 // The two sliders every glass but the stroked path has.
@@ -371,11 +379,12 @@ struct RecipeKind<SvgRecipe> {
             .member = &SvgRecipe::path,
             .kind = FieldKind::whole_or_all,
             .min = 1,
-            .help = "The path to use, N counted from 1 in document order, or all: every element a viewer "
-                    "fills, together",
+            .help = "The path to use, N counted from 1 in document order; a list of them and of ids "
+                    "(2,5-7 or id:logo,id:dot), together; or all: every element a viewer fills, together",
             .shown = Shown::unless_default,
-            .noun = "a path number from 1 or \"all\"",
+            .noun = "a path number from 1, a list of paths and ids (2,5-7, id:logo) or \"all\"",
             .all = &SvgRecipe::all_paths,
+            .list = &SvgRecipe::elements,
         },
         RecipeField<SvgRecipe>{
             .key = "scale",
@@ -391,17 +400,35 @@ struct RecipeKind<SvgRecipe> {
             .key = "strokes",
             .member = &SvgRecipe::strokes,
             .kind = FieldKind::flag,
-            .help = "Take what a viewer strokes as glass too (--no-strokes: fills only); the default for "
-                    "--path all, not for --path N",
+            .help = "Take what a viewer strokes as glass too; the default for --path all and a choice of "
+                    "elements, not for --path N",
             .shown = Shown::unless_default,
+            .off_help = "Take fills alone, strokes left out",
+        },
+        RecipeField<SvgRecipe>{
+            .key = "layer",
+            .member = &SvgRecipe::layer,
+            .kind = FieldKind::text,
+            .help = "Only the elements of the Inkscape layer of this label (its sublayers too), together",
+            .shown = Shown::unless_default,
+            .word = "LABEL",
+        },
+        RecipeField<SvgRecipe>{
+            .key = "fill",
+            .member = &SvgRecipe::fill,
+            .kind = FieldKind::text,
+            .help = "Only the elements filled with this colour ('#000000' as #000 or #000000, a name as "
+                    "written), together",
+            .shown = Shown::unless_default,
+            .word = "COLOUR",
         },
         RecipeField<SvgRecipe>{
             .key = "crop",
             .member = &SvgRecipe::crop,
             .kind = FieldKind::flag,
-            .help = "Only what lies on the file's page is glass, as a viewer shows it (the default; "
-                    "--no-crop keeps artwork past the page)",
+            .help = "Only what lies on the file's page is glass, as a viewer shows it (the default)",
             .shown = Shown::unless_default,
+            .off_help = "Keep artwork past the page's edge as glass too",
         },
         profile_field<SvgRecipe>,
         bezel_field<SvgRecipe>,
@@ -430,6 +457,9 @@ constexpr bool field_in_use(const RecipeField<Recipe>& field, const Recipe& reci
         // Written only when true, so files without it keep their text.
         return recipe.*std::get<bool Recipe::*>(field.member);
     }
+    if (field.kind == FieldKind::text) {
+        return !(recipe.*std::get<std::string Recipe::*>(field.member)).empty();
+    }
     return !field.lens || recipe.profile != LensProfile::classic;
 }
 
@@ -440,7 +470,7 @@ using FieldValue = std::conditional_t<
     std::conditional_t<
         kind == FieldKind::real, double,
         std::conditional_t<
-            kind == FieldKind::file, std::string,
+            kind == FieldKind::file || kind == FieldKind::text, std::string,
             std::conditional_t<kind == FieldKind::lines, std::vector<std::string>,
                                std::conditional_t<kind == FieldKind::profile, LensProfile,
                                                   std::conditional_t<kind == FieldKind::flag, bool, long long>>>>>>;
@@ -494,6 +524,7 @@ constexpr bool holds_its_kind(const RecipeField<Recipe>& field) {
         case FieldKind::real:
             return std::holds_alternative<double Recipe::*>(field.member);
         case FieldKind::file:
+        case FieldKind::text:
             return std::holds_alternative<std::string Recipe::*>(field.member);
         case FieldKind::lines:
             return std::holds_alternative<std::vector<std::string> Recipe::*>(field.member);

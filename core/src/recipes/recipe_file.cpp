@@ -19,6 +19,7 @@
 #include "recipes/recipe_fields.h"
 #include "recipes/recipe_json.h"
 #include "support/user_text.h"
+#include "svg/svg_choice.h"
 
 namespace glass {
 namespace {
@@ -202,16 +203,27 @@ Recipe read_fields(Reader& r, const fs::path& name) {
             read_whole(recipe.*At::member);
         } else if constexpr (field.kind == FieldKind::whole_or_all) {
             if (const Json* value = r.find(key); value != nullptr && value->is_string()) {
-                if (value->get<std::string>() != "all") {
+                const std::string text = value->get<std::string>();
+                if (text == "all") {
+                    recipe.*field.all = true;
+                } else if (field.list != nullptr && parse_svg_choice_list(text)) {
+                    recipe.*field.list = text;
+                } else {
                     r.fail(key, "not " + std::string(field.noun) + ": " + excerpt(value->dump()));
                 }
-                recipe.*field.all = true;
             } else {
                 read_whole(recipe.*At::member);
             }
         } else if constexpr (field.kind == FieldKind::lines) {
             if (field.required || r.find(key) != nullptr) {
                 recipe.*At::member = r.lines(key);
+            }
+        } else if constexpr (field.kind == FieldKind::text) {
+            if (const Json* value = r.find(key); value != nullptr) {
+                if (!value->is_string()) {
+                    r.fail(key, "not a text: " + excerpt(value->dump()));
+                }
+                recipe.*At::member = value->get<std::string>();
             }
         } else if constexpr (field.kind == FieldKind::flag) {
             if (const Json* value = r.find(key); value != nullptr) {
@@ -292,6 +304,8 @@ void write_fields(Json& json, const Recipe& recipe, const fs::path& recipe_file)
         } else if constexpr (field.kind == FieldKind::whole_or_all) {
             if (recipe.*field.all) {
                 value = "all";
+            } else if (field.list != nullptr && !(recipe.*field.list).empty()) {
+                value = recipe.*field.list;
             } else {
                 value = recipe.*At::member;
             }

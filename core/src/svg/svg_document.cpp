@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <pugixml.hpp>
 #include <string>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "svg/svg_entities.h"
 #include "svg/svg_geometry_detail.h"
 #include "svg/svg_import.h"
+#include "svg/svg_paint_fade.h"
 #include "svg/svg_style.h"
 
 namespace glass {
@@ -400,6 +402,8 @@ struct FillPaint {
     enum class Kind : std::uint8_t { none, color, current };
     Kind kind = Kind::color;
     double alpha = 1.0;
+    // The gradient it paints with, if it is one.
+    pugi::xml_node gradient = {};
 };
 
 // What an element inherits from its groups (or from the <use> that draws
@@ -419,6 +423,7 @@ struct Style {
     // used, as percentages refer to the viewport there.
     FillPaint stroke{FillPaint::Kind::none, 0.0};
     double stroke_opacity = 1.0;
+    std::string_view fill_text;
     std::string_view stroke_width;
     std::string_view dash_array;
     std::string_view dash_offset;
@@ -541,6 +546,8 @@ private:
         Style style;
         std::vector<std::shared_ptr<const SvgClip>> clips;
         bool instance = false;
+        // The labels of the Inkscape layers around it, outermost first.
+        std::vector<std::string_view> layers = {};
     };
     // A clip in units of the bounding box of what a group draws, made when
     // the group closes.
@@ -669,7 +676,7 @@ private:
         return it == ids_.end() ? pugi::xml_node{} : it->second;
     }
 
-    Style inherit(const Style& parent, const svg_detail::DeclaredStyle& d) const {
+    Style inherit(const Style& parent, const svg_detail::DeclaredStyle& d) {
         using svg_detail::equals_ignoring_case;
         using svg_detail::StyleProperty;
         Style s = parent;
@@ -684,6 +691,7 @@ private:
         }
         if (const auto paint = svg_detail::parse_paint(d[StyleProperty::fill])) {
             s.fill = resolve(*paint);
+            s.fill_text = d[StyleProperty::fill];
         }
         if (const auto opacity = svg_detail::parse_opacity(d[StyleProperty::fill_opacity])) {
             s.fill_opacity = *opacity;
@@ -716,7 +724,7 @@ private:
         return s;
     }
 
-    void inherit_stroke(Style& s, const svg_detail::DeclaredStyle& d) const {
+    void inherit_stroke(Style& s, const svg_detail::DeclaredStyle& d) {
         using svg_detail::equals_ignoring_case;
         using svg_detail::StyleProperty;
         if (const auto paint = svg_detail::parse_paint(d[StyleProperty::stroke])) {
@@ -763,7 +771,7 @@ private:
 
     // A paint as it inherits: a reference to a gradient or pattern of the
     // document shows; one to nothing takes its fallback, or shows nothing.
-    FillPaint resolve(const svg_detail::Paint& paint) const {
+    FillPaint resolve(const svg_detail::Paint& paint) {
         using Kind = svg_detail::Paint::Kind;
         const auto color = [](const svg_detail::ColorValue& c) {
             return c.current ? FillPaint{FillPaint::Kind::current, 1.0}
@@ -778,12 +786,265 @@ private:
                 break;
         }
         if (const pugi::xml_node target = find(paint.id); target && is_paint_server(local_name(target))) {
-            return {FillPaint::Kind::color, 1.0};
+            if (local_name(target) == "pattern") {
+                return {FillPaint::Kind::color, 1.0};
+            }
+            // A gradient of no stop, or of stops that all fade to nothing,
+            // shows nothing.
+            const std::vector<svg_detail::GradientStop> stops = gradient_stops(target);
+            if (svg_detail::shown_spans(stops).empty()) {
+                return {FillPaint::Kind::none, 0.0};
+            }
+            return {FillPaint::Kind::color, 1.0, target};
         }
         if (paint.fallback) {
             return color(*paint.fallback);
         }
         return {FillPaint::Kind::none, 0.0};
+    }
+
+    // A mask shows nothing outside its rectangle, nor where none of its
+    // shapes lies: both cut what the element fills and strokes. What the
+    // shapes' colours and opacities do inside is not judged, and a mask of
+    // groups, text or pictures cuts by its rectangle alone.
+    void add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
+                  const Viewport& viewport) {
+        const auto units = [&](const char* name) {
+            return svg_detail::trim_css(mask.attribute(name).value()) == "objectBoundingBox";
+        };
+        const bool box_units = svg_detail::trim_css(mask.attribute("maskUnits").value()) != "userSpaceOnUse";
+        const bool content_box_units = units("maskContentUnits");
+        Box box;
+        if (box_units || content_box_units) {
+            const auto to_user = inverse(map);
+            box = to_user ? path_box(drawn, *to_user) : Box{};
+            if (box.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0)) {
+                element.clips.push_back(std::make_shared<SvgClip>());
+                return;
+            }
+        }
+        const Affine box_map{box.x1 - box.x0, 0.0, 0.0, box.y1 - box.y0, box.x0, box.y0};
+        std::optional<std::string> ignored;
+        const auto length = [&](const char* name, const char* otherwise, double reference) {
+            const pugi::xml_attribute a = mask.attribute(name);
+            return parse_length(a ? a.value() : otherwise, box_units ? 1.0 : reference, ignored)
+                .value_or(0.0);
+        };
+        element.clips.push_back(
+            rectangle_clip(box_units ? compose(map, box_map) : map, length("x", "-10%", viewport.width),
+                           length("y", "-10%", viewport.height), length("width", "120%", viewport.width),
+                           length("height", "120%", viewport.height), budget_));
+        for (const pugi::xml_node& child : mask.children()) {
+            if (child.type() != pugi::node_element) {
+                continue;
+            }
+            std::string_view name = local_name(child);
+            if (name == "use") {
+                const std::string_view link = svg_detail::trim_css(
+                    (child.attribute("href") ? child.attribute("href") : child.attribute("xlink:href"))
+                        .value());
+                name = link.starts_with('#') ? local_name(find(link.substr(1))) : std::string_view{};
+            }
+            if (!is_drawable(name) && name != "title" && name != "desc") {
+                return;
+            }
+        }
+        auto region = std::make_shared<SvgClip>();
+        make_region(*region, mask, content_box_units ? compose(map, box_map) : map, nullptr);
+        element.clips.push_back(std::move(region));
+    }
+
+    // A gradient's attribute, its own or that of the gradients it names by
+    // href.
+    pugi::xml_attribute gradient_attribute(pugi::xml_node gradient, const char* name) const {
+        for (int depth = 0; gradient && depth < 16; ++depth) {
+            if (const pugi::xml_attribute a = gradient.attribute(name)) {
+                return a;
+            }
+            pugi::xml_attribute href = gradient.attribute("href");
+            if (!href) {
+                href = gradient.attribute("xlink:href");
+            }
+            const std::string_view link = svg_detail::trim_css(href.value());
+            gradient = link.starts_with('#') ? find(link.substr(1)) : pugi::xml_node{};
+            const std::string_view kind = local_name(gradient);
+            if (kind != "linearGradient" && kind != "radialGradient") {
+                break;
+            }
+        }
+        return {};
+    }
+
+    // The stops of a gradient, or of the first gradient its href chain
+    // names that has any.
+    std::vector<svg_detail::GradientStop> gradient_stops(pugi::xml_node gradient) {
+        std::vector<svg_detail::GradientStop> stops;
+        for (int depth = 0; gradient && depth < 16 && stops.empty(); ++depth) {
+            for (const pugi::xml_node& stop : gradient.children()) {
+                if (stop.type() != pugi::node_element || local_name(stop) != "stop") {
+                    continue;
+                }
+                const svg_detail::DeclaredStyle d = sheet_.cascade(stop, "stop");
+                svg_detail::GradientStop s;
+                const std::string_view offset = svg_detail::trim_css(stop.attribute("offset").value());
+                std::size_t pos = 0;
+                std::optional<std::string> ignored;
+                const auto value = svg_detail::scan_number(offset, pos, ignored);
+                double at = value.value_or(0.0) / (offset.ends_with('%') ? 100.0 : 1.0);
+                at = std::isfinite(at) ? std::clamp(at, 0.0, 1.0) : 0.0;
+                s.offset = stops.empty() ? at : std::max(at, stops.back().offset);
+                const auto color = svg_detail::parse_color(d[svg_detail::StyleProperty::stop_color]);
+                s.alpha = (color && !color->current ? color->alpha : 1.0) *
+                          svg_detail::parse_opacity(d[svg_detail::StyleProperty::stop_opacity]).value_or(1.0);
+                stops.push_back(s);
+            }
+            pugi::xml_attribute href = gradient.attribute("href");
+            if (!href) {
+                href = gradient.attribute("xlink:href");
+            }
+            const std::string_view link = svg_detail::trim_css(href.value());
+            gradient = link.starts_with('#') ? find(link.substr(1)) : pugi::xml_node{};
+        }
+        return stops;
+    }
+
+    // Where a gradient fill shows paint, for an element drawn with `map`
+    // whose outline in pixels is `drawn`: nothing when it shows everywhere
+    // on the element (and for what is not read here: spreads other than
+    // pad, a focus apart from the centre).
+    std::shared_ptr<const SvgClip> gradient_region(const pugi::xml_node& gradient, const Affine& map,
+                                                   const VectorPath& drawn, const Viewport& viewport) {
+        const std::vector<svg_detail::GradientStop> stops = gradient_stops(gradient);
+        const std::vector<std::pair<double, double>> spans = svg_detail::shown_spans(stops);
+        const std::string_view spread =
+            svg_detail::trim_css(gradient_attribute(gradient, "spreadMethod").value());
+        if (spans.empty() || (!spread.empty() && spread != "pad")) {
+            return nullptr;
+        }
+        const bool box_units =
+            svg_detail::trim_css(gradient_attribute(gradient, "gradientUnits").value()) != "userSpaceOnUse";
+        Affine to_pixels = map;
+        if (box_units) {
+            const auto to_user = inverse(map);
+            const Box box = to_user ? path_box(drawn, *to_user) : Box{};
+            if (box.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0)) {
+                return nullptr;
+            }
+            to_pixels =
+                compose(to_pixels, Affine{box.x1 - box.x0, 0.0, 0.0, box.y1 - box.y0, box.x0, box.y0});
+        }
+        if (const pugi::xml_attribute t = gradient_attribute(gradient, "gradientTransform")) {
+            to_pixels = compose(to_pixels, svg_detail::parse_transform(t.value()).value_or(Affine{}));
+        }
+        const auto to_gradient = inverse(to_pixels);
+        if (!to_gradient) {
+            return nullptr;
+        }
+        const Box box = path_box(drawn, *to_gradient);
+        if (box.empty()) {
+            return nullptr;
+        }
+        std::optional<std::string> ignored;
+        const auto length = [&](const char* name, double otherwise, double reference) {
+            const pugi::xml_attribute a = gradient_attribute(gradient, name);
+            return a ? parse_length(a.value(), box_units ? 1.0 : reference, ignored).value_or(otherwise)
+                     : otherwise;
+        };
+        const double w = box_units ? 1.0 : viewport.width;
+        const double h = box_units ? 1.0 : viewport.height;
+        const Point corners[] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
+        auto region = std::make_shared<SvgClip>();
+        const auto add_ring = [&](const std::vector<Point>& ring, VectorPath& path) {
+            RecordBuilder out(path, to_pixels, budget_);
+            out.move_to(ring.front());
+            for (std::size_t i = 1; i < ring.size(); ++i) {
+                out.line_to(ring[i]);
+            }
+            out.end();
+        };
+        if (local_name(gradient) == "linearGradient") {
+            const Point p1{length("x1", 0.0, w), length("y1", 0.0, h)};
+            const Point p2{length("x2", w, w), length("y2", 0.0, h)};
+            const Point v{p2.x - p1.x, p2.y - p1.y};
+            const double len2 = v.x * v.x + v.y * v.y;
+            if (!(len2 > 0.0) || !std::isfinite(len2)) {
+                return nullptr;
+            }
+            double t0 = std::numeric_limits<double>::infinity();
+            double t1 = -t0;
+            double s0 = t0;
+            double s1 = -t0;
+            for (const Point& c : corners) {
+                const double t = ((c.x - p1.x) * v.x + (c.y - p1.y) * v.y) / len2;
+                const double s = ((c.x - p1.x) * -v.y + (c.y - p1.y) * v.x) / len2;
+                t0 = std::min(t0, t);
+                t1 = std::max(t1, t);
+                s0 = std::min(s0, s);
+                s1 = std::max(s1, s);
+            }
+            const double margin = 1.0 + (t1 - t0) + (s1 - s0);
+            t0 -= margin;
+            t1 += margin;
+            s0 -= margin;
+            s1 += margin;
+            for (const auto& [from, to] : spans) {
+                const double a = std::max(from, t0);
+                const double b = std::min(to, t1);
+                if (a <= t0 && b >= t1) {
+                    return nullptr;
+                }
+                if (!(a < b)) {
+                    continue;
+                }
+                const auto at = [&](double t, double s) {
+                    return Point{p1.x + t * v.x - s * v.y, p1.y + t * v.y + s * v.x};
+                };
+                VectorPath path;
+                add_ring({at(a, s0), at(b, s0), at(b, s1), at(a, s1)}, path);
+                region->paths.push_back(std::move(path));
+                region->rules.push_back(FillRule::nonzero);
+            }
+            return region;
+        }
+        const double cx = length("cx", 0.5 * w, w);
+        const double cy = length("cy", 0.5 * h, h);
+        const double r =
+            length("r", 0.5 * std::sqrt((w * w + h * h) / 2.0), std::sqrt((w * w + h * h) / 2.0));
+        if (length("fx", cx, w) != cx || length("fy", cy, h) != cy || !(r > 0.0) || !std::isfinite(r)) {
+            return nullptr;
+        }
+        double reach = 0.0;
+        for (const Point& c : corners) {
+            reach = std::max(reach, std::hypot(c.x - cx, c.y - cy) / r);
+        }
+        constexpr int sides = 256;
+        const double outer = 1.0 / std::cos(std::numbers::pi / sides);
+        for (const auto& [from, to] : spans) {
+            const double a = std::max(from, 0.0);
+            const double b = std::min(to, reach + 1.0);
+            if (a <= 0.0 && b >= reach + 1.0) {
+                return nullptr;
+            }
+            if (!(a < b)) {
+                continue;
+            }
+            const auto circle = [&](double radius, bool backwards) {
+                std::vector<Point> ring;
+                for (int k = 0; k < sides; ++k) {
+                    const double angle = 2.0 * std::numbers::pi * (backwards ? sides - k : k) / sides;
+                    ring.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
+                }
+                return ring;
+            };
+            VectorPath path;
+            add_ring(circle(b * r * outer, false), path);
+            if (a > 0.0) {
+                add_ring(circle(a * r, true), path);
+            }
+            region->paths.push_back(std::move(path));
+            region->rules.push_back(FillRule::evenodd);
+        }
+        return region;
     }
 
     void visit(const pugi::xml_node& node, std::vector<Level>& levels) {
@@ -833,7 +1094,11 @@ private:
             throw GlassError("it nests groups deeper than " +
                              grouped_thousands(static_cast<long long>(max_group_depth)) + " levels");
         }
-        Context child{parent.map, parent.viewport, style, parent.clips, parent.instance};
+        Context child{parent.map, parent.viewport, style, parent.clips, parent.instance, parent.layers};
+        if (svg_detail::trim_css(node.attribute("inkscape:groupmode").value()) == "layer") {
+            const pugi::xml_attribute label = node.attribute("inkscape:label");
+            child.layers.push_back(label ? label.value() : node.attribute("id").value());
+        }
         if (name == "svg" && outermost) {
             if (root_of_no_size(node, style.font_size)) {
                 out_.page = Point{0.0, 0.0};
@@ -933,7 +1198,7 @@ private:
         const double y = length("y", parent.viewport.height);
         const Affine map = compose(compose(parent.map, element_map(node, declared)), translation(x, y));
         // The use's own clip comes before a viewport's.
-        Level level{{}, true, Context{map, parent.viewport, style, parent.clips, true}};
+        Level level{{}, true, Context{map, parent.viewport, style, parent.clips, true, parent.layers}};
         add_clips(level, declared, map);
         const std::string_view target_name = local_name(target);
         if (target_name == "symbol" || target_name == "svg") {
@@ -1157,6 +1422,9 @@ private:
         element.id = node.attribute("id").as_string();
         element.fill_rule = style.fill_rule;
         element.filled = style.filled();
+        SvgElementDetail detail;
+        detail.layers.assign(parent.layers.begin(), parent.layers.end());
+        detail.fill_text = style.fill_text;
         const Affine map = compose(parent.map, element_map(node, declared));
         const bool streamed = !parent.instance && out_.paths.size() == streamed_ && stream_ != nullptr;
         VectorPath path;
@@ -1193,6 +1461,23 @@ private:
             }
             element.clips.push_back(
                 clip(clip_path, map, bounding_box_units(clip_path) ? &*own_box : nullptr));
+        }
+        if (const auto id = url_id(declared[svg_detail::StyleProperty::mask])) {
+            if (const pugi::xml_node mask = find(*id); local_name(mask) == "mask") {
+                add_mask(element, mask, map, drawn, parent.viewport);
+            }
+        }
+        if (element.filled && style.fill.kind == FillPaint::Kind::color && style.fill.gradient) {
+            if (auto region = gradient_region(style.fill.gradient, map, drawn, parent.viewport)) {
+                detail.fill_clips.push_back(std::move(region));
+            }
+        }
+        if (!detail.empty()) {
+            // Elements of one layer and one fill share their detail.
+            if (!last_detail_ || !(*last_detail_ == detail)) {
+                last_detail_ = std::make_shared<const SvgElementDetail>(std::move(detail));
+            }
+            element.detail = last_detail_;
         }
         if (measuring_ > 0 && style.displayed) {
             for (Level& level : levels_) {
@@ -1446,6 +1731,8 @@ private:
     std::size_t measuring_ = 0;
     std::size_t copies_ = 0;
     std::size_t drawables_ = 0;
+    // The detail of the element drawn last, for the next one like it.
+    std::shared_ptr<const SvgElementDetail> last_detail_;
     struct ClipKey {
         const void* node;
         std::array<std::uint64_t, 10> bits;

@@ -30,6 +30,21 @@ struct SvgClip {
 };
 
 // One drawable element of a file, as the path list names it.
+// What some elements have beyond their outline.
+struct SvgElementDetail {
+    // The labels of the Inkscape layers it lies in, outermost first, and
+    // its fill as declared (inherited too; empty when none is).
+    std::vector<std::string> layers;
+    std::string fill_text;
+    // Where its fill's paint shows, when that is not everywhere (a gradient
+    // that fades to nothing): what it fills is cut by these too, what it
+    // strokes is not.
+    std::vector<std::shared_ptr<const SvgClip>> fill_clips;
+
+    bool empty() const { return layers.empty() && fill_text.empty() && fill_clips.empty(); }
+    friend bool operator==(const SvgElementDetail&, const SvgElementDetail&) = default;
+};
+
 struct SvgElement {
     std::string element;  // "path", "rect", "circle", ...
     std::string id;       // empty without one
@@ -48,10 +63,19 @@ struct SvgElement {
     // stroke, stroke-opacity or opacity of 0, a width of 0, hidden). Held
     // apart, so the many unstroked elements of a large drawing cost a pointer.
     std::shared_ptr<const SvgStroke> stroke;
+    // The layers, the declared fill and where the fill's paint shows; held
+    // apart and shared by elements alike, so the many plain elements of a
+    // large drawing cost a pointer. Nothing when all three are empty.
+    std::shared_ptr<const SvgElementDetail> detail;
     // The regions that cut it, in pixels: its own clip-path, its groups',
     // those of the <use> that drew it and the viewports of nested <svg>
     // elements. What it fills is intersected with every one of them.
     std::vector<std::shared_ptr<const SvgClip>> clips;
+
+    const SvgElementDetail& details() const {
+        static const SvgElementDetail none;
+        return detail ? *detail : none;
+    }
 };
 
 // "<rect id=\"frame\">", or "<path>" for an element without an id.

@@ -110,8 +110,10 @@ struct Run {
 
 // The subpath's dashes: the pattern starts afresh on every subpath, at the
 // offset. A closed subpath whose first and last dash meet at its start
-// makes them one.
-void dash_runs(const Subpath& sub, const std::vector<double>& dashes, double offset, std::vector<Run>& runs) {
+// makes them one. False when more than `budget` dash ends would be made (a
+// pattern far finer than the path is long).
+bool dash_runs(const Subpath& sub, const std::vector<double>& dashes, double offset, std::vector<Run>& runs,
+               std::size_t budget) {
     std::vector<Point> pts = sub.points;
     if (sub.closed) {
         pts.push_back(pts.front());
@@ -148,6 +150,9 @@ void dash_runs(const Subpath& sub, const std::vector<double>& dashes, double off
         const Point dir = (b - a) * (1.0 / length);
         double along = 0.0;
         while (length - along > left) {
+            if (budget-- == 0) {
+                return false;
+            }
             along += left;
             const Point p = a + dir * along;
             if (on) {
@@ -176,6 +181,7 @@ void dash_runs(const Subpath& sub, const std::vector<double>& dashes, double off
         first = std::move(last);
         runs.pop_back();
     }
+    return true;
 }
 
 class Pen {
@@ -384,7 +390,9 @@ std::optional<std::vector<std::vector<Point>>> svg_stroke_rings(const VectorPath
                 runs.push_back(Run{sub.points, false, {1.0, 0.0}});
             }
         } else if (dashed) {
-            dash_runs(sub, stroke.dashes, stroke.dash_offset, runs);
+            if (!dash_runs(sub, stroke.dashes, stroke.dash_offset, runs, max_points)) {
+                return std::nullopt;
+            }
         } else {
             // A closed run of two points goes there and back: its ends are
             // joined, never capped.

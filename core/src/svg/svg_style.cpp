@@ -32,6 +32,8 @@ constexpr std::array<PropertyName, style_property_count> property_names = {{
     {"mask", StyleProperty::mask},
     {"opacity", StyleProperty::opacity},
     {"overflow", StyleProperty::overflow},
+    {"stop-color", StyleProperty::stop_color},
+    {"stop-opacity", StyleProperty::stop_opacity},
     {"stroke", StyleProperty::stroke},
     {"stroke-dasharray", StyleProperty::stroke_dasharray},
     {"stroke-dashoffset", StyleProperty::stroke_dashoffset},

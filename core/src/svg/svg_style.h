@@ -44,8 +44,10 @@ enum class StyleProperty : std::uint8_t {
     // Read from style attributes and sheets only: the attribute of the same
     // name has the SVG grammar, not CSS's, and wins when it is given.
     transform,
+    stop_color,
+    stop_opacity,
 };
-inline constexpr std::size_t style_property_count = 22;
+inline constexpr std::size_t style_property_count = 24;
 
 // The property of a name ("fill-rule"), any case; nothing for the others.
 std::optional<StyleProperty> style_property(std::string_view name);

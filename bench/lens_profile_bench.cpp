@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,13 +92,16 @@ std::vector<FilledRings> word_drawing(const SvgLoadResult& loaded) {
     return drawing;
 }
 
-// The classic word's step: the drawing already read, its glass made again
-// at the new strength (the lens of every piece included).
+// The classic word's step as the SVG panel makes it: the drawing already
+// read, its pieces kept by the panel's SvgPiecesCache, the glass at the new
+// strength.
 void BM_Lens_Word150_ClassicStep(benchmark::State& state) {
-    const SvgLoadResult loaded = loaded_word();
+    const auto drawing = std::make_shared<const SvgLoadResult>(loaded_word());
+    SvgPiecesCache cache;
     SvgRecipe recipe{word_file(), 1, 1.5, 30, 100, true};
     for (auto _ : state) {
-        const GlassOutcome outcome = svg_drawing_glass(loaded, "bake_28.svg", recipe);
+        recipe.strength = recipe.strength == 40 ? 30 : recipe.strength + 1;
+        const GlassOutcome outcome = cache.glass(drawing, "bake_28.svg", recipe);
         if (outcome.glass() == nullptr) {
             state.SkipWithError(outcome.stopped()->line.c_str());
             break;
@@ -107,20 +111,21 @@ void BM_Lens_Word150_ClassicStep(benchmark::State& state) {
 }
 BENCHMARK(BM_Lens_Word150_ClassicStep)->Unit(benchmark::kMillisecond);
 
+// A thickness step as the SVG panel makes it: its SvgPiecesCache keeps the
+// drawing's field.
 void BM_Lens_Word150_OpticalStep(benchmark::State& state) {
-    const LensField field = drawing_lens_field(word_drawing(loaded_word()), 8.0);
-    LensSurface surface = step_surface;
-    surface.bezel = 8.0;
-    long long thickness = 8;
+    const auto drawing = std::make_shared<const SvgLoadResult>(loaded_word());
+    SvgPiecesCache cache;
+    SvgRecipe recipe = optical(SvgRecipe{word_file(), 1, 1.5, 0, 0, true}, 8, 8, 60);
     for (auto _ : state) {
-        surface.thickness = static_cast<double>(thickness);
-        thickness = thickness == 16 ? 8 : thickness + 1;
-        const GlassBuffer glass = field.glass(surface);
-        const Highlight light = field.highlight(surface, step_light);
-        benchmark::DoNotOptimize(glass.bytes().data());
-        benchmark::DoNotOptimize(light.alpha.data());
+        recipe.thickness = recipe.thickness == 16 ? 8 : recipe.thickness + 1;
+        const GlassOutcome outcome = cache.glass(drawing, "bake_28.svg", recipe);
+        if (outcome.glass() == nullptr) {
+            state.SkipWithError(outcome.stopped()->line.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(outcome.glass());
     }
-    state.counters["side"] = field.width();
 }
 BENCHMARK(BM_Lens_Word150_OpticalStep)->Unit(benchmark::kMillisecond);
 

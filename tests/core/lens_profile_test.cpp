@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "glass/glass_recipe.h"
 #include "glass/highlight.h"
 #include "outlines/drawing_glass.h"
+#include "recipes/svg_drawing_glass.h"
 #include "svg/svg_import.h"
 
 namespace glass {
@@ -215,6 +217,38 @@ TEST(LensProfile, ACachedFieldGivesTheOutcomeOfMakeGlass) {
         EXPECT_EQ(cached.warnings, made.warnings);
         EXPECT_EQ(cached.left_out.size(), made.left_out.size());
     }
+}
+
+// The SVG panel's cache keeps the word's distance field across steps of the
+// surface and makes it again for a new bezel, with svg_drawing_glass's bytes.
+TEST(LensProfile, TheSvgCacheKeepsTheFieldForSurfaceSteps) {
+    SvgImportOptions all;
+    all.all_paths = true;
+    const auto word = std::make_shared<const SvgLoadResult>(
+        load_svg_file(std::string(GLASS_DRAWINGS) + "/bake_28.svg", all));
+    SvgRecipe recipe;
+    recipe.file = "bake_28.svg";
+    recipe.all_paths = true;
+    recipe.scale = 1.5;
+    recipe.profile = LensProfile::squircle;
+    recipe.bezel = 8;
+    recipe.highlight = 50;
+    SvgPiecesCache cache;
+    for (const long long thickness : {8LL, 12LL, 16LL}) {
+        recipe.thickness = thickness;
+        recipe.light = 90 + thickness;
+        const GlassOutcome cached = cache.glass(word, "bake_28.svg", recipe);
+        const GlassOutcome made = svg_drawing_glass(*word, "bake_28.svg", recipe);
+        ASSERT_NE(cached.glass(), nullptr);
+        ASSERT_NE(made.glass(), nullptr);
+        EXPECT_EQ(*cached.glass(), *made.glass());
+        EXPECT_EQ(cached.highlight, made.highlight);
+    }
+    EXPECT_EQ(cache.made(), 1U);
+    recipe.bezel = 5;
+    const GlassOutcome rebuilt = cache.glass(word, "bake_28.svg", recipe);
+    EXPECT_EQ(cache.made(), 2U);
+    EXPECT_EQ(*rebuilt.glass(), *svg_drawing_glass(*word, "bake_28.svg", recipe).glass());
 }
 
 TEST(LensProfile, ClassicIgnoresTheLensFields) {

@@ -342,28 +342,30 @@ std::vector<LensStep> LensField::steps(const LensSurface& surface) const {
 }
 
 GlassBuffer LensField::glass(const LensSurface& surface) const {
-    const std::vector<LensStep> step = steps(surface);
-    // Trying the pixels first refuses a glass that does not fit before its
-    // buffer is allocated.
-    for (const Cell& c : cells_) {
-        if (c.level < step.size()) {
-            const double shift = step[c.level].shift;
-            (void)offset_byte(shift * c.ux);
-            (void)offset_byte(shift * c.uy);
-        }
-    }
+    return glass_of(steps(surface));
+}
+
+GlassBuffer LensField::glass_of(std::span<const LensStep> step) const {
     GlassBuffer buffer = GlassBuffer::zeroed(width_, height_);
     std::uint8_t* pairs = buffer.pair_data();
     for (const Cell& c : cells_) {
         if (c.level < step.size()) {
             const double shift = step[c.level].shift;
-            pairs[2 * static_cast<std::size_t>(c.cell)] =
-                static_cast<std::uint8_t>(offset_byte(shift * c.ux));
-            pairs[2 * static_cast<std::size_t>(c.cell) + 1] =
-                static_cast<std::uint8_t>(offset_byte(shift * c.uy));
+            std::uint8_t* pair = pairs + 2 * static_cast<std::size_t>(c.cell);
+            pair[0] = static_cast<std::uint8_t>(offset_byte(shift * c.ux));
+            pair[1] = static_cast<std::uint8_t>(offset_byte(shift * c.uy));
         }
     }
     return buffer;
+}
+
+LensField::Made LensField::glass_and_highlight(const LensSurface& surface, const LensLight& light) const {
+    const std::vector<LensStep> step = steps(surface);
+    Made made{glass_of(step), std::nullopt};
+    if (light.highlight > 0) {
+        made.highlight = highlight_of(step, light);
+    }
+    return made;
 }
 
 bool LensField::fits(const LensSurface& surface) const {
@@ -406,6 +408,13 @@ long long LensField::largest_fitting_thickness(const LensSurface& surface) const
 }
 
 Highlight LensField::highlight(const LensSurface& surface, const LensLight& light) const {
+    if (light.highlight <= 0) {
+        return highlight_of({}, light);
+    }
+    return highlight_of(steps(surface), light);
+}
+
+Highlight LensField::highlight_of(std::span<const LensStep> step, const LensLight& light) const {
     Highlight out;
     out.width = width_;
     out.height = height_;
@@ -413,7 +422,6 @@ Highlight LensField::highlight(const LensSurface& surface, const LensLight& ligh
     if (light.highlight <= 0) {
         return out;
     }
-    const std::vector<LensStep> step = steps(surface);
     const Point l = light_direction(light.light);
     for (const Cell& c : cells_) {
         if (c.level < step.size()) {

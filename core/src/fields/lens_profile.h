@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -102,6 +103,14 @@ public:
     // The highlight of the surface under the light.
     Highlight highlight(const LensSurface& surface, const LensLight& light) const;
 
+    // The glass and, with a highlight above 0, its highlight, from one
+    // evaluation of the surface per distance. Throws as glass().
+    struct Made {
+        GlassBuffer glass;
+        std::optional<Highlight> highlight;
+    };
+    Made glass_and_highlight(const LensSurface& surface, const LensLight& light) const;
+
     struct Cell {
         std::uint32_t cell;
         std::uint32_t level;
@@ -114,6 +123,8 @@ public:
 private:
     // The steps of the distinct distances below the bezel, in order.
     std::vector<LensStep> steps(const LensSurface& surface) const;
+    GlassBuffer glass_of(std::span<const LensStep> step) const;
+    Highlight highlight_of(std::span<const LensStep> step, const LensLight& light) const;
 
     int width_ = 0;
     int height_ = 0;

@@ -97,8 +97,9 @@ template <class Recipe>
 void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe& r,
                     const std::string& which) {
     const LensSurface surface = surface_of(r);
+    LensField::Made made;
     try {
-        outcome.result = field.glass(surface);
+        made = field.glass_and_highlight(surface, LensLight{r.highlight, static_cast<double>(r.light)});
     } catch (const RangeError& e) {
         const long long fit = field.largest_fitting_thickness(surface);
         outcome.fitting_thickness = fit;
@@ -111,8 +112,10 @@ void finish_optical(GlassOutcome& outcome, const LensField& field, const Recipe&
             .line = line, .field = "thickness", .reason = StopReason::out_of_range, .offset = e.offset()};
         return;
     }
-    if (r.highlight > 0) {
-        outcome.highlight = field.highlight(surface, LensLight{r.highlight, static_cast<double>(r.light)});
+    outcome.result = std::move(made.glass);
+    // Emplaced rather than moved whole, as the panels keep theirs.
+    if (made.highlight) {
+        outcome.highlight.emplace(std::move(*made.highlight));
     }
 }
 
@@ -256,7 +259,8 @@ SvgDrawing chosen_drawing(const SvgLoadResult& d, std::string_view name, const S
             std::ranges::find(element.details().layers, recipe.layer) == element.details().layers.end()) {
             return false;
         }
-        return (recipe.fill.empty() || svg_fill_is(element.details().fill_text, recipe.fill)) && shows(element);
+        return (recipe.fill.empty() || svg_fill_is(element.details().fill_text, recipe.fill)) &&
+               shows(element);
     };
     for (std::size_t i = 0; i < d.paths.size() && !out.stop; ++i) {
         if (taken(d.elements[i], i + 1)) {
@@ -513,28 +517,36 @@ std::string described_fields(const Recipe& recipe) {
 // What SvgPiecesCache keeps: the part of svg_drawing_glass that the strength
 // and area do not change, the chosen elements at the recipe's scale, or why
 // they make no glass, and for the classic lens their unions, pieces and
-// fields.
+// fields, for an optical one its distance field.
 struct SvgDrawingPieces {
     std::string which;
     std::optional<Stopped> stop;
-    // The outlines, for an optical lens; a classic lens keeps only `reach`.
-    std::vector<FilledRings> filled;
     // What drawing_reach refused.
     std::optional<std::string> refused;
     DrawingReach reach;
+    // For an optical lens: the distance field of the outlines within the
+    // bezel, or what refused it.
+    std::optional<LensField> lens;
+    std::optional<std::string> lens_refused;
 };
 
 namespace {
 
 SvgDrawingPieces svg_drawing_pieces(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
     SvgDrawing drawing = svg_drawing_at(d, name, recipe, recipe.scale);
-    SvgDrawingPieces pieces{std::move(drawing.which), std::move(drawing.stop), {}, std::nullopt, {}};
+    SvgDrawingPieces pieces{
+        std::move(drawing.which), std::move(drawing.stop), std::nullopt, {}, std::nullopt, std::nullopt};
     if (pieces.stop) {
         return pieces;
     }
     if (recipe.profile != LensProfile::classic) {
-        // The optical lens makes its field from the outlines themselves.
-        pieces.filled = std::move(drawing.filled);
+        // The optical lens makes its field from the outlines themselves; a
+        // surface step reuses it.
+        try {
+            pieces.lens = drawing_lens_field(drawing.filled, static_cast<double>(recipe.bezel));
+        } catch (const GlassError& e) {
+            pieces.lens_refused = e.what();
+        }
         return pieces;
     }
     try {
@@ -585,7 +597,10 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
     }
     if (recipe.profile != LensProfile::classic) {
         try {
-            const LensField field = drawing_lens_field(drawing.filled, static_cast<double>(recipe.bezel));
+            if (drawing.lens_refused) {
+                throw GlassError(*drawing.lens_refused);
+            }
+            const LensField& field = *drawing.lens;
             if (field.width() == 0 || field.height() == 0) {
                 outcome.result = GlassBuffer::zeroed(0, 0);
                 outcome.warnings.push_back(no_area_warning(drawing.which));
@@ -653,6 +668,15 @@ GlassOutcome SvgPiecesCache::glass(const std::shared_ptr<const SvgLoadResult>& d
         key.strength = 0;
         key.area = 0;
         key.path = recipe.all_paths ? 0 : recipe.path;
+        // Nor do an optical lens's surface values: its field depends on its
+        // outlines and its bezel alone.
+        if (key.profile != LensProfile::classic) {
+            key.profile = LensProfile::circle;
+        }
+        key.thickness = 0;
+        key.index = 1.5;
+        key.highlight = 0;
+        key.light = 0;
         if (!(pieces_ && drawing_.lock() == drawing && name_ == name && made_for_ == key)) {
             // The old pieces go before the new are made.
             pieces_.reset();

@@ -34,7 +34,9 @@ public:
     // svg_drawing_glass(*drawing, name, recipe), byte for byte, with the
     // pieces made again only when the drawing (the object itself), the name
     // or a field of the recipe other than its strength and area (the element
-    // choice, the scale) differ from the last call's.
+    // choice, the scale) differ from the last call's; an optical lens's
+    // distance field too, which its thickness, index, highlight and light
+    // do not change.
     GlassOutcome glass(const std::shared_ptr<const SvgLoadResult>& drawing, std::string_view name,
                        const SvgRecipe& recipe);
 

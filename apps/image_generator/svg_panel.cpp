@@ -175,8 +175,8 @@ std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
                        scale_factor().value_or(chosen_scale_),
                        static_cast<int>(svg_params.distortion.whole()),
                        static_cast<int>(svg_params.region.whole()),
-                       all_paths_,
-                       svg_strokes.get()};
+                       all_paths_};
+    r.strokes = svg_strokes.get();
     if (!lens.problem()) {
         lens.apply(r);
     }

@@ -153,7 +153,11 @@ void optical_outline_glass(const OutlineRecipe& recipe, GlassOutcome& outcome) {
 }
 
 std::string quoted_text(std::string_view text) {
-    return "'" + excerpt(text) + "'";
+    // Appended, not joined with +: GCC 12 takes that join for overlapping copies.
+    std::string quoted(1, '\'');
+    quoted += excerpt(text);
+    quoted += '\'';
+    return quoted;
 }
 
 // The rings of a clip region at `scale`.

@@ -768,7 +768,8 @@ private:
         }
         if (const pugi::xml_node target = find(paint.id); target && is_paint_server(local_name(target))) {
             if (local_name(target) == "pattern") {
-                return {FillPaint::Kind::color, 1.0};
+                return pattern_shows(target) ? FillPaint{FillPaint::Kind::color, 1.0}
+                                             : FillPaint{FillPaint::Kind::none, 0.0};
             }
             // A gradient of no stop, or of stops that all fade to nothing,
             // shows nothing.
@@ -833,6 +834,51 @@ private:
         auto region = std::make_shared<SvgClip>();
         make_region(*region, mask, content_box_units ? compose(map, box_map) : map, nullptr);
         element.clips.push_back(std::move(region));
+    }
+
+    // Whether a pattern's tiles can show anything: a tile of no size, or one
+    // with nothing in it (its own content or, without any, that of the
+    // pattern its href names), shows nothing.
+    bool pattern_shows(pugi::xml_node pattern) const {
+        std::optional<std::string> ignored;
+        for (const char* side : {"width", "height"}) {
+            pugi::xml_node at = pattern;
+            for (int depth = 0; at && depth < 16; ++depth) {
+                if (const pugi::xml_attribute a = at.attribute(side)) {
+                    const auto length = parse_length(a.value(), 1.0, ignored);
+                    if (length && !(*length > 0.0)) {
+                        return false;
+                    }
+                    break;
+                }
+                at = href_target(at, "pattern");
+            }
+            if (!at || !at.attribute(side)) {
+                return false;
+            }
+        }
+        for (int depth = 0; pattern && depth < 16; ++depth) {
+            for (const pugi::xml_node& child : pattern.children()) {
+                const std::string_view name = local_name(child);
+                if (child.type() == pugi::node_element && name != "title" && name != "desc" &&
+                    name != "metadata") {
+                    return true;
+                }
+            }
+            pattern = href_target(pattern, "pattern");
+        }
+        return false;
+    }
+
+    // The element of `kind` an element's href names, or none.
+    pugi::xml_node href_target(const pugi::xml_node& node, std::string_view kind) const {
+        pugi::xml_attribute href = node.attribute("href");
+        if (!href) {
+            href = node.attribute("xlink:href");
+        }
+        const std::string_view link = svg_detail::trim_css(href.value());
+        const pugi::xml_node target = link.starts_with('#') ? find(link.substr(1)) : pugi::xml_node{};
+        return local_name(target) == kind ? target : pugi::xml_node{};
     }
 
     // A gradient's attribute, its own or that of the gradients it names by

@@ -431,29 +431,21 @@ struct Style {
     LineJoin line_join = LineJoin::miter;
     double miter_limit = 4.0;
 
-    double fill_alpha() const {
-        switch (fill.kind) {
+    // The alpha of a paint, the current colour's where it takes that.
+    double alpha_of(const FillPaint& paint) const {
+        switch (paint.kind) {
             case FillPaint::Kind::none:
                 return 0.0;
             case FillPaint::Kind::color:
-                return fill.alpha;
+                return paint.alpha;
             case FillPaint::Kind::current:
                 return color_alpha;
         }
         return 0.0;
     }
+    double fill_alpha() const { return alpha_of(fill); }
     bool filled() const { return displayed && visible && fill_alpha() * fill_opacity * opacity > 0.0; }
-    double stroke_alpha() const {
-        switch (stroke.kind) {
-            case FillPaint::Kind::none:
-                return 0.0;
-            case FillPaint::Kind::color:
-                return stroke.alpha;
-            case FillPaint::Kind::current:
-                return color_alpha;
-        }
-        return 0.0;
-    }
+    double stroke_alpha() const { return alpha_of(stroke); }
     bool stroke_shows() const {
         return displayed && visible && stroke_alpha() * stroke_opacity * opacity > 0.0;
     }

@@ -450,6 +450,15 @@ GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, co
         outcome.result = std::move(stop);
         return std::move(outcome);
     };
+    if (d.page && (d.page->x == 0.0 || d.page->y == 0.0)) {
+        return finish(Stopped{quoted_text(name) +
+                                  " has a page of no size (a width or height of 0), so a viewer "
+                                  "shows nothing of it and it makes no glass",
+                              std::nullopt,
+                              {},
+                              StopReason::input,
+                              std::nullopt});
+    }
     if (d.paths.empty() && (!takes_many(recipe) || d.instance_paths.empty())) {
         return finish(Stopped{
             svg_no_path_message(quoted_text(name)), std::nullopt, {}, StopReason::input, std::nullopt});

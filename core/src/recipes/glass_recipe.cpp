@@ -568,6 +568,15 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
         outcome.result = std::move(stop);
         return std::move(outcome);
     };
+    if (d.page && (d.page->x == 0.0 || d.page->y == 0.0)) {
+        return finish(Stopped{quoted_text(name) +
+                                  " has a page of no size (a width or height of 0), so a viewer "
+                                  "shows nothing of it and it makes no glass",
+                              std::nullopt,
+                              {},
+                              StopReason::input,
+                              std::nullopt});
+    }
     if (d.paths.empty() && (!takes_many(recipe) || d.instance_paths.empty())) {
         return finish(Stopped{.line = svg_no_path_message(quoted_text(name))});
     }

@@ -664,10 +664,11 @@ void SvgPanel::confirm_svg_settings() {
         refusal = e.what();
     }
     if (refusal) {
-        console::line("Error confirming SVG settings: " + *refusal);
+        const std::string said = console::spoken(*refusal);
+        console::line("Error confirming SVG settings: " + said);
         context_.dialogs.show_error(
             context_.root, QStringLiteral("Error"),
-            QStringLiteral("Failed to confirm SVG settings: ") + QString::fromStdString(*refusal));
+            QStringLiteral("Failed to confirm SVG settings: ") + QString::fromStdString(said));
     }
 }
 
@@ -800,10 +801,11 @@ void SvgPanel::show_svg_paths() {
         layout->addLayout(buttons);
         window->show();
     } catch (const std::exception& e) {
-        console::line(std::string("Error showing SVG paths: ") + e.what());
+        const std::string said = console::spoken(e.what());
+        console::line("Error showing SVG paths: " + said);
         context_.dialogs.show_error(
             context_.root, QStringLiteral("Error"),
-            QStringLiteral("Failed to show SVG paths: ") + QString::fromUtf8(e.what()));
+            QStringLiteral("Failed to show SVG paths: ") + QString::fromStdString(said));
     }
 }
 

@@ -742,20 +742,6 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
     return std::nullopt;
 }
 
-std::string SvgPanel::which_path() const {
-    if (all_paths_) {
-        return "whole drawing";
-    }
-    if (chosen_path_ == 0) {
-        return "first path";
-    }
-    std::string text = "path " + std::to_string(chosen_path_ + 1);
-    if (chosen_path_ < source_->elements.size()) {
-        text += " " + glass::svg_element_label(source_->elements[chosen_path_]);
-    }
-    return text;
-}
-
 void SvgPanel::show_svg_paths() {
     if (!parsed_svg || parsed_svg->paths.empty()) {
         context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),

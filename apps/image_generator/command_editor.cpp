@@ -155,10 +155,6 @@ void CommandEditor::unmark() {
     }
 }
 
-QString CommandEditor::mark_of(std::size_t index) const {
-    return index < marks_.size() ? marks_[index] : QString();
-}
-
 const std::vector<QString>& CommandEditor::example_lines() {
     static const std::vector<QString> lines{QStringLiteral("move(100, 100)"),
                                             QStringLiteral("lineto(200, 200)"),

@@ -69,8 +69,6 @@ public:
     // lines change or unmark() is called.
     void mark(std::size_t index, const QString& reason);
     void unmark();
-    // The reason a line is marked with; empty when it is not.
-    QString mark_of(std::size_t index) const;
 
     // The Stroke field's text; kept while the panel is away.
     glass::ui::TextValue stroke_text{"30"};

@@ -86,7 +86,6 @@ public:
     // fits the preview area; kept up as the window is resized until another
     // zoom is chosen.
     void fit_to_window();
-    bool fitting_window() const { return fit_window_; }
 
     // Moves the glass by (dx, dy) picture pixels, clamped as a drag is; an
     // arrow key on the preview. Nothing without a glass to move.

@@ -664,10 +664,11 @@ void SvgPanel::confirm_svg_settings() {
         refusal = e.what();
     }
     if (refusal) {
-        console::line("Error confirming SVG settings: " + *refusal);
+        const std::string said = console::spoken(*refusal);
+        console::line("Error confirming SVG settings: " + said);
         context_.dialogs.show_error(
             context_.root, QStringLiteral("Error"),
-            QStringLiteral("Failed to confirm SVG settings: ") + QString::fromStdString(*refusal));
+            QStringLiteral("Failed to confirm SVG settings: ") + QString::fromStdString(said));
     }
 }
 
@@ -741,20 +742,6 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
     return std::nullopt;
 }
 
-std::string SvgPanel::which_path() const {
-    if (all_paths_) {
-        return "whole drawing";
-    }
-    if (chosen_path_ == 0) {
-        return "first path";
-    }
-    std::string text = "path " + std::to_string(chosen_path_ + 1);
-    if (chosen_path_ < source_->elements.size()) {
-        text += " " + glass::svg_element_label(source_->elements[chosen_path_]);
-    }
-    return text;
-}
-
 void SvgPanel::show_svg_paths() {
     if (!parsed_svg || parsed_svg->paths.empty()) {
         context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),
@@ -800,10 +787,11 @@ void SvgPanel::show_svg_paths() {
         layout->addLayout(buttons);
         window->show();
     } catch (const std::exception& e) {
-        console::line(std::string("Error showing SVG paths: ") + e.what());
+        const std::string said = console::spoken(e.what());
+        console::line("Error showing SVG paths: " + said);
         context_.dialogs.show_error(
             context_.root, QStringLiteral("Error"),
-            QStringLiteral("Failed to show SVG paths: ") + QString::fromUtf8(e.what()));
+            QStringLiteral("Failed to show SVG paths: ") + QString::fromStdString(said));
     }
 }
 

@@ -184,8 +184,6 @@ private:
     // not a number above 0.
     bool refresh_commands();
     std::optional<double> scale_factor() const;
-    // "first path", or "path 3 <rect id=\"frame\">".
-    std::string which_path() const;
 
     // Follows `file` on disk, and its folder, so that a file deleted and
     // written again is read again.

@@ -394,6 +394,16 @@ TEST_F(Glassgen, ElementsChosenByListIdLayerOrFill) {
     }
 }
 
+// A page of no size shows nothing, and says so.
+TEST_F(Glassgen, APageOfNoSizeMakesNoGlass) {
+    std::ofstream(path("zero.svg"))
+        << R"svg(<svg width="0" height="0"><rect width="50" height="50"/></svg>)svg";
+    EXPECT_EQ(run("svg zero.svg --path all -o x.bin"), 1);
+    EXPECT_NE(read_text(path("stderr.txt")).find("has a page of no size"), std::string::npos)
+        << read_text(path("stderr.txt"));
+    EXPECT_FALSE(fs::exists(path("x.bin")));
+}
+
 // What a viewer does not fill makes no glass, and what the tool cannot draw
 // is named without --verbose.
 TEST_F(Glassgen, WhatMakesNoGlassIsSaid) {

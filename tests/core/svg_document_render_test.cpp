@@ -91,6 +91,19 @@ const DrawnFile drawn_files[] = {
   <g><g><path id="q" d="M50 45 h40 v5 h-40 z"/></g></g>
   <path id="hidden1" d="M0 0 h100 v100 h-100 z"/>
 </svg>)svg"},
+    {"patterns_of_empty_tiles_or_no_size_show_nothing",
+     R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100">
+  <pattern id="empty" width="10" height="10" patternUnits="userSpaceOnUse"><title>none</title></pattern>
+  <pattern id="zero" width="0" height="10"><rect width="10" height="10"/></pattern>
+  <pattern id="nosize"><rect width="10" height="10"/></pattern>
+  <pattern id="full" width="10" height="10" patternUnits="userSpaceOnUse"><rect width="10" height="10"/></pattern>
+  <pattern id="ref" xlink:href="#full"/>
+  <rect x="5" y="5" width="40" height="40" fill="url(#empty)"/>
+  <rect x="55" y="5" width="40" height="40" fill="url(#zero)"/>
+  <rect x="5" y="55" width="40" height="40" fill="url(#nosize)"/>
+  <rect x="50" y="50" width="20" height="20" fill="url(#full)"/>
+  <rect x="70" y="70" width="30" height="30" fill="url(#ref)"/>
+</svg>)svg"},
     {"switch_draws_its_first_child_whose_conditions_hold",
      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
   <switch><rect requiredExtensions="http://example.com/ext" width="100" height="100"/>

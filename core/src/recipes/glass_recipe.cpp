@@ -157,7 +157,11 @@ std::optional<LensField> optical_outline_field(const OutlineRecipe& recipe, Glas
 }
 
 std::string quoted_text(std::string_view text) {
-    return "'" + excerpt(text) + "'";
+    // Appended, not joined with +: GCC 12 takes that join for overlapping copies.
+    std::string quoted(1, '\'');
+    quoted += excerpt(text);
+    quoted += '\'';
+    return quoted;
 }
 
 // The rings of a clip region at `scale`.
@@ -577,6 +581,15 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
         outcome.result = std::move(stop);
         return std::move(outcome);
     };
+    if (d.page && (d.page->x == 0.0 || d.page->y == 0.0)) {
+        return finish(Stopped{quoted_text(name) +
+                                  " has a page of no size (a width or height of 0), so a viewer "
+                                  "shows nothing of it and it makes no glass",
+                              std::nullopt,
+                              {},
+                              StopReason::input,
+                              std::nullopt});
+    }
     if (d.paths.empty() && (!takes_many(recipe) || d.instance_paths.empty())) {
         return finish(Stopped{.line = svg_no_path_message(quoted_text(name))});
     }

@@ -431,29 +431,21 @@ struct Style {
     LineJoin line_join = LineJoin::miter;
     double miter_limit = 4.0;
 
-    double fill_alpha() const {
-        switch (fill.kind) {
+    // The alpha of a paint, the current colour's where it takes that.
+    double alpha_of(const FillPaint& paint) const {
+        switch (paint.kind) {
             case FillPaint::Kind::none:
                 return 0.0;
             case FillPaint::Kind::color:
-                return fill.alpha;
+                return paint.alpha;
             case FillPaint::Kind::current:
                 return color_alpha;
         }
         return 0.0;
     }
+    double fill_alpha() const { return alpha_of(fill); }
     bool filled() const { return displayed && visible && fill_alpha() * fill_opacity * opacity > 0.0; }
-    double stroke_alpha() const {
-        switch (stroke.kind) {
-            case FillPaint::Kind::none:
-                return 0.0;
-            case FillPaint::Kind::color:
-                return stroke.alpha;
-            case FillPaint::Kind::current:
-                return color_alpha;
-        }
-        return 0.0;
-    }
+    double stroke_alpha() const { return alpha_of(stroke); }
     bool stroke_shows() const {
         return displayed && visible && stroke_alpha() * stroke_opacity * opacity > 0.0;
     }
@@ -787,7 +779,8 @@ private:
         }
         if (const pugi::xml_node target = find(paint.id); target && is_paint_server(local_name(target))) {
             if (local_name(target) == "pattern") {
-                return {FillPaint::Kind::color, 1.0};
+                return pattern_shows(target) ? FillPaint{FillPaint::Kind::color, 1.0}
+                                             : FillPaint{FillPaint::Kind::none, 0.0};
             }
             // A gradient of no stop, or of stops that all fade to nothing,
             // shows nothing.
@@ -852,6 +845,51 @@ private:
         auto region = std::make_shared<SvgClip>();
         make_region(*region, mask, content_box_units ? compose(map, box_map) : map, nullptr);
         element.clips.push_back(std::move(region));
+    }
+
+    // Whether a pattern's tiles can show anything: a tile of no size, or one
+    // with nothing in it (its own content or, without any, that of the
+    // pattern its href names), shows nothing.
+    bool pattern_shows(pugi::xml_node pattern) const {
+        std::optional<std::string> ignored;
+        for (const char* side : {"width", "height"}) {
+            pugi::xml_node at = pattern;
+            for (int depth = 0; at && depth < 16; ++depth) {
+                if (const pugi::xml_attribute a = at.attribute(side)) {
+                    const auto length = parse_length(a.value(), 1.0, ignored);
+                    if (length && !(*length > 0.0)) {
+                        return false;
+                    }
+                    break;
+                }
+                at = href_target(at, "pattern");
+            }
+            if (!at || !at.attribute(side)) {
+                return false;
+            }
+        }
+        for (int depth = 0; pattern && depth < 16; ++depth) {
+            for (const pugi::xml_node& child : pattern.children()) {
+                const std::string_view name = local_name(child);
+                if (child.type() == pugi::node_element && name != "title" && name != "desc" &&
+                    name != "metadata") {
+                    return true;
+                }
+            }
+            pattern = href_target(pattern, "pattern");
+        }
+        return false;
+    }
+
+    // The element of `kind` an element's href names, or none.
+    pugi::xml_node href_target(const pugi::xml_node& node, std::string_view kind) const {
+        pugi::xml_attribute href = node.attribute("href");
+        if (!href) {
+            href = node.attribute("xlink:href");
+        }
+        const std::string_view link = svg_detail::trim_css(href.value());
+        const pugi::xml_node target = link.starts_with('#') ? find(link.substr(1)) : pugi::xml_node{};
+        return local_name(target) == kind ? target : pugi::xml_node{};
     }
 
     // A gradient's attribute, its own or that of the gradients it names by

@@ -14,6 +14,7 @@
 #include "glass/glass_export.h"
 #include "glass/glass_output.h"
 #include "support/user_text.h"
+#include "support/utf8.h"
 
 namespace {
 

@@ -403,6 +403,11 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     fill_element_choice();
     QObject::connect(svg_path_combo, &QComboBox::activated, svg_path_combo, [this](int index) {
         glass::ui::run_guarded("Error in Path", [this, index] {
+            // A path chosen here is the glass: the ticks and the layer, which
+            // would take its place, go.
+            elements_.clear();
+            layer_.clear();
+            fill_element_choice();
             if (index == 0) {
                 choose_all_paths();
             } else if (index > 0) {

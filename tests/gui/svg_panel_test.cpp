@@ -808,6 +808,15 @@ void SvgPanelTest::ticked_elements_and_a_layer_are_the_glass_together() {
     QCOMPARE(panel().chosen_elements(), std::string("1-3"));
     QCOMPARE(list->item(3)->checkState(), Qt::Unchecked);
 
+    // A path chosen in "Path:" is the glass again, without the ticks.
+    auto* combo = w_->widget<QComboBox>("svg_path_combo");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QVERIFY(panel().chosen_elements().empty());
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass),
+             w_->glassgen({"svg", "sign.svg", "--path", "2", "--no-crop", "--strength", "30"}, "path.bin"));
+
     // The recipe brings the choice back.
     load("shape.svg");
     w_->dialogs.queue_file(w_->path("symbol.json"));

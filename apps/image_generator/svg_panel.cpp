@@ -11,6 +11,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -34,6 +38,7 @@
 #include "preview.h"
 #include "recipes/svg_drawing_glass.h"
 #include "support/text_number.h"
+#include "svg/svg_choice.h"
 #include "svg/svg_import.h"
 #include "widgets.h"
 
@@ -91,6 +96,8 @@ SvgPanel::State SvgPanel::_state() const {
             all_paths_,
             svg_scale.get(),
             svg_strokes.get(),
+            elements_,
+            layer_,
             svg_params.distortion.get(),
             svg_params.region.get()};
 }
@@ -131,12 +138,15 @@ void SvgPanel::_restore(const State& state) {
     source_ = state.source ? state.source : std::make_shared<const LoadedSvg>();
     chosen_path_ = state.chosen_path < source_->paths.size() ? state.chosen_path : 0;
     all_paths_ = state.all_paths;
+    elements_ = state.elements;
+    layer_ = state.layer;
     drawing_told_ = false;
     commands.clear();
     if (!same_file && !loaded_file_.empty()) {
         _follow(loaded_file_);
     }
     fill_path_combo();
+    fill_element_choice();
     recorded_ = _state();
     if (!svg_file_entry) {
         return;  // Previewed the next time the panel opens.
@@ -177,6 +187,8 @@ std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
                        static_cast<int>(svg_params.region.whole()),
                        all_paths_};
     r.strokes = svg_strokes.get();
+    r.elements = elements_;
+    r.layer = layer_;
     if (!lens.problem()) {
         lens.apply(r);
     }
@@ -184,6 +196,40 @@ std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
 }
 
 namespace {
+
+// A small picture of an element: its outline filled by its rule, fitted into
+// `side` pixels; none for an outline of more points than a list should draw.
+QIcon element_icon(const glass::VectorPath& path, const glass::SvgElement& element, int side) {
+    if (path.count_points() > 20000) {
+        return {};
+    }
+    QPainterPath outline;
+    outline.setFillRule(element.fill_rule == glass::FillRule::evenodd ? Qt::OddEvenFill : Qt::WindingFill);
+    for (const std::vector<glass::Point>& ring : path.get_rings()) {
+        QPolygonF polygon;
+        for (const glass::Point& p : ring) {
+            polygon << QPointF(p.x, p.y);
+        }
+        outline.addPolygon(polygon);
+        outline.closeSubpath();
+    }
+    const QRectF box = outline.boundingRect();
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    if (box.isEmpty() || !std::isfinite(box.width()) || !std::isfinite(box.height())) {
+        return QIcon(picture);
+    }
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double fit = (side - 2) / std::max(box.width(), box.height());
+    painter.translate(side / 2.0, side / 2.0);
+    painter.scale(fit, fit);
+    painter.translate(-box.center());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    painter.drawPath(outline);
+    return QIcon(picture);
+}
 
 // "1 <text>, 2 <image>": what a viewer draws and the glass leaves out.
 std::string left_out_text(const glass::SvgLoadResult& loaded) {
@@ -241,6 +287,9 @@ void SvgPanel::fill(const glass::GlassRecipe& recipe) {
         recorded_ = _state();
         return;  // The load failed or found no path, and said so.
     }
+    elements_ = r.elements;
+    layer_ = r.layer;
+    fill_element_choice();
     if (r.all_paths) {
         choose_all_paths();
     } else if (r.path >= 1 && static_cast<std::size_t>(r.path - 1) < source_->paths.size()) {
@@ -305,9 +354,60 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     choice_layout->addWidget(new QLabel(QStringLiteral("%"), choice_row));
     choice_layout->addStretch(1);
     grid->addWidget(choice_row, 1, 0);
+
+    auto* several_row = new QWidget(panel);
+    auto* several_layout = new QHBoxLayout(several_row);
+    several_layout->setContentsMargins(0, 5, 0, 0);
+    several_layout->addWidget(new QLabel(QStringLiteral("Elements:"), several_row), 0, Qt::AlignTop);
+    svg_elements_list = new QListWidget(several_row);
+    svg_elements_list->setObjectName(QStringLiteral("svg_elements_list"));
+    svg_elements_list->setToolTip(
+        QStringLiteral("Tick several elements to make one glass of them together, in place of Path"));
+    svg_elements_list->setFixedSize(320, 90);
+    svg_elements_list->setIconSize(QSize(20, 20));
+    several_layout->addWidget(svg_elements_list);
+    several_layout->addSpacing(10);
+    several_layout->addWidget(new QLabel(QStringLiteral("Layer:"), several_row), 0, Qt::AlignTop);
+    svg_layer_combo = new QComboBox(several_row);
+    svg_layer_combo->setObjectName(QStringLiteral("svg_layer_combo"));
+    svg_layer_combo->setMinimumContentsLength(14);
+    several_layout->addWidget(svg_layer_combo, 0, Qt::AlignTop);
+    several_layout->addStretch(1);
+    grid->addWidget(several_row, 2, 0);
+    QObject::connect(svg_elements_list, &QListWidget::itemChanged, svg_elements_list, [this] {
+        glass::ui::run_guarded("Error in Elements", [this] {
+            // The ticked numbers, runs of them as ranges: "2,5-7".
+            std::string text;
+            for (int row = 0; row < svg_elements_list->count(); ++row) {
+                if (svg_elements_list->item(row)->checkState() != Qt::Checked) {
+                    continue;
+                }
+                int last = row;
+                while (last + 1 < svg_elements_list->count() &&
+                       svg_elements_list->item(last + 1)->checkState() == Qt::Checked) {
+                    ++last;
+                }
+                text += (text.empty() ? "" : ",") + std::to_string(row + 1) +
+                        (last > row ? "-" + std::to_string(last + 1) : std::string());
+                row = last;
+            }
+            choose_elements(text);
+        });
+    });
+    QObject::connect(svg_layer_combo, &QComboBox::activated, svg_layer_combo, [this](int index) {
+        glass::ui::run_guarded("Error in Layer", [this, index] {
+            choose_layer(index <= 0 ? std::string() : svg_layer_combo->itemText(index).toStdString());
+        });
+    });
     fill_path_combo();
+    fill_element_choice();
     QObject::connect(svg_path_combo, &QComboBox::activated, svg_path_combo, [this](int index) {
         glass::ui::run_guarded("Error in Path", [this, index] {
+            // A path chosen here is the glass: the ticks and the layer, which
+            // would take its place, go.
+            elements_.clear();
+            layer_.clear();
+            fill_element_choice();
             if (index == 0) {
                 choose_all_paths();
             } else if (index > 0) {
@@ -349,7 +449,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     action_layout->addWidget(fit);
     action_layout->addStretch(1);
     effect_grid->addWidget(actions, 2, 0, 1, 5);
-    grid->addWidget(effects, 2, 0);
+    grid->addWidget(effects, 3, 0);
     lens.show(panel, 3);
     panel->show();
 }
@@ -377,6 +477,70 @@ void SvgPanel::fill_path_combo() {
     }
     svg_path_combo->setCurrentIndex(all_paths_ ? 0 : static_cast<int>(chosen_path_) + 1);
     svg_path_combo->setEnabled(!source_->elements.empty());
+}
+
+void SvgPanel::fill_element_choice() {
+    if (svg_elements_list) {
+        const QSignalBlocker quiet(svg_elements_list);
+        svg_elements_list->clear();
+        const std::optional<glass::SvgChoiceList> ticked = glass::parse_svg_choice_list(elements_);
+        const std::size_t shown = std::min(source_->elements.size(), glass::svg_report_limit);
+        for (std::size_t i = 0; i < shown; ++i) {
+            auto* item = new QListWidgetItem(QString::number(i + 1) + QStringLiteral(": ") +
+                                                 q(glass::svg_element_label(source_->elements[i])),
+                                             svg_elements_list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            if (i < source_->paths.size()) {
+                item->setIcon(element_icon(source_->paths[i], source_->elements[i], 20));
+            }
+            const auto number = static_cast<long long>(i) + 1;
+            const bool on = ticked && std::ranges::any_of(ticked->ranges,
+                                                          [number](const std::pair<long long, long long>& r) {
+                                                              return r.first <= number && number <= r.second;
+                                                          });
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        }
+        svg_elements_list->setEnabled(!source_->elements.empty());
+    }
+    if (svg_layer_combo) {
+        const QSignalBlocker quiet(svg_layer_combo);
+        svg_layer_combo->clear();
+        svg_layer_combo->addItem(QStringLiteral("Any layer"));
+        std::vector<std::string> layers;
+        for (const glass::SvgElement& element : source_->elements) {
+            for (const std::string& layer : element.details().layers) {
+                if (std::ranges::find(layers, layer) == layers.end()) {
+                    layers.push_back(layer);
+                }
+            }
+        }
+        for (const std::string& layer : layers) {
+            svg_layer_combo->addItem(QString::fromStdString(layer));
+        }
+        const int at = svg_layer_combo->findText(QString::fromStdString(layer_));
+        svg_layer_combo->setCurrentIndex(layer_.empty() || at < 0 ? 0 : at);
+        svg_layer_combo->setEnabled(!layers.empty());
+    }
+}
+
+void SvgPanel::choose_elements(const std::string& elements) {
+    elements_ = elements;
+    drawing_told_ = false;
+    fill_element_choice();
+    if (svg_file_entry && _named_file_loaded()) {
+        update_load_svg_image();
+    }
+    _record("Elements");
+}
+
+void SvgPanel::choose_layer(const std::string& layer) {
+    layer_ = layer;
+    drawing_told_ = false;
+    fill_element_choice();
+    if (svg_file_entry && _named_file_loaded()) {
+        update_load_svg_image();
+    }
+    _record("Layer");
 }
 
 std::optional<double> SvgPanel::scale_factor() const {
@@ -500,6 +664,8 @@ bool SvgPanel::load_svg_from_file(const std::string& file) {
     source_ = std::make_shared<const LoadedSvg>();
     chosen_path_ = 0;
     all_paths_ = false;
+    elements_.clear();
+    layer_.clear();
     drawing_told_ = false;
     commands.clear();
     loaded_file_ = file;
@@ -513,6 +679,7 @@ bool SvgPanel::load_svg_from_file(const std::string& file) {
     } catch (const std::exception& e) {
         parsed_svg = source_;
         fill_path_combo();
+        fill_element_choice();
         console::line(glass::svg_load_error_line(e.what()));
         context_.feedback.note(QString::fromStdString(glass::svg_load_error_message(e.what())));
         context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
@@ -525,11 +692,13 @@ bool SvgPanel::load_svg_from_file(const std::string& file) {
     parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
     if (parsed_svg->paths.empty()) {
         fill_path_combo();
+        fill_element_choice();
         context_.feedback.note(nothing_to_draw(file, *parsed_svg));
         return false;
     }
     source_ = parsed_svg;
     fill_path_combo();
+    fill_element_choice();
     // The lines are made at the next preview, which reads the Scale field;
     // a large file loads without making them twice.
     if (!source_->left_out.empty()) {
@@ -623,6 +792,7 @@ void SvgPanel::reload_changed_file() {
     drawing_told_ = false;
     commands.clear();
     fill_path_combo();
+    fill_element_choice();
     // Not a step of Undo: the file is what it is on disk now.
     recorded_.parsed = parsed_svg;
     recorded_.source = source_;

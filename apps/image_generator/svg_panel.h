@@ -21,6 +21,7 @@
 class QComboBox;
 class QFileSystemWatcher;
 class QLineEdit;
+class QListWidget;
 class QSlider;
 class QTimer;
 
@@ -62,6 +63,11 @@ public:
     glass::ui::FlagValue svg_strokes{false};
     QPointer<QLineEdit> svg_file_entry;
     QPointer<QComboBox> svg_path_combo;
+    // "Elements:", every element of the drawing to tick (its number, element
+    // and id), and "Layer:", the Inkscape layers: what is ticked, in the layer
+    // chosen, is the glass together, in place of the one path of "Path:".
+    QPointer<QListWidget> svg_elements_list;
+    QPointer<QComboBox> svg_layer_combo;
     // Every drawable of a load, with its element, its fill and its clips.
     using LoadedSvg = glass::SvgLoadResult;
     // The last load that read its file; nothing before the first.
@@ -120,6 +126,12 @@ public:
     void choose_all_paths();
     std::size_t chosen_svg_path() const { return chosen_path_; }
     bool all_paths_chosen() const { return all_paths_; }
+    // The elements ticked, as a recipe names them ("2,5-7"), and the layer
+    // chosen; empty for none. Each previews at once and is a step of Undo.
+    void choose_elements(const std::string& elements);
+    void choose_layer(const std::string& layer);
+    const std::string& chosen_elements() const { return elements_; }
+    const std::string& chosen_layer() const { return layer_; }
     // Sets the strength slider to the largest strength that fits.
     void fit_strength();
     // What a pause in the typing of Scale, or Enter in it, does: the glass at
@@ -160,6 +172,8 @@ private:
         bool all_paths = false;
         std::string scale;
         bool strokes = false;
+        std::string elements;
+        std::string layer;
         double strength = 0;
         double area = 0;
         bool operator==(const State&) const = default;
@@ -179,6 +193,8 @@ private:
     // The highlight of the stored glass, when it has one.
     std::optional<glass::Highlight> highlight_;
     void fill_path_combo();
+    // The ticks and the layers of the drawing held, as elements_ and layer_.
+    void fill_element_choice();
     // The lines of the chosen path at the Scale field's value; false, with
     // the field framed and the reason in the status bar, for a scale that is
     // not a number above 0.
@@ -200,6 +216,8 @@ private:
     std::shared_ptr<const LoadedSvg> source_ = std::make_shared<const LoadedSvg>();
     std::size_t chosen_path_ = 0;
     bool all_paths_ = false;
+    std::string elements_;
+    std::string layer_;
     double chosen_scale_ = 1.0;
     // Whether the preview has told the console what the drawing holds since
     // the last load or choice of path.

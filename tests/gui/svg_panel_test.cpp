@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QtTest>
@@ -68,6 +69,7 @@ private slots:
     void a_drag_of_a_slider_is_one_step();
     void scale_regenerates_once_the_typing_pauses();
     void strokes_take_what_the_drawing_strokes();
+    void ticked_elements_and_a_layer_are_the_glass_together();
     void slider_steps_reuse_the_pieces();
     void outline_that_makes_no_glass_is_named_in_the_status_bar_data();
     void outline_that_makes_no_glass_is_named_in_the_status_bar();
@@ -735,6 +737,94 @@ void SvgPanelTest::strokes_take_what_the_drawing_strokes() {
     QVERIFY(w_->widget<QCheckBox>("svg_strokes_check")->isChecked());
     QVERIFY(panel().load_svg_glass);
     QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), all);
+}
+
+// Several elements ticked in "Elements:", and a layer chosen in "Layer:",
+// are the glass together, as glassgen's --path LIST and --layer make it;
+// the recipe keeps the choice and Undo takes it back.
+void SvgPanelTest::ticked_elements_and_a_layer_are_the_glass_together() {
+    w_->write_text("sign.svg",
+                   "<svg xmlns='http://www.w3.org/2000/svg' "
+                   "xmlns:inkscape='http://www.inkscape.org/namespaces/inkscape'>"
+                   "<g inkscape:groupmode='layer' inkscape:label='Background'>"
+                   "<rect id='back' x='0' y='0' width='120' height='100' fill='#ffcc00'/></g>"
+                   "<g inkscape:groupmode='layer' inkscape:label='Symbol'>"
+                   "<circle id='dot' cx='30' cy='30' r='15'/><circle cx='80' cy='30' r='15'/>"
+                   "<rect x='20' y='60' width='80' height='20'/></g></svg>");
+    load("sign.svg");
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    auto* list = w_->widget<QListWidget>("svg_elements_list");
+    QVERIFY(list);
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(1)->text(), QString("2: <circle id=\"dot\">"));
+    // Each row shows a picture of its element: the square filled to its
+    // corners, the circle not.
+    const QImage back = list->item(0)->icon().pixmap(20, 20).toImage();
+    const QImage dot = list->item(1)->icon().pixmap(20, 20).toImage();
+    QVERIFY(qAlpha(back.pixel(10, 10)) > 200 && qAlpha(dot.pixel(10, 10)) > 200);
+    QVERIFY(qAlpha(back.pixel(2, 10)) > 200);
+    QCOMPARE(qAlpha(dot.pixel(2, 2)), 0);
+    const auto tick = [&](int row) {
+        QListWidgetItem* item = list->item(row);
+        const QRect box = list->visualItemRect(item);
+        list->scrollToItem(item);
+        // The check box sits at the start of the row.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).topLeft() + QPoint(10, box.height() / 2));
+    };
+    tick(1);
+    tick(2);
+    QCOMPARE(panel().chosen_elements(), std::string("2-3"));
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(
+        WindowFixture::bytes_of(*panel().load_svg_glass),
+        w_->glassgen({"svg", "sign.svg", "--path", "2-3", "--no-strokes", "--no-crop", "--strength", "30"},
+                     "two.bin"));
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    QCOMPARE(w_->app->undo_action->text(), QString("Undo Elements in Load SVG"));
+
+    // The layer Symbol, every element ticked: the symbol without its background.
+    tick(0);
+    tick(3);
+    QCOMPARE(panel().chosen_elements(), std::string("1-4"));
+    auto* layers = w_->widget<QComboBox>("svg_layer_combo");
+    QCOMPARE(layers->count(), 3);
+    layers->setFocus();
+    QTest::keyClick(layers, Qt::Key_End);
+    QCOMPARE(panel().chosen_layer(), std::string("Symbol"));
+    const QByteArray symbol = w_->glassgen({"svg", "sign.svg", "--layer", "Symbol", "--path", "1-4",
+                                            "--no-strokes", "--no-crop", "--strength", "30"},
+                                           "symbol.bin");
+    QVERIFY(!symbol.isEmpty());
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), symbol);
+    save_recipe(w_->path("symbol.json"));
+    const QByteArray recipe = w_->read_file(w_->path("symbol.json"));
+    QVERIFY2(recipe.contains("\"layer\": \"Symbol\"") && recipe.contains("1-4"), recipe.constData());
+
+    w_->app->undo_action->trigger();
+    QVERIFY(panel().chosen_layer().empty());
+    QCOMPARE(layers->currentIndex(), 0);
+    w_->app->undo_action->trigger();
+    QCOMPARE(panel().chosen_elements(), std::string("1-3"));
+    QCOMPARE(list->item(3)->checkState(), Qt::Unchecked);
+
+    // A path chosen in "Path:" is the glass again, without the ticks.
+    auto* combo = w_->widget<QComboBox>("svg_path_combo");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QVERIFY(panel().chosen_elements().empty());
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass),
+             w_->glassgen({"svg", "sign.svg", "--path", "2", "--no-crop", "--strength", "30"}, "path.bin"));
+
+    // The recipe brings the choice back.
+    load("shape.svg");
+    w_->dialogs.queue_file(w_->path("symbol.json"));
+    w_->app->open_recipe_action->trigger();
+    QCOMPARE(panel().chosen_layer(), std::string("Symbol"));
+    QCOMPARE(w_->widget<QListWidget>("svg_elements_list")->item(3)->checkState(), Qt::Checked);
+    QVERIFY(panel().load_svg_glass);
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), symbol);
 }
 
 // Keys in Scale make nothing until the typing pauses; then the glass of the

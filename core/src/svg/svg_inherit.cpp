@@ -5,6 +5,7 @@
 #include "svg/svg_inherit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -43,6 +44,135 @@ std::optional<double> font_size_keyword(std::string_view text, double parent) {
         return parent / 1.2;
     }
     return std::nullopt;
+}
+
+// Where a gradient's bands are drawn: the map from its units into pixels,
+// the box of the element's outline in its units, the sizes its percentages
+// refer to and the spans of its stops that show paint.
+struct GradientSpace {
+    Affine to_pixels;
+    Box box;
+    double w;
+    double h;
+    const std::vector<std::pair<double, double>>& spans;
+
+    std::array<Point, 4> corners() const {
+        return {Point{box.x0, box.y0}, Point{box.x1, box.y0}, Point{box.x1, box.y1}, Point{box.x0, box.y1}};
+    }
+};
+
+void add_ring(const Affine& to_pixels, std::size_t& budget, const std::vector<Point>& ring,
+              VectorPath& path) {
+    RecordBuilder out(path, to_pixels, budget);
+    out.move_to(ring.front());
+    for (std::size_t i = 1; i < ring.size(); ++i) {
+        out.line_to(ring[i]);
+    }
+    out.end();
+}
+
+// The bands of a linear gradient, as long and as wide as the box needs;
+// `length(name, otherwise, reference)` reads one of its lengths.
+template <typename Length>
+std::shared_ptr<const SvgClip> linear_region(const Length& length, const GradientSpace& space,
+                                             std::size_t& budget) {
+    const double w = space.w;
+    const double h = space.h;
+    const auto& spans = space.spans;
+    const std::array<Point, 4> corners = space.corners();
+    auto region = std::make_shared<SvgClip>();
+    const Point p1{length("x1", 0.0, w), length("y1", 0.0, h)};
+    const Point p2{length("x2", w, w), length("y2", 0.0, h)};
+    const Point v{p2.x - p1.x, p2.y - p1.y};
+    const double len2 = v.x * v.x + v.y * v.y;
+    if (!(len2 > 0.0) || !std::isfinite(len2)) {
+        return nullptr;
+    }
+    double t0 = std::numeric_limits<double>::infinity();
+    double t1 = -t0;
+    double s0 = t0;
+    double s1 = -t0;
+    for (const Point& c : corners) {
+        const double t = ((c.x - p1.x) * v.x + (c.y - p1.y) * v.y) / len2;
+        const double s = ((c.x - p1.x) * -v.y + (c.y - p1.y) * v.x) / len2;
+        t0 = std::min(t0, t);
+        t1 = std::max(t1, t);
+        s0 = std::min(s0, s);
+        s1 = std::max(s1, s);
+    }
+    const double margin = 1.0 + (t1 - t0) + (s1 - s0);
+    t0 -= margin;
+    t1 += margin;
+    s0 -= margin;
+    s1 += margin;
+    for (const auto& [from, to] : spans) {
+        const double a = std::max(from, t0);
+        const double b = std::min(to, t1);
+        if (a <= t0 && b >= t1) {
+            return nullptr;
+        }
+        if (!(a < b)) {
+            continue;
+        }
+        const auto at = [&](double t, double s) {
+            return Point{p1.x + t * v.x - s * v.y, p1.y + t * v.y + s * v.x};
+        };
+        VectorPath path;
+        add_ring(space.to_pixels, budget, {at(a, s0), at(b, s0), at(b, s1), at(a, s1)}, path);
+        region->paths.push_back(std::move(path));
+        region->rules.push_back(FillRule::nonzero);
+    }
+    return region;
+}
+
+// The rings of a radial gradient whose focus is its centre, out to the
+// farthest corner of the box.
+template <typename Length>
+std::shared_ptr<const SvgClip> radial_region(const Length& length, const GradientSpace& space,
+                                             std::size_t& budget) {
+    const double w = space.w;
+    const double h = space.h;
+    const auto& spans = space.spans;
+    const std::array<Point, 4> corners = space.corners();
+    auto region = std::make_shared<SvgClip>();
+    const double cx = length("cx", 0.5 * w, w);
+    const double cy = length("cy", 0.5 * h, h);
+    const double r = length("r", 0.5 * std::sqrt((w * w + h * h) / 2.0), std::sqrt((w * w + h * h) / 2.0));
+    if (length("fx", cx, w) != cx || length("fy", cy, h) != cy || !(r > 0.0) || !std::isfinite(r)) {
+        return nullptr;
+    }
+    double reach = 0.0;
+    for (const Point& c : corners) {
+        reach = std::max(reach, std::hypot(c.x - cx, c.y - cy) / r);
+    }
+    constexpr int sides = 256;
+    const double outer = 1.0 / std::cos(std::numbers::pi / sides);
+    for (const auto& [from, to] : spans) {
+        const double a = std::max(from, 0.0);
+        const double b = std::min(to, reach + 1.0);
+        if (a <= 0.0 && b >= reach + 1.0) {
+            return nullptr;
+        }
+        if (!(a < b)) {
+            continue;
+        }
+        const auto circle = [&](double radius, bool backwards) {
+            std::vector<Point> ring;
+            for (int k = 0; k < sides; ++k) {
+                const double angle = 2.0 * std::numbers::pi * (backwards ? sides - k : k) / sides;
+                ring.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
+            }
+            return ring;
+        };
+        VectorPath path;
+        add_ring(space.to_pixels, budget, circle(b * r * outer, false), path);
+        if (a > 0.0) {
+            add_ring(space.to_pixels, budget, circle(a * r, true), path);
+        }
+        region->paths.push_back(std::move(path));
+        region->rules.push_back(FillRule::evenodd);
+    }
+    return region;
 }
 
 }  // namespace
@@ -297,100 +427,10 @@ std::shared_ptr<const SvgClip> StyleResolver::gradient_region(const pugi::xml_no
         return a ? parse_length(a.value(), box_units ? 1.0 : reference, ignored).value_or(otherwise)
                  : otherwise;
     };
-    const double w = box_units ? 1.0 : viewport.width;
-    const double h = box_units ? 1.0 : viewport.height;
-    const Point corners[] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
-    auto region = std::make_shared<SvgClip>();
-    const auto add_ring = [&](const std::vector<Point>& ring, VectorPath& path) {
-        RecordBuilder out(path, to_pixels, budget_);
-        out.move_to(ring.front());
-        for (std::size_t i = 1; i < ring.size(); ++i) {
-            out.line_to(ring[i]);
-        }
-        out.end();
-    };
-    if (tag_of(gradient) == SvgTag::linear_gradient) {
-        const Point p1{length("x1", 0.0, w), length("y1", 0.0, h)};
-        const Point p2{length("x2", w, w), length("y2", 0.0, h)};
-        const Point v{p2.x - p1.x, p2.y - p1.y};
-        const double len2 = v.x * v.x + v.y * v.y;
-        if (!(len2 > 0.0) || !std::isfinite(len2)) {
-            return nullptr;
-        }
-        double t0 = std::numeric_limits<double>::infinity();
-        double t1 = -t0;
-        double s0 = t0;
-        double s1 = -t0;
-        for (const Point& c : corners) {
-            const double t = ((c.x - p1.x) * v.x + (c.y - p1.y) * v.y) / len2;
-            const double s = ((c.x - p1.x) * -v.y + (c.y - p1.y) * v.x) / len2;
-            t0 = std::min(t0, t);
-            t1 = std::max(t1, t);
-            s0 = std::min(s0, s);
-            s1 = std::max(s1, s);
-        }
-        const double margin = 1.0 + (t1 - t0) + (s1 - s0);
-        t0 -= margin;
-        t1 += margin;
-        s0 -= margin;
-        s1 += margin;
-        for (const auto& [from, to] : spans) {
-            const double a = std::max(from, t0);
-            const double b = std::min(to, t1);
-            if (a <= t0 && b >= t1) {
-                return nullptr;
-            }
-            if (!(a < b)) {
-                continue;
-            }
-            const auto at = [&](double t, double s) {
-                return Point{p1.x + t * v.x - s * v.y, p1.y + t * v.y + s * v.x};
-            };
-            VectorPath path;
-            add_ring({at(a, s0), at(b, s0), at(b, s1), at(a, s1)}, path);
-            region->paths.push_back(std::move(path));
-            region->rules.push_back(FillRule::nonzero);
-        }
-        return region;
-    }
-    const double cx = length("cx", 0.5 * w, w);
-    const double cy = length("cy", 0.5 * h, h);
-    const double r = length("r", 0.5 * std::sqrt((w * w + h * h) / 2.0), std::sqrt((w * w + h * h) / 2.0));
-    if (length("fx", cx, w) != cx || length("fy", cy, h) != cy || !(r > 0.0) || !std::isfinite(r)) {
-        return nullptr;
-    }
-    double reach = 0.0;
-    for (const Point& c : corners) {
-        reach = std::max(reach, std::hypot(c.x - cx, c.y - cy) / r);
-    }
-    constexpr int sides = 256;
-    const double outer = 1.0 / std::cos(std::numbers::pi / sides);
-    for (const auto& [from, to] : spans) {
-        const double a = std::max(from, 0.0);
-        const double b = std::min(to, reach + 1.0);
-        if (a <= 0.0 && b >= reach + 1.0) {
-            return nullptr;
-        }
-        if (!(a < b)) {
-            continue;
-        }
-        const auto circle = [&](double radius, bool backwards) {
-            std::vector<Point> ring;
-            for (int k = 0; k < sides; ++k) {
-                const double angle = 2.0 * std::numbers::pi * (backwards ? sides - k : k) / sides;
-                ring.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
-            }
-            return ring;
-        };
-        VectorPath path;
-        add_ring(circle(b * r * outer, false), path);
-        if (a > 0.0) {
-            add_ring(circle(a * r, true), path);
-        }
-        region->paths.push_back(std::move(path));
-        region->rules.push_back(FillRule::evenodd);
-    }
-    return region;
+    const GradientSpace space{to_pixels, box, box_units ? 1.0 : viewport.width,
+                              box_units ? 1.0 : viewport.height, spans};
+    return tag_of(gradient) == SvgTag::linear_gradient ? linear_region(length, space, budget_)
+                                                       : radial_region(length, space, budget_);
 }
 
 std::optional<SvgStroke> stroke_of(const Style& style, const Affine& map, const Viewport& viewport,

@@ -3,6 +3,7 @@
 // The outlines of SVG's basic shapes and paths as records, and the box of
 // what a path draws.
 
+#include <algorithm>
 #include <limits>
 #include <pugixml.hpp>
 

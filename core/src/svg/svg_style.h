@@ -1,8 +1,8 @@
 #pragma once
 
 // Styles of SVG elements: the properties that decide what a viewer fills,
-// read from presentation attributes, style attributes and <style> sheets,
-// and the values of paints, colours and opacities.
+// read from presentation attributes, style attributes and <style> sheets.
+// Their values are read by svg_color.h.
 
 #include <array>
 #include <cstddef>
@@ -133,34 +133,14 @@ private:
     std::size_t work_left_ = 50'000'000;
 };
 
-// A colour as CSS writes it (a keyword, #rgb, #rgba, #rrggbb, #rrggbbaa,
-// rgb(), rgba(), hsl(), hsla(), currentColor): its alpha, or that it is the
-// current colour. Nothing for text that is not a colour.
-struct ColorValue {
-    bool current = false;
-    double alpha = 1.0;
-};
-std::optional<ColorValue> parse_color(std::string_view text);
-
-// A fill: none, a colour, or a reference to a paint server with an optional
-// fallback ("url(#g) red", "url(#g) none").
-struct Paint {
-    enum class Kind : std::uint8_t { none, color, reference };
-    Kind kind = Kind::color;
-    ColorValue color;
-    std::string_view id;  // for a reference
-    std::optional<ColorValue> fallback;
-    bool fallback_none = false;
-};
-std::optional<Paint> parse_paint(std::string_view text);
-
-// An opacity: a number or a percentage, held to 0..1.
-std::optional<double> parse_opacity(std::string_view text);
-
 // `text` without surrounding white space; whether two ASCII words are equal
-// regardless of case.
+// regardless of case; a character and a text in lower case (ASCII letters
+// only); whether a character is white space to CSS.
 std::string_view trim_css(std::string_view text);
 bool equals_ignoring_case(std::string_view a, std::string_view b);
+char lower_ascii(char c);
+std::string lowered(std::string_view text);
+bool is_css_space(char c);
 
 template <typename Take>
 void for_each_declaration(std::string_view text, Take&& take) {

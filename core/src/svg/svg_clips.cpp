@@ -1,0 +1,187 @@
+// Clip paths and masks of an SVG document as regions that cut what its
+// elements draw.
+
+#include "svg/svg_clips.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+#include <utility>
+
+#include "glass/errors.h"
+#include "svg/svg_shape.h"
+
+namespace glass::svg_detail {
+
+bool bounding_box_units(const pugi::xml_node& clip_path) {
+    return trim_css(clip_path.attribute("clipPathUnits").value()) == "objectBoundingBox";
+}
+
+std::vector<pugi::xml_node> ClipReader::clip_chain(std::string_view value) {
+    std::vector<pugi::xml_node> chain;
+    std::optional<std::string_view> id = url_id(value);
+    while (id) {
+        const pugi::xml_node node = index_.find(*id);
+        if (!node || tag_of(node) != SvgTag::clip_path || std::ranges::find(chain, node) != chain.end()) {
+            break;
+        }
+        if (chain.size() == max_clip_chain) {
+            std::string message = "it clips clip paths more than ";
+            message += std::to_string(max_clip_chain);
+            message += " deep";
+            throw GlassError(message);
+        }
+        chain.push_back(node);
+        id = url_id(index_.sheet().cascade(node, "clipPath")[StyleProperty::clip_path]);
+    }
+    return chain;
+}
+
+std::shared_ptr<const SvgClip> ClipReader::clip(const pugi::xml_node& clip_path, const Affine& map,
+                                                const Box* box) {
+    ClipKey key{};
+    key.node = clip_path.internal_object();
+    const std::array<double, 10> values = {map.a,
+                                           map.b,
+                                           map.c,
+                                           map.d,
+                                           map.e,
+                                           map.f,
+                                           box ? box->x0 : 0.0,
+                                           box ? box->y0 : 0.0,
+                                           box ? box->x1 : 0.0,
+                                           box ? box->y1 : 0.0};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        key.bits[i] = std::bit_cast<std::uint64_t>(values[i]);
+    }
+    if (const auto it = clips_.find(key); it != clips_.end()) {
+        return it->second;
+    }
+    auto region = std::make_shared<SvgClip>();
+    make_region(*region, clip_path, map, box);
+    clips_.emplace(key, region);
+    return region;
+}
+
+Style ClipReader::clip_style(const pugi::xml_node& clip_path) {
+    if (const auto it = clip_styles_.find(clip_path.internal_object()); it != clip_styles_.end()) {
+        return it->second;
+    }
+    std::vector<pugi::xml_node> chain;
+    for (pugi::xml_node n = clip_path; n && n.type() == pugi::node_element && chain.size() < max_group_depth;
+         n = n.parent()) {
+        chain.push_back(n);
+    }
+    Style style;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        style = styles_.inherit(style, index_.sheet().cascade(*it, local_name(*it)));
+    }
+    // A clip path is used wherever it stands, even in a group that is
+    // not displayed.
+    style.displayed = true;
+    clip_styles_.emplace(clip_path.internal_object(), style);
+    return style;
+}
+
+void ClipReader::make_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map,
+                             const Box* box) {
+    Affine clip_map = map;
+    if (bounding_box_units(clip_path)) {
+        if (box == nullptr || box->empty() || !(box->x1 > box->x0) || !(box->y1 > box->y0)) {
+            return;
+        }
+        clip_map =
+            compose(clip_map, Affine{box->x1 - box->x0, 0.0, 0.0, box->y1 - box->y0, box->x0, box->y0});
+    }
+    clip_map = compose(clip_map, element_map(clip_path, index_.sheet().cascade(clip_path, "clipPath")));
+    const Style base = clip_style(clip_path);
+    const Viewport viewport{};
+    for (const pugi::xml_node& child : clip_path.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        count_copy(copies_);
+        std::string_view name = local_name(child);
+        SvgTag tag = svg_tag(name);
+        const DeclaredStyle child_declared = styles_.declared_style(child, name, true);
+        Style style = styles_.inherit(base, child_declared);
+        Affine child_map = compose(clip_map, element_map(child, child_declared));
+        pugi::xml_node shape_node = child;
+        if (tag == SvgTag::use) {
+            shape_node = index_.linked(child);
+            name = local_name(shape_node);
+            tag = svg_tag(name);
+            if (!shape_node || !is_drawable(tag)) {
+                continue;
+            }
+            std::optional<std::string> ignored;
+            const double x =
+                parse_length(child.attribute("x").value(), viewport.width, ignored, style.font_size)
+                    .value_or(0.0);
+            const double y =
+                parse_length(child.attribute("y").value(), viewport.height, ignored, style.font_size)
+                    .value_or(0.0);
+            const DeclaredStyle shape_declared = styles_.declared_style(shape_node, name, true);
+            style = styles_.inherit(style, shape_declared);
+            child_map =
+                compose(compose(child_map, translation(x, y)), element_map(shape_node, shape_declared));
+        } else if (!is_drawable(tag)) {
+            continue;
+        }
+        if (!style.displayed || !style.visible) {
+            continue;
+        }
+        VectorPath path;
+        RecordBuilder out(path, child_map, budget_);
+        SvgElement ignored;
+        if (read_shape(shape_node, tag, out, viewport, style.font_size, ignored)) {
+            region.paths.push_back(std::move(path));
+            region.rules.push_back(style.clip_rule);
+        }
+    }
+}
+
+void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
+                          const VectorPath& drawn, const Viewport& viewport) {
+    const auto units = [&](const char* name) {
+        return trim_css(mask.attribute(name).value()) == "objectBoundingBox";
+    };
+    const bool box_units = trim_css(mask.attribute("maskUnits").value()) != "userSpaceOnUse";
+    const bool content_box_units = units("maskContentUnits");
+    Box box;
+    if (box_units || content_box_units) {
+        const auto to_user = inverse(map);
+        box = to_user ? path_box(drawn, *to_user) : Box{};
+        if (box.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0)) {
+            element.clips.push_back(std::make_shared<SvgClip>());
+            return;
+        }
+    }
+    const Affine box_map{box.x1 - box.x0, 0.0, 0.0, box.y1 - box.y0, box.x0, box.y0};
+    std::optional<std::string> ignored;
+    const auto length = [&](const char* name, const char* otherwise, double reference) {
+        const pugi::xml_attribute a = mask.attribute(name);
+        return parse_length(a ? a.value() : otherwise, box_units ? 1.0 : reference, ignored).value_or(0.0);
+    };
+    element.clips.push_back(
+        rectangle_clip(box_units ? compose(map, box_map) : map, length("x", "-10%", viewport.width),
+                       length("y", "-10%", viewport.height), length("width", "120%", viewport.width),
+                       length("height", "120%", viewport.height), budget_));
+    for (const pugi::xml_node& child : mask.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        SvgTag tag = tag_of(child);
+        if (tag == SvgTag::use) {
+            tag = tag_of(index_.linked(child));
+        }
+        if (!is_drawable(tag) && tag != SvgTag::title && tag != SvgTag::desc) {
+            return;
+        }
+    }
+    auto region = std::make_shared<SvgClip>();
+    make_region(*region, mask, content_box_units ? compose(map, box_map) : map, nullptr);
+    element.clips.push_back(std::move(region));
+}
+
+}  // namespace glass::svg_detail

@@ -1,0 +1,81 @@
+#pragma once
+
+// Clip paths and masks: the regions that cut what an SVG element draws.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "outlines/vector_path.h"
+#include "svg/svg_geometry_detail.h"
+#include "svg/svg_import.h"
+#include "svg/svg_index.h"
+#include "svg/svg_inherit.h"
+#include "svg/svg_shape.h"
+#include "svg/svg_viewport.h"
+
+namespace glass::svg_detail {
+
+// Whether a <clipPath>'s units are those of the bounding box of what it
+// clips.
+bool bounding_box_units(const pugi::xml_node& clip_path);
+
+class ClipReader {
+public:
+    // `budget` is the document's share of records and `copies` its count of
+    // elements drawn again; both are the reader's, shared with what it draws.
+    ClipReader(DocumentIndex& index, StyleResolver& styles, std::size_t& budget, std::size_t& copies)
+        : index_(index), styles_(styles), budget_(budget), copies_(copies) {}
+
+    // The <clipPath> elements a clip-path value names: the one it refers to,
+    // then the one that clips that one, and so on. A reference to nothing or
+    // to another kind of element clips nothing, as librsvg reads it; a
+    // reference that closes a circle is passed over.
+    std::vector<pugi::xml_node> clip_chain(std::string_view value);
+
+    // One clip region, shared by every element that it cuts in the same
+    // place.
+    std::shared_ptr<const SvgClip> clip(const pugi::xml_node& clip_path, const Affine& map, const Box* box);
+
+    // The region of a <clipPath> for an element drawn with `map`: its
+    // shapes, paths and uses of them with their own transforms and clip
+    // rules, after its own transform, in the element's bounding box when its
+    // units say so.
+    void make_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map, const Box* box);
+
+    // A mask shows nothing outside its rectangle, nor where none of its
+    // shapes lies: both cut what the element fills and strokes. What the
+    // shapes' colours and opacities do inside is not judged, and a mask of
+    // groups, text or pictures cuts by its rectangle alone.
+    void add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
+                  const Viewport& viewport);
+
+private:
+    // The style a <clipPath>'s children inherit: from its own ancestors in
+    // the document, never from what it clips.
+    Style clip_style(const pugi::xml_node& clip_path);
+
+    struct ClipKey {
+        const void* node;
+        std::array<std::uint64_t, 10> bits;
+        friend bool operator<(const ClipKey& a, const ClipKey& b) {
+            return std::tie(a.node, a.bits) < std::tie(b.node, b.bits);
+        }
+    };
+
+    DocumentIndex& index_;
+    StyleResolver& styles_;
+    std::size_t& budget_;
+    std::size_t& copies_;
+    std::map<ClipKey, std::shared_ptr<const SvgClip>> clips_;
+    std::unordered_map<const void*, Style> clip_styles_;
+};
+
+}  // namespace glass::svg_detail

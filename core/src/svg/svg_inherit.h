@@ -1,0 +1,137 @@
+#pragma once
+
+// What an SVG element inherits from its groups (or from the <use> that draws
+// it), with its own declarations applied; the paints it names resolved to the
+// document's gradients and patterns; the stroke it is drawn with.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "outlines/vector_path.h"
+#include "svg/svg_geometry_detail.h"
+#include "svg/svg_import.h"
+#include "svg/svg_index.h"
+#include "svg/svg_paint_fade.h"
+#include "svg/svg_stroke.h"
+#include "svg/svg_style.h"
+#include "svg/svg_viewport.h"
+
+namespace glass::svg_detail {
+
+struct Paint;
+
+// The fill as it inherits: a paint reference is resolved where it is
+// declared; the current colour is read where the fill is used.
+struct FillPaint {
+    enum class Kind : std::uint8_t { none, color, current };
+    Kind kind = Kind::color;
+    double alpha = 1.0;
+    // The gradient it paints with, if it is one.
+    pugi::xml_node gradient = {};
+};
+
+// What an element inherits from its groups (or from the <use> that draws
+// it), with its own declarations applied.
+struct Style {
+    FillPaint fill;
+    double fill_opacity = 1.0;
+    // Its own opacity times its groups': a group's opacity fades all it draws.
+    double opacity = 1.0;
+    FillRule fill_rule = FillRule::nonzero;
+    FillRule clip_rule = FillRule::nonzero;
+    bool visible = true;
+    bool displayed = true;
+    double font_size = 16.0;
+    double color_alpha = 1.0;
+    // The stroke as it inherits; lengths as declared, read where they are
+    // used, as percentages refer to the viewport there.
+    FillPaint stroke{FillPaint::Kind::none, 0.0};
+    double stroke_opacity = 1.0;
+    std::string_view fill_text;
+    std::string_view stroke_width;
+    std::string_view dash_array;
+    std::string_view dash_offset;
+    LineCap line_cap = LineCap::butt;
+    LineJoin line_join = LineJoin::miter;
+    double miter_limit = 4.0;
+
+    // The alpha of a paint, the current colour's where it takes that.
+    double alpha_of(const FillPaint& paint) const {
+        switch (paint.kind) {
+            case FillPaint::Kind::none:
+                return 0.0;
+            case FillPaint::Kind::color:
+                return paint.alpha;
+            case FillPaint::Kind::current:
+                return color_alpha;
+        }
+        return 0.0;
+    }
+    double fill_alpha() const { return alpha_of(fill); }
+    bool filled() const { return displayed && visible && fill_alpha() * fill_opacity * opacity > 0.0; }
+    double stroke_alpha() const { return alpha_of(stroke); }
+    bool stroke_shows() const {
+        return displayed && visible && stroke_alpha() * stroke_opacity * opacity > 0.0;
+    }
+};
+
+// Whether a paint or filter value says none (or nothing).
+bool is_none(std::string_view text);
+
+// The stroke of an element drawn with `map`: its width and dashes in
+// user units (percentages of the viewport's normalised diagonal). Nothing
+// when it does not show.
+std::optional<SvgStroke> stroke_of(const Style& style, const Affine& map, const Viewport& viewport,
+                                   bool left_open);
+
+// Styles and paints as the document's elements inherit them.
+class StyleResolver {
+public:
+    // `budget` is the document's share of records, which gradient regions
+    // take from.
+    StyleResolver(DocumentIndex& index, std::size_t& budget) : index_(index), budget_(budget) {}
+
+    // The cascade of an element. What <use> and clip paths draw again is
+    // cascaded once: the declarations depend on the element alone, and a
+    // copy would read its style attribute and match the sheet again.
+    DeclaredStyle declared_style(const pugi::xml_node& node, std::string_view name, bool copied);
+
+    // What an element of `d` inherits from `parent`.
+    Style inherit(const Style& parent, const DeclaredStyle& d);
+
+    // Where a gradient fill shows paint, for an element drawn with `map`
+    // whose outline in pixels is `drawn`: nothing when it shows everywhere
+    // on the element (and for what is not read here: spreads other than
+    // pad, a focus apart from the centre).
+    std::shared_ptr<const SvgClip> gradient_region(const pugi::xml_node& gradient, const Affine& map,
+                                                   const VectorPath& drawn, const Viewport& viewport);
+
+private:
+    void inherit_stroke(Style& s, const DeclaredStyle& d);
+    // A paint as it inherits: a reference to a gradient or pattern of the
+    // document shows; one to nothing takes its fallback, or shows nothing.
+    FillPaint resolve(const Paint& paint);
+    // Whether a pattern's tiles can show anything: a tile of no size, or one
+    // with nothing in it (its own content or, without any, that of the
+    // pattern its href names), shows nothing.
+    bool pattern_shows(pugi::xml_node pattern) const;
+    // A gradient's attribute, its own or that of the gradients it names by
+    // href.
+    pugi::xml_attribute gradient_attribute(pugi::xml_node gradient, const char* name) const;
+    // The stops of a gradient, or of the first gradient its href chain
+    // names that has any.
+    std::vector<GradientStop> gradient_stops(pugi::xml_node gradient);
+
+    DocumentIndex& index_;
+    std::size_t& budget_;
+    std::map<std::pair<const void*, std::string_view>, DeclaredStyle> copied_styles_;
+};
+
+}  // namespace glass::svg_detail

@@ -75,7 +75,8 @@ typedef struct {
     /* Source rows a pixel of this row may read: [row_lo, row_hi). */
     int32_t row_lo;
     int32_t row_hi;
-    /* Zero pairs need no work: the target already holds the source. */
+    /* The target is a scratch row of an in-place drawing, not the picture:
+     * every pixel of the row is written, a skipped one with its own. */
     int in_place;
 } glass_row;
 
@@ -114,89 +115,81 @@ typedef struct {
 
 /* The source pixels a checked loop may read: column x + dx below `width`
  * and row y + dy below `rows` (both unsigned) of the pixel `from`, rows
- * `stride` bytes apart. */
+ * `stride` bytes apart. With `fill`, a pixel whose source lies outside
+ * takes its own pixel, row y, column x (drawing in place, where the target
+ * row does not hold the picture yet). */
 typedef struct {
     const uint8_t* from;
     int32_t stride;
     uint32_t width;
     uint32_t rows;
     int32_t y;
+    int fill;
 } glass_window;
 
-/* The inner loops, one set per pixel size N, each pixel one load and one
- * store, each for at least one pixel. `fast`: every pixel it reads lies
- * inside the source, `from` being the source pixel under the first target
- * pixel `to`. `checked`: pixels x to end - 1 of the window's columns, a
- * pixel whose source lies outside the window being skipped; indexed by x,
- * which keeps the loop to one counter. `mirrored` loops take the run's step
- * and signs. */
-#define GLASS_LOOPS(N)                                                                                    \
-    static void glass_fast_##N(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,    \
-                               uint8_t* to) {                                                             \
-        do {                                                                                              \
-            GLASS_COPY_##N(to, from + (ptrdiff_t)pair[1] * stride + (ptrdiff_t)pair[0] * N);              \
-            pair += 2;                                                                                    \
-            from += N;                                                                                    \
-            to += N;                                                                                      \
-        } while (--count != 0);                                                                           \
-    }                                                                                                     \
-    static void glass_checked_##N(const int8_t* pair, int32_t x, int32_t end, const glass_window* window, \
-                                  uint8_t* to) {                                                          \
-        const uint8_t* from = window->from;                                                               \
-        const int32_t stride = window->stride;                                                            \
-        const uint32_t width = window->width;                                                             \
-        const uint32_t rows = window->rows;                                                               \
-        const int32_t y = window->y;                                                                      \
-        const int8_t* dxs = pair - 2 * (ptrdiff_t)x;                                                      \
-        const int8_t* dys = dxs + 1;                                                                      \
-        uint8_t* at = to - N * (ptrdiff_t)x;                                                              \
-        do {                                                                                              \
-            const uint32_t sx = (uint32_t)(x + dxs[2 * x]);                                               \
-            const uint32_t sy = (uint32_t)(y + dys[2 * x]);                                               \
-            if (sx < width && sy < rows) {                                                                \
-                const uint8_t* row = from + (size_t)sy * (size_t)stride;                                  \
-                GLASS_COPY_##N(at + N * x, row + (size_t)sx * N);                                         \
-            }                                                                                             \
-        } while (++x != end);                                                                             \
-    }                                                                                                     \
-    static void glass_mirrored_fast_##N(const glass_run* run, int32_t count, const uint8_t* from,         \
-                                        int32_t stride, uint8_t* to) {                                    \
-        const int8_t* pair = run->pairs;                                                                  \
-        const ptrdiff_t step = run->step;                                                                 \
-        const int32_t mx = run->mx * N;                                                                   \
-        const int32_t my = run->my * stride;                                                              \
-        do {                                                                                              \
-            GLASS_COPY_##N(to, from + (ptrdiff_t)(pair[1] * my) + (ptrdiff_t)(pair[0] * mx));             \
-            pair += step;                                                                                 \
-            from += N;                                                                                    \
-            to += N;                                                                                      \
-        } while (--count != 0);                                                                           \
-    }                                                                                                     \
-    static void glass_mirrored_checked_##N(const glass_run* run, int32_t x, int32_t end,                  \
-                                           const glass_window* window, uint8_t* to) {                     \
-        const int8_t* pair = run->pairs;                                                                  \
-        const ptrdiff_t step = run->step;                                                                 \
-        const int32_t mx = run->mx;                                                                       \
-        const int32_t my = run->my;                                                                       \
-        const uint8_t* from = window->from;                                                               \
-        const int32_t stride = window->stride;                                                            \
-        const uint32_t width = window->width;                                                             \
-        const uint32_t rows = window->rows;                                                               \
-        const int32_t y = window->y;                                                                      \
-        do {                                                                                              \
-            const uint32_t sx = (uint32_t)(x + pair[0] * mx);                                             \
-            const uint32_t sy = (uint32_t)(y + pair[1] * my);                                             \
-            if (sx < width && sy < rows) {                                                                \
-                GLASS_COPY_##N(to, from + (size_t)sy * (size_t)stride + (size_t)sx * N);                  \
-            }                                                                                             \
-            pair += step;                                                                                 \
-            to += N;                                                                                      \
-        } while (++x != end);                                                                             \
+/* The inner loops, one set per pixel size N and kind of run K (plain,
+ * mirrored rows, mirrored columns, both: dx times SX, dy times SY, pairs
+ * STEP bytes apart), each pixel one load and one store, each for at least
+ * one pixel. `fast`: every pixel it reads lies inside the source, `from`
+ * being the source pixel under the first target pixel `to`. `checked`:
+ * pixels x to end - 1 of the window's columns, a pixel whose source lies
+ * outside the window being skipped (or filled). */
+#define GLASS_LOOPS(N, K, SX, SY, STEP)                                                                      \
+    static void glass_fast_##N##_##K(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride, \
+                                     uint8_t* to) {                                                          \
+        do {                                                                                                 \
+            GLASS_COPY_##N(to, from + (ptrdiff_t)(SY * pair[1]) * stride + (ptrdiff_t)(SX * pair[0]) * N);   \
+            pair += STEP;                                                                                    \
+            from += N;                                                                                       \
+            to += N;                                                                                         \
+        } while (--count != 0);                                                                              \
+    }                                                                                                        \
+    static void glass_checked_##N##_##K(const int8_t* pair, int32_t x, int32_t end,                          \
+                                        const glass_window* window, uint8_t* to) {                           \
+        const uint8_t* from = window->from;                                                                  \
+        const int32_t stride = window->stride;                                                               \
+        const uint32_t width = window->width;                                                                \
+        const uint32_t rows = window->rows;                                                                  \
+        const int32_t y = window->y;                                                                         \
+        const uint8_t* own = from + (size_t)(uint32_t)y * (size_t)stride;                                    \
+        const int fill = window->fill;                                                                       \
+        do {                                                                                                 \
+            const uint32_t sx = (uint32_t)(x + SX * pair[0]);                                                \
+            const uint32_t sy = (uint32_t)(y + SY * pair[1]);                                                \
+            if (sx < width && sy < rows) {                                                                   \
+                GLASS_COPY_##N(to, from + (size_t)sy * (size_t)stride + (size_t)sx * N);                     \
+            } else if (fill) {                                                                               \
+                GLASS_COPY_##N(to, own + (size_t)(uint32_t)x * N);                                           \
+            }                                                                                                \
+            pair += STEP;                                                                                    \
+            to += N;                                                                                         \
+        } while (++x != end);                                                                                \
     }
 
-GLASS_LOOPS(2)
-GLASS_LOOPS(3)
-GLASS_LOOPS(4)
+#define GLASS_LOOP_KINDS(N)                                                                          \
+    GLASS_LOOPS(N, plain, 1, 1, 2)                                                                   \
+    GLASS_LOOPS(N, up, 1, -1, 2)                                                                     \
+    GLASS_LOOPS(N, left, -1, 1, -2)                                                                  \
+    GLASS_LOOPS(N, both, -1, -1, -2)                                                                 \
+    static const glass_fast_loop glass_fast_##N[4] = {glass_fast_##N##_plain, glass_fast_##N##_up,   \
+                                                      glass_fast_##N##_left, glass_fast_##N##_both}; \
+    static const glass_checked_loop glass_checked_##N[4] = {                                         \
+        glass_checked_##N##_plain, glass_checked_##N##_up, glass_checked_##N##_left,                 \
+        glass_checked_##N##_both};
+
+typedef void (*glass_fast_loop)(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,
+                                uint8_t* to);
+typedef void (*glass_checked_loop)(const int8_t* pair, int32_t x, int32_t end, const glass_window* window,
+                                   uint8_t* to);
+
+GLASS_LOOP_KINDS(2)
+GLASS_LOOP_KINDS(3)
+GLASS_LOOP_KINDS(4)
+
+/* The loop kind of a run: bit 1 for mirrored columns, bit 0 for rows. */
+static unsigned glass_kind(const glass_run* run) {
+    return (run->mx < 0 ? 2u : 0u) | (run->my < 0 ? 1u : 0u);
+}
 
 /* Draws `count` pixels of a run from frame column X with the fast loop. */
 static void glass_span_fast(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
@@ -205,19 +198,16 @@ static void glass_span_fast(const glass_run* run, int32_t count, int32_t X, cons
     const uint8_t* from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
                           (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
     uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    const int plain = run->step == 2 && run->mx == 1 && run->my == 1;
+    const unsigned kind = glass_kind(run);
     switch (bytes) {
         case 2:
-            plain ? glass_fast_2(run->pairs, count, from, source->stride, to)
-                  : glass_mirrored_fast_2(run, count, from, source->stride, to);
+            glass_fast_2[kind](run->pairs, count, from, source->stride, to);
             break;
         case 3:
-            plain ? glass_fast_3(run->pairs, count, from, source->stride, to)
-                  : glass_mirrored_fast_3(run, count, from, source->stride, to);
+            glass_fast_3[kind](run->pairs, count, from, source->stride, to);
             break;
         default:
-            plain ? glass_fast_4(run->pairs, count, from, source->stride, to)
-                  : glass_mirrored_fast_4(run, count, from, source->stride, to);
+            glass_fast_4[kind](run->pairs, count, from, source->stride, to);
             break;
     }
 }
@@ -228,27 +218,101 @@ static void glass_span_checked(const glass_run* run, int32_t count, int32_t X, c
     const int32_t bytes = row->bytes;
     const int32_t x = X - source->x0;
     uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    const int plain = run->step == 2 && run->mx == 1 && run->my == 1;
+    const unsigned kind = glass_kind(run);
     glass_window window;
     window.from = source->base + (size_t)(uint32_t)(row->row_lo - source->y0) * (size_t)source->stride;
     window.stride = source->stride;
     window.width = (uint32_t)(source->x1 - source->x0);
     window.rows = (uint32_t)(row->row_hi - row->row_lo);
     window.y = row->Y - row->row_lo;
+    window.fill = row->in_place;
     switch (bytes) {
         case 2:
-            plain ? glass_checked_2(run->pairs, x, x + count, &window, to)
-                  : glass_mirrored_checked_2(run, x, x + count, &window, to);
+            glass_checked_2[kind](run->pairs, x, x + count, &window, to);
             break;
         case 3:
-            plain ? glass_checked_3(run->pairs, x, x + count, &window, to)
-                  : glass_mirrored_checked_3(run, x, x + count, &window, to);
+            glass_checked_3[kind](run->pairs, x, x + count, &window, to);
             break;
         default:
-            plain ? glass_checked_4(run->pairs, x, x + count, &window, to)
-                  : glass_mirrored_checked_4(run, x, x + count, &window, to);
+            glass_checked_4[kind](run->pairs, x, x + count, &window, to);
             break;
     }
+}
+
+/* The smallest and largest dx (bounds[0], bounds[1]) and dy (bounds[2],
+ * bounds[3]) of `count` pairs from `pairs`, as stored. */
+static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
+#if defined(__ARM_FEATURE_SIMD32) && defined(__GNUC__)
+    /* Two pairs a word, four signed bytes compared at once. */
+    uint32_t low = 0x7f7f7f7fu;
+    uint32_t high = 0x80808080u;
+    uint32_t word;
+    for (; count >= 2; count -= 2, pairs += 4) {
+        uint32_t scratch;
+        memcpy(&word, pairs, 4);
+        __asm__(
+            "ssub8 %[t], %[w], %[h]\n\t"
+            "sel %[h], %[w], %[h]\n\t"
+            "ssub8 %[t], %[l], %[w]\n\t"
+            "sel %[l], %[w], %[l]"
+            : [h] "+r"(high), [l] "+r"(low), [t] "=&r"(scratch)
+            : [w] "r"(word)
+            : "cc");
+    }
+    if (count != 0) {
+        uint32_t scratch;
+        word = (uint32_t)(uint8_t)pairs[0] | ((uint32_t)(uint8_t)pairs[1] << 8);
+        word |= word << 16;
+        __asm__(
+            "ssub8 %[t], %[w], %[h]\n\t"
+            "sel %[h], %[w], %[h]\n\t"
+            "ssub8 %[t], %[l], %[w]\n\t"
+            "sel %[l], %[w], %[l]"
+            : [h] "+r"(high), [l] "+r"(low), [t] "=&r"(scratch)
+            : [w] "r"(word)
+            : "cc");
+    }
+    {
+        const int32_t lx0 = (int8_t)(low & 0xffu), lx1 = (int8_t)((low >> 16) & 0xffu);
+        const int32_t ly0 = (int8_t)((low >> 8) & 0xffu), ly1 = (int8_t)(low >> 24);
+        const int32_t hx0 = (int8_t)(high & 0xffu), hx1 = (int8_t)((high >> 16) & 0xffu);
+        const int32_t hy0 = (int8_t)((high >> 8) & 0xffu), hy1 = (int8_t)(high >> 24);
+        bounds[0] = lx0 < lx1 ? lx0 : lx1;
+        bounds[1] = hx0 > hx1 ? hx0 : hx1;
+        bounds[2] = ly0 < ly1 ? ly0 : ly1;
+        bounds[3] = hy0 > hy1 ? hy0 : hy1;
+    }
+#else
+    int32_t lx = 127, hx = -128, ly = 127, hy = -128;
+    int32_t i;
+    for (i = 0; i < count; ++i) {
+        const int32_t dx = pairs[2 * i];
+        const int32_t dy = pairs[2 * i + 1];
+        lx = dx < lx ? dx : lx;
+        hx = dx > hx ? dx : hx;
+        ly = dy < ly ? dy : ly;
+        hy = dy > hy ? dy : hy;
+    }
+    bounds[0] = lx;
+    bounds[1] = hx;
+    bounds[2] = ly;
+    bounds[3] = hy;
+#endif
+}
+
+/* Nonzero when every pixel of `count` pairs of a run drawn from frame
+ * column X reads inside the source, judged from the pairs themselves. */
+static int glass_span_inside(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
+                             const glass_source* source) {
+    int32_t b[4];
+    int32_t lx, hx, ly, hy;
+    glass_bounds(run->step > 0 ? run->pairs : run->pairs + run->step * (ptrdiff_t)(count - 1), count, b);
+    lx = run->mx > 0 ? b[0] : -b[1];
+    hx = run->mx > 0 ? b[1] : -b[0];
+    ly = run->my > 0 ? b[2] : -b[3];
+    hy = run->my > 0 ? b[3] : -b[2];
+    return X + lx >= source->x0 && X + count - 1 + hx < source->x1 && row->Y + ly >= row->row_lo &&
+           row->Y + hy < row->row_hi;
 }
 
 /* White at alpha a over the pixel at `to`: each colour channel c of
@@ -275,8 +339,38 @@ static void glass_light(uint8_t* to, int32_t bytes, uint32_t a) {
     }
 }
 
-/* A run of a glass with a highlight, glass columns [begin, end): each pixel
- * whose source the window holds is drawn, then lit. */
+/* Lights `count` drawn pixels from `to` with the bytes from `light`, one
+ * loop per format. */
+static void glass_light_span(uint8_t* to, const uint8_t* light, int32_t count, int32_t bytes) {
+    const uint8_t* end = light + count;
+    switch (bytes) {
+        case 2:
+            for (; light != end; ++light, to += 2) {
+                if (*light != 0u) {
+                    glass_light(to, 2, *light);
+                }
+            }
+            break;
+        case 3:
+            for (; light != end; ++light, to += 3) {
+                if (*light != 0u) {
+                    glass_light(to, 3, *light);
+                }
+            }
+            break;
+        default:
+            for (; light != end; ++light, to += 4) {
+                if (*light != 0u) {
+                    glass_light(to, 4, *light);
+                }
+            }
+            break;
+    }
+}
+
+/* A run of a glass with a highlight, glass columns [begin, end), each
+ * pixel checked: each pixel whose source the window holds is drawn, then
+ * lit; in place, any other takes its own pixel, unlit. */
 static void glass_span_lit(const glass_run* run, int64_t begin, int64_t end, const glass_row* row,
                            const glass_place* place, const glass_source* source) {
     const int32_t bytes = row->bytes;
@@ -289,73 +383,109 @@ static void glass_span_lit(const glass_run* run, int64_t begin, int64_t end, con
         int32_t sx = X;
         int32_t sy = row->Y;
         const uint8_t* from;
-        uint8_t* to;
+        uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
         int32_t i;
+        int lit = 1;
         if (pair != NULL) {
             sx += pair[0] * run->mx;
             sy += pair[1] * run->my;
             pair += run->step;
         }
         if (sx < source->x0 || sx >= source->x1 || sy < row->row_lo || sy >= row->row_hi) {
-            continue;
+            if (!row->in_place) {
+                continue;
+            }
+            sx = X;
+            sy = row->Y;
+            lit = 0;
         }
         from = source->base + (size_t)(uint32_t)(sy - source->y0) * (size_t)source->stride +
                (size_t)(uint32_t)(sx - source->x0) * (size_t)bytes;
-        to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
         for (i = 0; i < bytes; ++i) {
             to[i] = from[i];
         }
-        glass_light(to, bytes, *light);
+        if (lit) {
+            glass_light(to, bytes, *light);
+        }
     }
 }
 
+/* Pairs of a run judged at once: enough to pay for a look at their
+ * offsets, few enough that one far pair leaves most of a row fast. */
+#define GLASS_CHUNK 64
+
 /* Draws the part of a run that lands on the row's target: a run of (0, 0)
- * copies its source pixels (nothing at all in place), any other run takes
- * the fast loop where nothing its pixels may read lies outside the source,
- * and the checked loop on either side of that. */
+ * copies its source pixels (in place they are the row's own), any other
+ * run is drawn a chunk at a time, with the fast loop where nothing its
+ * pixels read lies outside the source (from what the descriptor promises,
+ * when it is trusted, or else from the chunk's pairs themselves) and with
+ * the checked loop elsewhere. With a highlight, each drawn pixel is lit. */
 static void glass_draw_run(glass_run run, const glass_row* row, const glass_place* place,
                            const glass_source* source) {
     const int64_t begin = glass_max(run.column, row->column_begin);
     const int64_t end = glass_min(run.column + run.count, row->column_end);
+    const uint8_t* light;
     int32_t X;
     int32_t X_end;
     int32_t fast_begin;
     int32_t fast_end;
+    int rows_far;
     if (begin >= end) {
-        return;
-    }
-    if (place->highlight != NULL) {
-        glass_span_lit(&run, begin, end, row, place, source);
         return;
     }
     X = (int32_t)(begin + place->left);
     X_end = (int32_t)(end + place->left);
+    light = place->highlight != NULL
+                ? place->highlight + (uint64_t)row->glass_y * place->width + (uint64_t)begin
+                : NULL;
     if (run.pairs == NULL) {
-        if (!row->in_place) {
-            memcpy(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes,
-                   source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
-                       (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
-                   (size_t)(uint32_t)(X_end - X) * (size_t)row->bytes);
+        uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes;
+        memcpy(to,
+               source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
+                   (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
+               (size_t)(uint32_t)(X_end - X) * (size_t)row->bytes);
+        if (light != NULL) {
+            glass_light_span(to, light, X_end - X, row->bytes);
         }
         return;
     }
     run.pairs += run.step * (ptrdiff_t)(begin - run.column);
+    /* Columns where the descriptor's reach (when trusted) or any offset at
+     * all keeps every read inside. */
     fast_begin = X_end;
     fast_end = X_end;
     if (place->trusted && row->Y - place->reach_y >= row->row_lo && row->Y + place->reach_y < row->row_hi) {
-        fast_begin = (int32_t)glass_min(glass_max(X, (int64_t)source->x0 + place->reach_x), X_end);
-        fast_end = (int32_t)glass_max(glass_min(X_end, (int64_t)source->x1 - place->reach_x), fast_begin);
+        fast_begin = (int32_t)glass_max((int64_t)source->x0 + place->reach_x, X);
+        fast_end = (int32_t)glass_min((int64_t)source->x1 - place->reach_x, X_end);
     }
-    if (X < fast_begin) {
-        glass_span_checked(&run, fast_begin - X, X, row, source);
-        run.pairs += run.step * (ptrdiff_t)(fast_begin - X);
-    }
-    if (fast_begin < fast_end) {
-        glass_span_fast(&run, fast_end - fast_begin, fast_begin, row, source);
-        run.pairs += run.step * (ptrdiff_t)(fast_end - fast_begin);
-    }
-    if (fast_end < X_end) {
-        glass_span_checked(&run, X_end - fast_end, fast_end, row, source);
+    rows_far = row->Y - GLASS_MAX_REACH >= row->row_lo && row->Y + GLASS_MAX_REACH < row->row_hi;
+    while (X < X_end) {
+        const int32_t count = (int32_t)glass_min(GLASS_CHUNK, X_end - X);
+        int fast =
+            (X >= fast_begin && X + count <= fast_end) ||
+            (rows_far && X >= source->x0 + GLASS_MAX_REACH && X + count <= source->x1 - GLASS_MAX_REACH);
+        if (!fast) {
+            fast = glass_span_inside(&run, count, X, row, source);
+        }
+        if (fast) {
+            glass_span_fast(&run, count, X, row, source);
+            if (light != NULL) {
+                glass_light_span(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes, light,
+                                 count, row->bytes);
+            }
+        } else if (light != NULL) {
+            const int64_t c = X - place->left;
+            glass_run at = run;
+            at.column = c;
+            glass_span_lit(&at, c, c + count, row, place, source);
+        } else {
+            glass_span_checked(&run, count, X, row, source);
+        }
+        run.pairs += run.step * (ptrdiff_t)count;
+        if (light != NULL) {
+            light += count;
+        }
+        X += count;
     }
 }
 
@@ -436,6 +566,15 @@ static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, 
     run.column = 0;
     run.count = (int64_t)glass_min((int64_t)place->width, (int64_t)(place->pair_count - first));
     glass_draw_run(run, row, place, source);
+    if (row->in_place && run.count < row->column_end) {
+        /* Pixels past the last pair keep their own, unlit. */
+        const int64_t begin = glass_max(run.count, row->column_begin);
+        const int32_t X = (int32_t)(begin + place->left);
+        memcpy(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes,
+               source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
+                   (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
+               (size_t)(row->column_end - begin) * (size_t)row->bytes);
+    }
     return 1;
 }
 
@@ -819,7 +958,6 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
         if (y - first >= (int64_t)ring_rows) {
             memcpy(at - (size_t)ring_rows * (size_t)(uint32_t)area->stride, row.to, slot_bytes);
         }
-        memcpy(row.to, at, slot_bytes);
         row.row_lo = (int32_t)glass_max(0, (int64_t)row.Y - place.reach_y);
         row.row_hi = (int32_t)glass_min(area->height, (int64_t)row.Y + place.reach_y + 1);
         glass_draw_row(&place, (uint32_t)y, &row, &from);

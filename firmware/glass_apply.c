@@ -134,15 +134,27 @@ typedef struct {
  * being the source pixel under the first target pixel `to`. `checked`:
  * pixels x to end - 1 of the window's columns, a pixel whose source lies
  * outside the window being skipped (or filled). */
+#define GLASS_PIXEL(N, SX, SY, STEP, k)                                                       \
+    GLASS_COPY_##N(to + (k)*N, from + (k)*N + (ptrdiff_t)(SY * pair[(k)*STEP + 1]) * stride + \
+                                   (ptrdiff_t)(SX * pair[(k)*STEP]) * N)
 #define GLASS_LOOPS(N, K, SX, SY, STEP)                                                                      \
     static void glass_fast_##N##_##K(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride, \
                                      uint8_t* to) {                                                          \
-        do {                                                                                                 \
-            GLASS_COPY_##N(to, from + (ptrdiff_t)(SY * pair[1]) * stride + (ptrdiff_t)(SX * pair[0]) * N);   \
+        for (; count >= 4; count -= 4) {                                                                     \
+            GLASS_PIXEL(N, SX, SY, STEP, 0);                                                                 \
+            GLASS_PIXEL(N, SX, SY, STEP, 1);                                                                 \
+            GLASS_PIXEL(N, SX, SY, STEP, 2);                                                                 \
+            GLASS_PIXEL(N, SX, SY, STEP, 3);                                                                 \
+            pair += 4 * STEP;                                                                                \
+            from += 4 * N;                                                                                   \
+            to += 4 * N;                                                                                     \
+        }                                                                                                    \
+        for (; count != 0; --count) {                                                                        \
+            GLASS_PIXEL(N, SX, SY, STEP, 0);                                                                 \
             pair += STEP;                                                                                    \
             from += N;                                                                                       \
             to += N;                                                                                         \
-        } while (--count != 0);                                                                              \
+        }                                                                                                    \
     }                                                                                                        \
     static void glass_checked_##N##_##K(const int8_t* pair, int32_t x, int32_t end,                          \
                                         const glass_window* window, uint8_t* to) {                           \
@@ -247,31 +259,37 @@ static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
     uint32_t low = 0x7f7f7f7fu;
     uint32_t high = 0x80808080u;
     uint32_t word;
-    for (; count >= 2; count -= 2, pairs += 4) {
-        uint32_t scratch;
+#define GLASS_BOUNDS_WORD(value)                                 \
+    do {                                                         \
+        uint32_t scratch_;                                       \
+        __asm__(                                                 \
+            "ssub8 %[t], %[w], %[h]\n\t"                         \
+            "sel %[h], %[w], %[h]\n\t"                           \
+            "ssub8 %[t], %[l], %[w]\n\t"                         \
+            "sel %[l], %[w], %[l]"                               \
+            : [h] "+r"(high), [l] "+r"(low), [t] "=&r"(scratch_) \
+            : [w] "r"(value)                                     \
+            : "cc");                                             \
+    } while (0)
+    for (; count >= 4; count -= 4, pairs += 8) {
+        uint32_t next;
         memcpy(&word, pairs, 4);
-        __asm__(
-            "ssub8 %[t], %[w], %[h]\n\t"
-            "sel %[h], %[w], %[h]\n\t"
-            "ssub8 %[t], %[l], %[w]\n\t"
-            "sel %[l], %[w], %[l]"
-            : [h] "+r"(high), [l] "+r"(low), [t] "=&r"(scratch)
-            : [w] "r"(word)
-            : "cc");
+        memcpy(&next, pairs + 4, 4);
+        GLASS_BOUNDS_WORD(word);
+        GLASS_BOUNDS_WORD(next);
+    }
+    if (count >= 2) {
+        memcpy(&word, pairs, 4);
+        GLASS_BOUNDS_WORD(word);
+        count -= 2;
+        pairs += 4;
     }
     if (count != 0) {
-        uint32_t scratch;
         word = (uint32_t)(uint8_t)pairs[0] | ((uint32_t)(uint8_t)pairs[1] << 8);
         word |= word << 16;
-        __asm__(
-            "ssub8 %[t], %[w], %[h]\n\t"
-            "sel %[h], %[w], %[h]\n\t"
-            "ssub8 %[t], %[l], %[w]\n\t"
-            "sel %[l], %[w], %[l]"
-            : [h] "+r"(high), [l] "+r"(low), [t] "=&r"(scratch)
-            : [w] "r"(word)
-            : "cc");
+        GLASS_BOUNDS_WORD(word);
     }
+#undef GLASS_BOUNDS_WORD
     {
         const int32_t lx0 = (int8_t)(low & 0xffu), lx1 = (int8_t)((low >> 16) & 0xffu);
         const int32_t ly0 = (int8_t)((low >> 8) & 0xffu), ly1 = (int8_t)(low >> 24);
@@ -429,7 +447,6 @@ static void glass_draw_run(glass_run run, const glass_row* row, const glass_plac
     int32_t X_end;
     int32_t fast_begin;
     int32_t fast_end;
-    int rows_far;
     if (begin >= end) {
         return;
     }
@@ -455,23 +472,19 @@ static void glass_draw_run(glass_run run, const glass_row* row, const glass_plac
     fast_begin = X_end;
     fast_end = X_end;
     if (place->trusted && row->Y - place->reach_y >= row->row_lo && row->Y + place->reach_y < row->row_hi) {
-        fast_begin = (int32_t)glass_max((int64_t)source->x0 + place->reach_x, X);
-        fast_end = (int32_t)glass_min((int64_t)source->x1 - place->reach_x, X_end);
+        fast_begin = source->x0 + place->reach_x;
+        fast_end = source->x1 - place->reach_x;
+    } else if (row->Y - GLASS_MAX_REACH >= row->row_lo && row->Y + GLASS_MAX_REACH < row->row_hi) {
+        fast_begin = source->x0 + GLASS_MAX_REACH;
+        fast_end = source->x1 - GLASS_MAX_REACH;
     }
-    rows_far = row->Y - GLASS_MAX_REACH >= row->row_lo && row->Y + GLASS_MAX_REACH < row->row_hi;
     while (X < X_end) {
-        const int32_t count = (int32_t)glass_min(GLASS_CHUNK, X_end - X);
-        int fast =
-            (X >= fast_begin && X + count <= fast_end) ||
-            (rows_far && X >= source->x0 + GLASS_MAX_REACH && X + count <= source->x1 - GLASS_MAX_REACH);
-        if (!fast) {
-            fast = glass_span_inside(&run, count, X, row, source);
-        }
-        if (fast) {
+        const int32_t count = X_end - X < GLASS_CHUNK ? X_end - X : GLASS_CHUNK;
+        uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes;
+        if ((X >= fast_begin && X + count <= fast_end) || glass_span_inside(&run, count, X, row, source)) {
             glass_span_fast(&run, count, X, row, source);
             if (light != NULL) {
-                glass_light_span(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes, light,
-                                 count, row->bytes);
+                glass_light_span(to, light, count, row->bytes);
             }
         } else if (light != NULL) {
             const int64_t c = X - place->left;

@@ -82,14 +82,18 @@ typedef struct {
 
 /* A run of a glass row: `count` pairs from glass column `column`, the first
  * at `pairs` and each next one `step` bytes on; dx and dy are multiplied by
- * mx and my (-1 for a mirrored half). No pairs: a run of (0, 0). */
+ * mx and my (-1 for a mirrored half). No pairs: a run of (0, 0). When
+ * `bounded`, `bounds` holds the smallest and largest dx and dy of all the
+ * run's pairs as stored (see glass_bounds), found once for both halves. */
 typedef struct {
     const int8_t* pairs;
     ptrdiff_t step;
     int32_t mx;
     int32_t my;
-    int64_t column;
-    int64_t count;
+    int32_t column;
+    int32_t count;
+    int bounded;
+    int32_t bounds[4];
 } glass_run;
 
 #define GLASS_COPY_2(to, from)      \
@@ -204,8 +208,8 @@ static unsigned glass_kind(const glass_run* run) {
 }
 
 /* Draws `count` pixels of a run from frame column X with the fast loop. */
-static void glass_span_fast(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
-                            const glass_source* source) {
+static void glass_span_fast(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
+                            const glass_row* row, const glass_source* source) {
     const int32_t bytes = row->bytes;
     const uint8_t* from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
                           (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
@@ -213,20 +217,20 @@ static void glass_span_fast(const glass_run* run, int32_t count, int32_t X, cons
     const unsigned kind = glass_kind(run);
     switch (bytes) {
         case 2:
-            glass_fast_2[kind](run->pairs, count, from, source->stride, to);
+            glass_fast_2[kind](pairs, count, from, source->stride, to);
             break;
         case 3:
-            glass_fast_3[kind](run->pairs, count, from, source->stride, to);
+            glass_fast_3[kind](pairs, count, from, source->stride, to);
             break;
         default:
-            glass_fast_4[kind](run->pairs, count, from, source->stride, to);
+            glass_fast_4[kind](pairs, count, from, source->stride, to);
             break;
     }
 }
 
 /* Draws `count` pixels of a run from frame column X, each checked. */
-static void glass_span_checked(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
-                               const glass_source* source) {
+static void glass_span_checked(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
+                               const glass_row* row, const glass_source* source) {
     const int32_t bytes = row->bytes;
     const int32_t x = X - source->x0;
     uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
@@ -240,13 +244,13 @@ static void glass_span_checked(const glass_run* run, int32_t count, int32_t X, c
     window.fill = row->in_place;
     switch (bytes) {
         case 2:
-            glass_checked_2[kind](run->pairs, x, x + count, &window, to);
+            glass_checked_2[kind](pairs, x, x + count, &window, to);
             break;
         case 3:
-            glass_checked_3[kind](run->pairs, x, x + count, &window, to);
+            glass_checked_3[kind](pairs, x, x + count, &window, to);
             break;
         default:
-            glass_checked_4[kind](run->pairs, x, x + count, &window, to);
+            glass_checked_4[kind](pairs, x, x + count, &window, to);
             break;
     }
 }
@@ -320,11 +324,15 @@ static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
 
 /* Nonzero when every pixel of `count` pairs of a run drawn from frame
  * column X reads inside the source, judged from the pairs themselves. */
-static int glass_span_inside(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
-                             const glass_source* source) {
-    int32_t b[4];
+static int glass_span_inside(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
+                             const glass_row* row, const glass_source* source) {
+    int32_t chunk[4];
+    const int32_t* b = run->bounds;
     int32_t lx, hx, ly, hy;
-    glass_bounds(run->step > 0 ? run->pairs : run->pairs + run->step * (ptrdiff_t)(count - 1), count, b);
+    if (!run->bounded) {
+        glass_bounds(run->step > 0 ? pairs : pairs + run->step * (ptrdiff_t)(count - 1), count, chunk);
+        b = chunk;
+    }
     lx = run->mx > 0 ? b[0] : -b[1];
     hx = run->mx > 0 ? b[1] : -b[0];
     ly = run->my > 0 ? b[2] : -b[3];
@@ -438,11 +446,15 @@ static void glass_span_lit(const glass_run* run, int64_t begin, int64_t end, con
  * pixels read lies outside the source (from what the descriptor promises,
  * when it is trusted, or else from the chunk's pairs themselves) and with
  * the checked loop elsewhere. With a highlight, each drawn pixel is lit. */
-static void glass_draw_run(glass_run run, const glass_row* row, const glass_place* place,
+static void glass_draw_run(const glass_run* run, const glass_row* row, const glass_place* place,
                            const glass_source* source) {
-    const int64_t begin = glass_max(run.column, row->column_begin);
-    const int64_t end = glass_min(run.column + run.count, row->column_end);
-    const uint8_t* light;
+    const int32_t column_begin = (int32_t)row->column_begin;
+    const int32_t column_end = (int32_t)row->column_end;
+    const int32_t begin = run->column > column_begin ? run->column : column_begin;
+    const int32_t end = run->column + run->count < column_end ? run->column + run->count : column_end;
+    const int32_t bytes = row->bytes;
+    const int8_t* pairs;
+    const uint8_t* light = NULL;
     int32_t X;
     int32_t X_end;
     int32_t fast_begin;
@@ -451,22 +463,22 @@ static void glass_draw_run(glass_run run, const glass_row* row, const glass_plac
         return;
     }
     X = (int32_t)(begin + place->left);
-    X_end = (int32_t)(end + place->left);
-    light = place->highlight != NULL
-                ? place->highlight + (uint64_t)row->glass_y * place->width + (uint64_t)begin
-                : NULL;
-    if (run.pairs == NULL) {
-        uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes;
+    X_end = X + (end - begin);
+    if (place->highlight != NULL) {
+        light = place->highlight + (size_t)row->glass_y * place->width + (size_t)begin;
+    }
+    if (run->pairs == NULL) {
+        uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
         memcpy(to,
                source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
-                   (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
-               (size_t)(uint32_t)(X_end - X) * (size_t)row->bytes);
+                   (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+               (size_t)(uint32_t)(X_end - X) * (size_t)bytes);
         if (light != NULL) {
-            glass_light_span(to, light, X_end - X, row->bytes);
+            glass_light_span(to, light, X_end - X, bytes);
         }
         return;
     }
-    run.pairs += run.step * (ptrdiff_t)(begin - run.column);
+    pairs = run->pairs + run->step * (ptrdiff_t)(begin - run->column);
     /* Columns where the descriptor's reach (when trusted) or any offset at
      * all keeps every read inside. */
     fast_begin = X_end;
@@ -479,22 +491,25 @@ static void glass_draw_run(glass_run run, const glass_row* row, const glass_plac
         fast_end = source->x1 - GLASS_MAX_REACH;
     }
     while (X < X_end) {
-        const int32_t count = X_end - X < GLASS_CHUNK ? X_end - X : GLASS_CHUNK;
-        uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes;
-        if ((X >= fast_begin && X + count <= fast_end) || glass_span_inside(&run, count, X, row, source)) {
-            glass_span_fast(&run, count, X, row, source);
+        /* A run whose offsets are known is judged whole. */
+        const int32_t count = run->bounded || X_end - X < GLASS_CHUNK ? X_end - X : GLASS_CHUNK;
+        if ((X >= fast_begin && X + count <= fast_end) ||
+            glass_span_inside(run, pairs, count, X, row, source)) {
+            glass_span_fast(run, pairs, count, X, row, source);
             if (light != NULL) {
-                glass_light_span(to, light, count, row->bytes);
+                glass_light_span(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes, light, count,
+                                 bytes);
             }
         } else if (light != NULL) {
-            const int64_t c = X - place->left;
-            glass_run at = run;
+            const int32_t c = (int32_t)(X - place->left);
+            glass_run at = *run;
+            at.pairs = pairs;
             at.column = c;
             glass_span_lit(&at, c, c + count, row, place, source);
         } else {
-            glass_span_checked(&run, count, X, row, source);
+            glass_span_checked(run, pairs, count, X, row, source);
         }
-        run.pairs += run.step * (ptrdiff_t)count;
+        pairs += run->step * (ptrdiff_t)count;
         if (light != NULL) {
             light += count;
         }
@@ -532,25 +547,32 @@ static void glass_draw_compressed_row(const glass_place* place, uint32_t y, cons
         run.step = 2;
         run.mx = 1;
         run.my = my;
-        run.column = column;
-        run.count = count;
-        glass_draw_run(run, row, place, source);
+        run.column = (int32_t)column;
+        run.count = (int32_t)count;
+        run.bounded = 0;
+        if (run.pairs != NULL && (((int64_t)column + count > row->column_begin && column < row->column_end) ||
+                                  (place->mirror_x && (int64_t)place->width - column > row->column_begin &&
+                                   (int64_t)place->width - column - count < row->column_end))) {
+            glass_bounds(run.pairs, (int32_t)count, run.bounds);
+            run.bounded = 1;
+        }
+        glass_draw_run(&run, row, place, source);
         if (place->mirror_x) {
             /* Stored columns [column, column + count) mirror to
              * [width - column - count, width - column); a column that is its
              * own mirror is drawn once. */
-            int64_t cut;
-            run.column = (int64_t)place->width - column - count;
+            int32_t cut;
+            run.column = (int32_t)(place->width - column - count);
             run.step = -2;
             run.mx = -1;
-            cut = glass_max(0, (int64_t)place->stored_width - run.column);
+            cut = (int32_t)glass_max(0, (int64_t)place->stored_width - run.column);
             if (run.pairs != NULL) {
                 run.pairs += 2 * ((ptrdiff_t)count - 1) - 2 * (ptrdiff_t)glass_min(cut, count);
             }
             run.column += cut;
             run.count -= cut;
             if (run.count > 0) {
-                glass_draw_run(run, row, place, source);
+                glass_draw_run(&run, row, place, source);
             }
         }
         if (token >= 0x80u) {
@@ -572,13 +594,14 @@ static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, 
     run.step = 2;
     run.mx = 1;
     run.my = 1;
+    run.bounded = 0;
     if (first >= place->pair_count) {
         return 0;
     }
     run.pairs = place->pairs + 2u * first;
     run.column = 0;
-    run.count = (int64_t)glass_min((int64_t)place->width, (int64_t)(place->pair_count - first));
-    glass_draw_run(run, row, place, source);
+    run.count = (int32_t)glass_min((int64_t)place->width, (int64_t)(place->pair_count - first));
+    glass_draw_run(&run, row, place, source);
     if (row->in_place && run.count < row->column_end) {
         /* Pixels past the last pair keep their own, unlit. */
         const int64_t begin = glass_max(run.count, row->column_begin);

@@ -1,6 +1,9 @@
 #include "glass_apply.h"
 
 #include <string.h>
+#if defined(__SSE2__) && !(defined(__ARM_FEATURE_SIMD32) && defined(__GNUC__))
+#include <emmintrin.h>
+#endif
 
 #include "velmora_glass.h"
 
@@ -306,8 +309,33 @@ static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
     }
 #else
     int32_t lx = 127, hx = -128, ly = 127, hy = -128;
-    int32_t i;
-    for (i = 0; i < count; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    /* Eight pairs at once, as unsigned bytes 128 higher. */
+    if (count >= 8) {
+        const __m128i bias = _mm_set1_epi8((char)0x80);
+        __m128i low = _mm_set1_epi8((char)0xff);
+        __m128i high = _mm_setzero_si128();
+        uint8_t lows[16];
+        uint8_t highs[16];
+        for (; i + 8 <= count; i += 8) {
+            const __m128i v =
+                _mm_xor_si128(_mm_loadu_si128((const __m128i*)(const void*)(pairs + 2 * i)), bias);
+            low = _mm_min_epu8(low, v);
+            high = _mm_max_epu8(high, v);
+        }
+        _mm_storeu_si128((__m128i*)(void*)lows, low);
+        _mm_storeu_si128((__m128i*)(void*)highs, high);
+        for (count -= i, pairs += 2 * i, i = 0; i < 16; i += 2) {
+            lx = lows[i] - 128 < lx ? lows[i] - 128 : lx;
+            ly = lows[i + 1] - 128 < ly ? lows[i + 1] - 128 : ly;
+            hx = highs[i] - 128 > hx ? highs[i] - 128 : hx;
+            hy = highs[i + 1] - 128 > hy ? highs[i + 1] - 128 : hy;
+        }
+        i = 0;
+    }
+#endif
+    for (; i < count; ++i) {
         const int32_t dx = pairs[2 * i];
         const int32_t dy = pairs[2 * i + 1];
         lx = dx < lx ? dx : lx;

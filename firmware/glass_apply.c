@@ -464,6 +464,33 @@ static void glass_span_lit(const glass_run* run, int64_t begin, int64_t end, con
     }
 }
 
+/* Draws the part of a run of (0, 0) pairs, glass columns [column, column +
+ * count), that lands on the row's target: a copy of its source pixels, lit
+ * with a highlight. */
+static void glass_draw_zeros(int32_t column, int32_t count, const glass_row* row, const glass_place* place,
+                             const glass_source* source) {
+    const int32_t column_begin = (int32_t)row->column_begin;
+    const int32_t column_end = (int32_t)row->column_end;
+    const int32_t begin = column > column_begin ? column : column_begin;
+    const int32_t end = column + count < column_end ? column + count : column_end;
+    const int32_t bytes = row->bytes;
+    int32_t X;
+    uint8_t* to;
+    if (begin >= end) {
+        return;
+    }
+    X = (int32_t)(begin + place->left);
+    to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
+    memcpy(to,
+           source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
+               (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+           (size_t)(uint32_t)(end - begin) * (size_t)bytes);
+    if (place->highlight != NULL) {
+        glass_light_span(to, place->highlight + (size_t)row->glass_y * place->width + (size_t)begin,
+                         end - begin, bytes);
+    }
+}
+
 /* Pairs of a run judged at once: enough to pay for a look at their
  * offsets, few enough that one far pair leaves most of a row fast. */
 #define GLASS_CHUNK 64
@@ -496,14 +523,7 @@ static void glass_draw_run(const glass_run* run, const glass_row* row, const gla
         light = place->highlight + (size_t)row->glass_y * place->width + (size_t)begin;
     }
     if (run->pairs == NULL) {
-        uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-        memcpy(to,
-               source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
-                   (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
-               (size_t)(uint32_t)(X_end - X) * (size_t)bytes);
-        if (light != NULL) {
-            glass_light_span(to, light, X_end - X, bytes);
-        }
+        glass_draw_zeros(run->column, run->count, row, place, source);
         return;
     }
     pairs = run->pairs + run->step * (ptrdiff_t)(begin - run->column);
@@ -553,30 +573,22 @@ static uint32_t glass_u32(const uint8_t* at) {
  * token + 1 pairs of (0, 0); from 0x80, token - 0x7f pairs that follow. */
 #define GLASS_RUN_COUNT(token) ((token) < 0x80u ? (token) + 1u : (token)-0x7fu)
 
-/* Draws the runs of a compressed glass row: stored row y, or for the
- * mirrored bottom half the stored row it mirrors, dy negated; with a
- * mirrored right half each run is drawn again at the mirrored columns,
- * pairs reversed and dx negated. */
-static void glass_draw_compressed_row(const glass_place* place, uint32_t y, const glass_row* row,
-                                      const glass_source* source) {
-    const uint8_t* at;
+/* Draws the runs of stored row `y` of a compressed glass onto `count` rows
+ * (one, or a row and its mirror below when the bottom half mirrors the
+ * top), rows[i] with dy times my[i]; with a mirrored right half each run
+ * is drawn again at the mirrored columns, pairs reversed and dx negated.
+ * The rows share their columns; a run's offsets are found once for all. */
+static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_row* const* rows,
+                                  const int32_t* my, int count_rows, const glass_source* source) {
+    const glass_row* row = rows[0];
+    const uint8_t* at = place->runs + glass_u32(place->index + 4u * y);
     uint32_t column = 0;
-    int32_t my = 1;
-    if (place->mirror_y && y >= place->stored_height) {
-        y = place->height - 1u - y;
-        my = -1;
-    }
-    at = place->runs + glass_u32(place->index + 4u * y);
     while (column < place->stored_width) {
         const uint32_t token = *at++;
         const uint32_t count = GLASS_RUN_COUNT(token);
         glass_run run;
+        int i;
         run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
-        run.step = 2;
-        run.mx = 1;
-        run.my = my;
-        run.column = (int32_t)column;
-        run.count = (int32_t)count;
         run.bounded = 0;
         if (run.pairs != NULL && (((int64_t)column + count > row->column_begin && column < row->column_end) ||
                                   (place->mirror_x && (int64_t)place->width - column > row->column_begin &&
@@ -584,23 +596,37 @@ static void glass_draw_compressed_row(const glass_place* place, uint32_t y, cons
             glass_bounds(run.pairs, (int32_t)count, run.bounds);
             run.bounded = 1;
         }
-        glass_draw_run(&run, row, place, source);
-        if (place->mirror_x) {
-            /* Stored columns [column, column + count) mirror to
-             * [width - column - count, width - column); a column that is its
-             * own mirror is drawn once. */
-            int32_t cut;
-            run.column = (int32_t)(place->width - column - count);
-            run.step = -2;
-            run.mx = -1;
-            cut = (int32_t)glass_max(0, (int64_t)place->stored_width - run.column);
-            if (run.pairs != NULL) {
-                run.pairs += 2 * ((ptrdiff_t)count - 1) - 2 * (ptrdiff_t)glass_min(cut, count);
+        for (i = 0; i < count_rows; ++i) {
+            run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
+            run.step = 2;
+            run.mx = 1;
+            run.my = my[i];
+            run.column = (int32_t)column;
+            run.count = (int32_t)count;
+            if (run.pairs == NULL) {
+                glass_draw_zeros(run.column, run.count, rows[i], place, source);
+            } else {
+                glass_draw_run(&run, rows[i], place, source);
             }
-            run.column += cut;
-            run.count -= cut;
-            if (run.count > 0) {
-                glass_draw_run(&run, row, place, source);
+            if (place->mirror_x) {
+                /* Stored columns [column, column + count) mirror to
+                 * [width - column - count, width - column); a column that
+                 * is its own mirror is drawn once. */
+                int32_t cut;
+                run.column = (int32_t)(place->width - column - count);
+                run.step = -2;
+                run.mx = -1;
+                cut = (int32_t)glass_max(0, (int64_t)place->stored_width - run.column);
+                if (run.pairs != NULL) {
+                    run.pairs += 2 * ((ptrdiff_t)count - 1) - 2 * (ptrdiff_t)glass_min(cut, count);
+                }
+                run.column += cut;
+                run.count -= cut;
+                if (run.count > 0 && run.pairs == NULL) {
+                    glass_draw_zeros(run.column, run.count, rows[i], place, source);
+                } else if (run.count > 0) {
+                    glass_draw_run(&run, rows[i], place, source);
+                }
             }
         }
         if (token >= 0x80u) {
@@ -608,6 +634,18 @@ static void glass_draw_compressed_row(const glass_place* place, uint32_t y, cons
         }
         column += count;
     }
+}
+
+/* Draws glass row `y` of a compressed glass: stored row y, or for the
+ * mirrored bottom half the stored row it mirrors, dy negated. */
+static void glass_draw_compressed_row(const glass_place* place, uint32_t y, glass_row* row,
+                                      const glass_source* source) {
+    int32_t my = 1;
+    if (place->mirror_y && y >= place->stored_height) {
+        y = place->height - 1u - y;
+        my = -1;
+    }
+    glass_draw_stored_row(place, y, &row, &my, 1, source);
 }
 
 /* Draws glass row `y` onto the row's target; 0 when its pairs end before it. */
@@ -657,6 +695,7 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
                        int32_t row_begin, int32_t row_end) {
     glass_row row;
     int64_t y;
+    int64_t y_first;
     int64_t y_end;
     glass_rows_on(place, row_begin, row_end, &y, &y_end);
     row.bytes = bytes;
@@ -669,9 +708,32 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
     if (row.column_begin >= row.column_end) {
         return;
     }
+    y_first = y;
     for (; y < y_end; ++y) {
         row.Y = (int32_t)(y + place->top);
         row.to = to + (size_t)(uint32_t)(row.Y - to_y0) * (size_t)(uint32_t)to_stride;
+        if (place->compressed && place->mirror_y) {
+            /* A top row and the bottom row mirroring it share one decoding
+             * (the target is not the source, so the order is free). */
+            const int64_t top = y < (int64_t)place->stored_height ? y : (int64_t)place->height - 1 - y;
+            const int64_t bottom = (int64_t)place->height - 1 - top;
+            if (top != bottom && top >= y_first && bottom < y_end) {
+                glass_row twin = row;
+                glass_row* rows[2];
+                static const int32_t signs[2] = {1, -1};
+                if (y == bottom) {
+                    continue;
+                }
+                twin.Y = (int32_t)(bottom + place->top);
+                twin.to = to + (size_t)(uint32_t)(twin.Y - to_y0) * (size_t)(uint32_t)to_stride;
+                twin.glass_y = (uint32_t)bottom;
+                row.glass_y = (uint32_t)top;
+                rows[0] = &row;
+                rows[1] = &twin;
+                glass_draw_stored_row(place, (uint32_t)top, rows, signs, 2, source);
+                continue;
+            }
+        }
         if (!glass_draw_row(place, (uint32_t)y, &row, source)) {
             break;
         }

@@ -147,16 +147,20 @@ typedef struct {
 #define GLASS_LOOPS(N, K, SX, SY, STEP)                                                                      \
     static void glass_fast_##N##_##K(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride, \
                                      uint8_t* to) {                                                          \
-        for (; count >= 4; count -= 4) {                                                                     \
-            GLASS_PIXEL(N, SX, SY, STEP, 0);                                                                 \
-            GLASS_PIXEL(N, SX, SY, STEP, 1);                                                                 \
-            GLASS_PIXEL(N, SX, SY, STEP, 2);                                                                 \
-            GLASS_PIXEL(N, SX, SY, STEP, 3);                                                                 \
-            pair += 4 * STEP;                                                                                \
-            from += 4 * N;                                                                                   \
-            to += 4 * N;                                                                                     \
+        uint32_t quads = (uint32_t)count >> 2;                                                               \
+        uint32_t rest = (uint32_t)count & 3u;                                                                \
+        if (quads != 0u) {                                                                                   \
+            do {                                                                                             \
+                GLASS_PIXEL(N, SX, SY, STEP, 0);                                                             \
+                GLASS_PIXEL(N, SX, SY, STEP, 1);                                                             \
+                GLASS_PIXEL(N, SX, SY, STEP, 2);                                                             \
+                GLASS_PIXEL(N, SX, SY, STEP, 3);                                                             \
+                pair += 4 * STEP;                                                                            \
+                from += 4 * N;                                                                               \
+                to += 4 * N;                                                                                 \
+            } while (--quads != 0u);                                                                         \
         }                                                                                                    \
-        for (; count != 0; --count) {                                                                        \
+        for (; rest != 0u; --rest) {                                                                         \
             GLASS_PIXEL(N, SX, SY, STEP, 0);                                                                 \
             pair += STEP;                                                                                    \
             from += N;                                                                                       \

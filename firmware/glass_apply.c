@@ -594,6 +594,11 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
         int i;
         run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
         run.bounded = 0;
+        if (column == 0u && run.pairs == NULL && rows[0]->in_place && place->highlight == NULL) {
+            /* In place: left as it is (see glass_row_written). */
+            column += count;
+            continue;
+        }
         if (run.pairs != NULL && (((int64_t)column + count > row->column_begin && column < row->column_end) ||
                                   (place->mirror_x && (int64_t)place->width - column > row->column_begin &&
                                    (int64_t)place->width - column - count < row->column_end))) {
@@ -650,6 +655,46 @@ static void glass_draw_compressed_row(const glass_place* place, uint32_t y, glas
         my = -1;
     }
     glass_draw_stored_row(place, y, &row, &my, 1, source);
+}
+
+/* The glass columns [*begin, *end) of row `y` that in-place drawing writes
+ * to its scratch row and back: all of them, but for a compressed glass
+ * without a highlight not the run of (0, 0) that starts its stored row nor
+ * (with a mirrored right half) that run's mirror, which hold the picture
+ * already and need no work at all. */
+static void glass_row_written(const glass_place* place, uint32_t y, int64_t* begin, int64_t* end) {
+    uint32_t token;
+    *begin = 0;
+    *end = place->width;
+    if (!place->compressed || place->highlight != NULL) {
+        return;
+    }
+    if (place->mirror_y && y >= place->stored_height) {
+        y = place->height - 1u - y;
+    }
+    token = place->runs[glass_u32(place->index + 4u * y)];
+    if (token < 0x80u) {
+        *begin = (int64_t)token + 1;
+        if (place->mirror_x) {
+            *end = (int64_t)place->width - *begin;
+        }
+    }
+}
+
+/* Copies the written part of glass row `y` from its scratch row `slot`
+ * (glass columns from row->column_begin) to the frame row at `at` (the
+ * same columns). */
+static void glass_write_back(const glass_place* place, uint32_t y, const glass_row* row, uint8_t* at,
+                             const uint8_t* slot) {
+    int64_t begin;
+    int64_t end;
+    glass_row_written(place, y, &begin, &end);
+    begin = glass_max(begin, row->column_begin) - row->column_begin;
+    end = glass_min(end, row->column_end) - row->column_begin;
+    if (begin < end) {
+        memcpy(at + (size_t)begin * (size_t)row->bytes, slot + (size_t)begin * (size_t)row->bytes,
+               (size_t)(end - begin) * (size_t)row->bytes);
+    }
 }
 
 /* Draws glass row `y` onto the row's target; 0 when its pairs end before it. */
@@ -1086,7 +1131,8 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
         at = pixels + (size_t)(uint32_t)row.Y * (size_t)(uint32_t)area->stride +
              (size_t)(uint32_t)row.to_x0 * (size_t)bytes;
         if (y - first >= (int64_t)ring_rows) {
-            memcpy(at - (size_t)ring_rows * (size_t)(uint32_t)area->stride, row.to, slot_bytes);
+            glass_write_back(&place, (uint32_t)(y - ring_rows), &row,
+                             at - (size_t)ring_rows * (size_t)(uint32_t)area->stride, row.to);
         }
         row.row_lo = (int32_t)glass_max(0, (int64_t)row.Y - place.reach_y);
         row.row_hi = (int32_t)glass_min(area->height, (int64_t)row.Y + place.reach_y + 1);
@@ -1096,9 +1142,10 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
     /* The last rows, oldest first. */
     for (first = glass_max(first, y_end - ring_rows); first < y_end; ++first) {
         const int32_t Y = (int32_t)(first + place.top);
-        memcpy(pixels + (size_t)(uint32_t)Y * (size_t)(uint32_t)area->stride +
-                   (size_t)(uint32_t)row.to_x0 * (size_t)bytes,
-               scratch + (size_t)slot * slot_bytes, slot_bytes);
+        glass_write_back(&place, (uint32_t)first, &row,
+                         pixels + (size_t)(uint32_t)Y * (size_t)(uint32_t)area->stride +
+                             (size_t)(uint32_t)row.to_x0 * (size_t)bytes,
+                         scratch + (size_t)slot * slot_bytes);
         slot = slot + 1u == ring_rows ? 0u : slot + 1u;
     }
     return GLASS_APPLY_OK;

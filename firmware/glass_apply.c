@@ -71,6 +71,9 @@ typedef struct {
     uint32_t glass_y; /* the glass row drawn on it */
     /* Frame pixel (X, Y) of the target at to + (X - to_x0) * bytes. */
     uint8_t* to;
+    /* Source pixel (X, Y) at from + (X - x0) * bytes of the source; set
+     * when the row is drawn. */
+    const uint8_t* from;
     int32_t to_x0;
     /* Glass columns that land on the target. */
     int64_t column_begin;
@@ -218,8 +221,7 @@ static unsigned glass_kind(const glass_run* run) {
 static void glass_span_fast(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
                             const glass_row* row, const glass_source* source) {
     const int32_t bytes = row->bytes;
-    const uint8_t* from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
-                          (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
+    const uint8_t* from = row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
     uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
     const unsigned kind = glass_kind(run);
     switch (bytes) {
@@ -485,9 +487,7 @@ static void glass_draw_zeros(int32_t column, int32_t count, const glass_row* row
     }
     X = (int32_t)(begin + place->left);
     to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    memcpy(to,
-           source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
-               (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+    memcpy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
            (size_t)(uint32_t)(end - begin) * (size_t)bytes);
     if (place->highlight != NULL) {
         glass_light_span(to, place->highlight + (size_t)row->glass_y * place->width + (size_t)begin,
@@ -587,11 +587,15 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
     const glass_row* row = rows[0];
     const uint8_t* at = place->runs + glass_u32(place->index + 4u * y);
     uint32_t column = 0;
+    int i;
+    for (i = 0; i < count_rows; ++i) {
+        rows[i]->from =
+            source->base + (size_t)(uint32_t)(rows[i]->Y - source->y0) * (size_t)(uint32_t)source->stride;
+    }
     while (column < place->stored_width) {
         const uint32_t token = *at++;
         const uint32_t count = GLASS_RUN_COUNT(token);
         glass_run run;
-        int i;
         run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
         run.bounded = 0;
         if (column == 0u && run.pairs == NULL && rows[0]->in_place && place->highlight == NULL) {
@@ -625,9 +629,11 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
                 run.column = (int32_t)(place->width - column - count);
                 run.step = -2;
                 run.mx = -1;
-                cut = (int32_t)glass_max(0, (int64_t)place->stored_width - run.column);
+                cut = (int32_t)place->stored_width - run.column;
+                cut = cut < 0 ? 0 : cut;
                 if (run.pairs != NULL) {
-                    run.pairs += 2 * ((ptrdiff_t)count - 1) - 2 * (ptrdiff_t)glass_min(cut, count);
+                    run.pairs += 2 * ((ptrdiff_t)count - 1) -
+                                 2 * (ptrdiff_t)(cut < (int32_t)count ? cut : (int32_t)count);
                 }
                 run.column += cut;
                 run.count -= cut;
@@ -702,6 +708,7 @@ static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, 
     glass_run run;
     const uint64_t first = (uint64_t)y * place->width;
     row->glass_y = y;
+    row->from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)(uint32_t)source->stride;
     if (place->compressed) {
         glass_draw_compressed_row(place, y, row, source);
         return 1;
@@ -743,6 +750,7 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
                        const glass_source* source, uint8_t* to, int32_t to_y0, int32_t to_stride,
                        int32_t row_begin, int32_t row_end) {
     glass_row row;
+    glass_row twin;
     int64_t y;
     int64_t y_first;
     int64_t y_end;
@@ -757,6 +765,7 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
     if (row.column_begin >= row.column_end) {
         return;
     }
+    twin = row;
     y_first = y;
     for (; y < y_end; ++y) {
         row.Y = (int32_t)(y + place->top);
@@ -767,7 +776,6 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
             const int64_t top = y < (int64_t)place->stored_height ? y : (int64_t)place->height - 1 - y;
             const int64_t bottom = (int64_t)place->height - 1 - top;
             if (top != bottom && top >= y_first && bottom < y_end) {
-                glass_row twin = row;
                 glass_row* rows[2];
                 static const int32_t signs[2] = {1, -1};
                 if (y == bottom) {

@@ -284,18 +284,20 @@ static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
             : [w] "r"(value)                                     \
             : "cc");                                             \
     } while (0)
-    for (; count >= 4; count -= 4, pairs += 8) {
-        uint32_t next;
+    for (; count >= 8; count -= 8, pairs += 16) {
+        uint32_t w1, w2, w3;
         memcpy(&word, pairs, 4);
-        memcpy(&next, pairs + 4, 4);
+        memcpy(&w1, pairs + 4, 4);
+        memcpy(&w2, pairs + 8, 4);
+        memcpy(&w3, pairs + 12, 4);
         GLASS_BOUNDS_WORD(word);
-        GLASS_BOUNDS_WORD(next);
+        GLASS_BOUNDS_WORD(w1);
+        GLASS_BOUNDS_WORD(w2);
+        GLASS_BOUNDS_WORD(w3);
     }
-    if (count >= 2) {
+    for (; count >= 2; count -= 2, pairs += 4) {
         memcpy(&word, pairs, 4);
         GLASS_BOUNDS_WORD(word);
-        count -= 2;
-        pairs += 4;
     }
     if (count != 0) {
         word = (uint32_t)(uint8_t)pairs[0] | ((uint32_t)(uint8_t)pairs[1] << 8);
@@ -616,6 +618,11 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
             run.my = my[i];
             run.column = (int32_t)column;
             run.count = (int32_t)count;
+            if (run.pairs == NULL && place->mirror_x && column + count == place->stored_width) {
+                /* The middle of the row, and its mirror beside it. */
+                glass_draw_zeros(run.column, (int32_t)(place->width - 2u * column), rows[i], place, source);
+                continue;
+            }
             if (run.pairs == NULL) {
                 glass_draw_zeros(run.column, run.count, rows[i], place, source);
             } else {

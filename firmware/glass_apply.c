@@ -125,16 +125,13 @@ typedef struct {
 
 /* The source pixels a checked loop may read: column x + dx below `width`
  * and row y + dy below `rows` (both unsigned) of the pixel `from`, rows
- * `stride` bytes apart. With `fill`, a pixel whose source lies outside
- * takes its own pixel, row y, column x (drawing in place, where the target
- * row does not hold the picture yet). */
+ * `stride` bytes apart. */
 typedef struct {
     const uint8_t* from;
     int32_t stride;
     uint32_t width;
     uint32_t rows;
     int32_t y;
-    int fill;
 } glass_window;
 
 /* The inner loops, one set per pixel size N and kind of run K (plain,
@@ -143,7 +140,7 @@ typedef struct {
  * one pixel. `fast`: every pixel it reads lies inside the source, `from`
  * being the source pixel under the first target pixel `to`. `checked`:
  * pixels x to end - 1 of the window's columns, a pixel whose source lies
- * outside the window being skipped (or filled). */
+ * outside the window being skipped. */
 #define GLASS_PIXEL(N, SX, SY, STEP, k)                                                       \
     GLASS_COPY_##N(to + (k)*N, from + (k)*N + (ptrdiff_t)(SY * pair[(k)*STEP + 1]) * stride + \
                                    (ptrdiff_t)(SX * pair[(k)*STEP]) * N)
@@ -177,18 +174,15 @@ typedef struct {
         const uint32_t width = window->width;                                                                \
         const uint32_t rows = window->rows;                                                                  \
         const int32_t y = window->y;                                                                         \
-        const uint8_t* own = from + (size_t)(uint32_t)y * (size_t)stride;                                    \
-        const int fill = window->fill;                                                                       \
+        /* Indexed by x, which keeps the loop to one counter. */                                             \
+        const int8_t* dxs = pair - STEP * (ptrdiff_t)x;                                                      \
+        uint8_t* at = to - N * (ptrdiff_t)x;                                                                 \
         do {                                                                                                 \
-            const uint32_t sx = (uint32_t)(x + SX * pair[0]);                                                \
-            const uint32_t sy = (uint32_t)(y + SY * pair[1]);                                                \
+            const uint32_t sx = (uint32_t)(x + SX * dxs[STEP * x]);                                          \
+            const uint32_t sy = (uint32_t)(y + SY * dxs[STEP * x + 1]);                                      \
             if (sx < width && sy < rows) {                                                                   \
-                GLASS_COPY_##N(to, from + (size_t)sy * (size_t)stride + (size_t)sx * N);                     \
-            } else if (fill) {                                                                               \
-                GLASS_COPY_##N(to, own + (size_t)(uint32_t)x * N);                                           \
+                GLASS_COPY_##N(at + N * x, from + (size_t)sy * (size_t)stride + (size_t)sx * N);             \
             }                                                                                                \
-            pair += STEP;                                                                                    \
-            to += N;                                                                                         \
         } while (++x != end);                                                                                \
     }
 
@@ -250,7 +244,11 @@ static void glass_span_checked(const glass_run* run, const int8_t* pairs, int32_
     window.width = (uint32_t)(source->x1 - source->x0);
     window.rows = (uint32_t)(row->row_hi - row->row_lo);
     window.y = row->Y - row->row_lo;
-    window.fill = row->in_place;
+    if (row->in_place) {
+        /* A skipped pixel keeps its own. */
+        memcpy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+               (size_t)(uint32_t)count * (size_t)bytes);
+    }
     switch (bytes) {
         case 2:
             glass_checked_2[kind](pairs, x, x + count, &window, to);

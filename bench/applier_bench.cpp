@@ -3,7 +3,8 @@
 // devices have, 320 x 240 and 480 x 272, at the centre (arg 2 = 0) and at
 // the top-left corner (arg 2 = 1, a quarter of the lens on the screen), per
 // pixel format (arg 0: bytes per pixel) and entry point, raw and compressed
-// (glassgen --compress rle), next to a memcpy of the same pixels. The rate is
+// (glassgen --compress rle), with and without a highlight (white fading from
+// the lens's top row to its middle), next to a memcpy of the same pixels. The rate is
 // glass pixels on the screen per second, so the time per pixel is its
 // inverse.
 #include <benchmark/benchmark.h>
@@ -30,6 +31,10 @@ struct Scene {
     // The same glass compressed (glassgen --compress rle).
     std::vector<std::uint8_t> compressed_bytes;
     velmora_glass compressed{};
+    // One byte of white a glass pixel, and both descriptors drawing it.
+    std::vector<std::uint8_t> light;
+    velmora_glass lit{};
+    velmora_glass lit_compressed{};
     glass_frame frame{};
     int cx = 0;
     int cy = 0;
@@ -70,6 +75,15 @@ struct Scene {
         compressed.pairs = VELMORA_GLASS_PAIRS_RLE;
         compressed.data = compressed_bytes.data();
         compressed.size = static_cast<std::uint32_t>(compressed_bytes.size());
+        light.resize(static_cast<std::size_t>(glass.width()) * glass.height());
+        for (std::size_t i = 0; i < light.size(); ++i) {
+            const int y = static_cast<int>(i / glass.width());
+            light[i] = static_cast<std::uint8_t>(y < glass.height() / 2 ? 2 * (glass.height() / 2 - y) : 0);
+        }
+        lit = descriptor;
+        lit.highlight = light.data();
+        lit_compressed = compressed;
+        lit_compressed.highlight = light.data();
     }
 
     // The glass's columns and rows on the screen.
@@ -147,6 +161,29 @@ void BM_Applier_InPlace(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * scene.pixels());
 }
 BENCHMARK(BM_Applier_InPlace)->Apply(placements);
+
+void BM_Applier_HighlightApply(benchmark::State& state) {
+    Scene scene(state);
+    for (auto _ : state) {
+        velmora_glass_apply(&scene.lit, &scene.frame, scene.source.data(), scene.target.data(), scene.cx,
+                            scene.cy);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scene.pixels());
+}
+BENCHMARK(BM_Applier_HighlightApply)->Apply(placements);
+
+void BM_Applier_HighlightCompressedInPlace(benchmark::State& state) {
+    Scene scene(state);
+    std::vector<std::uint8_t> scratch(velmora_glass_scratch_size(&scene.lit_compressed, scene.frame.format));
+    for (auto _ : state) {
+        velmora_glass_apply_in_place(&scene.lit_compressed, &scene.frame, scene.target.data(), scene.cx,
+                                     scene.cy, scratch.data(), scratch.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scene.pixels());
+}
+BENCHMARK(BM_Applier_HighlightCompressedInPlace)->Apply(placements);
 
 // The floor: the glass's pixels on the screen copied row by row.
 void BM_Applier_MemcpyOfTheRectangle(benchmark::State& state) {

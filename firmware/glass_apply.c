@@ -1,6 +1,9 @@
 #include "glass_apply.h"
 
 #include <string.h>
+#if defined(__SSE2__) && !(defined(__ARM_FEATURE_SIMD32) && defined(__GNUC__))
+#include <emmintrin.h>
+#endif
 
 #include "velmora_glass.h"
 
@@ -68,6 +71,9 @@ typedef struct {
     uint32_t glass_y; /* the glass row drawn on it */
     /* Frame pixel (X, Y) of the target at to + (X - to_x0) * bytes. */
     uint8_t* to;
+    /* Source pixel (X, Y) at from + (X - x0) * bytes of the source; set
+     * when the row is drawn. */
+    const uint8_t* from;
     int32_t to_x0;
     /* Glass columns that land on the target. */
     int64_t column_begin;
@@ -75,20 +81,25 @@ typedef struct {
     /* Source rows a pixel of this row may read: [row_lo, row_hi). */
     int32_t row_lo;
     int32_t row_hi;
-    /* Zero pairs need no work: the target already holds the source. */
+    /* The target is a scratch row of an in-place drawing, not the picture:
+     * every pixel of the row is written, a skipped one with its own. */
     int in_place;
 } glass_row;
 
 /* A run of a glass row: `count` pairs from glass column `column`, the first
  * at `pairs` and each next one `step` bytes on; dx and dy are multiplied by
- * mx and my (-1 for a mirrored half). No pairs: a run of (0, 0). */
+ * mx and my (-1 for a mirrored half). No pairs: a run of (0, 0). When
+ * `bounded`, `bounds` holds the smallest and largest dx and dy of all the
+ * run's pairs as stored (see glass_bounds), found once for both halves. */
 typedef struct {
     const int8_t* pairs;
     ptrdiff_t step;
     int32_t mx;
     int32_t my;
-    int64_t column;
-    int64_t count;
+    int32_t column;
+    int32_t count;
+    int bounded;
+    int32_t bounds[4];
 } glass_run;
 
 #define GLASS_COPY_2(to, from)      \
@@ -123,132 +134,245 @@ typedef struct {
     int32_t y;
 } glass_window;
 
-/* The inner loops, one set per pixel size N, each pixel one load and one
- * store, each for at least one pixel. `fast`: every pixel it reads lies
- * inside the source, `from` being the source pixel under the first target
- * pixel `to`. `checked`: pixels x to end - 1 of the window's columns, a
- * pixel whose source lies outside the window being skipped; indexed by x,
- * which keeps the loop to one counter. `mirrored` loops take the run's step
- * and signs. */
-#define GLASS_LOOPS(N)                                                                                    \
-    static void glass_fast_##N(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,    \
-                               uint8_t* to) {                                                             \
-        do {                                                                                              \
-            GLASS_COPY_##N(to, from + (ptrdiff_t)pair[1] * stride + (ptrdiff_t)pair[0] * N);              \
-            pair += 2;                                                                                    \
-            from += N;                                                                                    \
-            to += N;                                                                                      \
-        } while (--count != 0);                                                                           \
-    }                                                                                                     \
-    static void glass_checked_##N(const int8_t* pair, int32_t x, int32_t end, const glass_window* window, \
-                                  uint8_t* to) {                                                          \
-        const uint8_t* from = window->from;                                                               \
-        const int32_t stride = window->stride;                                                            \
-        const uint32_t width = window->width;                                                             \
-        const uint32_t rows = window->rows;                                                               \
-        const int32_t y = window->y;                                                                      \
-        const int8_t* dxs = pair - 2 * (ptrdiff_t)x;                                                      \
-        const int8_t* dys = dxs + 1;                                                                      \
-        uint8_t* at = to - N * (ptrdiff_t)x;                                                              \
-        do {                                                                                              \
-            const uint32_t sx = (uint32_t)(x + dxs[2 * x]);                                               \
-            const uint32_t sy = (uint32_t)(y + dys[2 * x]);                                               \
-            if (sx < width && sy < rows) {                                                                \
-                const uint8_t* row = from + (size_t)sy * (size_t)stride;                                  \
-                GLASS_COPY_##N(at + N * x, row + (size_t)sx * N);                                         \
-            }                                                                                             \
-        } while (++x != end);                                                                             \
-    }                                                                                                     \
-    static void glass_mirrored_fast_##N(const glass_run* run, int32_t count, const uint8_t* from,         \
-                                        int32_t stride, uint8_t* to) {                                    \
-        const int8_t* pair = run->pairs;                                                                  \
-        const ptrdiff_t step = run->step;                                                                 \
-        const int32_t mx = run->mx * N;                                                                   \
-        const int32_t my = run->my * stride;                                                              \
-        do {                                                                                              \
-            GLASS_COPY_##N(to, from + (ptrdiff_t)(pair[1] * my) + (ptrdiff_t)(pair[0] * mx));             \
-            pair += step;                                                                                 \
-            from += N;                                                                                    \
-            to += N;                                                                                      \
-        } while (--count != 0);                                                                           \
-    }                                                                                                     \
-    static void glass_mirrored_checked_##N(const glass_run* run, int32_t x, int32_t end,                  \
-                                           const glass_window* window, uint8_t* to) {                     \
-        const int8_t* pair = run->pairs;                                                                  \
-        const ptrdiff_t step = run->step;                                                                 \
-        const int32_t mx = run->mx;                                                                       \
-        const int32_t my = run->my;                                                                       \
-        const uint8_t* from = window->from;                                                               \
-        const int32_t stride = window->stride;                                                            \
-        const uint32_t width = window->width;                                                             \
-        const uint32_t rows = window->rows;                                                               \
-        const int32_t y = window->y;                                                                      \
-        do {                                                                                              \
-            const uint32_t sx = (uint32_t)(x + pair[0] * mx);                                             \
-            const uint32_t sy = (uint32_t)(y + pair[1] * my);                                             \
-            if (sx < width && sy < rows) {                                                                \
-                GLASS_COPY_##N(to, from + (size_t)sy * (size_t)stride + (size_t)sx * N);                  \
-            }                                                                                             \
-            pair += step;                                                                                 \
-            to += N;                                                                                      \
-        } while (++x != end);                                                                             \
+/* The inner loops, one set per pixel size N and kind of run K (plain,
+ * mirrored rows, mirrored columns, both: dx times SX, dy times SY, pairs
+ * STEP bytes apart), each pixel one load and one store, each for at least
+ * one pixel. `fast`: every pixel it reads lies inside the source, `from`
+ * being the source pixel under the first target pixel `to`. `checked`:
+ * pixels x to end - 1 of the window's columns, a pixel whose source lies
+ * outside the window being skipped. */
+#define GLASS_PIXEL(N, SX, SY, STEP, k)                                                       \
+    GLASS_COPY_##N(to + (k)*N, from + (k)*N + (ptrdiff_t)(SY * pair[(k)*STEP + 1]) * stride + \
+                                   (ptrdiff_t)(SX * pair[(k)*STEP]) * N)
+#define GLASS_LOOPS(N, K, SX, SY, STEP)                                                                      \
+    static void glass_fast_##N##_##K(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride, \
+                                     uint8_t* to) {                                                          \
+        uint32_t quads = (uint32_t)count >> 2;                                                               \
+        uint32_t rest = (uint32_t)count & 3u;                                                                \
+        if (quads != 0u) {                                                                                   \
+            do {                                                                                             \
+                GLASS_PIXEL(N, SX, SY, STEP, 0);                                                             \
+                GLASS_PIXEL(N, SX, SY, STEP, 1);                                                             \
+                GLASS_PIXEL(N, SX, SY, STEP, 2);                                                             \
+                GLASS_PIXEL(N, SX, SY, STEP, 3);                                                             \
+                pair += 4 * STEP;                                                                            \
+                from += 4 * N;                                                                               \
+                to += 4 * N;                                                                                 \
+            } while (--quads != 0u);                                                                         \
+        }                                                                                                    \
+        for (; rest != 0u; --rest) {                                                                         \
+            GLASS_PIXEL(N, SX, SY, STEP, 0);                                                                 \
+            pair += STEP;                                                                                    \
+            from += N;                                                                                       \
+            to += N;                                                                                         \
+        }                                                                                                    \
+    }                                                                                                        \
+    static void glass_checked_##N##_##K(const int8_t* pair, int32_t x, int32_t end,                          \
+                                        const glass_window* window, uint8_t* to) {                           \
+        const uint8_t* from = window->from;                                                                  \
+        const int32_t stride = window->stride;                                                               \
+        const uint32_t width = window->width;                                                                \
+        const uint32_t rows = window->rows;                                                                  \
+        const int32_t y = window->y;                                                                         \
+        /* Indexed by x, which keeps the loop to one counter. */                                             \
+        const int8_t* dxs = pair - STEP * (ptrdiff_t)x;                                                      \
+        uint8_t* at = to - N * (ptrdiff_t)x;                                                                 \
+        do {                                                                                                 \
+            const uint32_t sx = (uint32_t)(x + SX * dxs[STEP * x]);                                          \
+            const uint32_t sy = (uint32_t)(y + SY * dxs[STEP * x + 1]);                                      \
+            if (sx < width && sy < rows) {                                                                   \
+                GLASS_COPY_##N(at + N * x, from + (size_t)sy * (size_t)stride + (size_t)sx * N);             \
+            }                                                                                                \
+        } while (++x != end);                                                                                \
     }
 
-GLASS_LOOPS(2)
-GLASS_LOOPS(3)
-GLASS_LOOPS(4)
+#define GLASS_LOOP_KINDS(N)                                                                          \
+    GLASS_LOOPS(N, plain, 1, 1, 2)                                                                   \
+    GLASS_LOOPS(N, up, 1, -1, 2)                                                                     \
+    GLASS_LOOPS(N, left, -1, 1, -2)                                                                  \
+    GLASS_LOOPS(N, both, -1, -1, -2)                                                                 \
+    static const glass_fast_loop glass_fast_##N[4] = {glass_fast_##N##_plain, glass_fast_##N##_up,   \
+                                                      glass_fast_##N##_left, glass_fast_##N##_both}; \
+    static const glass_checked_loop glass_checked_##N[4] = {                                         \
+        glass_checked_##N##_plain, glass_checked_##N##_up, glass_checked_##N##_left,                 \
+        glass_checked_##N##_both};
+
+typedef void (*glass_fast_loop)(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,
+                                uint8_t* to);
+typedef void (*glass_checked_loop)(const int8_t* pair, int32_t x, int32_t end, const glass_window* window,
+                                   uint8_t* to);
+
+GLASS_LOOP_KINDS(2)
+GLASS_LOOP_KINDS(3)
+GLASS_LOOP_KINDS(4)
+
+/* The loop kind of a run: bit 1 for mirrored columns, bit 0 for rows. */
+static unsigned glass_kind(const glass_run* run) {
+    return (run->mx < 0 ? 2u : 0u) | (run->my < 0 ? 1u : 0u);
+}
 
 /* Draws `count` pixels of a run from frame column X with the fast loop. */
-static void glass_span_fast(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
-                            const glass_source* source) {
+static void glass_span_fast(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
+                            const glass_row* row, const glass_source* source) {
     const int32_t bytes = row->bytes;
-    const uint8_t* from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
-                          (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
+    const uint8_t* from = row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
     uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    const int plain = run->step == 2 && run->mx == 1 && run->my == 1;
+    const unsigned kind = glass_kind(run);
     switch (bytes) {
         case 2:
-            plain ? glass_fast_2(run->pairs, count, from, source->stride, to)
-                  : glass_mirrored_fast_2(run, count, from, source->stride, to);
+            glass_fast_2[kind](pairs, count, from, source->stride, to);
             break;
         case 3:
-            plain ? glass_fast_3(run->pairs, count, from, source->stride, to)
-                  : glass_mirrored_fast_3(run, count, from, source->stride, to);
+            glass_fast_3[kind](pairs, count, from, source->stride, to);
             break;
         default:
-            plain ? glass_fast_4(run->pairs, count, from, source->stride, to)
-                  : glass_mirrored_fast_4(run, count, from, source->stride, to);
+            glass_fast_4[kind](pairs, count, from, source->stride, to);
             break;
     }
 }
 
 /* Draws `count` pixels of a run from frame column X, each checked. */
-static void glass_span_checked(const glass_run* run, int32_t count, int32_t X, const glass_row* row,
-                               const glass_source* source) {
+static void glass_span_checked(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
+                               const glass_row* row, const glass_source* source) {
     const int32_t bytes = row->bytes;
     const int32_t x = X - source->x0;
     uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    const int plain = run->step == 2 && run->mx == 1 && run->my == 1;
+    const unsigned kind = glass_kind(run);
     glass_window window;
     window.from = source->base + (size_t)(uint32_t)(row->row_lo - source->y0) * (size_t)source->stride;
     window.stride = source->stride;
     window.width = (uint32_t)(source->x1 - source->x0);
     window.rows = (uint32_t)(row->row_hi - row->row_lo);
     window.y = row->Y - row->row_lo;
+    if (row->in_place) {
+        /* A skipped pixel keeps its own. */
+        memcpy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+               (size_t)(uint32_t)count * (size_t)bytes);
+    }
     switch (bytes) {
         case 2:
-            plain ? glass_checked_2(run->pairs, x, x + count, &window, to)
-                  : glass_mirrored_checked_2(run, x, x + count, &window, to);
+            glass_checked_2[kind](pairs, x, x + count, &window, to);
             break;
         case 3:
-            plain ? glass_checked_3(run->pairs, x, x + count, &window, to)
-                  : glass_mirrored_checked_3(run, x, x + count, &window, to);
+            glass_checked_3[kind](pairs, x, x + count, &window, to);
             break;
         default:
-            plain ? glass_checked_4(run->pairs, x, x + count, &window, to)
-                  : glass_mirrored_checked_4(run, x, x + count, &window, to);
+            glass_checked_4[kind](pairs, x, x + count, &window, to);
             break;
     }
+}
+
+/* The smallest and largest dx (bounds[0], bounds[1]) and dy (bounds[2],
+ * bounds[3]) of `count` pairs from `pairs`, as stored. */
+static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
+#if defined(__ARM_FEATURE_SIMD32) && defined(__GNUC__)
+    /* Two pairs a word, four signed bytes compared at once. */
+    uint32_t low = 0x7f7f7f7fu;
+    uint32_t high = 0x80808080u;
+    uint32_t word;
+#define GLASS_BOUNDS_WORD(value)                                 \
+    do {                                                         \
+        uint32_t scratch_;                                       \
+        __asm__(                                                 \
+            "ssub8 %[t], %[w], %[h]\n\t"                         \
+            "sel %[h], %[w], %[h]\n\t"                           \
+            "ssub8 %[t], %[l], %[w]\n\t"                         \
+            "sel %[l], %[w], %[l]"                               \
+            : [h] "+r"(high), [l] "+r"(low), [t] "=&r"(scratch_) \
+            : [w] "r"(value)                                     \
+            : "cc");                                             \
+    } while (0)
+    for (; count >= 8; count -= 8, pairs += 16) {
+        uint32_t w1, w2, w3;
+        memcpy(&word, pairs, 4);
+        memcpy(&w1, pairs + 4, 4);
+        memcpy(&w2, pairs + 8, 4);
+        memcpy(&w3, pairs + 12, 4);
+        GLASS_BOUNDS_WORD(word);
+        GLASS_BOUNDS_WORD(w1);
+        GLASS_BOUNDS_WORD(w2);
+        GLASS_BOUNDS_WORD(w3);
+    }
+    for (; count >= 2; count -= 2, pairs += 4) {
+        memcpy(&word, pairs, 4);
+        GLASS_BOUNDS_WORD(word);
+    }
+    if (count != 0) {
+        word = (uint32_t)(uint8_t)pairs[0] | ((uint32_t)(uint8_t)pairs[1] << 8);
+        word |= word << 16;
+        GLASS_BOUNDS_WORD(word);
+    }
+#undef GLASS_BOUNDS_WORD
+    {
+        const int32_t lx0 = (int8_t)(low & 0xffu), lx1 = (int8_t)((low >> 16) & 0xffu);
+        const int32_t ly0 = (int8_t)((low >> 8) & 0xffu), ly1 = (int8_t)(low >> 24);
+        const int32_t hx0 = (int8_t)(high & 0xffu), hx1 = (int8_t)((high >> 16) & 0xffu);
+        const int32_t hy0 = (int8_t)((high >> 8) & 0xffu), hy1 = (int8_t)(high >> 24);
+        bounds[0] = lx0 < lx1 ? lx0 : lx1;
+        bounds[1] = hx0 > hx1 ? hx0 : hx1;
+        bounds[2] = ly0 < ly1 ? ly0 : ly1;
+        bounds[3] = hy0 > hy1 ? hy0 : hy1;
+    }
+#else
+    int32_t lx = 127, hx = -128, ly = 127, hy = -128;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    /* Eight pairs at once, as unsigned bytes 128 higher. */
+    if (count >= 8) {
+        const __m128i bias = _mm_set1_epi8((char)0x80);
+        __m128i low = _mm_set1_epi8((char)0xff);
+        __m128i high = _mm_setzero_si128();
+        uint8_t lows[16];
+        uint8_t highs[16];
+        for (; i + 8 <= count; i += 8) {
+            const __m128i v =
+                _mm_xor_si128(_mm_loadu_si128((const __m128i*)(const void*)(pairs + 2 * i)), bias);
+            low = _mm_min_epu8(low, v);
+            high = _mm_max_epu8(high, v);
+        }
+        _mm_storeu_si128((__m128i*)(void*)lows, low);
+        _mm_storeu_si128((__m128i*)(void*)highs, high);
+        for (count -= i, pairs += 2 * i, i = 0; i < 16; i += 2) {
+            lx = lows[i] - 128 < lx ? lows[i] - 128 : lx;
+            ly = lows[i + 1] - 128 < ly ? lows[i + 1] - 128 : ly;
+            hx = highs[i] - 128 > hx ? highs[i] - 128 : hx;
+            hy = highs[i + 1] - 128 > hy ? highs[i + 1] - 128 : hy;
+        }
+        i = 0;
+    }
+#endif
+    for (; i < count; ++i) {
+        const int32_t dx = pairs[2 * i];
+        const int32_t dy = pairs[2 * i + 1];
+        lx = dx < lx ? dx : lx;
+        hx = dx > hx ? dx : hx;
+        ly = dy < ly ? dy : ly;
+        hy = dy > hy ? dy : hy;
+    }
+    bounds[0] = lx;
+    bounds[1] = hx;
+    bounds[2] = ly;
+    bounds[3] = hy;
+#endif
+}
+
+/* Nonzero when every pixel of `count` pairs of a run drawn from frame
+ * column X reads inside the source, judged from the pairs themselves. */
+static int glass_span_inside(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
+                             const glass_row* row, const glass_source* source) {
+    int32_t chunk[4];
+    const int32_t* b = run->bounds;
+    int32_t lx, hx, ly, hy;
+    if (!run->bounded) {
+        glass_bounds(run->step > 0 ? pairs : pairs + run->step * (ptrdiff_t)(count - 1), count, chunk);
+        b = chunk;
+    }
+    lx = run->mx > 0 ? b[0] : -b[1];
+    hx = run->mx > 0 ? b[1] : -b[0];
+    ly = run->my > 0 ? b[2] : -b[3];
+    hy = run->my > 0 ? b[3] : -b[2];
+    return X + lx >= source->x0 && X + count - 1 + hx < source->x1 && row->Y + ly >= row->row_lo &&
+           row->Y + hy < row->row_hi;
 }
 
 /* White at alpha a over the pixel at `to`: each colour channel c of
@@ -275,8 +399,38 @@ static void glass_light(uint8_t* to, int32_t bytes, uint32_t a) {
     }
 }
 
-/* A run of a glass with a highlight, glass columns [begin, end): each pixel
- * whose source the window holds is drawn, then lit. */
+/* Lights `count` drawn pixels from `to` with the bytes from `light`, one
+ * loop per format. */
+static void glass_light_span(uint8_t* to, const uint8_t* light, int32_t count, int32_t bytes) {
+    const uint8_t* end = light + count;
+    switch (bytes) {
+        case 2:
+            for (; light != end; ++light, to += 2) {
+                if (*light != 0u) {
+                    glass_light(to, 2, *light);
+                }
+            }
+            break;
+        case 3:
+            for (; light != end; ++light, to += 3) {
+                if (*light != 0u) {
+                    glass_light(to, 3, *light);
+                }
+            }
+            break;
+        default:
+            for (; light != end; ++light, to += 4) {
+                if (*light != 0u) {
+                    glass_light(to, 4, *light);
+                }
+            }
+            break;
+    }
+}
+
+/* A run of a glass with a highlight, glass columns [begin, end), each
+ * pixel checked: each pixel whose source the window holds is drawn, then
+ * lit; in place, any other takes its own pixel, unlit. */
 static void glass_span_lit(const glass_run* run, int64_t begin, int64_t end, const glass_row* row,
                            const glass_place* place, const glass_source* source) {
     const int32_t bytes = row->bytes;
@@ -289,34 +443,77 @@ static void glass_span_lit(const glass_run* run, int64_t begin, int64_t end, con
         int32_t sx = X;
         int32_t sy = row->Y;
         const uint8_t* from;
-        uint8_t* to;
+        uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
         int32_t i;
+        int lit = 1;
         if (pair != NULL) {
             sx += pair[0] * run->mx;
             sy += pair[1] * run->my;
             pair += run->step;
         }
         if (sx < source->x0 || sx >= source->x1 || sy < row->row_lo || sy >= row->row_hi) {
-            continue;
+            if (!row->in_place) {
+                continue;
+            }
+            sx = X;
+            sy = row->Y;
+            lit = 0;
         }
         from = source->base + (size_t)(uint32_t)(sy - source->y0) * (size_t)source->stride +
                (size_t)(uint32_t)(sx - source->x0) * (size_t)bytes;
-        to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
         for (i = 0; i < bytes; ++i) {
             to[i] = from[i];
         }
-        glass_light(to, bytes, *light);
+        if (lit) {
+            glass_light(to, bytes, *light);
+        }
     }
 }
 
+/* Draws the part of a run of (0, 0) pairs, glass columns [column, column +
+ * count), that lands on the row's target: a copy of its source pixels, lit
+ * with a highlight. */
+static void glass_draw_zeros(int32_t column, int32_t count, const glass_row* row, const glass_place* place,
+                             const glass_source* source) {
+    const int32_t column_begin = (int32_t)row->column_begin;
+    const int32_t column_end = (int32_t)row->column_end;
+    const int32_t begin = column > column_begin ? column : column_begin;
+    const int32_t end = column + count < column_end ? column + count : column_end;
+    const int32_t bytes = row->bytes;
+    int32_t X;
+    uint8_t* to;
+    if (begin >= end) {
+        return;
+    }
+    X = (int32_t)(begin + place->left);
+    to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
+    memcpy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+           (size_t)(uint32_t)(end - begin) * (size_t)bytes);
+    if (place->highlight != NULL) {
+        glass_light_span(to, place->highlight + (size_t)row->glass_y * place->width + (size_t)begin,
+                         end - begin, bytes);
+    }
+}
+
+/* Pairs of a run judged at once: enough to pay for a look at their
+ * offsets, few enough that one far pair leaves most of a row fast. */
+#define GLASS_CHUNK 64
+
 /* Draws the part of a run that lands on the row's target: a run of (0, 0)
- * copies its source pixels (nothing at all in place), any other run takes
- * the fast loop where nothing its pixels may read lies outside the source,
- * and the checked loop on either side of that. */
-static void glass_draw_run(glass_run run, const glass_row* row, const glass_place* place,
+ * copies its source pixels (in place they are the row's own), any other
+ * run is drawn a chunk at a time, with the fast loop where nothing its
+ * pixels read lies outside the source (from what the descriptor promises,
+ * when it is trusted, or else from the chunk's pairs themselves) and with
+ * the checked loop elsewhere. With a highlight, each drawn pixel is lit. */
+static void glass_draw_run(const glass_run* run, const glass_row* row, const glass_place* place,
                            const glass_source* source) {
-    const int64_t begin = glass_max(run.column, row->column_begin);
-    const int64_t end = glass_min(run.column + run.count, row->column_end);
+    const int32_t column_begin = (int32_t)row->column_begin;
+    const int32_t column_end = (int32_t)row->column_end;
+    const int32_t begin = run->column > column_begin ? run->column : column_begin;
+    const int32_t end = run->column + run->count < column_end ? run->column + run->count : column_end;
+    const int32_t bytes = row->bytes;
+    const int8_t* pairs;
+    const uint8_t* light = NULL;
     int32_t X;
     int32_t X_end;
     int32_t fast_begin;
@@ -324,38 +521,51 @@ static void glass_draw_run(glass_run run, const glass_row* row, const glass_plac
     if (begin >= end) {
         return;
     }
-    if (place->highlight != NULL) {
-        glass_span_lit(&run, begin, end, row, place, source);
-        return;
-    }
     X = (int32_t)(begin + place->left);
-    X_end = (int32_t)(end + place->left);
-    if (run.pairs == NULL) {
-        if (!row->in_place) {
-            memcpy(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes,
-                   source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
-                       (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
-                   (size_t)(uint32_t)(X_end - X) * (size_t)row->bytes);
-        }
+    X_end = X + (end - begin);
+    if (place->highlight != NULL) {
+        light = place->highlight + (size_t)row->glass_y * place->width + (size_t)begin;
+    }
+    if (run->pairs == NULL) {
+        glass_draw_zeros(run->column, run->count, row, place, source);
         return;
     }
-    run.pairs += run.step * (ptrdiff_t)(begin - run.column);
+    pairs = run->pairs + run->step * (ptrdiff_t)(begin - run->column);
+    /* Columns where the descriptor's reach (when trusted) or any offset at
+     * all keeps every read inside. */
     fast_begin = X_end;
     fast_end = X_end;
     if (place->trusted && row->Y - place->reach_y >= row->row_lo && row->Y + place->reach_y < row->row_hi) {
-        fast_begin = (int32_t)glass_min(glass_max(X, (int64_t)source->x0 + place->reach_x), X_end);
-        fast_end = (int32_t)glass_max(glass_min(X_end, (int64_t)source->x1 - place->reach_x), fast_begin);
+        fast_begin = source->x0 + place->reach_x;
+        fast_end = source->x1 - place->reach_x;
+    } else if (row->Y - GLASS_MAX_REACH >= row->row_lo && row->Y + GLASS_MAX_REACH < row->row_hi) {
+        fast_begin = source->x0 + GLASS_MAX_REACH;
+        fast_end = source->x1 - GLASS_MAX_REACH;
     }
-    if (X < fast_begin) {
-        glass_span_checked(&run, fast_begin - X, X, row, source);
-        run.pairs += run.step * (ptrdiff_t)(fast_begin - X);
-    }
-    if (fast_begin < fast_end) {
-        glass_span_fast(&run, fast_end - fast_begin, fast_begin, row, source);
-        run.pairs += run.step * (ptrdiff_t)(fast_end - fast_begin);
-    }
-    if (fast_end < X_end) {
-        glass_span_checked(&run, X_end - fast_end, fast_end, row, source);
+    while (X < X_end) {
+        /* A run whose offsets are known is judged whole. */
+        const int32_t count = run->bounded || X_end - X < GLASS_CHUNK ? X_end - X : GLASS_CHUNK;
+        if ((X >= fast_begin && X + count <= fast_end) ||
+            glass_span_inside(run, pairs, count, X, row, source)) {
+            glass_span_fast(run, pairs, count, X, row, source);
+            if (light != NULL) {
+                glass_light_span(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes, light, count,
+                                 bytes);
+            }
+        } else if (light != NULL) {
+            const int32_t c = (int32_t)(X - place->left);
+            glass_run at = *run;
+            at.pairs = pairs;
+            at.column = c;
+            glass_span_lit(&at, c, c + count, row, place, source);
+        } else {
+            glass_span_checked(run, pairs, count, X, row, source);
+        }
+        pairs += run->step * (ptrdiff_t)count;
+        if (light != NULL) {
+            light += count;
+        }
+        X += count;
     }
 }
 
@@ -367,47 +577,76 @@ static uint32_t glass_u32(const uint8_t* at) {
  * token + 1 pairs of (0, 0); from 0x80, token - 0x7f pairs that follow. */
 #define GLASS_RUN_COUNT(token) ((token) < 0x80u ? (token) + 1u : (token)-0x7fu)
 
-/* Draws the runs of a compressed glass row: stored row y, or for the
- * mirrored bottom half the stored row it mirrors, dy negated; with a
- * mirrored right half each run is drawn again at the mirrored columns,
- * pairs reversed and dx negated. */
-static void glass_draw_compressed_row(const glass_place* place, uint32_t y, const glass_row* row,
-                                      const glass_source* source) {
-    const uint8_t* at;
+/* Draws the runs of stored row `y` of a compressed glass onto `count` rows
+ * (one, or a row and its mirror below when the bottom half mirrors the
+ * top), rows[i] with dy times my[i]; with a mirrored right half each run
+ * is drawn again at the mirrored columns, pairs reversed and dx negated.
+ * The rows share their columns; a run's offsets are found once for all. */
+static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_row* const* rows,
+                                  const int32_t* my, int count_rows, const glass_source* source) {
+    const glass_row* row = rows[0];
+    const uint8_t* at = place->runs + glass_u32(place->index + 4u * y);
     uint32_t column = 0;
-    int32_t my = 1;
-    if (place->mirror_y && y >= place->stored_height) {
-        y = place->height - 1u - y;
-        my = -1;
+    int i;
+    for (i = 0; i < count_rows; ++i) {
+        rows[i]->from =
+            source->base + (size_t)(uint32_t)(rows[i]->Y - source->y0) * (size_t)(uint32_t)source->stride;
     }
-    at = place->runs + glass_u32(place->index + 4u * y);
     while (column < place->stored_width) {
         const uint32_t token = *at++;
         const uint32_t count = GLASS_RUN_COUNT(token);
         glass_run run;
         run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
-        run.step = 2;
-        run.mx = 1;
-        run.my = my;
-        run.column = column;
-        run.count = count;
-        glass_draw_run(run, row, place, source);
-        if (place->mirror_x) {
-            /* Stored columns [column, column + count) mirror to
-             * [width - column - count, width - column); a column that is its
-             * own mirror is drawn once. */
-            int64_t cut;
-            run.column = (int64_t)place->width - column - count;
-            run.step = -2;
-            run.mx = -1;
-            cut = glass_max(0, (int64_t)place->stored_width - run.column);
-            if (run.pairs != NULL) {
-                run.pairs += 2 * ((ptrdiff_t)count - 1) - 2 * (ptrdiff_t)glass_min(cut, count);
+        run.bounded = 0;
+        if (column == 0u && run.pairs == NULL && rows[0]->in_place && place->highlight == NULL) {
+            /* In place: left as it is (see glass_row_written). */
+            column += count;
+            continue;
+        }
+        if (run.pairs != NULL && (((int64_t)column + count > row->column_begin && column < row->column_end) ||
+                                  (place->mirror_x && (int64_t)place->width - column > row->column_begin &&
+                                   (int64_t)place->width - column - count < row->column_end))) {
+            glass_bounds(run.pairs, (int32_t)count, run.bounds);
+            run.bounded = 1;
+        }
+        for (i = 0; i < count_rows; ++i) {
+            run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
+            run.step = 2;
+            run.mx = 1;
+            run.my = my[i];
+            run.column = (int32_t)column;
+            run.count = (int32_t)count;
+            if (run.pairs == NULL && place->mirror_x && column + count == place->stored_width) {
+                /* The middle of the row, and its mirror beside it. */
+                glass_draw_zeros(run.column, (int32_t)(place->width - 2u * column), rows[i], place, source);
+                continue;
             }
-            run.column += cut;
-            run.count -= cut;
-            if (run.count > 0) {
-                glass_draw_run(run, row, place, source);
+            if (run.pairs == NULL) {
+                glass_draw_zeros(run.column, run.count, rows[i], place, source);
+            } else {
+                glass_draw_run(&run, rows[i], place, source);
+            }
+            if (place->mirror_x) {
+                /* Stored columns [column, column + count) mirror to
+                 * [width - column - count, width - column); a column that
+                 * is its own mirror is drawn once. */
+                int32_t cut;
+                run.column = (int32_t)(place->width - column - count);
+                run.step = -2;
+                run.mx = -1;
+                cut = (int32_t)place->stored_width - run.column;
+                cut = cut < 0 ? 0 : cut;
+                if (run.pairs != NULL) {
+                    run.pairs += 2 * ((ptrdiff_t)count - 1) -
+                                 2 * (ptrdiff_t)(cut < (int32_t)count ? cut : (int32_t)count);
+                }
+                run.column += cut;
+                run.count -= cut;
+                if (run.count > 0 && run.pairs == NULL) {
+                    glass_draw_zeros(run.column, run.count, rows[i], place, source);
+                } else if (run.count > 0) {
+                    glass_draw_run(&run, rows[i], place, source);
+                }
             }
         }
         if (token >= 0x80u) {
@@ -417,11 +656,64 @@ static void glass_draw_compressed_row(const glass_place* place, uint32_t y, cons
     }
 }
 
+/* Draws glass row `y` of a compressed glass: stored row y, or for the
+ * mirrored bottom half the stored row it mirrors, dy negated. */
+static void glass_draw_compressed_row(const glass_place* place, uint32_t y, glass_row* row,
+                                      const glass_source* source) {
+    int32_t my = 1;
+    if (place->mirror_y && y >= place->stored_height) {
+        y = place->height - 1u - y;
+        my = -1;
+    }
+    glass_draw_stored_row(place, y, &row, &my, 1, source);
+}
+
+/* The glass columns [*begin, *end) of row `y` that in-place drawing writes
+ * to its scratch row and back: all of them, but for a compressed glass
+ * without a highlight not the run of (0, 0) that starts its stored row nor
+ * (with a mirrored right half) that run's mirror, which hold the picture
+ * already and need no work at all. */
+static void glass_row_written(const glass_place* place, uint32_t y, int64_t* begin, int64_t* end) {
+    uint32_t token;
+    *begin = 0;
+    *end = place->width;
+    if (!place->compressed || place->highlight != NULL) {
+        return;
+    }
+    if (place->mirror_y && y >= place->stored_height) {
+        y = place->height - 1u - y;
+    }
+    token = place->runs[glass_u32(place->index + 4u * y)];
+    if (token < 0x80u) {
+        *begin = (int64_t)token + 1;
+        if (place->mirror_x) {
+            *end = (int64_t)place->width - *begin;
+        }
+    }
+}
+
+/* Copies the written part of glass row `y` from its scratch row `slot`
+ * (glass columns from row->column_begin) to the frame row at `at` (the
+ * same columns). */
+static void glass_write_back(const glass_place* place, uint32_t y, const glass_row* row, uint8_t* at,
+                             const uint8_t* slot) {
+    int64_t begin;
+    int64_t end;
+    glass_row_written(place, y, &begin, &end);
+    begin = glass_max(begin, row->column_begin) - row->column_begin;
+    end = glass_min(end, row->column_end) - row->column_begin;
+    if (begin < end) {
+        memcpy(at + (size_t)begin * (size_t)row->bytes, slot + (size_t)begin * (size_t)row->bytes,
+               (size_t)(end - begin) * (size_t)row->bytes);
+    }
+}
+
 /* Draws glass row `y` onto the row's target; 0 when its pairs end before it. */
 static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, const glass_source* source) {
     glass_run run;
     const uint64_t first = (uint64_t)y * place->width;
     row->glass_y = y;
+    row->from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)(uint32_t)source->stride;
     if (place->compressed) {
         glass_draw_compressed_row(place, y, row, source);
         return 1;
@@ -429,13 +721,23 @@ static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, 
     run.step = 2;
     run.mx = 1;
     run.my = 1;
+    run.bounded = 0;
     if (first >= place->pair_count) {
         return 0;
     }
     run.pairs = place->pairs + 2u * first;
     run.column = 0;
-    run.count = (int64_t)glass_min((int64_t)place->width, (int64_t)(place->pair_count - first));
-    glass_draw_run(run, row, place, source);
+    run.count = (int32_t)glass_min((int64_t)place->width, (int64_t)(place->pair_count - first));
+    glass_draw_run(&run, row, place, source);
+    if (row->in_place && run.count < row->column_end) {
+        /* Pixels past the last pair keep their own, unlit. */
+        const int64_t begin = glass_max(run.count, row->column_begin);
+        const int32_t X = (int32_t)(begin + place->left);
+        memcpy(row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes,
+               source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)source->stride +
+                   (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
+               (size_t)(row->column_end - begin) * (size_t)row->bytes);
+    }
     return 1;
 }
 
@@ -453,7 +755,9 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
                        const glass_source* source, uint8_t* to, int32_t to_y0, int32_t to_stride,
                        int32_t row_begin, int32_t row_end) {
     glass_row row;
+    glass_row twin;
     int64_t y;
+    int64_t y_first;
     int64_t y_end;
     glass_rows_on(place, row_begin, row_end, &y, &y_end);
     row.bytes = bytes;
@@ -466,9 +770,32 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
     if (row.column_begin >= row.column_end) {
         return;
     }
+    twin = row;
+    y_first = y;
     for (; y < y_end; ++y) {
         row.Y = (int32_t)(y + place->top);
         row.to = to + (size_t)(uint32_t)(row.Y - to_y0) * (size_t)(uint32_t)to_stride;
+        if (place->compressed && place->mirror_y) {
+            /* A top row and the bottom row mirroring it share one decoding
+             * (the target is not the source, so the order is free). */
+            const int64_t top = y < (int64_t)place->stored_height ? y : (int64_t)place->height - 1 - y;
+            const int64_t bottom = (int64_t)place->height - 1 - top;
+            if (top != bottom && top >= y_first && bottom < y_end) {
+                glass_row* rows[2];
+                static const int32_t signs[2] = {1, -1};
+                if (y == bottom) {
+                    continue;
+                }
+                twin.Y = (int32_t)(bottom + place->top);
+                twin.to = to + (size_t)(uint32_t)(twin.Y - to_y0) * (size_t)(uint32_t)to_stride;
+                twin.glass_y = (uint32_t)bottom;
+                row.glass_y = (uint32_t)top;
+                rows[0] = &row;
+                rows[1] = &twin;
+                glass_draw_stored_row(place, (uint32_t)top, rows, signs, 2, source);
+                continue;
+            }
+        }
         if (!glass_draw_row(place, (uint32_t)y, &row, source)) {
             break;
         }
@@ -817,9 +1144,9 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
         at = pixels + (size_t)(uint32_t)row.Y * (size_t)(uint32_t)area->stride +
              (size_t)(uint32_t)row.to_x0 * (size_t)bytes;
         if (y - first >= (int64_t)ring_rows) {
-            memcpy(at - (size_t)ring_rows * (size_t)(uint32_t)area->stride, row.to, slot_bytes);
+            glass_write_back(&place, (uint32_t)(y - ring_rows), &row,
+                             at - (size_t)ring_rows * (size_t)(uint32_t)area->stride, row.to);
         }
-        memcpy(row.to, at, slot_bytes);
         row.row_lo = (int32_t)glass_max(0, (int64_t)row.Y - place.reach_y);
         row.row_hi = (int32_t)glass_min(area->height, (int64_t)row.Y + place.reach_y + 1);
         glass_draw_row(&place, (uint32_t)y, &row, &from);
@@ -828,9 +1155,10 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
     /* The last rows, oldest first. */
     for (first = glass_max(first, y_end - ring_rows); first < y_end; ++first) {
         const int32_t Y = (int32_t)(first + place.top);
-        memcpy(pixels + (size_t)(uint32_t)Y * (size_t)(uint32_t)area->stride +
-                   (size_t)(uint32_t)row.to_x0 * (size_t)bytes,
-               scratch + (size_t)slot * slot_bytes, slot_bytes);
+        glass_write_back(&place, (uint32_t)first, &row,
+                         pixels + (size_t)(uint32_t)Y * (size_t)(uint32_t)area->stride +
+                             (size_t)(uint32_t)row.to_x0 * (size_t)bytes,
+                         scratch + (size_t)slot * slot_bytes);
         slot = slot + 1u == ring_rows ? 0u : slot + 1u;
     }
     return GLASS_APPLY_OK;

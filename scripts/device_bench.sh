@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per glass pixel of the C applier on a Cortex-M4 (a 201 x 201
-# lens on 320 x 240 and 480 x 272 screens, at the centre and at a corner;
-# whole, band, area and in place; each format), next to a memcpy of the same
-# pixels: installs the package of the build folder
+# lens on 320 x 240 and 480 x 272 screens, at the centre and at a corner,
+# raw and compressed, and at the centre with a highlight; whole, band, area
+# and in place; each format), next to a memcpy of the same pixels: the whole
+# table, once per build below. Installs the package of the build folder
 # (default build/) into a temporary prefix, builds tests/device_project with
 # arm-none-eabi-gcc at -Os and at -O2, and runs its glass_cycles program on
 # QEMU's mps2-an386 board with -icount shift=0 (one instruction a

@@ -323,6 +323,19 @@ TEST(VelmoraGlass, WholeFrameBandsAndInPlaceGiveTheCompositorsBytes) {
         auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
         const RgbaImage pattern = testing::random_picture(between(1, 64), between(1, 64), seed);
         GlassBuffer glass = random_glass(between(0, 40), between(0, 40), random);
+        if (seed % 5 == 0) {
+            // Rows that start (and end) with (0, 0) pairs, as the corners
+            // outside a lens: in place, the compressed form leaves them be.
+            for (int y = 0; y < glass.height(); ++y) {
+                const int left = between(0, glass.width());
+                const int right = between(left, glass.width());
+                for (int x = 0; x < glass.width(); ++x) {
+                    if (x < left || x >= right) {
+                        glass.set_pair(x, y, 0, 0);
+                    }
+                }
+            }
+        }
         if (seed % 3 == 0 || seed % 4 == 0) {
             // Mirrored halves, which the compressed form stores once.
             glass = mirrored(std::move(glass), seed % 3 == 0, seed % 4 == 0);
@@ -344,7 +357,19 @@ TEST(VelmoraGlass, AnAreaBufferGetsTheWholeScreensPixelsWhereItHoldsTheirSource)
         const int screen_width = between(1, 60);
         const int screen_height = between(1, 50);
         const RgbaImage pattern = testing::random_picture(screen_width, screen_height, seed);
-        const GlassBuffer glass = random_glass(between(1, 30), between(1, 30), random);
+        GlassBuffer glass = random_glass(between(1, 30), between(1, 30), random);
+        if (seed % 3 == 0) {
+            // A zero border, mirrored: each compressed row starts with (0, 0).
+            glass = mirrored(std::move(glass), true, seed % 2 == 0);
+            const int border = between(0, glass.width() / 2);
+            for (int y = 0; y < glass.height(); ++y) {
+                for (int x = 0; x < glass.width(); ++x) {
+                    if (x < border || x >= glass.width() - border) {
+                        glass.set_pair(x, y, 0, 0);
+                    }
+                }
+            }
+        }
         std::vector<std::uint8_t> storage;
         const velmora_glass d =
             seed % 2 == 0 ? compressed_descriptor_of(glass, storage) : descriptor_of(glass);

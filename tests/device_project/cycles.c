@@ -4,7 +4,9 @@
  * 480 x 272, at the screen's centre and at its top-left corner (a quarter of
  * the lens on the screen), drawn four ways: whole (onto a second frame), in
  * bands of 27 rows, into an area buffer of the lens's box grown by its
- * reach, and in place; next to a memcpy of the same pixels. Run it on QEMU
+ * reach, and in place; next to a memcpy of the same pixels; and at the
+ * centre once more with a highlight over the upper half of the lens
+ * ("raw+h", "rle+h"). Run it on QEMU
  * with -icount shift=0, where every instruction takes one nanosecond of the
  * emulated clock: SysTick, counting the 25 MHz processor clock, then ticks
  * once per 40 instructions; a loop of known length calibrates that.
@@ -30,6 +32,7 @@ static uint8_t source[MAX_WIDTH * MAX_HEIGHT * 4];
 static uint8_t target[MAX_WIDTH * MAX_HEIGHT * 4];
 static uint8_t band[MAX_WIDTH * BAND_ROWS * 4];
 static uint8_t scratch[VELMORA_GLASS_LENS_SCRATCH_BYTES(4)];
+static uint8_t highlight[VELMORA_GLASS_LENS_WIDTH * VELMORA_GLASS_LENS_HEIGHT];
 static uint32_t calibration_ticks;
 static int failed;
 
@@ -176,11 +179,20 @@ int main(void) {
                    {GLASS_PIXEL_RGB888, " RGB888  "},
                    {GLASS_PIXEL_ARGB8888, " ARGB8888"}};
     static const int32_t screens[][2] = {{320, 240}, {480, 272}};
+    velmora_glass lit = lens_glass;
+    velmora_glass lit_rle = lens_rle_glass;
     uint32_t start, i, f, s;
 
     for (i = 0; i < sizeof source; ++i) {
         source[i] = (uint8_t)(i * 7u + (i >> 9));
     }
+    /* White fading from the top row down to the middle of the lens. */
+    for (i = 0; i < sizeof highlight; ++i) {
+        const uint32_t y = i / VELMORA_GLASS_LENS_WIDTH;
+        highlight[i] = (uint8_t)(y < 100u ? 2u * (100u - y) : 0u);
+    }
+    lit.highlight = highlight;
+    lit_rle.highlight = highlight;
     SYST_RVR = 0xffffffu;
     SYST_CVR = 0u;
     SYST_CSR = 5u;
@@ -199,6 +211,8 @@ int main(void) {
             measure("rle  ", &lens_rle_glass, formats[f].format, formats[f].name, w, h, w / 2, h / 2,
                     "centre");
             measure("rle  ", &lens_rle_glass, formats[f].format, formats[f].name, w, h, 0, 0, "corner");
+            measure("raw+h", &lit, formats[f].format, formats[f].name, w, h, w / 2, h / 2, "centre");
+            measure("rle+h", &lit_rle, formats[f].format, formats[f].name, w, h, w / 2, h / 2, "centre");
         }
     }
     return failed;

@@ -450,7 +450,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     action_layout->addStretch(1);
     effect_grid->addWidget(actions, 2, 0, 1, 5);
     grid->addWidget(effects, 3, 0);
-    lens.show(panel, 3);
+    lens.show(panel, 4);
     panel->show();
 }
 

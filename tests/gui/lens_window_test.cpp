@@ -3,9 +3,12 @@
 // glass with its highlight, and Save writes the glass and its highlight as
 // glassgen does for the same values.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QtTest>
 
@@ -20,6 +23,7 @@ private slots:
     void cleanup() { w_.reset(); }
 
     void optical_controls_follow_the_profile();
+    void the_profile_line_covers_no_other_control();
     void save_and_preview_equal_glassgen_data();
     void save_and_preview_equal_glassgen();
     void too_thick_names_the_thickness_that_fits();
@@ -55,6 +59,35 @@ void LensWindowTest::optical_controls_follow_the_profile() {
         }
         choose_profile("Classic");
         QVERIFY(!w_->widget("bezel_entry")->isVisibleTo(&w_->root));
+    }
+}
+
+// The profile line has a row of its own on every panel: no label, field,
+// slider or button of the panel lies under it.
+void LensWindowTest::the_profile_line_covers_no_other_control() {
+    for (const QString shape :
+         {"Circle", "Rounded Rectangle", "Ring", "Custom Path", "Close Shape", "Load SVG"}) {
+        w_->choose_shape(shape);
+        auto* combo = w_->widget<QComboBox>("profile_combo");
+        QVERIFY(combo != nullptr);
+        choose_profile("Squircle");
+        QApplication::processEvents();
+        QWidget* line = combo->parentWidget();
+        const QRect covered(line->mapTo(&w_->root, QPoint(0, 0)), line->size());
+        for (QWidget* other : w_->root.findChildren<QWidget*>()) {
+            if (other == line || line->isAncestorOf(other) || other->isAncestorOf(line) ||
+                !other->isVisibleTo(&w_->root)) {
+                continue;
+            }
+            if (!qobject_cast<QLabel*>(other) && !qobject_cast<QLineEdit*>(other) &&
+                !qobject_cast<QSlider*>(other) && !qobject_cast<QAbstractButton*>(other)) {
+                continue;
+            }
+            const QRect r(other->mapTo(&w_->root, QPoint(0, 0)), other->size());
+            QVERIFY2(!covered.intersects(r),
+                     qPrintable(shape + ": the profile line covers " + other->metaObject()->className() +
+                                " '" + other->objectName() + "'"));
+        }
     }
 }
 

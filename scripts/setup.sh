@@ -23,8 +23,9 @@ TEST_PACKAGES=(
   clang-format clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin xvfb xauth dpkg-dev file
-  # Icons drawn as designers draw them, for the tests of whole drawings.
-  adwaita-icon-theme
+  # Icons and clip art drawn as designers draw them, for the tests of whole
+  # drawings and of real files.
+  adwaita-icon-theme breeze-icon-theme openclipart-svg
   # The applier's device test: a Cortex-M4 build run on an emulated board.
   gcc-arm-none-eabi libnewlib-arm-none-eabi qemu-system-arm
   # The package checks.

@@ -2,26 +2,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +31,9 @@
 #include "support/text_number.h"
 #include "svg/svg_choice.h"
 #include "svg/svg_import.h"
+#include "svg_elements.h"
+#include "svg_follow.h"
+#include "svg_paths_window.h"
 #include "widgets.h"
 
 using glass::GlassBuffer;
@@ -143,7 +137,7 @@ void SvgPanel::_restore(const State& state) {
     drawing_told_ = false;
     commands.clear();
     if (!same_file && !loaded_file_.empty()) {
-        _follow(loaded_file_);
+        follow_.follow(loaded_file_);
     }
     fill_path_combo();
     fill_element_choice();
@@ -196,66 +190,6 @@ std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
 }
 
 namespace {
-
-// A small picture of an element: its outline filled by its rule, fitted into
-// `side` pixels; none for an outline of more points than a list should draw.
-QIcon element_icon(const glass::VectorPath& path, const glass::SvgElement& element, int side) {
-    if (path.count_points() > 20000) {
-        return {};
-    }
-    QPainterPath outline;
-    outline.setFillRule(element.fill_rule == glass::FillRule::evenodd ? Qt::OddEvenFill : Qt::WindingFill);
-    for (const std::vector<glass::Point>& ring : path.get_rings()) {
-        QPolygonF polygon;
-        for (const glass::Point& p : ring) {
-            polygon << QPointF(p.x, p.y);
-        }
-        outline.addPolygon(polygon);
-        outline.closeSubpath();
-    }
-    const QRectF box = outline.boundingRect();
-    QPixmap picture(side, side);
-    picture.fill(Qt::transparent);
-    if (box.isEmpty() || !std::isfinite(box.width()) || !std::isfinite(box.height())) {
-        return QIcon(picture);
-    }
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double fit = (side - 2) / std::max(box.width(), box.height());
-    painter.translate(side / 2.0, side / 2.0);
-    painter.scale(fit, fit);
-    painter.translate(-box.center());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    painter.drawPath(outline);
-    return QIcon(picture);
-}
-
-// "1 <text>, 2 <image>": what a viewer draws and the glass leaves out.
-std::string left_out_text(const glass::SvgLoadResult& loaded) {
-    std::string text;
-    for (std::size_t i = 0; i < loaded.left_out.size(); ++i) {
-        text += (i == 0 ? "" : ", ") + std::to_string(loaded.left_out[i].second) + " <" +
-                loaded.left_out[i].first + ">";
-    }
-    return text;
-}
-
-// Why a file without a drawable makes no glass: "art.svg: nothing to draw
-// as glass: 1 <text>; turn text into paths in the editor".
-QString nothing_to_draw(const std::string& file, const glass::SvgLoadResult& loaded) {
-    const QString name = QFileInfo(QString::fromStdString(file)).fileName();
-    if (loaded.left_out.empty()) {
-        return QString::fromStdString(glass::svg_no_path_message("'" + name.toStdString() + "'"));
-    }
-    bool text = false;
-    for (const auto& [element, count] : loaded.left_out) {
-        text = text || element == "text";
-    }
-    return name + QStringLiteral(": nothing to draw as glass: ") +
-           QString::fromStdString(left_out_text(loaded)) +
-           (text ? QStringLiteral("; turn text into paths in the editor") : QString());
-}
 
 // The shortest percentage text that gives back exactly `scale` as the Scale
 // field reads it (text / 100).
@@ -355,50 +289,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     choice_layout->addStretch(1);
     grid->addWidget(choice_row, 1, 0);
 
-    auto* several_row = new QWidget(panel);
-    auto* several_layout = new QHBoxLayout(several_row);
-    several_layout->setContentsMargins(0, 5, 0, 0);
-    several_layout->addWidget(new QLabel(QStringLiteral("Elements:"), several_row), 0, Qt::AlignTop);
-    svg_elements_list = new QListWidget(several_row);
-    svg_elements_list->setObjectName(QStringLiteral("svg_elements_list"));
-    svg_elements_list->setToolTip(
-        QStringLiteral("Tick several elements to make one glass of them together, in place of Path"));
-    svg_elements_list->setFixedSize(320, 90);
-    svg_elements_list->setIconSize(QSize(20, 20));
-    several_layout->addWidget(svg_elements_list);
-    several_layout->addSpacing(10);
-    several_layout->addWidget(new QLabel(QStringLiteral("Layer:"), several_row), 0, Qt::AlignTop);
-    svg_layer_combo = new QComboBox(several_row);
-    svg_layer_combo->setObjectName(QStringLiteral("svg_layer_combo"));
-    svg_layer_combo->setMinimumContentsLength(14);
-    several_layout->addWidget(svg_layer_combo, 0, Qt::AlignTop);
-    several_layout->addStretch(1);
-    grid->addWidget(several_row, 2, 0);
-    QObject::connect(svg_elements_list, &QListWidget::itemChanged, svg_elements_list, [this] {
-        glass::ui::run_guarded("Error in Elements", [this] {
-            // The ticked numbers, runs of them as ranges: "2,5-7".
-            std::string text;
-            for (int row = 0; row < svg_elements_list->count(); ++row) {
-                if (svg_elements_list->item(row)->checkState() != Qt::Checked) {
-                    continue;
-                }
-                int last = row;
-                while (last + 1 < svg_elements_list->count() &&
-                       svg_elements_list->item(last + 1)->checkState() == Qt::Checked) {
-                    ++last;
-                }
-                text += (text.empty() ? "" : ",") + std::to_string(row + 1) +
-                        (last > row ? "-" + std::to_string(last + 1) : std::string());
-                row = last;
-            }
-            choose_elements(text);
-        });
-    });
-    QObject::connect(svg_layer_combo, &QComboBox::activated, svg_layer_combo, [this](int index) {
-        glass::ui::run_guarded("Error in Layer", [this, index] {
-            choose_layer(index <= 0 ? std::string() : svg_layer_combo->itemText(index).toStdString());
-        });
-    });
+    grid->addWidget(element_choice_.show(panel), 2, 0);
     fill_path_combo();
     fill_element_choice();
     QObject::connect(svg_path_combo, &QComboBox::activated, svg_path_combo, [this](int index) {
@@ -480,47 +371,7 @@ void SvgPanel::fill_path_combo() {
 }
 
 void SvgPanel::fill_element_choice() {
-    if (svg_elements_list) {
-        const QSignalBlocker quiet(svg_elements_list);
-        svg_elements_list->clear();
-        const std::optional<glass::SvgChoiceList> ticked = glass::parse_svg_choice_list(elements_);
-        const std::size_t shown = std::min(source_->elements.size(), glass::svg_report_limit);
-        for (std::size_t i = 0; i < shown; ++i) {
-            auto* item = new QListWidgetItem(QString::number(i + 1) + QStringLiteral(": ") +
-                                                 q(glass::svg_element_label(source_->elements[i])),
-                                             svg_elements_list);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            if (i < source_->paths.size()) {
-                item->setIcon(element_icon(source_->paths[i], source_->elements[i], 20));
-            }
-            const auto number = static_cast<long long>(i) + 1;
-            const bool on = ticked && std::ranges::any_of(ticked->ranges,
-                                                          [number](const std::pair<long long, long long>& r) {
-                                                              return r.first <= number && number <= r.second;
-                                                          });
-            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-        }
-        svg_elements_list->setEnabled(!source_->elements.empty());
-    }
-    if (svg_layer_combo) {
-        const QSignalBlocker quiet(svg_layer_combo);
-        svg_layer_combo->clear();
-        svg_layer_combo->addItem(QStringLiteral("Any layer"));
-        std::vector<std::string> layers;
-        for (const glass::SvgElement& element : source_->elements) {
-            for (const std::string& layer : element.details().layers) {
-                if (std::ranges::find(layers, layer) == layers.end()) {
-                    layers.push_back(layer);
-                }
-            }
-        }
-        for (const std::string& layer : layers) {
-            svg_layer_combo->addItem(QString::fromStdString(layer));
-        }
-        const int at = svg_layer_combo->findText(QString::fromStdString(layer_));
-        svg_layer_combo->setCurrentIndex(layer_.empty() || at < 0 ? 0 : at);
-        svg_layer_combo->setEnabled(!layers.empty());
-    }
+    element_choice_.fill(*source_, elements_, layer_);
 }
 
 void SvgPanel::choose_elements(const std::string& elements) {
@@ -670,7 +521,7 @@ bool SvgPanel::load_svg_from_file(const std::string& file) {
     commands.clear();
     loaded_file_ = file;
     // Followed also when it cannot be read now: saved again, it is read.
-    _follow(file);
+    follow_.follow(file);
     _show_no_glass();
     glass::SvgLoadResult loaded;
     try {
@@ -707,85 +558,21 @@ bool SvgPanel::load_svg_from_file(const std::string& file) {
     return true;
 }
 
-void SvgPanel::_follow(const std::string& file) {
-    if (!watcher_) {
-        watcher_ = std::make_unique<QFileSystemWatcher>();
-        QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(), [this] {
-            glass::ui::run_guarded("Error in reloading the SVG file", [this] { reload_changed_file(); });
-        });
-        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(), [this] {
-            glass::ui::run_guarded("Error in reloading the SVG file", [this] { _folder_changed(); });
-        });
-    }
-    if (!watcher_->files().isEmpty()) {
-        watcher_->removePaths(watcher_->files());
-    }
-    if (!watcher_->directories().isEmpty()) {
-        watcher_->removePaths(watcher_->directories());
-    }
-    const QString name = QString::fromStdString(file);
-    // The folder tells of a file that comes back after a delete, which ends
-    // the watch of the file itself.
-    const QString folder = QFileInfo(name).absolutePath();
-    if (QFileInfo(folder).isDir()) {
-        watcher_->addPath(folder);
-    }
-    if (QFileInfo::exists(name)) {
-        watcher_->addPath(name);
-    }
-}
-
-void SvgPanel::_folder_changed() {
-    const QString file = QString::fromStdString(loaded_file_);
-    // Another file of the folder changed, or the followed one is still away.
-    if (loaded_file_.empty() || !QFileInfo::exists(file) || watcher_->files().contains(file)) {
-        return;
-    }
-    reload_changed_file();
-}
-
 void SvgPanel::reload_changed_file() {
     if (loaded_file_.empty()) {
         return;
     }
     const QString file = QString::fromStdString(loaded_file_);
-    // An editor that saves by replacing the file ends the watch of the old
-    // one: the new file is followed from now on.
-    if (QFileInfo::exists(file) && !watcher_->files().contains(file)) {
-        watcher_->addPath(file);
-    }
+    follow_.follow_again(loaded_file_);
     // Without a good glass of this file, there is none to keep.
     const QString kept = source_->paths.empty()
                              ? QStringLiteral(".")
                              : QStringLiteral("; the last good glass stays, and Save writes it.");
     glass::SvgLoadResult loaded;
-    try {
-        loaded = glass::load_svg_file(loaded_file_, {0, 1.0, false});
-    } catch (const std::exception& e) {
-        console::line(glass::svg_load_error_line(e.what()));
-        context_.feedback.note(QStringLiteral("The SVG file changed on disk and cannot be read: ") +
-                               QString::fromUtf8(e.what()) + kept);
+    if (!reread_svg(loaded_file_, context_.feedback, kept, loaded)) {
         return;
     }
-    for (const std::string& line : loaded.lines) {
-        console::line(line);
-    }
-    if (loaded.paths.empty()) {
-        context_.feedback.note(QStringLiteral("The SVG file changed on disk: ") +
-                               nothing_to_draw(loaded_file_, loaded) + kept);
-        return;
-    }
-    // The chosen path by its id, else by its number, else the first.
-    std::size_t index = chosen_path_ < loaded.paths.size() ? chosen_path_ : 0;
-    if (chosen_path_ < source_->elements.size() && !source_->elements[chosen_path_].id.empty()) {
-        const std::string& id = source_->elements[chosen_path_].id;
-        for (std::size_t i = 0; i < loaded.elements.size(); ++i) {
-            if (loaded.elements[i].id == id) {
-                index = i;
-                break;
-            }
-        }
-    }
+    const std::size_t index = same_path(*source_, chosen_path_, loaded);
     parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
     source_ = parsed_svg;
     chosen_path_ = index;
@@ -913,66 +700,11 @@ Refusal SvgPanel::update_load_svg_image(const GlassBuffer* glass) {
 }
 
 void SvgPanel::show_svg_paths() {
-    if (!parsed_svg || parsed_svg->paths.empty()) {
-        context_.dialogs.show_warning(context_.root, QStringLiteral("Warning"),
-                                      QStringLiteral("No SVG file loaded. Please select an SVG file first."));
-        return;
-    }
-    try {
-        const std::vector<glass::VectorPath>& paths = parsed_svg->paths;
-        auto* window = new QDialog(context_.root);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setObjectName(QStringLiteral("svg_paths_window"));
-        window->setWindowTitle(QStringLiteral("SVG Vector Paths"));
-        window->resize(800, 600);
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(10, 10, 10, 10);
-        auto* title = heading(QStringLiteral("Found %1 VectorPath(s)").arg(paths.size()), window);
-        title->setObjectName(QStringLiteral("svg_paths_heading"));
-        layout->addWidget(title);
-        layout->addSpacing(10);
-        auto* text = new QPlainTextEdit(window);
-        text->setObjectName(QStringLiteral("svg_paths_text"));
-        QFont mono(QStringLiteral("Courier New"), 9);
-        mono.setStyleHint(QFont::TypeWriter);
-        text->setFont(mono);
-        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        for (std::size_t i = 0; i < paths.size() && i < glass::svg_report_limit; ++i) {
-            console::line(glass::to_string(paths[i].commands));
-        }
-        text->setPlainText(QString::fromStdString(glass::svg_paths_report(paths, parsed_svg->elements)));
-        text->setReadOnly(true);
-        layout->addWidget(text, 1);
-        auto* buttons = new QHBoxLayout();
-        auto* close = new QPushButton(QStringLiteral("Close"), window);
-        close->setObjectName(QStringLiteral("close_button"));
-        QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
-        buttons->addWidget(close);
-        auto* copy = new QPushButton(QStringLiteral("Copy Path Info"), window);
-        copy->setObjectName(QStringLiteral("copy_button"));
-        connect_guarded(copy, "Error in Copy Path Info", [this] { copy_vector_paths(); });
-        buttons->addWidget(copy);
-        buttons->addStretch(1);
-        layout->addLayout(buttons);
-        window->show();
-    } catch (const std::exception& e) {
-        const std::string said = console::spoken(e.what());
-        console::line("Error showing SVG paths: " + said);
-        context_.dialogs.show_error(
-            context_.root, QStringLiteral("Error"),
-            QStringLiteral("Failed to show SVG paths: ") + QString::fromStdString(said));
-    }
+    show_svg_paths_window(context_, parsed_svg.get(), [this] { copy_vector_paths(); });
 }
 
 void SvgPanel::copy_vector_paths() {
-    const std::vector<glass::VectorPath> none;
-    const auto& paths = parsed_svg ? parsed_svg->paths : none;
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(QString::fromStdString(glass::svg_paths_copy_text(paths)));
-    context_.dialogs.show_info(context_.root, QStringLiteral("Info"),
-                               QStringLiteral("VectorPath information copied to clipboard!"));
+    copy_svg_paths(context_, parsed_svg.get());
 }
 
 std::optional<SavePlan> SvgPanel::plan_save() {

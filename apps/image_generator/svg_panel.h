@@ -17,11 +17,11 @@
 #include "recipes/svg_drawing_glass.h"
 #include "shape_panel.h"
 #include "svg/svg_import.h"
+#include "svg_elements.h"
+#include "svg_follow.h"
 
 class QComboBox;
-class QFileSystemWatcher;
 class QLineEdit;
-class QListWidget;
 class QSlider;
 class QTimer;
 
@@ -63,11 +63,6 @@ public:
     glass::ui::FlagValue svg_strokes{false};
     QPointer<QLineEdit> svg_file_entry;
     QPointer<QComboBox> svg_path_combo;
-    // "Elements:", every element of the drawing to tick (its number, element
-    // and id), and "Layer:", the Inkscape layers: what is ticked, in the layer
-    // chosen, is the glass together, in place of the one path of "Path:".
-    QPointer<QListWidget> svg_elements_list;
-    QPointer<QComboBox> svg_layer_combo;
     // Every drawable of a load, with its element, its fill and its clips.
     using LoadedSvg = glass::SvgLoadResult;
     // The last load that read its file; nothing before the first.
@@ -201,13 +196,7 @@ private:
     bool refresh_commands();
     std::optional<double> scale_factor() const;
 
-    // Follows `file` on disk, and its folder, so that a file deleted and
-    // written again is read again.
-    void _follow(const std::string& file);
-    void _folder_changed();
-
     PanelContext context_;
-    std::unique_ptr<QFileSystemWatcher> watcher_;
     // The file of the last load, as it was given: followed on disk, and the
     // file of source_ (empty when that load found nothing to draw).
     std::string loaded_file_;
@@ -216,6 +205,8 @@ private:
     std::shared_ptr<const LoadedSvg> source_ = std::make_shared<const LoadedSvg>();
     std::size_t chosen_path_ = 0;
     bool all_paths_ = false;
+    // Follows loaded_file_ on disk, and reloads it when it is written again.
+    SvgFollow follow_{[this] { return loaded_file_; }, [this] { reload_changed_file(); }};
     std::string elements_;
     std::string layer_;
     double chosen_scale_ = 1.0;
@@ -232,6 +223,9 @@ private:
     // The pause after a key in Scale, after which it regenerates.
     std::unique_ptr<QTimer> scale_pause_;
     glass::SvgPiecesCache pieces_;
+    // "Elements:" and "Layer:", which tell choose_elements and choose_layer.
+    SvgElementChoice element_choice_{[this](const std::string& elements) { choose_elements(elements); },
+                                     [this](const std::string& layer) { choose_layer(layer); }};
     // The state as of the last step told to `changed`.
     State recorded_;
 };

@@ -491,21 +491,16 @@ bool SvgPanel::load_svg_from_file(const std::string& file) {
     follow_.follow(file);
     _show_no_glass();
     glass::SvgLoadResult loaded;
-    try {
-        // The lines are made for the chosen path and scale at each preview.
-        loaded = glass::load_svg_file(file, {0, 1.0, false});
-    } catch (const std::exception& e) {
+    std::string error;
+    // The lines are made for the chosen path and scale at each preview.
+    if (!read_svg(file, loaded, error)) {
         parsed_svg = source_;
         fill_path_combo();
         fill_element_choice();
-        console::line(glass::svg_load_error_line(e.what()));
-        context_.feedback.note(QString::fromStdString(glass::svg_load_error_message(e.what())));
-        context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
-                                    QString::fromStdString(glass::svg_load_error_message(e.what())));
+        const QString message = QString::fromStdString(glass::svg_load_error_message(error));
+        context_.feedback.note(message);
+        context_.dialogs.show_error(context_.root, QStringLiteral("Error"), message);
         return false;
-    }
-    for (const std::string& line : loaded.lines) {
-        console::line(line);
     }
     parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
     if (parsed_svg->paths.empty()) {

@@ -11,9 +11,10 @@
 class Feedback;
 class QFileSystemWatcher;
 
-// The artwork file, read and followed on disk: the file itself and its folder, so that
-// a file deleted and written again (or replaced by an editor that saves that
-// way) is read again.
+// The Load SVG panel's artwork file: read, and followed on disk.
+
+// Follows the file itself and its folder, so that a file deleted and written
+// again (or replaced by an editor that saves that way) is read again.
 class SvgFollow {
 public:
     // `held` names the file the panel holds now (empty for none); `changed`

@@ -8,9 +8,11 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <algorithm>
 #include <cmath>
 
+#include "feedback.h"
 #include "glass_ui/guard.h"
 #include "svg/svg_choice.h"
 #include "widgets.h"
@@ -53,9 +55,53 @@ QIcon element_icon(const glass::VectorPath& path, const glass::SvgElement& eleme
 
 }  // namespace
 
-SvgElementChoice::SvgElementChoice(std::function<void(const std::string&)> ticked,
+SvgElementChoice::SvgElementChoice(std::function<void(int)> path_chosen,
+                                   std::function<void(const std::string&)> ticked,
                                    std::function<void(const std::string&)> layer_chosen)
-    : ticked_(std::move(ticked)), layer_chosen_(std::move(layer_chosen)) {}
+    : path_chosen_(std::move(path_chosen)),
+      ticked_(std::move(ticked)),
+      layer_chosen_(std::move(layer_chosen)) {}
+
+QComboBox* SvgElementChoice::show_paths(QWidget* row) {
+    paths = new QComboBox(row);
+    paths->setObjectName(QStringLiteral("svg_path_combo"));
+    paths->setMinimumContentsLength(28);
+    paths->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QObject::connect(paths, &QComboBox::activated, paths, [this](int index) {
+        glass::ui::run_guarded("Error in Path", [this, index] { path_chosen_(index); });
+    });
+    return paths;
+}
+
+void SvgElementChoice::fill_paths(const glass::SvgLoadResult& drawing, bool all, std::size_t chosen) {
+    if (!paths) {
+        return;
+    }
+    const QSignalBlocker quiet(paths);
+    paths->clear();
+    paths->addItem(QStringLiteral("All paths"));
+    const std::size_t shown = std::min(drawing.elements.size(), glass::svg_report_limit);
+    for (std::size_t i = 0; i < shown; ++i) {
+        paths->addItem(QString::number(i + 1) + QStringLiteral(": ") +
+                       panel_widgets::q(glass::svg_element_label(drawing.elements[i])));
+    }
+    if (shown < drawing.elements.size()) {
+        paths->addItem(QStringLiteral("... and %1 more (glassgen svg --path N)")
+                           .arg(Feedback::grouped(drawing.elements.size() - shown)));
+        if (auto* model = qobject_cast<QStandardItemModel*>(paths->model())) {
+            model->item(static_cast<int>(shown) + 1)->setEnabled(false);
+        }
+    }
+    paths->setCurrentIndex(all ? 0 : static_cast<int>(chosen) + 1);
+    paths->setEnabled(!drawing.elements.empty());
+}
+
+void SvgElementChoice::show_path_chosen(int row) {
+    if (paths && paths->currentIndex() != row) {
+        const QSignalBlocker quiet(paths);
+        paths->setCurrentIndex(row);
+    }
+}
 
 QWidget* SvgElementChoice::show(QWidget* panel) {
     auto* several_row = new QWidget(panel);

@@ -89,18 +89,27 @@ QString nothing_to_draw(const std::string& file, const glass::SvgLoadResult& loa
            (text ? QStringLiteral("; turn text into paths in the editor") : QString());
 }
 
-bool reread_svg(const std::string& file, Feedback& feedback, const QString& kept,
-                glass::SvgLoadResult& loaded) {
+bool read_svg(const std::string& file, glass::SvgLoadResult& loaded, std::string& error) {
     try {
         loaded = glass::load_svg_file(file, {0, 1.0, false});
     } catch (const std::exception& e) {
-        console::line(glass::svg_load_error_line(e.what()));
-        feedback.note(QStringLiteral("The SVG file changed on disk and cannot be read: ") +
-                      QString::fromUtf8(e.what()) + kept);
+        error = e.what();
+        console::line(glass::svg_load_error_line(error));
         return false;
     }
     for (const std::string& line : loaded.lines) {
         console::line(line);
+    }
+    return true;
+}
+
+bool reread_svg(const std::string& file, Feedback& feedback, const QString& kept,
+                glass::SvgLoadResult& loaded) {
+    std::string error;
+    if (!read_svg(file, loaded, error)) {
+        feedback.note(QStringLiteral("The SVG file changed on disk and cannot be read: ") +
+                      QString::fromStdString(error) + kept);
+        return false;
     }
     if (loaded.paths.empty()) {
         feedback.note(QStringLiteral("The SVG file changed on disk: ") + nothing_to_draw(file, loaded) +

@@ -11,9 +11,10 @@
 class Feedback;
 class QFileSystemWatcher;
 
-// The artwork file followed on disk: the file itself and its folder, so that
-// a file deleted and written again (or replaced by an editor that saves that
-// way) is read again.
+// The Load SVG panel's artwork file: read, and followed on disk.
+
+// Follows the file itself and its folder, so that a file deleted and written
+// again (or replaced by an editor that saves that way) is read again.
 class SvgFollow {
 public:
     // `held` names the file the panel holds now (empty for none); `changed`
@@ -41,6 +42,10 @@ std::string left_out_text(const glass::SvgLoadResult& loaded);
 // Why a file without a drawable makes no glass: "art.svg: nothing to draw
 // as glass: 1 <text>; turn text into paths in the editor".
 QString nothing_to_draw(const std::string& file, const glass::SvgLoadResult& loaded);
+
+// Reads `file` into `loaded`, its lines told to the console; false, with
+// the reason in `error` and told to the console, when it cannot be read.
+bool read_svg(const std::string& file, glass::SvgLoadResult& loaded, std::string& error);
 
 // Reads `file` again after a change on disk into `loaded`, its lines told to
 // the console; false, with the status bar saying why and `kept` ending the

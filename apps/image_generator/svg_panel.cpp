@@ -9,9 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -266,11 +264,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     auto* choice_layout = new QHBoxLayout(choice_row);
     choice_layout->setContentsMargins(0, 0, 0, 0);
     choice_layout->addWidget(new QLabel(QStringLiteral("Path:"), choice_row));
-    svg_path_combo = new QComboBox(choice_row);
-    svg_path_combo->setObjectName(QStringLiteral("svg_path_combo"));
-    svg_path_combo->setMinimumContentsLength(28);
-    svg_path_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    choice_layout->addWidget(svg_path_combo);
+    choice_layout->addWidget(element_choice_.show_paths(choice_row));
     auto* strokes = new QCheckBox(QStringLiteral("Strokes"), choice_row);
     strokes->setObjectName(QStringLiteral("svg_strokes_check"));
     strokes->setToolTip(
@@ -292,21 +286,6 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     grid->addWidget(element_choice_.show(panel), 2, 0);
     fill_path_combo();
     fill_element_choice();
-    QObject::connect(svg_path_combo, &QComboBox::activated, svg_path_combo, [this](int index) {
-        glass::ui::run_guarded("Error in Path", [this, index] {
-            // A path chosen here is the glass: the ticks and the layer, which
-            // would take its place, go.
-            elements_.clear();
-            layer_.clear();
-            fill_element_choice();
-            if (index == 0) {
-                choose_all_paths();
-            } else if (index > 0) {
-                choose_svg_path(static_cast<std::size_t>(index - 1));
-            }
-            _record("Path");
-        });
-    });
 
     auto* effects = new QWidget(panel);
     auto* effect_grid = new QGridLayout(effects);
@@ -346,28 +325,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
 }
 
 void SvgPanel::fill_path_combo() {
-    if (!svg_path_combo) {
-        return;
-    }
-    const QSignalBlocker quiet(svg_path_combo);
-    svg_path_combo->clear();
-    svg_path_combo->addItem(QStringLiteral("All paths"));
-    // A selector of a few hundred thousand entries would take the window
-    // minutes to build; glassgen's --path reaches every path.
-    const std::size_t shown = std::min(source_->elements.size(), glass::svg_report_limit);
-    for (std::size_t i = 0; i < shown; ++i) {
-        svg_path_combo->addItem(QString::number(i + 1) + QStringLiteral(": ") +
-                                q(glass::svg_element_label(source_->elements[i])));
-    }
-    if (shown < source_->elements.size()) {
-        svg_path_combo->addItem(QStringLiteral("... and %1 more (glassgen svg --path N)")
-                                    .arg(Feedback::grouped(source_->elements.size() - shown)));
-        if (auto* model = qobject_cast<QStandardItemModel*>(svg_path_combo->model())) {
-            model->item(static_cast<int>(shown) + 1)->setEnabled(false);
-        }
-    }
-    svg_path_combo->setCurrentIndex(all_paths_ ? 0 : static_cast<int>(chosen_path_) + 1);
-    svg_path_combo->setEnabled(!source_->elements.empty());
+    element_choice_.fill_paths(*source_, all_paths_, chosen_path_);
 }
 
 void SvgPanel::fill_element_choice() {
@@ -424,6 +382,20 @@ bool SvgPanel::refresh_commands() {
     return true;
 }
 
+void SvgPanel::path_chosen(int index) {
+    // A path chosen in "Path:" is the glass: the ticks and the layer, which
+    // would take its place, go.
+    elements_.clear();
+    layer_.clear();
+    fill_element_choice();
+    if (index == 0) {
+        choose_all_paths();
+    } else if (index > 0) {
+        choose_svg_path(static_cast<std::size_t>(index - 1));
+    }
+    _record("Path");
+}
+
 void SvgPanel::choose_svg_path(std::size_t index) {
     if (index >= source_->paths.size()) {
         return;
@@ -434,10 +406,8 @@ void SvgPanel::choose_svg_path(std::size_t index) {
     console::line("Chosen path: " + std::to_string(index + 1) + " of " +
                   std::to_string(source_->paths.size()) + ", " +
                   glass::svg_element_label(source_->elements[index]));
-    if (svg_path_combo && svg_path_combo->currentIndex() != static_cast<int>(index) + 1 &&
-        index < glass::svg_report_limit) {
-        const QSignalBlocker quiet(svg_path_combo);
-        svg_path_combo->setCurrentIndex(static_cast<int>(index) + 1);
+    if (index < glass::svg_report_limit) {
+        element_choice_.show_path_chosen(static_cast<int>(index) + 1);
     }
     update_load_svg_image();
 }
@@ -451,10 +421,7 @@ void SvgPanel::choose_all_paths() {
     console::line("Chosen: all paths, " +
                   std::to_string(source_->paths.size() + source_->instance_paths.size()) +
                   " drawable elements");
-    if (svg_path_combo && svg_path_combo->currentIndex() != 0) {
-        const QSignalBlocker quiet(svg_path_combo);
-        svg_path_combo->setCurrentIndex(0);
-    }
+    element_choice_.show_path_chosen(0);
     update_load_svg_image();
 }
 
@@ -524,21 +491,16 @@ bool SvgPanel::load_svg_from_file(const std::string& file) {
     follow_.follow(file);
     _show_no_glass();
     glass::SvgLoadResult loaded;
-    try {
-        // The lines are made for the chosen path and scale at each preview.
-        loaded = glass::load_svg_file(file, {0, 1.0, false});
-    } catch (const std::exception& e) {
+    std::string error;
+    // The lines are made for the chosen path and scale at each preview.
+    if (!read_svg(file, loaded, error)) {
         parsed_svg = source_;
         fill_path_combo();
         fill_element_choice();
-        console::line(glass::svg_load_error_line(e.what()));
-        context_.feedback.note(QString::fromStdString(glass::svg_load_error_message(e.what())));
-        context_.dialogs.show_error(context_.root, QStringLiteral("Error"),
-                                    QString::fromStdString(glass::svg_load_error_message(e.what())));
+        const QString message = QString::fromStdString(glass::svg_load_error_message(error));
+        context_.feedback.note(message);
+        context_.dialogs.show_error(context_.root, QStringLiteral("Error"), message);
         return false;
-    }
-    for (const std::string& line : loaded.lines) {
-        console::line(line);
     }
     parsed_svg = std::make_shared<const LoadedSvg>(std::move(loaded));
     if (parsed_svg->paths.empty()) {

@@ -20,7 +20,6 @@
 #include "svg_elements.h"
 #include "svg_follow.h"
 
-class QComboBox;
 class QLineEdit;
 class QSlider;
 class QTimer;
@@ -62,7 +61,6 @@ public:
     // recipe's "strokes" says; off, the fills alone.
     glass::ui::FlagValue svg_strokes{false};
     QPointer<QLineEdit> svg_file_entry;
-    QPointer<QComboBox> svg_path_combo;
     // Every drawable of a load, with its element, its fill and its clips.
     using LoadedSvg = glass::SvgLoadResult;
     // The last load that read its file; nothing before the first.
@@ -188,6 +186,8 @@ private:
     // The highlight of the stored glass, when it has one.
     std::optional<glass::Highlight> highlight_;
     void fill_path_combo();
+    // The row chosen in "Path:": 0 for all paths, else the path's number.
+    void path_chosen(int index);
     // The ticks and the layers of the drawing held, as elements_ and layer_.
     void fill_element_choice();
     // The lines of the chosen path at the Scale field's value; false, with
@@ -223,8 +223,10 @@ private:
     // The pause after a key in Scale, after which it regenerates.
     std::unique_ptr<QTimer> scale_pause_;
     glass::SvgPiecesCache pieces_;
-    // "Elements:" and "Layer:", which tell choose_elements and choose_layer.
-    SvgElementChoice element_choice_{[this](const std::string& elements) { choose_elements(elements); },
+    // "Path:", "Elements:" and "Layer:", which tell path_chosen,
+    // choose_elements and choose_layer.
+    SvgElementChoice element_choice_{[this](int row) { path_chosen(row); },
+                                     [this](const std::string& elements) { choose_elements(elements); },
                                      [this](const std::string& layer) { choose_layer(layer); }};
     // The state as of the last step told to `changed`.
     State recorded_;

@@ -10,8 +10,8 @@
 
 #include "console.h"
 #include "outlines/shape_renderer.h"
-#include "svg/svg_import.h"
 #include "outlines/vector_path.h"
+#include "svg/svg_import.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_lines.h"
-#include "glass/errors.h"
 #include "fields/glass_distance_field.h"
 #include "fields/path_command.h"
+#include "fuzz_lines.h"
+#include "glass/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const glass::fuzz::QuietConsole quiet;

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "fuzz_lines.h"
 #include "data/pattern_data.h"
+#include "fuzz_lines.h"
 #include "support/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

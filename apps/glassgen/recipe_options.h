@@ -85,14 +85,14 @@ void add_field_options(CLI::App& cmd, Recipe& recipe, std::string& commands_file
             option = add_read_option(
                 cmd, name,
                 [&recipe, name](std::string_view text) {
-                    recipe.*field.all = text == "all";
-                    const bool list = field.list != nullptr && !text.empty() &&
+                    recipe.*At::field.all = text == "all";
+                    const bool list = At::field.list != nullptr && !text.empty() &&
                                       text.find_first_not_of("0123456789") != std::string_view::npos &&
                                       !text.starts_with('-') && glass::parse_svg_choice_list(text);
                     if (list) {
-                        recipe.*field.list = std::string(text);
-                    } else if (!(recipe.*field.all)) {
-                        recipe.*At::member = whole_number(name, text, field.min, field.max);
+                        recipe.*At::field.list = std::string(text);
+                    } else if (!(recipe.*At::field.all)) {
+                        recipe.*At::member = whole_number(name, text, At::field.min, At::field.max);
                     }
                 },
                 help, field.list != nullptr ? "N|LIST|all" : "N|all");

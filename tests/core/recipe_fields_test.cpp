@@ -34,7 +34,8 @@ const std::vector<GlassRecipe> samples{
     StrokePathRecipe{12, {"move(1, 1)", "lineto(5, 5)"}, LensProfile::circle, 3, 8, 3.0, 1, 0},
     OutlineRecipe{
         {"move(1, 1)", "lineto(5, 5)", "lineto(1, 5)"}, 20, 90, LensProfile::squircle, 2, 9, 1.7, 40, 45},
-    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, "", "", "", false, false, LensProfile::concave, 30, 12, 1.33, 70, 300},
+    SvgRecipe{"logo.svg", 2, 1.5, 60, 80, false, "", "", "", false, false, LensProfile::concave, 30, 12, 1.33,
+              70, 300},
 };
 
 // Whether the recipe file holds the field: a classic recipe leaves the lens

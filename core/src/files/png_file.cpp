@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/text_file.h"
 #include "glass/errors.h"
 #include "glass/file_write.h"
-#include "files/text_file.h"
 
 namespace glass {
 namespace {

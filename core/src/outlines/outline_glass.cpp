@@ -1,12 +1,10 @@
-#include "outlines/outline_glass_detail.h"
-
 #include <algorithm>
 
 #include "fields/glass_generator.h"
-#include "outlines/shape_renderer.h"
 #include "glass/errors.h"
 #include "outlines/drawing_glass.h"
 #include "outlines/outline_glass_detail.h"
+#include "outlines/shape_renderer.h"
 #include "outlines/vector_path.h"
 #include "support/text_number.h"
 #include "support/user_text.h"
@@ -29,7 +27,7 @@ bool is_end_line(std::string_view line) {
 }  // namespace
 
 std::optional<std::vector<std::vector<Point>>> close_shape_rings(std::vector<std::string> lines,
-                                                                GlassOutcome& outcome) {
+                                                                 GlassOutcome& outcome) {
     const auto stop = [&outcome](std::string line, std::optional<std::size_t> index = std::nullopt) {
         outcome.result = Stopped{.line = std::move(line), .line_index = index};
         return std::nullopt;

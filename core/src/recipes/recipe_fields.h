@@ -469,11 +469,11 @@ using FieldValue = std::conditional_t<
     kind == FieldKind::percent, int,
     std::conditional_t<
         kind == FieldKind::real, double,
-        std::conditional_t<
-            kind == FieldKind::file || kind == FieldKind::text, std::string,
-            std::conditional_t<kind == FieldKind::lines, std::vector<std::string>,
-                               std::conditional_t<kind == FieldKind::profile, LensProfile,
-                                                  std::conditional_t<kind == FieldKind::flag, bool, long long>>>>>>;
+        std::conditional_t<kind == FieldKind::file || kind == FieldKind::text, std::string,
+                           std::conditional_t<kind == FieldKind::lines, std::vector<std::string>,
+                                              std::conditional_t<kind == FieldKind::profile, LensProfile,
+                                                                 std::conditional_t<kind == FieldKind::flag,
+                                                                                    bool, long long>>>>>>;
 
 // The member a field's kind holds: recipe.*member_of<long long>(field).
 template <class T, class Recipe>

@@ -113,8 +113,7 @@ GlassBuffer GlassGenerator::generate_round_glass(long long radius, double distor
     return buffer;
 }
 
-GlassBuffer GlassGenerator::generate_round_rect_glass(long long radius, long long width, long long height,
-                                                      double maxDistortion, double region) {
+long long rounded_rect_corner(long long radius, long long width, long long height) {
     if (width < 1 || height < 1) {
         throw GlassError("rounded rectangle size " + std::to_string(width) + " x " + std::to_string(height) +
                          " must be at least 1 x 1");
@@ -133,6 +132,12 @@ GlassBuffer GlassGenerator::generate_round_rect_glass(long long radius, long lon
         throw GlassError("corner radius " + std::to_string(R) + " does not fit a " + std::to_string(width) +
                          " x " + std::to_string(height) + " rectangle");
     }
+    return R;
+}
+
+GlassBuffer GlassGenerator::generate_round_rect_glass(long long radius, long long width, long long height,
+                                                      double maxDistortion, double region) {
+    const long long R = rounded_rect_corner(radius, width, height);
 
     // The corner circle is the circle glass of radius R: its radial profile
     // is evaluated once per cell, and the rectangle only copies its pairs.

@@ -58,4 +58,10 @@ public:
     static GlassBuffer generate_custom_glass(std::span<const PathCommand> commands, double stroke_width);
 };
 
+// The corner radius a width x height rounded rectangle of `radius` is drawn
+// with: the radius, at most half the longer side. Throws GlassError for a
+// size below 1 x 1, a negative radius or a corner beyond the shorter side,
+// and RangeError for a side or a glass the format cannot hold.
+long long rounded_rect_corner(long long radius, long long width, long long height);
+
 }  // namespace glass

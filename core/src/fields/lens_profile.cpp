@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fields/glass_distance_field.h"
+#include "fields/glass_generator.h"
 #include "fields/segment_reach.h"
 #include "glass/errors.h"
 
@@ -14,12 +15,6 @@ namespace glass {
 namespace {
 
 constexpr long long max_side = 65535;
-
-void check_side(long long side, const char* what) {
-    if (side < 0 || side > max_side) {
-        throw RangeError(std::string("glass ") + what + " " + std::to_string(side) + " is outside 0..65535");
-    }
-}
 
 // A segment of an outline, with the nearest point of it to a pixel taken by
 // one formula everywhere (the direct reference and the fast field agree bit
@@ -456,23 +451,7 @@ LensField circle_lens_field(long long radius) {
 }
 
 LensField rounded_rect_lens_field(long long radius, long long width, long long height) {
-    if (width < 1 || height < 1) {
-        throw GlassError("rounded rectangle size " + std::to_string(width) + " x " + std::to_string(height) +
-                         " must be at least 1 x 1");
-    }
-    check_side(width, "width");
-    check_side(height, "height");
-    check_glass_cells(width, height);
-    if (radius < 0) {
-        throw GlassError("corner radius " + std::to_string(radius) + " must not be negative");
-    }
-    const long long max_len = width > height ? width : height;
-    const long long corner = radius > max_len / 2 ? max_len / 2 : radius;
-    const long long min_len = width < height ? width : height;
-    if (corner > min_len) {
-        throw GlassError("corner radius " + std::to_string(corner) + " does not fit a " +
-                         std::to_string(width) + " x " + std::to_string(height) + " rectangle");
-    }
+    const long long corner = rounded_rect_corner(radius, width, height);
     const double right = static_cast<double>(width - 1);
     const double bottom = static_cast<double>(height - 1);
     const double r = std::min(static_cast<double>(corner), std::min(right, bottom) / 2.0);

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <queue>
 #include <string>
 #include <vector>
 
 #include "files/png_file.h"
 #include "glass/glass_buffer.h"
 #include "glassgen_runner.h"
+#include "image_checks.h"
 
 namespace glass::testing {
 namespace {
@@ -106,79 +106,6 @@ const Drawing cases[] = {
      2},
 };
 
-struct Mask {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> on;
-    bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height &&
-               on[static_cast<std::size_t>(y) * width + x] != 0;
-    }
-};
-
-Mask grown(const Mask& m, int by) {
-    Mask out = m;
-    for (int y = 0; y < m.height; ++y) {
-        for (int x = 0; x < m.width; ++x) {
-            bool any = false;
-            for (int dy = -by; dy <= by && !any; ++dy) {
-                for (int dx = -by; dx <= by && !any; ++dx) {
-                    any = m.at(x + dx, y + dy);
-                }
-            }
-            out.on[static_cast<std::size_t>(y) * m.width + x] = any ? 1 : 0;
-        }
-    }
-    return out;
-}
-
-Mask shrunk(const Mask& m, int by) {
-    Mask out = m;
-    for (int y = 0; y < m.height; ++y) {
-        for (int x = 0; x < m.width; ++x) {
-            bool all = true;
-            for (int dy = -by; dy <= by && all; ++dy) {
-                for (int dx = -by; dx <= by && all; ++dx) {
-                    all = m.at(x + dx, y + dy);
-                }
-            }
-            out.on[static_cast<std::size_t>(y) * m.width + x] = all ? 1 : 0;
-        }
-    }
-    return out;
-}
-
-// Connected regions (four neighbours), each as its cells.
-std::vector<std::vector<std::pair<int, int>>> regions(const Mask& m) {
-    std::vector<int> label(m.on.size(), -1);
-    std::vector<std::vector<std::pair<int, int>>> out;
-    for (int y = 0; y < m.height; ++y) {
-        for (int x = 0; x < m.width; ++x) {
-            if (!m.at(x, y) || label[static_cast<std::size_t>(y) * m.width + x] >= 0) {
-                continue;
-            }
-            const int id = static_cast<int>(out.size());
-            auto& cells = out.emplace_back();
-            std::queue<std::pair<int, int>> todo;
-            todo.push({x, y});
-            label[static_cast<std::size_t>(y) * m.width + x] = id;
-            while (!todo.empty()) {
-                const auto [cx, cy] = todo.front();
-                todo.pop();
-                cells.push_back({cx, cy});
-                for (const auto& [nx, ny] :
-                     {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}}) {
-                    if (m.at(nx, ny) && label[static_cast<std::size_t>(ny) * m.width + nx] < 0) {
-                        label[static_cast<std::size_t>(ny) * m.width + nx] = id;
-                        todo.push({nx, ny});
-                    }
-                }
-            }
-        }
-    }
-    return out;
-}
-
 class DrawingGlass : public Glassgen, public ::testing::WithParamInterface<Drawing> {};
 
 TEST_P(DrawingGlass, EveryPieceItsOwnLensWhereLibrsvgFills) {
@@ -204,19 +131,10 @@ TEST_P(DrawingGlass, EveryPieceItsOwnLensWhereLibrsvgFills) {
     ASSERT_GT(glass.width(), 0);
 
     const RgbaImage drawn = read_png_file(path("drawn.png"), 4096, 4096);
-    Mask covered{drawn.width, drawn.height, std::vector<std::uint8_t>(drawn.pixels.size() / 4)};
-    int min_x = drawn.width;
-    int min_y = drawn.height;
-    for (int y = 0; y < drawn.height; ++y) {
-        for (int x = 0; x < drawn.width; ++x) {
-            // Any visible fill is glass, a translucent one too.
-            if (drawn.pixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4 + 3] > 0) {
-                covered.on[static_cast<std::size_t>(y) * drawn.width + x] = 1;
-                min_x = std::min(min_x, x);
-                min_y = std::min(min_y, y);
-            }
-        }
-    }
+    const Painted paint = painted(drawn);
+    const Mask& covered = paint.mask;
+    const int min_x = paint.min_x;
+    const int min_y = paint.min_y;
     // The glass's cell (0, 0) lies at the drawing's top left corner, which
     // librsvg's first covered pixel meets to within a pixel.
     const auto pair_at = [&](int gx, int gy) {

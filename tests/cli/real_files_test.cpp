@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <queue>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "files/png_file.h"
 #include "glass/glass_buffer.h"
 #include "glassgen_runner.h"
+#include "image_checks.h"
 
 namespace glass::testing {
 namespace {
@@ -77,67 +77,6 @@ std::vector<fs::path> picked(const Collection& c) {
     for (std::size_t i = 0; i < all.size() && out.size() < static_cast<std::size_t>(c.count); i += step) {
         if (std::ranges::none_of(excluded, [&](const Excluded& e) { return all[i] == e.path; })) {
             out.push_back(all[i]);
-        }
-    }
-    return out;
-}
-
-struct Mask {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> on;
-    bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height &&
-               on[static_cast<std::size_t>(y) * width + x] != 0;
-    }
-};
-
-// Each cell on where any cell within `by` (a square) is on, or, shrinking,
-// where all are.
-Mask morphed(const Mask& m, int by, bool grow) {
-    Mask out = m;
-    for (int y = 0; y < m.height; ++y) {
-        for (int x = 0; x < m.width; ++x) {
-            bool result = !grow;
-            for (int dy = -by; dy <= by && result == !grow; ++dy) {
-                for (int dx = -by; dx <= by && result == !grow; ++dx) {
-                    result = m.at(x + dx, y + dy);
-                }
-            }
-            out.on[static_cast<std::size_t>(y) * m.width + x] = result ? 1 : 0;
-        }
-    }
-    return out;
-}
-
-// Connected regions (four neighbours) of at least `least` cells.
-std::vector<std::vector<std::pair<int, int>>> regions(const Mask& m, std::size_t least) {
-    std::vector<std::uint8_t> seen(m.on.size(), 0);
-    std::vector<std::vector<std::pair<int, int>>> out;
-    for (int y = 0; y < m.height; ++y) {
-        for (int x = 0; x < m.width; ++x) {
-            if (!m.at(x, y) || seen[static_cast<std::size_t>(y) * m.width + x]) {
-                continue;
-            }
-            std::vector<std::pair<int, int>> cells;
-            std::queue<std::pair<int, int>> todo;
-            todo.push({x, y});
-            seen[static_cast<std::size_t>(y) * m.width + x] = 1;
-            while (!todo.empty()) {
-                const auto [cx, cy] = todo.front();
-                todo.pop();
-                cells.push_back({cx, cy});
-                for (const auto& [nx, ny] :
-                     {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}}) {
-                    if (m.at(nx, ny) && !seen[static_cast<std::size_t>(ny) * m.width + nx]) {
-                        seen[static_cast<std::size_t>(ny) * m.width + nx] = 1;
-                        todo.push({nx, ny});
-                    }
-                }
-            }
-            if (cells.size() >= least) {
-                out.push_back(std::move(cells));
-            }
         }
     }
     return out;
@@ -202,18 +141,10 @@ Verdict judge(const fs::path& file, double scale, const fs::path& folder) {
     const GlassBuffer glass = GlassBuffer::from_bytes(read_bytes(glass_bin));
     const RgbaImage drawn = read_png_file(drawn_png, 8192, 8192);
 
-    Mask shown{drawn.width, drawn.height, std::vector<std::uint8_t>(drawn.pixels.size() / 4, 0)};
-    int min_x = drawn.width;
-    int min_y = drawn.height;
-    for (int y = 0; y < drawn.height; ++y) {
-        for (int x = 0; x < drawn.width; ++x) {
-            if (drawn.pixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4 + 3] > 0) {
-                shown.on[static_cast<std::size_t>(y) * drawn.width + x] = 1;
-                min_x = std::min(min_x, x);
-                min_y = std::min(min_y, y);
-            }
-        }
-    }
+    const Painted paint = painted(drawn);
+    const Mask& shown = paint.mask;
+    const int min_x = paint.min_x;
+    const int min_y = paint.min_y;
     if (glass.width() == 0 || min_x == drawn.width) {
         if (glass.width() != 0 || min_x != drawn.width) {
             v.fault = "glass of " + std::to_string(glass.width()) + " x " + std::to_string(glass.height()) +
@@ -224,7 +155,7 @@ Verdict judge(const fs::path& file, double scale, const fs::path& folder) {
     // The glass's cell (0, 0) lies at the top left corner of what is shown,
     // which librsvg's first covered pixel meets to within a pixel: the place
     // of the three that leaves the fewest offsets outside.
-    const Mask near = morphed(shown, 2, true);
+    const Mask near = grown(shown, 2);
     const auto offset_at = [&](int gx, int gy) {
         const std::uint8_t* p = glass.pair_data() + 2 * (static_cast<std::size_t>(gy) * glass.width() + gx);
         return std::max(std::abs(static_cast<std::int8_t>(p[0])), std::abs(static_cast<std::int8_t>(p[1])));
@@ -265,7 +196,7 @@ Verdict judge(const fs::path& file, double scale, const fs::path& folder) {
     }
     // Every piece librsvg shows, away from its anti-aliased edge, has
     // offsets of its own.
-    for (const auto& cells : regions(morphed(shown, 2, false), 30)) {
+    for (const auto& cells : regions(shrunk(shown, 2), 30)) {
         ++v.pieces;
         // A lens moves a cell by its distance from the piece's centre times
         // strength / 500 at most: a piece whose half side gives less than

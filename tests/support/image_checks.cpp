@@ -1,5 +1,7 @@
 #include "image_checks.h"
 
+#include <algorithm>
+#include <queue>
 #include <random>
 #include <string>
 
@@ -53,6 +55,83 @@ RgbaImage random_picture(int width, int height, std::uint32_t seed) {
         return ::testing::AssertionFailure() << differing << " pixels differ; first: " << first;
     }
     return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+Mask morphed(const Mask& m, int by, bool grow) {
+    Mask out = m;
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            bool result = !grow;
+            for (int dy = -by; dy <= by && result == !grow; ++dy) {
+                for (int dx = -by; dx <= by && result == !grow; ++dx) {
+                    result = m.at(x + dx, y + dy);
+                }
+            }
+            out.on[static_cast<std::size_t>(y) * m.width + x] = result ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Painted painted(const RgbaImage& picture) {
+    Painted p{{picture.width, picture.height, std::vector<std::uint8_t>(picture.pixels.size() / 4, 0)},
+              picture.width,
+              picture.height};
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            // Any visible paint counts, a translucent one too.
+            if (picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4 + 3] > 0) {
+                p.mask.on[static_cast<std::size_t>(y) * picture.width + x] = 1;
+                p.min_x = std::min(p.min_x, x);
+                p.min_y = std::min(p.min_y, y);
+            }
+        }
+    }
+    return p;
+}
+
+Mask grown(const Mask& m, int by) {
+    return morphed(m, by, true);
+}
+
+Mask shrunk(const Mask& m, int by) {
+    return morphed(m, by, false);
+}
+
+std::vector<std::vector<std::pair<int, int>>> regions(const Mask& m, std::size_t least) {
+    std::vector<std::uint8_t> seen(m.on.size(), 0);
+    std::vector<std::vector<std::pair<int, int>>> out;
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            if (!m.at(x, y) || seen[static_cast<std::size_t>(y) * m.width + x]) {
+                continue;
+            }
+            std::vector<std::pair<int, int>> cells;
+            std::queue<std::pair<int, int>> todo;
+            todo.push({x, y});
+            seen[static_cast<std::size_t>(y) * m.width + x] = 1;
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.front();
+                todo.pop();
+                cells.push_back({cx, cy});
+                for (const auto& [nx, ny] :
+                     {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}}) {
+                    if (m.at(nx, ny) && !seen[static_cast<std::size_t>(ny) * m.width + nx]) {
+                        seen[static_cast<std::size_t>(ny) * m.width + nx] = 1;
+                        todo.push({nx, ny});
+                    }
+                }
+            }
+            if (cells.size() >= least) {
+                out.push_back(std::move(cells));
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace glass::testing

@@ -123,12 +123,17 @@ DrawingLens drawing_lens(std::span<const FilledRings> drawing, double region, Un
     return lens_at(drawing_reach(drawing, passes), region);
 }
 
-DrawingReach drawing_reach(std::span<const FilledRings> drawing, UnionPasses passes) {
+namespace {
+
+// drawing_reach, which takes a single ring as it is seen at the glass's scale
+// when `see_thin`.
+DrawingReach reach_of(std::span<const FilledRings> drawing, UnionPasses passes, bool see_thin) {
     DrawingReach reach;
     const auto budget = static_cast<double>(max_close_shape_work);
     try {
         std::vector<std::vector<std::vector<Point>>> pieces;
-        if (drawing.size() == 1 && drawing[0].rings.size() <= 1 && drawing[0].clips.empty()) {
+        const bool one_ring = drawing.size() == 1 && drawing[0].rings.size() <= 1 && drawing[0].clips.empty();
+        if (one_ring) {
             // One ring: the outline itself, filled by its own rule.
             pieces.push_back(drawing[0].rings);
         } else {
@@ -165,6 +170,20 @@ DrawingReach drawing_reach(std::span<const FilledRings> drawing, UnionPasses pas
             work += close_shape_detail::boundary_work(grid, inside);
             if (work > budget) {
                 close_shape_detail::refuse_work(grid.width, grid.height);
+            }
+            if (one_ring && see_thin &&
+                !(drawing[0].rings.empty() || pieces_detail::plainly_seen(pieces[0][0]))) {
+                // Unless a part of it narrower than a pixel is not seen:
+                // then the pieces that are.
+                bool thinned = false;
+                std::vector<std::vector<std::vector<Point>>> seen = drawing_pieces(drawing, passes, thinned);
+                if (thinned) {
+                    std::vector<FilledRings> parts;
+                    for (std::vector<std::vector<Point>>& piece : seen) {
+                        parts.push_back({std::move(piece), FillRule::evenodd, {}});
+                    }
+                    return reach_of(parts, passes, false);
+                }
             }
             reach.boundary = close_shape_detail::boundary_cells(grid, inside);
             reach.owner.resize(inside.size());
@@ -270,6 +289,12 @@ DrawingReach drawing_reach(std::span<const FilledRings> drawing, UnionPasses pas
     } catch (const cl::clipperException& e) {
         throw GlassError(std::string("the drawing's outlines cannot be combined: ") + e.what());
     }
+}
+
+}  // namespace
+
+DrawingReach drawing_reach(std::span<const FilledRings> drawing, UnionPasses passes) {
+    return reach_of(drawing, passes, true);
 }
 
 }  // namespace glass

@@ -382,11 +382,209 @@ std::vector<Point> unfixed(const cl::Path& path) {
     return ring;
 }
 
+// The box of a piece's outer ring on the glass grid: the cells its edges
+// reach.
+struct CellBox {
+    cl::cInt lo[2];
+    cl::cInt hi[2];
+};
+
+CellBox cell_box(const cl::Path& outer) {
+    constexpr auto one = static_cast<cl::cInt>(fixed_scale);
+    CellBox box{{outer.front().X, outer.front().Y}, {outer.front().X, outer.front().Y}};
+    for (const cl::IntPoint& p : outer) {
+        box.lo[0] = std::min(box.lo[0], p.X);
+        box.lo[1] = std::min(box.lo[1], p.Y);
+        box.hi[0] = std::max(box.hi[0], p.X);
+        box.hi[1] = std::max(box.hi[1], p.Y);
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        // Floor and ceiling in whole pixels.
+        box.lo[axis] = (box.lo[axis] >= 0 ? box.lo[axis] : box.lo[axis] - one + 1) / one;
+        box.hi[axis] = (box.hi[axis] >= 0 ? box.hi[axis] + one - 1 : box.hi[axis]) / one;
+    }
+    return box;
+}
+
+// Whether a piece of the one ring `ring` (no holes) is seen at the glass's
+// scale as it is drawn, by a test much cheaper than seen_at_glass_scale's
+// shrinking and growing, and never true where they would differ: the ring is
+// convex (it turns one way only and goes round once), so that shrunk it is at
+// most one piece; and near each side of its box, within a pixel and a half of
+// it, lies a point that is more than half a pixel inside every edge, so that
+// shrunk it is not nothing and grown back it reaches within a pixel of that
+// side. False says only that the shrinking and growing must tell.
+bool plainly_seen_fixed(const cl::Path& ring) {
+    // Consecutive repeats and a closing point take no part.
+    cl::Path points;
+    points.reserve(ring.size());
+    for (const cl::IntPoint& p : ring) {
+        if (points.empty() || !(points.back() == p)) {
+            points.push_back(p);
+        }
+    }
+    while (points.size() > 1 && points.back() == points.front()) {
+        points.pop_back();
+    }
+    const std::size_t n = points.size();
+    if (n < 3) {
+        return false;
+    }
+    // The turns, exactly on the fixed grid (for edges shorter than 16384
+    // pixels along each axis, whose products a 64-bit integer holds), and how
+    // often the edges' horizontal direction reverses: a ring that turns one
+    // way and reverses twice goes round once.
+    constexpr cl::cInt longest = cl::cInt{1} << 30;
+    for (std::size_t i = 0; i < n; ++i) {
+        const cl::IntPoint& a = points[i];
+        const cl::IntPoint& b = points[(i + 1) % n];
+        if (!(std::abs(b.X - a.X) < longest && std::abs(b.Y - a.Y) < longest)) {
+            return false;
+        }
+    }
+    int turning = 0;
+    int reversals = 0;
+    int first_dx = 0;
+    int last_dx = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const cl::IntPoint& a = points[i];
+        const cl::IntPoint& b = points[(i + 1) % n];
+        const cl::IntPoint& c = points[(i + 2) % n];
+        const cl::cInt cross = (b.X - a.X) * (c.Y - b.Y) - (b.Y - a.Y) * (c.X - b.X);
+        const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (turn != 0 && turning != 0 && turn != turning) {
+            return false;
+        }
+        turning = turn != 0 ? turn : turning;
+        const int dx = b.X > a.X ? 1 : b.X < a.X ? -1 : 0;
+        if (dx != 0) {
+            reversals += last_dx != 0 && dx != last_dx;
+            first_dx = first_dx != 0 ? first_dx : dx;
+            last_dx = dx;
+        }
+    }
+    reversals += last_dx != first_dx;
+    if (turning == 0 || reversals > 2) {
+        return false;
+    }
+
+    // In pixels: the middle of the points (inside a convex ring) and, for
+    // each side of the box, the point toward it from the vertex that reaches
+    // the side, at most a pixel and a half from the side.
+    const auto at = [&](std::size_t i) {
+        return Point{static_cast<double>(points[i].X) / fixed_scale,
+                     static_cast<double>(points[i].Y) / fixed_scale};
+    };
+    Point middle{0.0, 0.0};
+    std::size_t extreme[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+        const cl::IntPoint& p = points[i];
+        middle.x += static_cast<double>(p.X) / fixed_scale;
+        middle.y += static_cast<double>(p.Y) / fixed_scale;
+        extreme[0] = p.X < points[extreme[0]].X ? i : extreme[0];
+        extreme[1] = p.X > points[extreme[1]].X ? i : extreme[1];
+        extreme[2] = p.Y < points[extreme[2]].Y ? i : extreme[2];
+        extreme[3] = p.Y > points[extreme[3]].Y ? i : extreme[3];
+    }
+    middle.x /= static_cast<double>(n);
+    middle.y /= static_cast<double>(n);
+    constexpr double reach = 1.5;
+    Point probe[4];
+    for (int side = 0; side < 4; ++side) {
+        const Point v = at(extreme[side]);
+        const double depth = std::abs(side < 2 ? middle.x - v.x : middle.y - v.y);
+        if (!(depth > 0.0)) {
+            return false;
+        }
+        const double t = std::min(1.0, reach / depth);
+        probe[side] = {v.x + t * (middle.x - v.x), v.y + t * (middle.y - v.y)};
+    }
+    // Each probe's distance inside every edge's line, which for a convex
+    // ring is its distance to the outline; the margin over half a pixel
+    // covers the fixed grid's rounding of the shrunk and grown outlines.
+    constexpr double inside = 0.5 + 1.0 / 64.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = at(i);
+        const Point b = at((i + 1) % n);
+        const double ex = b.x - a.x;
+        const double ey = b.y - a.y;
+        const double length = std::hypot(ex, ey);
+        for (const Point& c : probe) {
+            // Positive on the side the ring turns toward.
+            const double distance = turning * (ex * (c.y - a.y) - ey * (c.x - a.x)) / length;
+            if (!(distance >= inside)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The piece as it is seen at the glass's scale: what stays of it when every
+// part narrower than a pixel is taken away (shrunk by half a pixel on every
+// side, then grown back by as much, with mitred corners, so that wider parts
+// keep their outline). A bridge narrower than a pixel then parts the pieces
+// it joined, and a sliver narrower than a pixel is gone. Otherwise the piece
+// is seen as it is drawn: the same one piece, over the same cells to within
+// two on each side.
+// Returns whether it differs, and then puts it in `seen`.
+bool seen_at_glass_scale(const cl::PolyNode& outer, UnionBudget& budget, cl::PolyTree& seen) {
+    cl::Paths rings{outer.Contour};
+    for (const cl::PolyNode* hole : outer.Childs) {
+        rings.push_back(hole->Contour);
+    }
+    budget.spend(rings);
+    constexpr double half_pixel = 0.5 * fixed_scale;
+    cl::ClipperOffset offset(2.0);
+    offset.AddPaths(rings, cl::jtMiter, cl::etClosedPolygon);
+    cl::Paths shrunk;
+    offset.Execute(shrunk, -half_pixel);
+    offset.Clear();
+    budget.spend(shrunk);
+    offset.AddPaths(shrunk, cl::jtMiter, cl::etClosedPolygon);
+    offset.Execute(seen, half_pixel);
+    // Without the points the offsets leave along straight edges, where the
+    // parts taken away met the rest: the outline the piece would have had
+    // without them.
+    for (cl::PolyNode* node = seen.GetFirst(); node != nullptr; node = node->GetNext()) {
+        cl::CleanPolygon(node->Contour);
+    }
+    // A piece thinner than a pixel all over is a shape of its own (a hairline
+    // drawn alone), kept as it is drawn; a corner sharper than the shrinking
+    // keeps loses its tip, less than two pixels of it, which is kept too.
+    if (seen.ChildCount() != 1) {
+        return seen.ChildCount() > 1;
+    }
+    const CellBox drawn = cell_box(outer.Contour);
+    const CellBox kept = cell_box(seen.Childs[0]->Contour);
+    for (int axis = 0; axis < 2; ++axis) {
+        if (kept.lo[axis] - drawn.lo[axis] > 2 || drawn.hi[axis] - kept.hi[axis] > 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The pieces of the tree: each outer ring with the holes directly inside it;
-// the rings inside a hole start pieces of their own.
-void collect_pieces(const cl::PolyNode& node, RingMatcher& matcher,
+// the rings inside a hole start pieces of their own. A piece is taken as it
+// is seen at the glass's scale (seen_at_glass_scale) when that differs,
+// which a convex piece without holes is spared when plainly_seen.
+void collect_pieces(const cl::PolyNode& node, RingMatcher& matcher, UnionBudget* budget, bool& thinned,
                     std::vector<std::vector<std::vector<Point>>>& pieces) {
     for (const cl::PolyNode* outer : node.Childs) {
+        if (budget != nullptr && !(outer->Childs.empty() && plainly_seen_fixed(outer->Contour))) {
+            cl::PolyTree seen;
+            if (seen_at_glass_scale(*outer, *budget, seen)) {
+                thinned = true;
+                // Its own pieces, which nothing thinner than a pixel is left
+                // in; what lies in its holes is taken below as it is.
+                collect_pieces(seen, matcher, nullptr, thinned, pieces);
+                for (const cl::PolyNode* hole : outer->Childs) {
+                    collect_pieces(*hole, matcher, budget, thinned, pieces);
+                }
+                continue;
+            }
+        }
         std::vector<std::vector<Point>>& piece = pieces.emplace_back();
         const auto take = [&](const cl::Path& contour) {
             if (const std::vector<Point>* own = matcher.match(contour)) {
@@ -400,7 +598,7 @@ void collect_pieces(const cl::PolyNode& node, RingMatcher& matcher,
             take(hole->Contour);
         }
         for (const cl::PolyNode* hole : outer->Childs) {
-            collect_pieces(*hole, matcher, pieces);
+            collect_pieces(*hole, matcher, budget, thinned, pieces);
         }
     }
 }
@@ -483,7 +681,7 @@ std::vector<std::vector<std::size_t>> separate_groups(const cl::Paths& rings) {
 // apart cost the sweep and its memory no more than their own edges. Each
 // group's work is counted before its union runs.
 void unite_pieces(cl::Paths rings, UnionPasses passes, UnionBudget& budget, RingMatcher& matcher,
-                  std::vector<std::vector<std::vector<Point>>>& pieces) {
+                  bool& thinned, std::vector<std::vector<std::vector<Point>>>& pieces) {
     const auto unite_into_pieces = [&](const cl::Paths& paths) {
         budget.spend(paths);
         cl::Clipper clipper;
@@ -493,7 +691,7 @@ void unite_pieces(cl::Paths rings, UnionPasses passes, UnionBudget& budget, Ring
         union_detail::execute(clipper, cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
         // The edges of every ring are no longer needed once the tree is made.
         clipper.Clear();
-        collect_pieces(tree, matcher, pieces);
+        collect_pieces(tree, matcher, &budget, thinned, pieces);
     };
     if (passes == UnionPasses::one_union) {
         unite_into_pieces(rings);
@@ -543,8 +741,22 @@ void pieces_detail::refuse_grid(double w, double h) {
                      std::to_string(max_close_shape_cells) + " cells are allowed");
 }
 
+bool pieces_detail::plainly_seen(const std::vector<Point>& ring) {
+    const bool far = std::ranges::any_of(ring, [](const Point& p) {
+        return !(std::abs(p.x) <= max_coordinate && std::abs(p.y) <= max_coordinate);
+    });
+    return !far && plainly_seen_fixed(fixed_rings({ring}).front());
+}
+
 std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
                                                             UnionPasses passes) {
+    bool thinned = false;
+    return drawing_pieces(drawing, passes, thinned);
+}
+
+std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
+                                                            UnionPasses passes, bool& thinned) {
+    thinned = false;
     std::vector<std::vector<std::vector<Point>>> pieces;
     std::size_t count = 0;
     Extent extent;
@@ -595,7 +807,7 @@ std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const Fill
         }
     }
     RingMatcher matcher(own);
-    unite_pieces(std::move(subject), passes, budget, matcher, pieces);
+    unite_pieces(std::move(subject), passes, budget, matcher, thinned, pieces);
     return pieces;
 }
 

@@ -26,7 +26,10 @@ struct FilledRings {
 // union of them all, the plain way the groups are checked against.
 enum class UnionPasses { grouped, one_union };
 
-// The pieces of what the drawing fills, through the union: each an outer
+// The pieces of what the drawing fills, through the union, as they are seen
+// at the glass's scale (the points are glass pixels): a part of a piece
+// narrower than a pixel is taken away when it joins what would otherwise be
+// apart or reaches cells the rest does not; each piece is an outer
 // ring and the holes directly inside it (a ring of the drawing kept point for
 // point where nothing cuts it); none for a drawing without points. Throws
 // GlassError as drawing_lens for a point that is not finite, too many points,
@@ -34,6 +37,11 @@ enum class UnionPasses { grouped, one_union };
 // std::bad_alloc and Clipper's exceptions through.
 std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
                                                             UnionPasses passes = UnionPasses::grouped);
+// As drawing_pieces, and says in `thinned` whether a piece was taken as it is
+// seen at the glass's scale: a part narrower than a pixel (a bridge between
+// two pieces, or a sliver that would add cells) left out.
+std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,
+                                                            UnionPasses passes, bool& thinned);
 
 namespace pieces_detail {
 
@@ -58,6 +66,12 @@ struct Extent {
         max_y = std::max(max_y, p.y);
     }
 };
+
+// Whether one ring (in glass pixels) is certainly seen at the glass's scale
+// as it is drawn, by a cheap test of its shape alone: convex, and at least a
+// pixel thick near each side of its box. False says only that
+// drawing_pieces must tell.
+bool plainly_seen(const std::vector<Point>& ring);
 
 // Throws the GlassError of a drawing whose grid would be `w` x `h` cells,
 // beyond what a closed outline may have.

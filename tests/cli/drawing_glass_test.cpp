@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 const fs::path drawings = GLASS_DRAWINGS;
 const fs::path icons = "/usr/share/icons/Adwaita/scalable";
+const fs::path breeze = "/usr/share/icons/breeze";
 
 struct Drawing {
     const char* name;
@@ -32,6 +34,8 @@ struct Drawing {
     const char* text;
     double scale;
     int pieces;
+    // Small pieces need more to move a pixel.
+    int strength = 30;
 };
 
 const Drawing cases[] = {
@@ -99,6 +103,23 @@ const Drawing cases[] = {
      R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="50" height="100" fill="#fff"/></mask><mask id="n" maskContentUnits="objectBoundingBox"><circle cx="0.5" cy="0.5" r="0.3" fill="white"/></mask><circle cx="50" cy="50" r="40" mask="url(#m)"/><rect x="110" y="10" width="80" height="80" mask="url(#n)"/></svg>)svg",
      2.0,
      2},
+    // A bridge narrower than a pixel (0.3 units at scale 2) joins nothing,
+    // drawn in the pieces' ring or as an element of its own; icons whose
+    // pieces touch at corners, or by bridges of a hundredth of a unit.
+    {"squares_of_one_ring_touching_by_a_hair",
+     {},
+     R"svg(<svg width="100" height="60"><path d="M10 10H40V30H60V10H90V50H60V30.3H40V50H10Z"/></svg>)svg",
+     2.0,
+     2},
+    {"squares_touching_by_a_hair_of_its_own",
+     {},
+     R"svg(<svg width="100" height="60"><path d="M10 10H40V50H10Z M60 10H90V50H60Z"/><rect x="39" y="30" width="22" height="0.3"/></svg>)svg",
+     2.0,
+     2},
+    {"decrypt_verify_icon_of_squares_touching_at_corners",
+     breeze / "actions/16/document-edit-decrypt-verify.svg", nullptr, 12.0, 6, 100},
+    {"wireless_no_route_icon_of_bridged_pieces", icons / "status/network-wireless-no-route-symbolic.svg",
+     nullptr, 12.0, 6, 100},
     {"dot_in_a_ring",
      {},
      R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 1 -0.01 0z"/><circle cx="50" cy="50" r="12"/></svg>)svg",
@@ -124,7 +145,9 @@ TEST_P(DrawingGlass, EveryPieceItsOwnLensWhereLibrsvgFills) {
     const std::string command =
         "rsvg-convert -z " + scale + " -o '" + path("drawn.png").string() + "' '" + svg.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    ASSERT_EQ(run("svg in.svg --path all --scale " + scale + " --strength 30 --area 100 -o glass.bin"), 0)
+    ASSERT_EQ(run("svg in.svg --path all --scale " + scale + " --strength " + std::to_string(d.strength) +
+                  " --area 100 -o glass.bin"),
+              0)
         << read_text(path("stderr.txt"));
     const std::vector<std::uint8_t> bytes = read_bytes(path("glass.bin"));
     const GlassBuffer glass = GlassBuffer::from_bytes(bytes);
@@ -203,6 +226,166 @@ INSTANTIATE_TEST_SUITE_P(Drawings, DrawingGlass, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Drawing>& info) {
                              return std::string(info.param.name);
                          });
+
+// librsvg's picture of the drawing at the scale, and the glass of it with
+// --path all, in the test's folder.
+struct Seen {
+    RgbaImage drawn;
+    GlassBuffer glass;
+};
+
+// The offset of the glass's cell that lies over librsvg's pixel (x, y): the
+// glass's cell (0, 0) is at the drawing's top left corner, librsvg's first
+// painted pixel.
+int dx_over(const Seen& seen, const Painted& paint, int x, int y) {
+    const int gx = x - paint.min_x;
+    const int gy = y - paint.min_y;
+    if (gx < 0 || gy < 0 || gx >= seen.glass.width() || gy >= seen.glass.height()) {
+        return 0;
+    }
+    return static_cast<std::int8_t>(
+        seen.glass.pair_data()[2 * (static_cast<std::size_t>(gy) * seen.glass.width() + gx)]);
+}
+
+class PiecesAsSeen : public Glassgen {
+protected:
+    // Nothing when rsvg-convert is missing (the test is then skipped).
+    std::optional<Seen> see(const fs::path& file, const char* text, double scale, int strength) {
+        if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) {
+            return std::nullopt;
+        }
+        const fs::path svg = path("in.svg");
+        fs::remove(svg);
+        if (text != nullptr) {
+            std::ofstream(svg, std::ios::binary) << text;
+        } else {
+            if (!fs::exists(file)) {
+                ADD_FAILURE() << file << " (scripts/setup.sh --test installs the icons)";
+                return Seen{};
+            }
+            fs::copy_file(file, svg);
+        }
+        const std::string s = std::to_string(scale);
+        const std::string command =
+            "rsvg-convert -z " + s + " -o '" + path("drawn.png").string() + "' '" + svg.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(run("svg in.svg --path all --scale " + s + " --strength " + std::to_string(strength) +
+                      " --area 100 -o glass.bin"),
+                  0)
+            << read_text(path("stderr.txt"));
+        return Seen{read_png_file(path("drawn.png"), 4096, 4096),
+                    GlassBuffer::from_bytes(read_bytes(path("glass.bin")))};
+    }
+};
+
+// Two squares side by side, joined by a bridge: one lens when the bridge is
+// a pixel wide or more at the glass's scale, two otherwise. Judged at a
+// pixel of the left square halfway between its middle (as librsvg draws it)
+// and its right side: the offsets there point toward the lens's middle, to
+// the left for the square's own lens and to the right for one lens over both.
+TEST_F(PiecesAsSeen, ABridgeJoinsPiecesOnlyWhenAPixelWide) {
+    const struct {
+        const char* name;
+        const char* text;
+        double scale;
+        bool joined;
+    } cases[] = {
+        {"0.6 pixels, in the squares' ring",
+         R"svg(<svg width="100" height="60"><path d="M10 10H40V30H60V10H90V50H60V30.3H40V50H10Z"/></svg>)svg",
+         2.0, false},
+        {"0.6 pixels, an element of its own",
+         R"svg(<svg width="100" height="60"><path d="M10 10H40V50H10Z M60 10H90V50H60Z"/><rect x="39" y="30" width="22" height="0.3"/></svg>)svg",
+         2.0, false},
+        {"0.5 pixels, slanted",
+         R"svg(<svg width="100" height="60"><path d="M10 10H40V50H10Z M60 10H90V50H60Z"/><path d="M38 40L62 20L62.2 20.24L38.2 40.24Z"/></svg>)svg",
+         2.0, false},
+        {"1.2 pixels",
+         R"svg(<svg width="100" height="60"><path d="M10 10H40V30H60V10H90V50H60V30.6H40V50H10Z"/></svg>)svg",
+         2.0, true},
+        {"3 pixels, the first bridge at scale 10",
+         R"svg(<svg width="100" height="60"><path d="M10 10H40V30H60V10H90V50H60V30.3H40V50H10Z"/></svg>)svg",
+         10.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Seen> seen = see({}, c.text, c.scale, c.scale < 5 ? 100 : 20);
+        if (!seen) {
+            GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+        }
+        const Painted paint = painted(seen->drawn);
+        // librsvg's squares, away from their edges (a bridge is gone too).
+        auto squares = regions(shrunk(paint.mask, 2), 30);
+        ASSERT_EQ(squares.size(), 2u);
+        std::ranges::sort(squares, {}, [](const auto& cells) { return std::ranges::min(cells).first; });
+        int left = seen->drawn.width;
+        int right = 0;
+        long long sum_y = 0;
+        for (const auto& [x, y] : squares[0]) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            sum_y += y;
+        }
+        const int middle = (left + right) / 2;
+        const int x = middle + 3 * (right - middle) / 4;
+        const int y = static_cast<int>(sum_y / static_cast<long long>(squares[0].size()));
+        const int dx = dx_over(*seen, paint, x, y);
+        if (c.joined) {
+            EXPECT_GT(dx, 0) << "at (" << x << ", " << y << ")";
+        } else {
+            EXPECT_LT(dx, 0) << "at (" << x << ", " << y << ")";
+        }
+    }
+}
+
+// A sliver narrower than a pixel adds no rows or columns of glass, though it
+// covers the middles of a row of pixels: the glass is as large as what
+// librsvg covers fully, to within the two pixels of an anti-aliased edge. A
+// sliver of a pixel or more is glass.
+TEST_F(PiecesAsSeen, ASliverAddsGlassOnlyWhenAPixelWide) {
+    const struct {
+        const char* name;
+        fs::path file;
+        const char* text;
+        double scale;
+    } cases[] = {
+        {"0.6 pixels running past a square's side",
+         {},
+         R"svg(<svg width="100" height="60"><path d="M10 10H40V50H10Z M60 10H90V50H60Z M90 29H98V29.3H90Z"/></svg>)svg",
+         2.0},
+        {"0.6 pixels down from a square, in its ring",
+         {},
+         R"svg(<svg width="100" height="60"><path d="M10 10H40V50H20.3V58H20V50H10Z M60 10H90V50H60Z"/></svg>)svg",
+         2.0},
+        {"1.2 pixels running past a square's side",
+         {},
+         R"svg(<svg width="100" height="60"><path d="M10 10H40V50H10Z M60 10H90V50H60Z M90 29H98V29.6H90Z"/></svg>)svg",
+         2.0},
+        {"a chart icon's line of 0.01 units", breeze / "actions/16/office-chart-line-stacked.svg", nullptr,
+         12.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Seen> seen = see(c.file, c.text, c.scale, 30);
+        if (!seen) {
+            GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+        }
+        int lo[2] = {seen->drawn.width, seen->drawn.height};
+        int hi[2] = {-1, -1};
+        for (int y = 0; y < seen->drawn.height; ++y) {
+            for (int x = 0; x < seen->drawn.width; ++x) {
+                if (pixel_at(seen->drawn, x, y)[3] == 255) {
+                    lo[0] = std::min(lo[0], x);
+                    lo[1] = std::min(lo[1], y);
+                    hi[0] = std::max(hi[0], x);
+                    hi[1] = std::max(hi[1], y);
+                }
+            }
+        }
+        ASSERT_GE(hi[0], lo[0]) << "librsvg shows nothing";
+        EXPECT_NEAR(seen->glass.width(), hi[0] - lo[0] + 1, 2);
+        EXPECT_NEAR(seen->glass.height(), hi[1] - lo[1] + 1, 2);
+    }
+}
 
 // The whole drawing is what a recipe and a manifest can name too.
 TEST_F(Glassgen, AllPathsTravelsThroughRecipes) {

@@ -488,8 +488,10 @@ bool plainly_seen_fixed(const cl::Path& ring) {
     }
     middle.x /= static_cast<double>(n);
     middle.y /= static_cast<double>(n);
+    // Two tries per side: toward the middle, and straight in from the
+    // vertex at the middle's height (or breadth).
     constexpr double reach = 1.5;
-    Point probe[4];
+    Point probe[8];
     for (int side = 0; side < 4; ++side) {
         const Point v = at(extreme[side]);
         const double depth = std::abs(side < 2 ? middle.x - v.x : middle.y - v.y);
@@ -497,24 +499,32 @@ bool plainly_seen_fixed(const cl::Path& ring) {
             return false;
         }
         const double t = std::min(1.0, reach / depth);
-        probe[side] = {v.x + t * (middle.x - v.x), v.y + t * (middle.y - v.y)};
+        probe[2 * side] = {v.x + t * (middle.x - v.x), v.y + t * (middle.y - v.y)};
+        probe[2 * side + 1] = side < 2 ? Point{v.x + t * (middle.x - v.x), middle.y}
+                                       : Point{middle.x, v.y + t * (middle.y - v.y)};
     }
-    // Each probe's distance inside every edge's line, which for a convex
-    // ring is its distance to the outline; the margin over half a pixel
-    // covers the fixed grid's rounding of the shrunk and grown outlines.
-    constexpr double inside = 0.5 + 1.0 / 64.0;
+    // Each probe's least distance inside the edges' lines, which for a
+    // convex ring is its distance to the outline; the margin over half a
+    // pixel covers the fixed grid's rounding of the shrunk and grown
+    // outlines.
+    double least[8];
+    std::ranges::fill(least, std::numeric_limits<double>::infinity());
     for (std::size_t i = 0; i < n; ++i) {
         const Point a = at(i);
         const Point b = at((i + 1) % n);
         const double ex = b.x - a.x;
         const double ey = b.y - a.y;
         const double length = std::hypot(ex, ey);
-        for (const Point& c : probe) {
+        for (int k = 0; k < 8; ++k) {
             // Positive on the side the ring turns toward.
-            const double distance = turning * (ex * (c.y - a.y) - ey * (c.x - a.x)) / length;
-            if (!(distance >= inside)) {
-                return false;
-            }
+            const Point& c = probe[k];
+            least[k] = std::min(least[k], turning * (ex * (c.y - a.y) - ey * (c.x - a.x)) / length);
+        }
+    }
+    constexpr double inside = 0.5 + 1.0 / 64.0;
+    for (int side = 0; side < 4; ++side) {
+        if (!(least[2 * side] >= inside || least[2 * side + 1] >= inside)) {
+            return false;
         }
     }
     return true;
@@ -746,6 +756,22 @@ bool pieces_detail::plainly_seen(const std::vector<Point>& ring) {
         return !(std::abs(p.x) <= max_coordinate && std::abs(p.y) <= max_coordinate);
     });
     return !far && plainly_seen_fixed(fixed_rings({ring}).front());
+}
+
+bool pieces_detail::seen_otherwise(const std::vector<Point>& ring) {
+    UnionBudget budget;
+    const cl::Paths rings = fixed_rings({ring});
+    budget.spend(rings);
+    cl::Clipper clipper;
+    clipper.PreserveCollinear(true);
+    clipper.AddPaths(rings, cl::ptSubject, true);
+    cl::PolyTree tree;
+    union_detail::execute(clipper, cl::ctUnion, tree, cl::pftEvenOdd, cl::pftEvenOdd);
+    if (tree.ChildCount() != 1) {
+        return false;
+    }
+    cl::PolyTree seen;
+    return seen_at_glass_scale(*tree.Childs[0], budget, seen);
 }
 
 std::vector<std::vector<std::vector<Point>>> drawing_pieces(std::span<const FilledRings> drawing,

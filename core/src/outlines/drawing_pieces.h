@@ -73,6 +73,11 @@ struct Extent {
 // drawing_pieces must tell.
 bool plainly_seen(const std::vector<Point>& ring);
 
+// Whether the piece of one ring (in glass pixels, filled even-odd) is seen at
+// the glass's scale otherwise than drawn, by shrinking and growing it as
+// drawing_pieces does: what plainly_seen is checked against.
+bool seen_otherwise(const std::vector<Point>& ring);
+
 // Throws the GlassError of a drawing whose grid would be `w` x `h` cells,
 // beyond what a closed outline may have.
 [[noreturn]] void refuse_grid(double w, double h);

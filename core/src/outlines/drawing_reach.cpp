@@ -129,19 +129,26 @@ void DrawingSteps::_make_curves(double region) {
 bool DrawingSteps::_write_pairs(float ratio, std::uint8_t* pairs) const {
     std::atomic<bool> fit{true};
     in_runs(cells_.size(), [&](std::size_t begin, std::size_t end) {
+        // Read through locals: the stores of bytes could alias any member.
+        const std::uint32_t* const cells = cells_.data();
+        const std::uint32_t* const rows = rows_.data();
+        const float* const curves = curves_.data();
+        const std::uint32_t* const owner = reach_.owner.data();
+        const DrawingLens::Piece* const pieces = reach_.pieces.data();
+        const auto width = static_cast<std::size_t>(reach_.width);
+        const float max_ratio = ratio;
         // The row of the run's first cell.
-        auto y =
-            static_cast<std::size_t>(std::upper_bound(rows_.begin(), rows_.end(), begin) - rows_.begin()) - 1;
+        auto y = static_cast<std::size_t>(std::upper_bound(rows, rows + rows_.size(), begin) - rows) - 1;
         bool run_fits = true;
         for (std::size_t i = begin; i < end; ++i) {
-            while (rows_[y + 1] <= i) {
+            while (rows[y + 1] <= i) {
                 ++y;
             }
-            const std::uint32_t cell = cells_[i];
-            const int x = static_cast<int>(cell - y * static_cast<std::size_t>(reach_.width));
+            const std::size_t cell = cells[i];
+            const int x = static_cast<int>(cell - y * width);
             // DrawingLens's conversion, in float, with the piece's own centre.
-            const DrawingLens::Piece& piece = reach_.pieces[reach_.owner[cell]];
-            const float r = ratio * curves_[i];
+            const DrawingLens::Piece& piece = pieces[owner[cell]];
+            const float r = max_ratio * curves[i];
             const float ndx = -static_cast<float>(x - piece.x0 - piece.width / 2);
             const float ndy = -static_cast<float>(static_cast<int>(y) - piece.y0 - piece.height / 2);
             const float tx = std::trunc(ndx * r);
@@ -150,10 +157,8 @@ bool DrawingSteps::_write_pairs(float ratio, std::uint8_t* pairs) const {
                 run_fits = false;
                 break;
             }
-            pairs[2 * static_cast<std::size_t>(cell)] =
-                static_cast<std::uint8_t>(static_cast<std::int8_t>(tx));
-            pairs[2 * static_cast<std::size_t>(cell) + 1] =
-                static_cast<std::uint8_t>(static_cast<std::int8_t>(ty));
+            pairs[2 * cell] = static_cast<std::uint8_t>(static_cast<std::int8_t>(tx));
+            pairs[2 * cell + 1] = static_cast<std::uint8_t>(static_cast<std::int8_t>(ty));
         }
         if (!run_fits) {
             fit.store(false, std::memory_order_relaxed);

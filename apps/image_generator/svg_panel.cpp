@@ -373,10 +373,16 @@ bool SvgPanel::refresh_commands() {
     }
     if (all_paths_) {
         commands.clear();
-    } else {
+    } else if (commands.empty() || commands_drawing_.lock() != source_ || commands_path_ != chosen_path_ ||
+               commands_scale_ != *scale) {
+        // The lines of a large path take many times a slider step's glass:
+        // made again for another drawing, path or scale only.
         glass::SvgChoice choice =
             glass::choose_svg_path(source_->paths, source_->elements, {chosen_path_, *scale});
         commands = std::move(choice.lines);
+        commands_drawing_ = source_;
+        commands_path_ = chosen_path_;
+        commands_scale_ = *scale;
     }
     chosen_scale_ = *scale;
     return true;

@@ -210,6 +210,10 @@ private:
     std::string elements_;
     std::string layer_;
     double chosen_scale_ = 1.0;
+    // The drawing, path and scale `commands` were made for.
+    std::weak_ptr<const LoadedSvg> commands_drawing_;
+    std::size_t commands_path_ = 0;
+    double commands_scale_ = 0.0;
     // Whether the preview has told the console what the drawing holds since
     // the last load or choice of path.
     bool drawing_told_ = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fields/glass_generator.h"
+#include "glass/errors.h"
 #include "glass/glass_recipe.h"
 #include "outlines/shape_renderer.h"
 #include "recipes/svg_drawing_glass.h"
@@ -191,6 +192,78 @@ TEST(DrawingReach, EachAreaOfOneRingIsTheOutlineField) {
                           GlassRenderer(400, 400).get_close_shape_alpha(path, ratio, 0, region))
                           .vector())
                 << "region " << region << ", ratio " << ratio;
+        }
+    }
+}
+
+// The glass the steps keep equals the lens made anew from the reach at every
+// area and strength, in any order of steps: a strength step after an area
+// step reuses the curves, an area step makes them again. Drawings of one
+// ring, of many small pieces, of pieces with holes and overlaps, and of a
+// piece large enough that its cells are made in several runs (a run ending
+// within a row); a strength too large for some offsets refuses the same
+// offset with the same words.
+TEST(DrawingSteps, EveryStepIsTheLensOfTheReach) {
+    const auto rect = [](double x, double y, double w, double h) {
+        return std::vector<Point>{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    };
+    const auto circle = [](double cx, double cy, double r) {
+        std::vector<Point> ring;
+        for (int i = 0; i < 23; ++i) {
+            const double a = 2 * 3.14159265358979 * i / 23;
+            ring.push_back({cx + r * std::cos(a), cy + r * (1 + 0.2 * std::sin(3 * a)) * std::sin(a)});
+        }
+        return ring;
+    };
+    const auto filled = [](std::vector<std::vector<Point>> rings) {
+        return FilledRings{std::move(rings), FillRule::evenodd, {}};
+    };
+    std::vector<FilledRings> halftone;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            halftone.push_back(filled({rect(0.5 + 4 * x, 0.5 + 4 * y, 2.25 + 0.5 * ((x + y) % 3), 2.25)}));
+        }
+    }
+    const std::vector<std::pair<std::string, std::vector<FilledRings>>> drawings{
+        {"one ring", {filled({circle(60, 50, 40)})}},
+        {"halftone squares", halftone},
+        {"a hole with a piece inside",
+         {filled({rect(0, 0, 90, 70), rect(20, 15, 50, 40)}), filled({circle(45, 35, 12)})}},
+        {"overlaps and a far piece",
+         {filled({circle(30, 30, 20)}), filled({circle(48, 34, 18)}), filled({rect(120, 5, 7, 60)})}},
+        {"cells in several runs",
+         {filled({rect(0, 0, 1100, 900)}), filled({circle(1200, 300, 40)}),
+          filled({rect(1130, 600, 3.5, 250)})}},
+    };
+    std::mt19937 random(6);
+    for (const auto& [name, drawing] : drawings) {
+        const DrawingReach reach = drawing_reach(drawing);
+        ASSERT_GT(reach.width, 0) << name;
+        DrawingSteps steps{DrawingReach(reach)};
+        double region = 1.0;
+        for (int step = 0; step < 10; ++step) {
+            if (step == 0 || random() % 2 == 0) {
+                region = static_cast<double>(random() % 101) / 100.0;
+            }
+            // Now and then far beyond what the signed byte holds.
+            const double ratio = static_cast<double>(random() % 101) / (step % 4 == 3 ? 5.0 : 500.0);
+            SCOPED_TRACE(name + ", region " + std::to_string(region) + ", ratio " + std::to_string(ratio));
+            std::optional<std::vector<std::uint8_t>> expected;
+            std::optional<RangeError> expected_error;
+            try {
+                expected = lens_at(reach, region).glass(ratio).vector();
+            } catch (const RangeError& e) {
+                expected_error = e;
+            }
+            try {
+                const GlassBuffer made = steps.glass(region, ratio);
+                ASSERT_TRUE(expected) << "made a glass where the lens refuses: " << expected_error->what();
+                EXPECT_EQ(made.vector(), *expected);
+            } catch (const RangeError& e) {
+                ASSERT_TRUE(expected_error) << "refused what the lens makes: " << e.what();
+                EXPECT_STREQ(e.what(), expected_error->what());
+                EXPECT_EQ(e.offset(), expected_error->offset());
+            }
         }
     }
 }

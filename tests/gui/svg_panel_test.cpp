@@ -382,11 +382,23 @@ void SvgPanelTest::path_and_scale_choose_the_glass_that_save_writes() {
     // Choosing a path previews it at once.
     QVERIFY(panel().load_svg_glass);
     QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+    // The outline lines are those of the path and scale chosen last, kept
+    // over slider steps and made again for another path or scale.
+    const auto lines_at = [this](std::size_t path, double scale) {
+        return glass::choose_svg_path(panel().parsed_svg->paths, panel().parsed_svg->elements, {path, scale})
+            .lines;
+    };
+    QVERIFY(!panel().commands.empty());
+    QCOMPARE(panel().commands, lines_at(1, 1.0));
+    w_->widget<QSlider>("distortion_slider")->setValue(31);
+    QCOMPARE(panel().commands, lines_at(1, 1.0));
 
     w_->retype("svg_scale_entry", "250");
     w_->click("save_button");
+    QCOMPARE(panel().commands, lines_at(1, 2.5));
+    QVERIFY(panel().commands != lines_at(1, 1.0));
     const QByteArray cli = w_->glassgen(
-        {"svg", "two.svg", "--path", "2", "--scale", "2.5", "--strength", "30", "--area", "90"}, "cli.bin");
+        {"svg", "two.svg", "--path", "2", "--scale", "2.5", "--strength", "31", "--area", "90"}, "cli.bin");
     QVERIFY(!cli.isEmpty());
     QCOMPARE(w_->read_file(w_->path("glass_data.bin")), cli);
     QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
@@ -400,6 +412,9 @@ void SvgPanelTest::path_and_scale_choose_the_glass_that_save_writes() {
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(panel().load_svg_glass->bytes().data()),
                         static_cast<qsizetype>(panel().load_svg_glass->size())),
              cli);
+    QCOMPARE(panel().commands, lines_at(1, 2.5));
+    panel().choose_svg_path(0);
+    QCOMPARE(panel().commands, lines_at(0, 2.5));
 }
 
 void SvgPanelTest::a_bad_scale_is_named_and_keeps_the_preview() {

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "data/point.h"
+#include "glass/glass_buffer.h"
 #include "outlines/drawing_glass.h"
 
 namespace glass {
@@ -38,5 +40,38 @@ DrawingReach drawing_reach(std::span<const FilledRings> drawing, UnionPasses pas
 // lens_at(drawing_reach(d), region) is drawing_lens(d, region) cell for cell.
 // Throws GlassError when there is no memory for it.
 DrawingLens lens_at(const DrawingReach& reach, double region);
+
+// A drawing's lens kept for its slider steps: the reach, and per cell that a
+// piece owns its ray's length, made once, and its strength curve at the last
+// area asked for. A strength step is then a product and a truncation per
+// owned cell; an area step makes the curves again first. Large drawings are
+// split into runs of cells made on a few threads; each cell's arithmetic is
+// the same on any of them, so the bytes are.
+class DrawingSteps {
+public:
+    DrawingSteps() = default;
+    // Throws GlassError when there is no memory for the lengths.
+    explicit DrawingSteps(DrawingReach reach);
+
+    const DrawingReach& reach() const { return reach_; }
+
+    // lens_at(reach(), region).glass(max_ratio), byte for byte. Throws
+    // RangeError as it does, for the same offset, and GlassError when there
+    // is no memory for the glass.
+    GlassBuffer glass(double region, double max_ratio);
+
+private:
+    void _make_curves(double region);
+    bool _write_pairs(float ratio, std::uint8_t* pairs) const;
+
+    DrawingReach reach_;
+    // The owned cells in order, where each row's begin among them, and per
+    // owned cell its ray's length and its curve at curve_region_.
+    std::vector<std::uint32_t> cells_;
+    std::vector<std::uint32_t> rows_;
+    std::vector<double> lengths_;
+    std::vector<float> curves_;
+    std::optional<double> curve_region_;
+};
 
 }  // namespace glass

@@ -365,13 +365,14 @@ GlassOutcome svg_glass(const SvgRecipe& recipe) {
 // What SvgPiecesCache keeps: the part of svg_drawing_glass that the strength
 // and area do not change, the chosen elements at the recipe's scale, or why
 // they make no glass, and for the classic lens their unions, pieces and
-// fields, for an optical one its distance field.
+// fields with the strength curves of the last area, for an optical one its
+// distance field.
 struct SvgDrawingPieces {
     std::string which;
     std::optional<Stopped> stop;
     // What drawing_reach refused.
     std::optional<std::string> refused;
-    DrawingReach reach;
+    DrawingSteps steps;
     // For an optical lens: the distance field of the outlines within the
     // bezel, or what refused it.
     std::optional<LensField> lens;
@@ -398,7 +399,7 @@ SvgDrawingPieces svg_drawing_pieces(const SvgLoadResult& d, std::string_view nam
         return pieces;
     }
     try {
-        pieces.reach = drawing_reach(drawing.filled);
+        pieces.steps = DrawingSteps(drawing_reach(drawing.filled));
     } catch (const GlassError& e) {
         pieces.refused = e.what();
     }
@@ -448,7 +449,7 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
             "The drawing has " + count_text(drawables, "drawable element", "drawable elements") +
             "; this glass is of path 1 alone, and \"All paths\" (--path all) takes them all");
     }
-    const SvgDrawingPieces& drawing = pieces();
+    SvgDrawingPieces& drawing = pieces();
     if (drawing.stop) {
         return finish(*drawing.stop);
     }
@@ -475,17 +476,18 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
         if (drawing.refused) {
             throw GlassError(*drawing.refused);
         }
-        const DrawingLens lens = lens_at(drawing.reach, region);
-        if (lens.width() == 0 || lens.height() == 0) {
+        const DrawingReach& reach = drawing.steps.reach();
+        if (reach.width == 0 || reach.height == 0) {
             // As an outline without area in Close Shape: the header alone.
             outcome.result = GlassBuffer::zeroed(0, 0);
             outcome.warnings.push_back(no_area_warning(drawing.which));
             return outcome;
         }
         try {
-            outcome.result = lens.glass(max_ratio);
+            outcome.result = drawing.steps.glass(region, max_ratio);
             return outcome;
         } catch (const RangeError& e) {
+            const DrawingLens lens = lens_at(reach, region);
             const int strength = lens.largest_fitting_strength();
             outcome.fitting_strength = strength;
             std::string line = drawing.which + " is too large for the glass format at strength " +
@@ -511,14 +513,14 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
 
 GlassOutcome svg_drawing_glass(const SvgLoadResult& d, std::string_view name, const SvgRecipe& recipe) {
     std::optional<SvgDrawingPieces> made;
-    return svg_pieces_glass(d, name, recipe, [&]() -> const SvgDrawingPieces& {
+    return svg_pieces_glass(d, name, recipe, [&]() -> SvgDrawingPieces& {
         return made.emplace(svg_drawing_pieces(d, name, recipe));
     });
 }
 
 GlassOutcome SvgPiecesCache::glass(const std::shared_ptr<const SvgLoadResult>& drawing, std::string_view name,
                                    const SvgRecipe& recipe) {
-    return svg_pieces_glass(*drawing, name, recipe, [&]() -> const SvgDrawingPieces& {
+    return svg_pieces_glass(*drawing, name, recipe, [&]() -> SvgDrawingPieces& {
         // Every field but the sliders chooses what the pieces are; the path
         // does not with all paths.
         SvgRecipe key = recipe;
@@ -537,7 +539,7 @@ GlassOutcome SvgPiecesCache::glass(const std::shared_ptr<const SvgLoadResult>& d
         if (!(pieces_ && drawing_.lock() == drawing && name_ == name && made_for_ == key)) {
             // The old pieces go before the new are made.
             pieces_.reset();
-            pieces_ = std::make_shared<const SvgDrawingPieces>(svg_drawing_pieces(*drawing, name, recipe));
+            pieces_ = std::make_shared<SvgDrawingPieces>(svg_drawing_pieces(*drawing, name, recipe));
             drawing_ = drawing;
             name_ = std::string(name);
             made_for_ = std::move(key);

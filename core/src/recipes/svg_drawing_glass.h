@@ -47,7 +47,8 @@ private:
     std::weak_ptr<const SvgLoadResult> drawing_;
     std::string name_;
     SvgRecipe made_for_;
-    std::shared_ptr<const SvgDrawingPieces> pieces_;
+    // Kept between calls with the curves of its last area.
+    std::shared_ptr<SvgDrawingPieces> pieces_;
     std::size_t made_ = 0;
 };
 

@@ -130,8 +130,9 @@ public:
     bool open_recipe_file(const std::string& path);
 
     // Undo and Redo of the command lists' Add, Delete, Clear and Insert
-    // Commands, of Reset, and of the Load SVG panel's file, Path, Scale and
-    // sliders. Each step says what it undid in the status bar.
+    // Commands, of Reset, and of the Load SVG panel's file, Path, Strokes,
+    // Crop to page, Scale, sliders and lens. Each step says what it undid in
+    // the status bar.
     void undo();
     void redo();
 

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"
@@ -85,7 +86,7 @@ std::string LensControls::real_text(double value) {
     return buf;
 }
 
-void LensControls::show(QWidget* panel, int row) {
+void LensControls::show(QWidget* panel, int row, std::vector<QWidget*> classic_only) {
     auto* grid = static_cast<QGridLayout*>(panel->layout());
     auto* line = new QWidget(panel);
     auto* layout = new QHBoxLayout(line);
@@ -112,6 +113,7 @@ void LensControls::show(QWidget* panel, int row) {
         add_with_gaps(controls, new QLabel(QString::fromUtf8(caption), optical_row), 0, 5);
         auto* edit = entry(name, 5, optical_row);
         glass::ui::bind(edit, value);
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { ++runs_; });
         add_with_gaps(controls, edit, 0, 3);
         add_with_gaps(controls, new QLabel(QString::fromUtf8(unit), optical_row), 0, 12);
     };
@@ -122,6 +124,8 @@ void LensControls::show(QWidget* panel, int row) {
     auto* s = slider("highlight_slider", 100, optical_row);
     s->setRange(0, 100);
     glass::ui::bind(s, highlight);
+    highlight_slider_ = s;
+    QObject::connect(s, &QSlider::sliderPressed, s, [this] { ++runs_; });
     add_with_gaps(controls, s, 0, 5);
     auto* number = value_label("highlight_display", optical_row);
     glass::ui::bind(number, highlight_shown);
@@ -129,6 +133,7 @@ void LensControls::show(QWidget* panel, int row) {
     add_entry("Light:", "light_entry", light, "degrees");
     layout->addWidget(optical_row);
     optical_row_ = optical_row;
+    classic_only_.assign(classic_only.begin(), classic_only.end());
     show_optical();
 }
 
@@ -136,6 +141,28 @@ void LensControls::show_optical() {
     if (optical_row_) {
         optical_row_->setVisible(optical());
     }
+    for (const QPointer<QWidget>& widget : classic_only_) {
+        if (widget) {
+            widget->setVisible(!optical());
+        }
+    }
+}
+
+bool LensControls::highlight_held() const {
+    return highlight_slider_ && highlight_slider_->isSliderDown();
+}
+
+const char* LensControls::caption_of(std::string_view widget) {
+    static constexpr std::pair<std::string_view, const char*> captions[] = {
+        {"profile_combo", "Profile"}, {"bezel_entry", "Bezel"},          {"thickness_entry", "Thickness"},
+        {"index_entry", "Index"},     {"highlight_slider", "Highlight"}, {"light_entry", "Light"},
+    };
+    for (const auto& [name, caption] : captions) {
+        if (name == widget) {
+            return caption;
+        }
+    }
+    return "Profile";
 }
 
 std::optional<LensControls::Problem> LensControls::problem() const {
@@ -179,19 +206,24 @@ void LensControls::reset() {
     write(light, std::to_string(defaults.light));
 }
 
-std::function<void()> LensControls::restorer() {
-    return [this, b = bezel.get(), t = thickness.get(), i = index.get(), h = highlight.get(), l = light.get(),
-            p = profile_word.get()] {
-        const auto write = [](auto& value, const auto& to) {
-            if (value.get() != to) {
-                value.set(to);
-            }
-        };
-        write(bezel, b);
-        write(thickness, t);
-        write(index, i);
-        write(highlight, h);
-        write(light, l);
-        write(profile_word, p);
+LensControls::Values LensControls::values() const {
+    return {profile_word.get(), bezel.get(), thickness.get(), index.get(), highlight.get(), light.get()};
+}
+
+void LensControls::write(const Values& values) {
+    const auto write_one = [](auto& value, const auto& to) {
+        if (value.get() != to) {
+            value.set(to);
+        }
     };
+    write_one(bezel, values.bezel);
+    write_one(thickness, values.thickness);
+    write_one(index, values.index);
+    write_one(highlight, values.highlight);
+    write_one(light, values.light);
+    write_one(profile_word, values.profile);
+}
+
+std::function<void()> LensControls::restorer() {
+    return [this, now = values()] { write(now); };
 }

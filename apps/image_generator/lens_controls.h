@@ -9,11 +9,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "glass/glass_recipe.h"
 #include "glass_ui/param_value.h"
 
 class QGridLayout;
+class QSlider;
 class QWidget;
 
 class LensControls {
@@ -22,8 +25,10 @@ public:
     explicit LensControls(std::function<void(const char* widget)> changed);
 
     // Builds the controls as row `row` of the panel's grid; the optical ones
-    // are shown only with an optical profile.
-    void show(QWidget* panel, int row);
+    // are shown only with an optical profile, and `classic_only` (the
+    // panel's Effect Strength and Effect Area, which no optical glass reads)
+    // only with the classic one.
+    void show(QWidget* panel, int row, std::vector<QWidget*> classic_only = {});
 
     // A value that cannot be part of a recipe: the widget's object name and
     // the status bar's sentence. Nothing when all can.
@@ -58,10 +63,34 @@ public:
         profile_word.set(profile_label(r.profile));
     }
 
+    // What the controls hold, as the widgets show it.
+    struct Values {
+        std::string profile;
+        std::string bezel;
+        std::string thickness;
+        std::string index;
+        double highlight = 0;
+        std::string light;
+        bool operator==(const Values&) const = default;
+    };
+    Values values() const;
+    // Writes back those of `values` that differ, each write regenerating,
+    // the profile last.
+    void write(const Values& values);
+
     // Reset's writes: the defaults, the profile last.
     void reset();
     // The writes that bring the values back as they are now.
     std::function<void()> restorer();
+
+    // Whether the Highlight slider is held down: a drag goes on.
+    bool highlight_held() const;
+    // Counts the ends of a run of changes to one value: a press on the
+    // Highlight slider, and the end of editing in a field (Enter, or the
+    // focus leaving it).
+    int runs() const { return runs_; }
+    // The words of a widget's value as Undo names it ("Thickness").
+    static const char* caption_of(std::string_view widget);
 
     glass::LensProfile profile() const;
     bool optical() const { return profile() != glass::LensProfile::classic; }
@@ -85,4 +114,7 @@ private:
 
     std::function<void(const char*)> changed_;
     QPointer<QWidget> optical_row_;
+    QPointer<QSlider> highlight_slider_;
+    std::vector<QPointer<QWidget>> classic_only_;
+    int runs_ = 0;
 };

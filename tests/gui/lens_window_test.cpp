@@ -24,6 +24,7 @@ private slots:
 
     void optical_controls_follow_the_profile();
     void the_profile_line_covers_no_other_control();
+    void classic_sliders_are_shown_for_the_classic_glass_alone();
     void save_and_preview_equal_glassgen_data();
     void save_and_preview_equal_glassgen();
     void too_thick_names_the_thickness_that_fits();
@@ -88,6 +89,54 @@ void LensWindowTest::the_profile_line_covers_no_other_control() {
                      qPrintable(shape + ": the profile line covers " + other->metaObject()->className() +
                                 " '" + other->objectName() + "'"));
         }
+    }
+}
+
+// Effect Strength and Effect Area are read by the classic glass alone: with
+// an optical profile they are away (and Fit strength with them), and a
+// strength written meanwhile changes nothing of the glass; Classic brings
+// them back.
+void LensWindowTest::classic_sliders_are_shown_for_the_classic_glass_alone() {
+    w_->write_text("shape.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"60\">"
+                   "<path d=\"M10 10 H60 A20 20 0 0 1 60 50 H10 Z\"/></svg>");
+    for (const QString shape : {"Circle", "Rounded Rectangle", "Ring", "Close Shape", "Load SVG"}) {
+        w_->choose_shape(shape);
+        std::vector<const char*> classic{"distortion_slider", "distortion_display", "region_slider",
+                                         "region_display"};
+        if (shape == "Load SVG") {
+            w_->dialogs.queue_file(w_->path("shape.svg"));
+            w_->click("svg_browse_button");
+            classic.push_back("fit_strength_button");
+        }
+        const auto shown = [&](bool visible) {
+            for (const char* name : classic) {
+                QWidget* widget = w_->widget(name);
+                QVERIFY2(widget != nullptr, name);
+                QVERIFY2(widget->isVisibleTo(&w_->root) == visible, qPrintable(shape + ": " + name));
+            }
+            // Their captions go and come with them.
+            int captions = 0;
+            for (const QLabel* label : w_->app->dynamic_frame->findChildren<QLabel*>()) {
+                if (label->text().startsWith("Effect ")) {
+                    ++captions;
+                    QVERIFY2(label->isVisibleTo(&w_->root) == visible,
+                             qPrintable(shape + ": " + label->text()));
+                }
+            }
+            QCOMPARE(captions, 2);
+        };
+        shown(true);
+        choose_profile("Squircle");
+        shown(false);
+        if (shape != "Close Shape") {
+            const QImage optical = w_->preview();
+            w_->widget<QSlider>("distortion_slider")->setValue(70);
+            w_->widget<QSlider>("region_slider")->setValue(30);
+            QCOMPARE(w_->preview(), optical);
+        }
+        choose_profile("Classic");
+        shown(true);
     }
 }
 

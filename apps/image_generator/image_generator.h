@@ -29,6 +29,8 @@ class QLayout;
 class QPushButton;
 class QScrollArea;
 class QSettings;
+class QStatusBar;
+class QVBoxLayout;
 class QWidget;
 class PreviewLabel;
 
@@ -165,6 +167,20 @@ public:
     SvgPanel load_svg;
 
 private:
+    // The parts setup_ui builds, top to bottom: the "Shape:" line (its
+    // selector returned), the area the chosen panel is built in, the "Save
+    // Path:" line, the line of Save, Reset, Open Glass, Zoom, Glass Outline
+    // (returned), Background and Pattern, the preview in its scroll area,
+    // the status bar, and the window's actions. The controls below the panel
+    // join below_panel_ in reading order.
+    QComboBox* _build_shape_line(QWidget* frame, QVBoxLayout* column);
+    void _build_panel_area(QWidget* frame, QVBoxLayout* column);
+    void _build_save_path_line(QWidget* frame, QVBoxLayout* column);
+    QCheckBox* _build_button_line(QWidget* frame, QVBoxLayout* column);
+    void _build_preview(QWidget* frame, QVBoxLayout* column, QCheckBox* outline);
+    QStatusBar* _build_status_bar();
+    void _build_actions();
+
     // The panel area is as tall as the tallest panel, so the rows below it
     // never move when the shape changes.
     int _tallest_panel();

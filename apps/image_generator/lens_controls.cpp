@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -92,7 +93,11 @@ void LensControls::show(QWidget* panel, int row, std::vector<QWidget*> classic_o
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 5, 0, 5);
     layout->setSpacing(0);
-    grid->addWidget(line, row, 0, 1, 4, Qt::AlignLeft);
+    // The line reaches into a column of its own that takes the panel's spare
+    // width, so the optical controls never widen the panel's other rows.
+    const int spare = std::max(grid->columnCount(), 4);
+    grid->setColumnStretch(spare, 1);
+    grid->addWidget(line, row, 0, 1, spare + 1, Qt::AlignLeft);
 
     add_with_gaps(layout, new QLabel(QStringLiteral("Profile:"), line), 0, 5);
     auto* combo = new QComboBox(line);
@@ -128,6 +133,8 @@ void LensControls::show(QWidget* panel, int row, std::vector<QWidget*> classic_o
     QObject::connect(s, &QSlider::sliderPressed, s, [this] { ++runs_; });
     add_with_gaps(controls, s, 0, 5);
     auto* number = value_label("highlight_display", optical_row);
+    // No unit follows it: the number stays beside its slider.
+    number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     glass::ui::bind(number, highlight_shown);
     add_with_gaps(controls, number, 0, 12);
     add_entry("Light:", "light_entry", light, "degrees");

@@ -257,7 +257,8 @@ void SvgPanel::fill(const glass::GlassRecipe& recipe) {
 void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, "load_svg_panel");
     auto* grid = static_cast<QGridLayout*>(panel->layout());
-    grid->setContentsMargins(5, 5, 5, 5);
+    // Flush with the "Shape:" line above, as the other panels are.
+    grid->setContentsMargins(0, 5, 0, 5);
 
     // Every row keeps its natural width, so labels stay beside their fields
     // in a maximised window.

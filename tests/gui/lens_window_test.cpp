@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QtTest>
+#include <map>
 
 #include "window_fixture.h"
 
@@ -25,6 +26,7 @@ private slots:
     void optical_controls_follow_the_profile();
     void the_profile_line_covers_no_other_control();
     void classic_sliders_are_shown_for_the_classic_glass_alone();
+    void a_profile_moves_nothing_above_its_line();
     void save_and_preview_equal_glassgen_data();
     void save_and_preview_equal_glassgen();
     void too_thick_names_the_thickness_that_fits();
@@ -43,6 +45,13 @@ private:
         QCOMPARE(combo->currentText(), profile);
     }
     QString status() const { return w_->widget<QLabel>("status_label")->text(); }
+    // Lays out what was shown or hidden: each layout's request reaches its
+    // parent's on the next pass.
+    static void settle() {
+        for (int pass = 0; pass < 8; ++pass) {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+    }
 };
 
 void LensWindowTest::optical_controls_follow_the_profile() {
@@ -137,6 +146,43 @@ void LensWindowTest::classic_sliders_are_shown_for_the_classic_glass_alone() {
         }
         choose_profile("Classic");
         shown(true);
+    }
+}
+
+// Choosing an optical profile shows its controls on the Profile line and
+// hides the classic sliders below it; nothing above the line moves or
+// changes its size (the wider line once stretched Close Shape's editor).
+void LensWindowTest::a_profile_moves_nothing_above_its_line() {
+    for (const QString shape :
+         {"Circle", "Rounded Rectangle", "Ring", "Custom Path", "Close Shape", "Load SVG"}) {
+        w_->choose_shape(shape);
+        settle();
+        QWidget* line = w_->widget<QComboBox>("profile_combo")->parentWidget();
+        const int line_top = line->mapTo(&w_->root, QPoint(0, 0)).y();
+        const auto above = [&] {
+            std::map<QWidget*, QRect> placed;
+            for (QWidget* other : w_->app->dynamic_frame->findChildren<QWidget*>()) {
+                const QRect r(other->mapTo(&w_->root, QPoint(0, 0)), other->size());
+                if (other->isVisibleTo(&w_->root) && !line->isAncestorOf(other) && other != line &&
+                    r.bottom() < line_top) {
+                    placed[other] = r;
+                }
+            }
+            return placed;
+        };
+        const std::map<QWidget*, QRect> classic = above();
+        QVERIFY(!classic.empty());
+        choose_profile("Circle");
+        settle();
+        QCOMPARE(line->mapTo(&w_->root, QPoint(0, 0)).y(), line_top);
+        const std::map<QWidget*, QRect> optical = above();
+        QCOMPARE(optical.size(), classic.size());
+        for (const auto& [widget, rect] : classic) {
+            QVERIFY2(optical.contains(widget) && optical.at(widget) == rect,
+                     qPrintable(shape + ": " + widget->metaObject()->className() + " '" +
+                                widget->objectName() + "' moved"));
+        }
+        choose_profile("Classic");
     }
 }
 

@@ -132,9 +132,10 @@ public:
     bool open_recipe_file(const std::string& path);
 
     // Undo and Redo of the command lists' Add, Delete, Clear and Insert
-    // Commands, of Reset, and of the Load SVG panel's file, Path, Strokes,
-    // Crop to page, Scale, sliders and lens. Each step says what it undid in
-    // the status bar.
+    // Commands, of Reset, of each panel's lens (Profile, Bezel, Thickness,
+    // Index, Highlight, Light), and of the Load SVG panel's file, Path,
+    // Strokes, Crop to page, Scale and sliders. Each step says what it undid
+    // in the status bar.
     void undo();
     void redo();
 
@@ -226,7 +227,13 @@ private:
     };
     void _record(Step step);
     void _watch_editor(CommandEditor& editor, const QString& shape);
+    // A step that goes on with the last one of the same name (a drag,
+    // typing) extends it; any other is recorded.
+    void _record_or_go_on(Step step, bool continues);
     void _watch_svg_panel(SvgPanel& panel);
+    // The lens of a panel other than Load SVG, which keeps its lens in its
+    // own steps.
+    void _watch_lens(LensControls& lens, ShapePanel& panel);
     void _update_undo_actions();
     // The values Reset writes, as they are now; applying them writes them
     // back.

@@ -38,22 +38,39 @@ LensControls::LensControls(std::function<void(const char* widget)> changed)
       changed_(std::move(changed)) {
     profile_word.set_observer([this] {
         show_optical();
-        changed_("profile_combo");
+        _changed("profile_combo", true);
     });
     // The values of an optical profile change nothing of a classic glass.
-    const auto optical_changed = [this](const char* widget) {
-        if (optical()) {
-            changed_(widget);
-        }
-    };
-    bezel.set_observer([optical_changed] { optical_changed("bezel_entry"); });
-    thickness.set_observer([optical_changed] { optical_changed("thickness_entry"); });
-    index.set_observer([optical_changed] { optical_changed("index_entry"); });
-    highlight.set_observer([this, optical_changed] {
+    bezel.set_observer([this] { _changed("bezel_entry", optical()); });
+    thickness.set_observer([this] { _changed("thickness_entry", optical()); });
+    index.set_observer([this] { _changed("index_entry", optical()); });
+    highlight.set_observer([this] {
         highlight_shown.set(std::to_string(highlight.whole()));
-        optical_changed("highlight_slider");
+        _changed("highlight_slider", optical());
     });
-    light.set_observer([optical_changed] { optical_changed("light_entry"); });
+    light.set_observer([this] { _changed("light_entry", optical()); });
+    recorded_ = values();
+}
+
+void LensControls::_changed(const char* widget, bool regenerates) {
+    if (regenerates) {
+        changed_(widget);
+    }
+    if (writing_ > 0 || !recorded) {
+        return;
+    }
+    const Values now = values();
+    if (now == recorded_) {
+        return;
+    }
+    const auto go_to = [this](const Values& to) {
+        return [this, to] {
+            const Writing writing(*this);
+            write(to);
+        };
+    };
+    recorded(caption_of(widget), go_to(recorded_), go_to(now), continues(widget));
+    recorded_ = now;
 }
 
 std::string LensControls::profile_label(glass::LensProfile profile) {
@@ -155,8 +172,13 @@ void LensControls::show_optical() {
     }
 }
 
-bool LensControls::highlight_held() const {
-    return highlight_slider_ && highlight_slider_->isSliderDown();
+bool LensControls::continues(std::string_view widget) {
+    const bool held = widget == "highlight_slider" ? highlight_slider_ && highlight_slider_->isSliderDown()
+                                                   : widget != "profile_combo";
+    const bool goes_on = held && widget == last_widget_ && runs_ == last_run_;
+    last_widget_ = held ? widget : std::string_view();
+    last_run_ = runs_;
+    return goes_on;
 }
 
 const char* LensControls::caption_of(std::string_view widget) {
@@ -200,6 +222,7 @@ std::optional<LensControls::Problem> LensControls::problem() const {
 // Only the values that differ are written, so that a classic panel's Reset
 // makes no glass more than it did.
 void LensControls::reset() {
+    const Writing writing(*this);
     const auto write = [](auto& value, const auto& to) {
         if (value.get() != to) {
             value.set(to);
@@ -218,6 +241,7 @@ LensControls::Values LensControls::values() const {
 }
 
 void LensControls::write(const Values& values) {
+    const Writing writing(*this);
     const auto write_one = [](auto& value, const auto& to) {
         if (value.get() != to) {
             value.set(to);

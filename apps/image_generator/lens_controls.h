@@ -38,6 +38,16 @@ public:
     };
     std::optional<Problem> problem() const;
 
+    // Told of each change the designer makes to the lens, as the window's
+    // Undo takes it: what changed ("Thickness"), how to go back and forth,
+    // and whether it goes on with the last change (keys typed into one
+    // field, one drag of Highlight). The writes of fill, reset, write and
+    // Undo itself are not told. Unset in a panel that keeps the lens in
+    // steps of its own.
+    std::function<void(const char* what, std::function<void()> undo, std::function<void()> redo,
+                       bool continues)>
+        recorded;
+
     // The lens into a recipe (the values must have no problem).
     template <class Recipe>
     void apply(Recipe& r) const {
@@ -55,6 +65,7 @@ public:
     // The recipe's lens into the controls, each write regenerating.
     template <class Recipe>
     void fill(const Recipe& r) {
+        const Writing writing(*this);
         bezel.set(std::to_string(r.bezel));
         thickness.set(std::to_string(r.thickness));
         index.set(real_text(r.index));
@@ -83,12 +94,11 @@ public:
     // The writes that bring the values back as they are now.
     std::function<void()> restorer();
 
-    // Whether the Highlight slider is held down: a drag goes on.
-    bool highlight_held() const;
-    // Counts the ends of a run of changes to one value: a press on the
-    // Highlight slider, and the end of editing in a field (Enter, or the
-    // focus leaving it).
-    int runs() const { return runs_; }
+    // Whether a change of the widget goes on with the last change as one
+    // step of Undo: keys typed into the same field until Enter or the focus
+    // leaves it, the steps of one drag of Highlight; another profile is a
+    // step of its own.
+    bool continues(std::string_view widget);
     // The words of a widget's value as Undo names it ("Thickness").
     static const char* caption_of(std::string_view widget);
 
@@ -107,6 +117,23 @@ public:
     glass::ui::TextValue light;
 
 private:
+    // Set while the lens is written by fill, reset, write or Undo: such
+    // writes are no step; when the last ends, the values are the recorded
+    // ones.
+    struct Writing {
+        explicit Writing(LensControls& lens) : lens_(lens) { ++lens_.writing_; }
+        ~Writing() {
+            if (--lens_.writing_ == 0) {
+                lens_.recorded_ = lens_.values();
+            }
+        }
+        Writing(const Writing&) = delete;
+        Writing& operator=(const Writing&) = delete;
+        LensControls& lens_;
+    };
+    // A write of the widget: the panel regenerates, and the step is told.
+    void _changed(const char* widget, bool regenerates);
+
     static std::optional<long long> whole(const glass::ui::TextValue& value);
     static std::optional<double> real(const glass::ui::TextValue& value);
     static std::string real_text(double value);
@@ -116,5 +143,11 @@ private:
     QPointer<QWidget> optical_row_;
     QPointer<QSlider> highlight_slider_;
     std::vector<QPointer<QWidget>> classic_only_;
+    // Ends of a run of changes to one value: a press on Highlight, the end
+    // of editing in a field.
     int runs_ = 0;
+    std::string last_widget_;
+    int last_run_ = 0;
+    int writing_ = 0;
+    Values recorded_;
 };

@@ -166,14 +166,8 @@ void SvgPanel::lens_changed(const char* widget) {
     if (svg_file_entry && _named_file_loaded()) {
         glass::ui::run_guarded("Error in the lens", [this] { update_load_svg_image(); });
     }
-    // Keys typed into one field, or the steps of one drag, are one step;
-    // another profile is always a step of its own.
-    const std::string_view name = widget;
-    const bool held = name == "highlight_slider" ? lens.highlight_held() : name != "profile_combo";
-    const bool continues = held && name == last_lens_widget_ && lens.runs() == last_lens_run_;
-    last_lens_widget_ = held ? name : std::string_view();
-    last_lens_run_ = lens.runs();
-    _record(LensControls::caption_of(name), continues);
+    const bool continues = lens.continues(widget);
+    _record(LensControls::caption_of(widget), continues);
 }
 
 void SvgPanel::flag_changed(const char* what) {

@@ -194,8 +194,7 @@ private:
     void lens_changed(const char* widget);
     // The check boxes beside "Path:": the glass again, and a step of Undo.
     void flag_changed(const char* what);
-    std::string last_lens_widget_;
-    int last_lens_run_ = 0;
+
     // The highlight of the stored glass, when it has one.
     std::optional<glass::Highlight> highlight_;
     void fill_path_combo();

@@ -68,16 +68,41 @@ void ImageGeneratorApp::_record(Step step) {
     _update_undo_actions();
 }
 
+void ImageGeneratorApp::_record_or_go_on(Step step, bool continues) {
+    // A drag, or typing, goes on: one step from where it began.
+    if (continues && undone_.empty() && !done_.empty() && done_.back().what == step.what) {
+        done_.back().redo = std::move(step.redo);
+        return;
+    }
+    _record(std::move(step));
+}
+
 void ImageGeneratorApp::_watch_svg_panel(SvgPanel& panel) {
     panel.changed = [this](const QString& what, std::function<void()> undo, std::function<void()> redo,
                            bool continues) {
-        Step step{what + QStringLiteral(" in Load SVG"), std::move(undo), std::move(redo)};
-        // A drag, or typing, goes on: one step from where it began.
-        if (continues && undone_.empty() && !done_.empty() && done_.back().what == step.what) {
-            done_.back().redo = std::move(step.redo);
-            return;
-        }
-        _record(std::move(step));
+        _record_or_go_on({what + QStringLiteral(" in Load SVG"), std::move(undo), std::move(redo)},
+                         continues);
+    };
+}
+
+void ImageGeneratorApp::_watch_lens(LensControls& lens, ShapePanel& panel) {
+    lens.recorded = [this, &panel](const char* what, std::function<void()> undo, std::function<void()> redo,
+                                   bool continues) {
+        // The writes regenerate the panel's glass; when another panel is
+        // shown, the preview is that one's again.
+        const auto then_shown = [this, &panel](std::function<void()> go) {
+            return [this, &panel, go = std::move(go)] {
+                go();
+                if (ShapePanel* shown = current_panel(); shown != nullptr && shown != &panel) {
+                    shown->first_preview();
+                }
+            };
+        };
+        const QString shape =
+            QString::fromUtf8(panel.shape_name().data(), static_cast<qsizetype>(panel.shape_name().size()));
+        _record_or_go_on({QStringLiteral("%1 in %2").arg(QString::fromLatin1(what), shape),
+                          then_shown(std::move(undo)), then_shown(std::move(redo))},
+                         continues);
     };
 }
 

@@ -160,6 +160,11 @@ ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& d
     _watch_editor(custom_path.editor, QStringLiteral("Custom Path"));
     _watch_editor(close_shape.editor, QStringLiteral("Close Shape"));
     _watch_svg_panel(load_svg);
+    _watch_lens(circle.lens, circle);
+    _watch_lens(rounded_rect.lens, rounded_rect);
+    _watch_lens(ring.lens, ring);
+    _watch_lens(custom_path.lens, custom_path);
+    _watch_lens(close_shape.lens, close_shape);
     _restore_settings();
     root->showMaximized();
 }
@@ -187,22 +192,54 @@ void ImageGeneratorApp::setup_ui() {
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
 
-    // Every row is a line of its own, so a wide panel never shifts the
-    // rows above or below it sideways.
-    auto new_line = [frame, column] {
-        auto* line = new QHBoxLayout();
-        line->setSpacing(6);
-        column->addLayout(line);
-        return line;
-    };
-    auto caption = [frame](const char* text) {
-        auto* label = new QLabel(QString::fromLatin1(text), frame);
-        label->setMinimumWidth(chars_wide(label, 10, 0));
-        return label;
-    };
+    QComboBox* selector = _build_shape_line(frame, column);
+    _build_panel_area(frame, column);
+    below_panel_.clear();
+    _build_save_path_line(frame, column);
+    QCheckBox* outline = _build_button_line(frame, column);
+    _build_preview(frame, column, outline);
+    controls_ = column;
+    outer->addWidget(_build_status_bar());
+    root->setAcceptDrops(true);
+    root->installEventFilter(new DropEvents(root, [this](const QString& file) { open_dropped(file); }));
+    _build_actions();
+    _build_menus(outline);
 
-    QHBoxLayout* shape_line = new_line();
-    shape_line->addWidget(caption("Shape:"));
+    preview.opened_glass_ended = [this] {
+        feedback.note(
+            QStringLiteral("The opened glass is closed; the preview and Save follow the panel again."));
+    };
+    dynamic_frame->setFixedHeight(_tallest_panel());
+    circle.show_params(dynamic_frame);
+    shown_panel_ = &circle;
+    QWidget::setTabOrder(selector, selector);
+    _chain_tab_order();
+    preview.auto_display_bg_image(glass::get_pattern_rgba_data());
+}
+
+namespace {
+
+// Every row is a line of its own, so a wide panel never shifts the rows
+// above or below it sideways.
+QHBoxLayout* new_line(QVBoxLayout* column) {
+    auto* line = new QHBoxLayout();
+    line->setSpacing(6);
+    column->addLayout(line);
+    return line;
+}
+
+// A caption at the start of a line, as wide as the others.
+QLabel* line_caption(QWidget* frame, const char* text) {
+    auto* label = new QLabel(QString::fromLatin1(text), frame);
+    label->setMinimumWidth(chars_wide(label, 10, 0));
+    return label;
+}
+
+}  // namespace
+
+QComboBox* ImageGeneratorApp::_build_shape_line(QWidget* frame, QVBoxLayout* column) {
+    QHBoxLayout* shape_line = new_line(column);
+    shape_line->addWidget(line_caption(frame, "Shape:"));
     auto* selector = new QComboBox(frame);
     selector->setObjectName(QStringLiteral("shape_selector"));
     for (const auto& name : shape_names()) {
@@ -215,16 +252,21 @@ void ImageGeneratorApp::setup_ui() {
     });
     shape_line->addWidget(selector);
     shape_line->addStretch(1);
+    return selector;
+}
 
+void ImageGeneratorApp::_build_panel_area(QWidget* frame, QVBoxLayout* column) {
     dynamic_frame = new QWidget(frame);
     dynamic_frame->setObjectName(QStringLiteral("dynamic_frame"));
     auto* panel_layout = new QVBoxLayout(dynamic_frame);
     panel_layout->setContentsMargins(0, 0, 0, 0);
     panel_layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(dynamic_frame);
+}
 
-    QHBoxLayout* path_line = new_line();
-    path_line->addWidget(caption("Save Path:"));
+void ImageGeneratorApp::_build_save_path_line(QWidget* frame, QVBoxLayout* column) {
+    QHBoxLayout* path_line = new_line(column);
+    path_line->addWidget(line_caption(frame, "Save Path:"));
     auto* path_entry = entry("save_path_entry", 40, frame);
     glass::ui::bind(path_entry, save_path);
     path_line->addWidget(path_entry);
@@ -234,8 +276,11 @@ void ImageGeneratorApp::setup_ui() {
                      [this] { glass::ui::run_guarded("Error in Browse", [this] { browse_path(); }); });
     path_line->addWidget(browse);
     path_line->addStretch(1);
+    below_panel_.insert(below_panel_.end(), {path_entry, browse});
+}
 
-    QHBoxLayout* button_line = new_line();
+QCheckBox* ImageGeneratorApp::_build_button_line(QWidget* frame, QVBoxLayout* column) {
+    QHBoxLayout* button_line = new_line(column);
     auto* save = button(QStringLiteral("Save"), "save_button", 15, frame);
     save->setToolTip(QStringLiteral("Save the glass to the save path (Ctrl+S)"));
     QObject::connect(save, &QPushButton::clicked, root,
@@ -282,7 +327,11 @@ void ImageGeneratorApp::setup_ui() {
                      [this] { glass::ui::run_guarded("Error in Pattern", [this] { use_pattern(); }); });
     button_line->addWidget(pattern_button_);
     button_line->addStretch(1);
+    below_panel_.insert(below_panel_.end(), {save, reset, open, zoom, outline, background, pattern_button_});
+    return outline;
+}
 
+void ImageGeneratorApp::_build_preview(QWidget* frame, QVBoxLayout* column, QCheckBox* outline) {
     auto* image_label = new PreviewLabel();
     image_label->setObjectName(QStringLiteral("image_label"));
     image_label->setText(QStringLiteral("Generated image will be displayed here"));
@@ -311,7 +360,6 @@ void ImageGeneratorApp::setup_ui() {
     scroller->setWidget(image_label);
     column->addWidget(scroller, 1);
     scroller_ = scroller;
-    controls_ = column;
     auto* area_events = new PreviewAreaEvents(
         root, [this](int step) { step > 0 ? zoom_in() : zoom_out(); },
         [this] {
@@ -323,7 +371,10 @@ void ImageGeneratorApp::setup_ui() {
     image_label->installEventFilter(area_events);
     preview.image_label = image_label;
     preview.shown = [this] { _show_position(); };
+    below_panel_.push_back(image_label);
+}
 
+QStatusBar* ImageGeneratorApp::_build_status_bar() {
     auto* status_bar = new QStatusBar(root);
     status_bar->setObjectName(QStringLiteral("status_bar"));
     status_bar->setSizeGripEnabled(false);
@@ -342,11 +393,11 @@ void ImageGeneratorApp::setup_ui() {
     position_label_->setObjectName(QStringLiteral("position_label"));
     status_bar->addPermanentWidget(position_label_);
     status_bar->addPermanentWidget(hint);
-    outer->addWidget(status_bar);
-    root->setAcceptDrops(true);
-    root->installEventFilter(new DropEvents(root, [this](const QString& file) { open_dropped(file); }));
     feedback.attach(status, dynamic_frame);
+    return status_bar;
+}
 
+void ImageGeneratorApp::_build_actions() {
     const auto action = [this](const char* text, const char* keys, const char* context,
                                std::function<void()> run) {
         auto* a = new QAction(QString::fromLatin1(text), root);
@@ -363,21 +414,6 @@ void ImageGeneratorApp::setup_ui() {
     undo_action = action("Undo", "Ctrl+Z", "Error in Undo", [this] { undo(); });
     redo_action = action("Redo", "Ctrl+Shift+Z", "Error in Redo", [this] { redo(); });
     _update_undo_actions();
-
-    _build_menus(outline);
-
-    below_panel_ = {path_entry, browse,  save,       reset,           open,
-                    zoom,       outline, background, pattern_button_, image_label};
-    preview.opened_glass_ended = [this] {
-        feedback.note(
-            QStringLiteral("The opened glass is closed; the preview and Save follow the panel again."));
-    };
-    dynamic_frame->setFixedHeight(_tallest_panel());
-    circle.show_params(dynamic_frame);
-    shown_panel_ = &circle;
-    QWidget::setTabOrder(selector, selector);
-    _chain_tab_order();
-    preview.auto_display_bg_image(glass::get_pattern_rgba_data());
 }
 
 int ImageGeneratorApp::_tallest_panel() {

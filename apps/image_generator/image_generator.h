@@ -29,6 +29,8 @@ class QLayout;
 class QPushButton;
 class QScrollArea;
 class QSettings;
+class QStatusBar;
+class QVBoxLayout;
 class QWidget;
 class PreviewLabel;
 
@@ -130,8 +132,10 @@ public:
     bool open_recipe_file(const std::string& path);
 
     // Undo and Redo of the command lists' Add, Delete, Clear and Insert
-    // Commands, of Reset, and of the Load SVG panel's file, Path, Scale and
-    // sliders. Each step says what it undid in the status bar.
+    // Commands, of Reset, of each panel's lens (Profile, Bezel, Thickness,
+    // Index, Highlight, Light), and of the Load SVG panel's file, Path,
+    // Strokes, Crop to page, Scale and sliders. Each step says what it undid
+    // in the status bar.
     void undo();
     void redo();
 
@@ -164,6 +168,20 @@ public:
     SvgPanel load_svg;
 
 private:
+    // The parts setup_ui builds, top to bottom: the "Shape:" line (its
+    // selector returned), the area the chosen panel is built in, the "Save
+    // Path:" line, the line of Save, Reset, Open Glass, Zoom, Glass Outline
+    // (returned), Background and Pattern, the preview in its scroll area,
+    // the status bar, and the window's actions. The controls below the panel
+    // join below_panel_ in reading order.
+    QComboBox* _build_shape_line(QWidget* frame, QVBoxLayout* column);
+    void _build_panel_area(QWidget* frame, QVBoxLayout* column);
+    void _build_save_path_line(QWidget* frame, QVBoxLayout* column);
+    QCheckBox* _build_button_line(QWidget* frame, QVBoxLayout* column);
+    void _build_preview(QWidget* frame, QVBoxLayout* column, QCheckBox* outline);
+    QStatusBar* _build_status_bar();
+    void _build_actions();
+
     // The panel area is as tall as the tallest panel, so the rows below it
     // never move when the shape changes.
     int _tallest_panel();
@@ -209,7 +227,13 @@ private:
     };
     void _record(Step step);
     void _watch_editor(CommandEditor& editor, const QString& shape);
+    // A step that goes on with the last one of the same name (a drag,
+    // typing) extends it; any other is recorded.
+    void _record_or_go_on(Step step, bool continues);
     void _watch_svg_panel(SvgPanel& panel);
+    // The lens of a panel other than Load SVG, which keeps its lens in its
+    // own steps.
+    void _watch_lens(LensControls& lens, ShapePanel& panel);
     void _update_undo_actions();
     // The values Reset writes, as they are now; applying them writes them
     // back.

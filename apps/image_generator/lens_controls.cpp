@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "glass/errors.h"
 #include "glass_ui/bindings.h"
@@ -36,22 +38,39 @@ LensControls::LensControls(std::function<void(const char* widget)> changed)
       changed_(std::move(changed)) {
     profile_word.set_observer([this] {
         show_optical();
-        changed_("profile_combo");
+        _changed("profile_combo", true);
     });
     // The values of an optical profile change nothing of a classic glass.
-    const auto optical_changed = [this](const char* widget) {
-        if (optical()) {
-            changed_(widget);
-        }
-    };
-    bezel.set_observer([optical_changed] { optical_changed("bezel_entry"); });
-    thickness.set_observer([optical_changed] { optical_changed("thickness_entry"); });
-    index.set_observer([optical_changed] { optical_changed("index_entry"); });
-    highlight.set_observer([this, optical_changed] {
+    bezel.set_observer([this] { _changed("bezel_entry", optical()); });
+    thickness.set_observer([this] { _changed("thickness_entry", optical()); });
+    index.set_observer([this] { _changed("index_entry", optical()); });
+    highlight.set_observer([this] {
         highlight_shown.set(std::to_string(highlight.whole()));
-        optical_changed("highlight_slider");
+        _changed("highlight_slider", optical());
     });
-    light.set_observer([optical_changed] { optical_changed("light_entry"); });
+    light.set_observer([this] { _changed("light_entry", optical()); });
+    recorded_ = values();
+}
+
+void LensControls::_changed(const char* widget, bool regenerates) {
+    if (regenerates) {
+        changed_(widget);
+    }
+    if (writing_ > 0 || !recorded) {
+        return;
+    }
+    const Values now = values();
+    if (now == recorded_) {
+        return;
+    }
+    const auto go_to = [this](const Values& to) {
+        return [this, to] {
+            const Writing writing(*this);
+            write(to);
+        };
+    };
+    recorded(caption_of(widget), go_to(recorded_), go_to(now), continues(widget));
+    recorded_ = now;
 }
 
 std::string LensControls::profile_label(glass::LensProfile profile) {
@@ -85,13 +104,17 @@ std::string LensControls::real_text(double value) {
     return buf;
 }
 
-void LensControls::show(QWidget* panel, int row) {
+void LensControls::show(QWidget* panel, int row, std::vector<QWidget*> classic_only) {
     auto* grid = static_cast<QGridLayout*>(panel->layout());
     auto* line = new QWidget(panel);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 5, 0, 5);
     layout->setSpacing(0);
-    grid->addWidget(line, row, 0, 1, 4, Qt::AlignLeft);
+    // The line reaches into a column of its own that takes the panel's spare
+    // width, so the optical controls never widen the panel's other rows.
+    const int spare = std::max(grid->columnCount(), 4);
+    grid->setColumnStretch(spare, 1);
+    grid->addWidget(line, row, 0, 1, spare + 1, Qt::AlignLeft);
 
     add_with_gaps(layout, new QLabel(QStringLiteral("Profile:"), line), 0, 5);
     auto* combo = new QComboBox(line);
@@ -112,6 +135,7 @@ void LensControls::show(QWidget* panel, int row) {
         add_with_gaps(controls, new QLabel(QString::fromUtf8(caption), optical_row), 0, 5);
         auto* edit = entry(name, 5, optical_row);
         glass::ui::bind(edit, value);
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { ++runs_; });
         add_with_gaps(controls, edit, 0, 3);
         add_with_gaps(controls, new QLabel(QString::fromUtf8(unit), optical_row), 0, 12);
     };
@@ -122,13 +146,18 @@ void LensControls::show(QWidget* panel, int row) {
     auto* s = slider("highlight_slider", 100, optical_row);
     s->setRange(0, 100);
     glass::ui::bind(s, highlight);
+    highlight_slider_ = s;
+    QObject::connect(s, &QSlider::sliderPressed, s, [this] { ++runs_; });
     add_with_gaps(controls, s, 0, 5);
     auto* number = value_label("highlight_display", optical_row);
+    // No unit follows it: the number stays beside its slider.
+    number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     glass::ui::bind(number, highlight_shown);
     add_with_gaps(controls, number, 0, 12);
     add_entry("Light:", "light_entry", light, "degrees");
     layout->addWidget(optical_row);
     optical_row_ = optical_row;
+    classic_only_.assign(classic_only.begin(), classic_only.end());
     show_optical();
 }
 
@@ -136,6 +165,33 @@ void LensControls::show_optical() {
     if (optical_row_) {
         optical_row_->setVisible(optical());
     }
+    for (const QPointer<QWidget>& widget : classic_only_) {
+        if (widget) {
+            widget->setVisible(!optical());
+        }
+    }
+}
+
+bool LensControls::continues(std::string_view widget) {
+    const bool held = widget == "highlight_slider" ? highlight_slider_ && highlight_slider_->isSliderDown()
+                                                   : widget != "profile_combo";
+    const bool goes_on = held && widget == last_widget_ && runs_ == last_run_;
+    last_widget_ = held ? widget : std::string_view();
+    last_run_ = runs_;
+    return goes_on;
+}
+
+const char* LensControls::caption_of(std::string_view widget) {
+    static constexpr std::pair<std::string_view, const char*> captions[] = {
+        {"profile_combo", "Profile"}, {"bezel_entry", "Bezel"},          {"thickness_entry", "Thickness"},
+        {"index_entry", "Index"},     {"highlight_slider", "Highlight"}, {"light_entry", "Light"},
+    };
+    for (const auto& [name, caption] : captions) {
+        if (name == widget) {
+            return caption;
+        }
+    }
+    return "Profile";
 }
 
 std::optional<LensControls::Problem> LensControls::problem() const {
@@ -166,6 +222,7 @@ std::optional<LensControls::Problem> LensControls::problem() const {
 // Only the values that differ are written, so that a classic panel's Reset
 // makes no glass more than it did.
 void LensControls::reset() {
+    const Writing writing(*this);
     const auto write = [](auto& value, const auto& to) {
         if (value.get() != to) {
             value.set(to);
@@ -179,19 +236,25 @@ void LensControls::reset() {
     write(light, std::to_string(defaults.light));
 }
 
-std::function<void()> LensControls::restorer() {
-    return [this, b = bezel.get(), t = thickness.get(), i = index.get(), h = highlight.get(), l = light.get(),
-            p = profile_word.get()] {
-        const auto write = [](auto& value, const auto& to) {
-            if (value.get() != to) {
-                value.set(to);
-            }
-        };
-        write(bezel, b);
-        write(thickness, t);
-        write(index, i);
-        write(highlight, h);
-        write(light, l);
-        write(profile_word, p);
+LensControls::Values LensControls::values() const {
+    return {profile_word.get(), bezel.get(), thickness.get(), index.get(), highlight.get(), light.get()};
+}
+
+void LensControls::write(const Values& values) {
+    const Writing writing(*this);
+    const auto write_one = [](auto& value, const auto& to) {
+        if (value.get() != to) {
+            value.set(to);
+        }
     };
+    write_one(bezel, values.bezel);
+    write_one(thickness, values.thickness);
+    write_one(index, values.index);
+    write_one(highlight, values.highlight);
+    write_one(light, values.light);
+    write_one(profile_word, values.profile);
+}
+
+std::function<void()> LensControls::restorer() {
+    return [this, now = values()] { write(now); };
 }

@@ -9,11 +9,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "glass/glass_recipe.h"
 #include "glass_ui/param_value.h"
 
 class QGridLayout;
+class QSlider;
 class QWidget;
 
 class LensControls {
@@ -22,8 +25,10 @@ public:
     explicit LensControls(std::function<void(const char* widget)> changed);
 
     // Builds the controls as row `row` of the panel's grid; the optical ones
-    // are shown only with an optical profile.
-    void show(QWidget* panel, int row);
+    // are shown only with an optical profile, and `classic_only` (the
+    // panel's Effect Strength and Effect Area, which no optical glass reads)
+    // only with the classic one.
+    void show(QWidget* panel, int row, std::vector<QWidget*> classic_only = {});
 
     // A value that cannot be part of a recipe: the widget's object name and
     // the status bar's sentence. Nothing when all can.
@@ -32,6 +37,16 @@ public:
         std::string sentence;
     };
     std::optional<Problem> problem() const;
+
+    // Told of each change the designer makes to the lens, as the window's
+    // Undo takes it: what changed ("Thickness"), how to go back and forth,
+    // and whether it goes on with the last change (keys typed into one
+    // field, one drag of Highlight). The writes of fill, reset, write and
+    // Undo itself are not told. Unset in a panel that keeps the lens in
+    // steps of its own.
+    std::function<void(const char* what, std::function<void()> undo, std::function<void()> redo,
+                       bool continues)>
+        recorded;
 
     // The lens into a recipe (the values must have no problem).
     template <class Recipe>
@@ -50,6 +65,7 @@ public:
     // The recipe's lens into the controls, each write regenerating.
     template <class Recipe>
     void fill(const Recipe& r) {
+        const Writing writing(*this);
         bezel.set(std::to_string(r.bezel));
         thickness.set(std::to_string(r.thickness));
         index.set(real_text(r.index));
@@ -58,10 +74,33 @@ public:
         profile_word.set(profile_label(r.profile));
     }
 
+    // What the controls hold, as the widgets show it.
+    struct Values {
+        std::string profile;
+        std::string bezel;
+        std::string thickness;
+        std::string index;
+        double highlight = 0;
+        std::string light;
+        bool operator==(const Values&) const = default;
+    };
+    Values values() const;
+    // Writes back those of `values` that differ, each write regenerating,
+    // the profile last.
+    void write(const Values& values);
+
     // Reset's writes: the defaults, the profile last.
     void reset();
     // The writes that bring the values back as they are now.
     std::function<void()> restorer();
+
+    // Whether a change of the widget goes on with the last change as one
+    // step of Undo: keys typed into the same field until Enter or the focus
+    // leaves it, the steps of one drag of Highlight; another profile is a
+    // step of its own.
+    bool continues(std::string_view widget);
+    // The words of a widget's value as Undo names it ("Thickness").
+    static const char* caption_of(std::string_view widget);
 
     glass::LensProfile profile() const;
     bool optical() const { return profile() != glass::LensProfile::classic; }
@@ -78,6 +117,23 @@ public:
     glass::ui::TextValue light;
 
 private:
+    // Set while the lens is written by fill, reset, write or Undo: such
+    // writes are no step; when the last ends, the values are the recorded
+    // ones.
+    struct Writing {
+        explicit Writing(LensControls& lens) : lens_(lens) { ++lens_.writing_; }
+        ~Writing() {
+            if (--lens_.writing_ == 0) {
+                lens_.recorded_ = lens_.values();
+            }
+        }
+        Writing(const Writing&) = delete;
+        Writing& operator=(const Writing&) = delete;
+        LensControls& lens_;
+    };
+    // A write of the widget: the panel regenerates, and the step is told.
+    void _changed(const char* widget, bool regenerates);
+
     static std::optional<long long> whole(const glass::ui::TextValue& value);
     static std::optional<double> real(const glass::ui::TextValue& value);
     static std::string real_text(double value);
@@ -85,4 +141,13 @@ private:
 
     std::function<void(const char*)> changed_;
     QPointer<QWidget> optical_row_;
+    QPointer<QSlider> highlight_slider_;
+    std::vector<QPointer<QWidget>> classic_only_;
+    // Ends of a run of changes to one value: a press on Highlight, the end
+    // of editing in a field.
+    int runs_ = 0;
+    std::string last_widget_;
+    int last_run_ = 0;
+    int writing_ = 0;
+    Values recorded_;
 };

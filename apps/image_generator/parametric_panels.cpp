@@ -254,8 +254,10 @@ void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, Shape::panel);
     new_row(panel, 0)->addWidget(heading(q(std::string(Shape::name) + " Parameters:"), panel));
 
+    // The Profile before the sliders it governs: Effect Strength and Effect
+    // Area are the classic glass's alone.
     QHBoxLayout* sizes = new_row(panel, 1);
-    QHBoxLayout* sliders = new_row(panel, 2);
+    QHBoxLayout* sliders = new_row(panel, 3);
     const auto last_of = [this](bool slider) {
         const Value* last = nullptr;
         for (const Value& value : values_) {
@@ -298,7 +300,7 @@ void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
         });
         add_with_gaps(sizes, show_fg, 40, 0);
     }
-    lens.show(panel, 3);
+    lens.show(panel, 2, {sliders->parentWidget()});
     panel->show();
 }
 

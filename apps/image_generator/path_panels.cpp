@@ -199,8 +199,9 @@ void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
     add_slider("Effect Area:", "region_slider", "region_display", close_shape_params.region,
                close_shape_region_display);
     row->addStretch(1);
-    static_cast<QGridLayout*>(panel->layout())->addWidget(effects, 3, 0, 1, 4);
-    lens.show(panel, 4);
+    // The Profile before the sliders, which are the classic glass's alone.
+    lens.show(panel, 3, {effects});
+    static_cast<QGridLayout*>(panel->layout())->addWidget(effects, 4, 0, 1, 4);
     panel->show();
 }
 

@@ -46,15 +46,8 @@ SvgPanel::SvgPanel(PanelContext context) : context_(context) {
     scale_pause_->setInterval(scale_pause_ms);
     QObject::connect(scale_pause_.get(), &QTimer::timeout, scale_pause_.get(),
                      [this] { glass::ui::run_guarded("Error in Scale", [this] { scale_paused(); }); });
-    svg_strokes.set_observer([this] {
-        if (filling_) {
-            return;
-        }
-        if (svg_file_entry && _named_file_loaded()) {
-            glass::ui::run_guarded("Error in Strokes", [this] { update_load_svg_image(); });
-        }
-        _record("Strokes");
-    });
+    svg_strokes.set_observer([this] { flag_changed("Strokes"); });
+    svg_crop.set_observer([this] { flag_changed("Crop to page"); });
     svg_scale.set_observer([this] {
         if (!filling_) {
             scale_pause_->start();
@@ -88,6 +81,8 @@ SvgPanel::State SvgPanel::_state() const {
             all_paths_,
             svg_scale.get(),
             svg_strokes.get(),
+            svg_crop.get(),
+            lens.values(),
             elements_,
             layer_,
             svg_params.distortion.get(),
@@ -121,6 +116,8 @@ void SvgPanel::_restore(const State& state) {
     svg_file.set(state.named);
     svg_scale.set(state.scale);
     svg_strokes.set(state.strokes);
+    svg_crop.set(state.crop);
+    lens.write(state.lens);
     svg_params.distortion.set(state.strength);
     svg_params.region.set(state.area);
     filling_ = false;
@@ -162,10 +159,25 @@ void SvgPanel::_show_no_glass() {
     context_.preview.show(context_.preview.bare());
 }
 
-void SvgPanel::lens_changed() {
-    if (!filling_ && svg_file_entry && _named_file_loaded()) {
+void SvgPanel::lens_changed(const char* widget) {
+    if (filling_) {
+        return;
+    }
+    if (svg_file_entry && _named_file_loaded()) {
         glass::ui::run_guarded("Error in the lens", [this] { update_load_svg_image(); });
     }
+    const bool continues = lens.continues(widget);
+    _record(LensControls::caption_of(widget), continues);
+}
+
+void SvgPanel::flag_changed(const char* what) {
+    if (filling_) {
+        return;
+    }
+    if (svg_file_entry && _named_file_loaded()) {
+        glass::ui::run_guarded(std::string("Error in ") + what, [this] { update_load_svg_image(); });
+    }
+    _record(what);
 }
 
 std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
@@ -179,6 +191,7 @@ std::optional<glass::GlassRecipe> SvgPanel::recipe() const {
                        static_cast<int>(svg_params.region.whole()),
                        all_paths_};
     r.strokes = svg_strokes.get();
+    r.crop = svg_crop.get();
     r.elements = elements_;
     r.layer = layer_;
     if (!lens.problem()) {
@@ -210,6 +223,7 @@ void SvgPanel::fill(const glass::GlassRecipe& recipe) {
     filling_ = true;
     lens.fill(r);
     svg_strokes.set(r.strokes);
+    svg_crop.set(r.crop);
     svg_params.distortion.set(r.strength);
     svg_params.region.set(r.area);
     svg_scale.set(percent_text(r.scale));
@@ -237,7 +251,8 @@ void SvgPanel::fill(const glass::GlassRecipe& recipe) {
 void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, "load_svg_panel");
     auto* grid = static_cast<QGridLayout*>(panel->layout());
-    grid->setContentsMargins(5, 5, 5, 5);
+    // Flush with the "Shape:" line above, as the other panels are.
+    grid->setContentsMargins(0, 5, 0, 5);
 
     // Every row keeps its natural width, so labels stay beside their fields
     // in a maximised window.
@@ -271,6 +286,13 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
         QStringLiteral("What the drawing strokes (lines, rings, outline icons) is glass too"));
     glass::ui::bind(strokes, svg_strokes);
     choice_layout->addWidget(strokes);
+    auto* crop = new QCheckBox(QStringLiteral("Crop to page"), choice_row);
+    crop->setObjectName(QStringLiteral("svg_crop_check"));
+    crop->setToolTip(QStringLiteral(
+        "Only what lies on the file's page is glass, as a viewer shows it; off, artwork past the page's "
+        "edge too"));
+    glass::ui::bind(crop, svg_crop);
+    choice_layout->addWidget(crop);
     choice_layout->addSpacing(10);
     choice_layout->addWidget(new QLabel(QStringLiteral("Scale:"), choice_row));
     auto* scale = entry("svg_scale_entry", 6, choice_row);
@@ -287,13 +309,17 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     fill_path_combo();
     fill_element_choice();
 
+    // The Profile comes first: the classic sliders below it, and Fit
+    // strength, are only there for the classic glass, the one that reads
+    // them.
     auto* effects = new QWidget(panel);
     auto* effect_grid = new QGridLayout(effects);
-    effect_grid->setContentsMargins(0, 10, 0, 10);
+    effect_grid->setContentsMargins(0, 0, 0, 10);
     effect_grid->setColumnStretch(4, 1);
     auto add_slider = [&](int row, const char* caption, const char* slider_name, const char* label_name,
                           glass::ui::WholeValue& value, glass::ui::TextValue& display) {
-        effect_grid->addWidget(new QLabel(QString::fromLatin1(caption), effects), row, 0);
+        auto* label = new QLabel(QString::fromLatin1(caption), effects);
+        effect_grid->addWidget(label, row, 0);
         auto* s = slider(slider_name, 150, effects);
         glass::ui::bind(s, value);
         (&value == &svg_params.distortion ? strength_slider_ : area_slider_) = s;
@@ -301,11 +327,17 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
         auto* shown = value_label(label_name, effects);
         glass::ui::bind(shown, display);
         effect_grid->addWidget(shown, row, 2);
-        effect_grid->addWidget(new QLabel(QStringLiteral("%"), effects), row, 3);
+        auto* unit = new QLabel(QStringLiteral("%"), effects);
+        effect_grid->addWidget(unit, row, 3);
+        return std::vector<QWidget*>{label, s, shown, unit};
     };
-    add_slider(0, "Effect Strength:", "distortion_slider", "distortion_display", svg_params.distortion,
-               svg_distortion_display);
-    add_slider(1, "Effect Area:", "region_slider", "region_display", svg_params.region, svg_region_display);
+    std::vector<QWidget*> classic_only =
+        add_slider(0, "Effect Strength:", "distortion_slider", "distortion_display", svg_params.distortion,
+                   svg_distortion_display);
+    for (QWidget* widget : add_slider(1, "Effect Area:", "region_slider", "region_display", svg_params.region,
+                                      svg_region_display)) {
+        classic_only.push_back(widget);
+    }
     auto* actions = new QWidget(effects);
     auto* action_layout = new QHBoxLayout(actions);
     action_layout->setContentsMargins(0, 0, 0, 0);
@@ -317,10 +349,11 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
         QStringLiteral("Set Effect Strength to the largest strength whose glass fits the format"));
     connect_guarded(fit, "Error in Fit strength", [this] { fit_strength(); });
     action_layout->addWidget(fit);
+    classic_only.push_back(fit);
     action_layout->addStretch(1);
     effect_grid->addWidget(actions, 2, 0, 1, 5);
-    grid->addWidget(effects, 3, 0);
-    lens.show(panel, 4);
+    lens.show(panel, 3, std::move(classic_only));
+    grid->addWidget(effects, 4, 0);
     panel->show();
 }
 

@@ -60,6 +60,10 @@ public:
     // "Strokes", beside "Path:": what a viewer strokes is glass too, as the
     // recipe's "strokes" says; off, the fills alone.
     glass::ui::FlagValue svg_strokes{false};
+    // "Crop to page", beside "Strokes": only what lies on the file's page is
+    // glass, as a viewer shows it, as the recipe's "crop" says; off, the
+    // artwork past the page's edge too.
+    glass::ui::FlagValue svg_crop{true};
     QPointer<QLineEdit> svg_file_entry;
     // Every drawable of a load, with its element, its fill and its clips.
     using LoadedSvg = glass::SvgLoadResult;
@@ -143,7 +147,8 @@ public:
     Refusal update_load_svg_image(const glass::GlassBuffer* glass = nullptr);
 
     // Told of each change the designer makes to the panel's file, Path,
-    // Strokes, Scale or sliders, as the window's Undo takes it: what changed ("Effect
+    // Strokes, Crop to page, Scale, sliders or lens, as the window's Undo
+    // takes it: what changed ("Effect
     // Strength"), how to go back and forth, and whether it continues the last
     // change of the same value (one drag of a slider is one step).
     std::function<void(const QString& what, std::function<void()> undo, std::function<void()> redo,
@@ -151,11 +156,11 @@ public:
         changed;
 
     // The lens of the glass; its changes regenerate, as the Scale does.
-    LensControls lens{[this](const char*) { lens_changed(); }};
+    LensControls lens{[this](const char* widget) { lens_changed(widget); }};
 
 private:
     // What Undo brings back: the named file and its drawing, the choice of
-    // path, Strokes, the Scale text and the sliders.
+    // path, Strokes, Crop to page, the Scale text, the sliders and the lens.
     struct State {
         std::string named;
         std::string loaded;
@@ -165,6 +170,8 @@ private:
         bool all_paths = false;
         std::string scale;
         bool strokes = false;
+        bool crop = true;
+        LensControls::Values lens;
         std::string elements;
         std::string layer;
         double strength = 0;
@@ -182,7 +189,12 @@ private:
     // shows the plain pattern.
     void _show_no_glass();
 
-    void lens_changed();
+    // A lens value written: the glass again, and a step of Undo (typing in
+    // one field, or a drag of Highlight, goes on as one step).
+    void lens_changed(const char* widget);
+    // The check boxes beside "Path:": the glass again, and a step of Undo.
+    void flag_changed(const char* what);
+
     // The highlight of the stored glass, when it has one.
     std::optional<glass::Highlight> highlight_;
     void fill_path_combo();

@@ -40,6 +40,8 @@ QLabel* value_label(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFixedWidth(chars_wide(label, 3, 2));
+    // Right-aligned, so the unit after it sits beside every number alike.
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
@@ -55,8 +57,11 @@ QWidget* new_panel(QWidget* panel_area, const char* name) {
     panel->setObjectName(QString::fromLatin1(name));
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(0);
+    grid->setVerticalSpacing(4);
+    // At the top of the area, as tall as its rows need: a shorter panel (or
+    // one whose rows are hidden) never spreads them apart.
     panel_area->layout()->addWidget(panel);
+    panel_area->layout()->setAlignment(panel, Qt::AlignTop);
     return panel;
 }
 

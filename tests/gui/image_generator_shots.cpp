@@ -45,6 +45,16 @@ int main(int argc, char** argv) {
     window.circle.circle_params.distortion.set(100);
     window.circle.circle_params.region.set(60);
     shot("circle");
+    // The panel with an optical profile: its own controls in place of the
+    // classic sliders; then Classic again.
+    const auto use_profile = [&root](const char* profile) {
+        auto* combo = root.findChild<QComboBox*>("profile_combo");
+        combo->setCurrentText(QString::fromLatin1(profile));
+        emit combo->activated(combo->currentIndex());
+    };
+    use_profile("Squircle");
+    shot("circle_optical");
+    use_profile("Classic");
     QTest::mouseClick(window.dynamic_frame->findChild<QCheckBox*>("show_fg_check"), Qt::LeftButton);
     shot("circle_fg");
     const QPoint inset = window.preview.image_label->contentsRect().topLeft();
@@ -94,6 +104,9 @@ int main(int argc, char** argv) {
     window.current_shape.set("Close Shape");
     window.on_shape_change();
     shot("close_shape");
+    use_profile("Concave");
+    shot("close_shape_optical");
+    use_profile("Classic");
 
     const QString svg = folder + "/drop.svg";
     QFile file(svg);
@@ -122,6 +135,9 @@ int main(int argc, char** argv) {
     window.load_svg.choose_svg_path(1);
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("confirm_button"), Qt::LeftButton);
     shot("load_svg");
+    use_profile("Squircle");
+    shot("load_svg_optical");
+    use_profile("Classic");
     // The artwork saved again from the editor, wider: the panel follows it.
     QTest::qWait(1100);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);

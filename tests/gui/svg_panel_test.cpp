@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -66,7 +67,10 @@ private slots:
     void a_file_deleted_and_written_again_is_followed();
     void undo_and_redo_cover_each_svg_value_data();
     void undo_and_redo_cover_each_svg_value();
+    void undo_and_redo_cover_the_lens_and_crop_data();
+    void undo_and_redo_cover_the_lens_and_crop();
     void a_drag_of_a_slider_is_one_step();
+    void crop_to_page_cuts_what_lies_past_the_page();
     void scale_regenerates_once_the_typing_pauses();
     void strokes_take_what_the_drawing_strokes();
     void ticked_elements_and_a_layer_are_the_glass_together();
@@ -684,6 +688,119 @@ void SvgPanelTest::undo_and_redo_cover_each_svg_value() {
     QCOMPARE(w_->read_file(w_->path("glass_data.bin")), glass_after);
 }
 
+// The lens values and Crop to page are steps of Undo and Redo too, one for
+// each change (a value typed key by key, a drag of Highlight): the glass
+// Undo brings back is glassgen's for the values it shows, and so is Redo's.
+void SvgPanelTest::undo_and_redo_cover_the_lens_and_crop_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("before");  // glassgen's lens and crop options
+    QTest::addColumn<QStringList>("after");
+    const QStringList lens{"--profile", "squircle", "--bezel", "6", "--thickness", "9"};
+    QTest::newRow("profile") << "Profile" << QStringList{} << QStringList{"--profile", "circle"};
+    QTest::newRow("bezel") << "Bezel" << lens
+                           << QStringList{"--profile", "squircle", "--bezel", "12", "--thickness", "9"};
+    QTest::newRow("thickness") << "Thickness" << lens
+                               << QStringList{"--profile", "squircle", "--bezel", "6", "--thickness", "14"};
+    QTest::newRow("index") << "Index" << lens << lens + QStringList{"--index", "2.25"};
+    QTest::newRow("highlight") << "Highlight" << lens << lens + QStringList{"--highlight", "60"};
+    QTest::newRow("light") << "Light" << lens + QStringList{"--highlight", "50"}
+                           << lens + QStringList{"--highlight", "50", "--light", "30"};
+    QTest::newRow("crop") << "Crop to page" << QStringList{} << QStringList{"--no-crop"};
+}
+
+void SvgPanelTest::undo_and_redo_cover_the_lens_and_crop() {
+    QFETCH(QString, what);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    // The circle runs past the page's right edge.
+    w_->write_text("past.svg",
+                   "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='80'>"
+                   "<circle cx='85' cy='40' r='30'/></svg>");
+    load("past.svg");
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    auto* profile = w_->widget<QComboBox>("profile_combo");
+    if (before.contains("squircle")) {
+        profile->showPopup();
+        profile->view()->setCurrentIndex(profile->view()->model()->index(profile->findText("Squircle"), 0));
+        QTest::keyClick(profile->view(), Qt::Key_Return);
+        QCOMPARE(profile->currentText(), QString("Squircle"));
+        // Each typed, then Enter: the edit of that field ends there.
+        for (const auto& [name, text] : {std::pair{"bezel_entry", "6"}, std::pair{"thickness_entry", "9"}}) {
+            w_->retype(name, text);
+            QTest::keyClick(w_->widget<QLineEdit>(name), Qt::Key_Return);
+        }
+        if (before.contains("--highlight")) {
+            w_->widget<QSlider>("highlight_slider")->setValue(50);
+        }
+    }
+    const auto glassgen = [this](const QStringList& lens) {
+        return w_->glassgen(QStringList{"svg", "past.svg", "--strength", "30"} + lens, "made.bin");
+    };
+    const auto shown = [&] {
+        return QStringList{profile->currentText(),
+                           w_->widget<QLineEdit>("bezel_entry")->text(),
+                           w_->widget<QLineEdit>("thickness_entry")->text(),
+                           w_->widget<QLineEdit>("index_entry")->text(),
+                           QString::number(w_->widget<QSlider>("highlight_slider")->value()),
+                           w_->widget<QLineEdit>("light_entry")->text(),
+                           w_->widget<QCheckBox>("svg_crop_check")->isChecked() ? "crop" : "no crop"};
+    };
+    const auto glass_is = [&](const QStringList& lens) {
+        QVERIFY(panel().load_svg_glass);
+        const QByteArray made = glassgen(lens);
+        QVERIFY(!made.isEmpty());
+        QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), made);
+    };
+    glass_is(before);
+    const QStringList shown_before = shown();
+    const QImage preview_before = w_->preview();
+
+    const QString tag = QTest::currentDataTag();
+    if (tag == "profile") {
+        profile->setFocus();
+        QTest::keyClick(profile, Qt::Key_Down);
+    } else if (tag == "bezel") {
+        w_->retype("bezel_entry", "12");
+    } else if (tag == "thickness") {
+        w_->retype("thickness_entry", "14");
+    } else if (tag == "index") {
+        w_->retype("index_entry", "2.25");
+    } else if (tag == "highlight") {
+        auto* highlight = w_->widget<QSlider>("highlight_slider");
+        highlight->setSliderDown(true);
+        for (int value : {20, 40, 60}) {
+            highlight->setValue(value);
+        }
+        highlight->setSliderDown(false);
+    } else if (tag == "light") {
+        w_->retype("light_entry", "30");
+    } else {
+        QTest::mouseClick(w_->widget<QCheckBox>("svg_crop_check"), Qt::LeftButton);
+    }
+    glass_is(after);
+    const QStringList shown_after = shown();
+    const QImage preview_after = w_->preview();
+    QVERIFY(shown_after != shown_before);
+    QVERIFY(preview_after != preview_before);
+    QCOMPARE(w_->app->undo_action->text(), "Undo " + what + " in Load SVG");
+
+    w_->app->undo_action->trigger();
+    QCOMPARE(shown(), shown_before);
+    glass_is(before);
+    QCOMPARE(w_->preview(), preview_before);
+    // The step before is the strength's, not a key of the same value.
+    QCOMPARE(w_->app->undo_action->text(), before.isEmpty() ? QString("Undo Effect Strength in Load SVG")
+                                           : before.contains("--highlight")
+                                               ? QString("Undo Highlight in Load SVG")
+                                               : QString("Undo Thickness in Load SVG"));
+    w_->app->redo_action->trigger();
+    QCOMPARE(shown(), shown_after);
+    glass_is(after);
+    QCOMPARE(w_->preview(), preview_after);
+    w_->click("save_button");
+    QCOMPARE(w_->read_file(w_->path("glass_data.bin")), glassgen(after));
+}
+
 // A drag of a slider, or Scale typed key by key, is one step of Undo, and
 // steps of other values stay apart.
 void SvgPanelTest::a_drag_of_a_slider_is_one_step() {
@@ -709,6 +826,41 @@ void SvgPanelTest::a_drag_of_a_slider_is_one_step() {
     QVERIFY(w_->widget<QLineEdit>("svg_file_entry")->text().isEmpty());
     QVERIFY(!panel().load_svg_glass);
     QCOMPARE(w_->preview(), plain());
+}
+
+// "Crop to page", on at first, keeps the glass to the file's page as
+// glassgen does by default; off, it takes the artwork past the page's edge
+// as --no-crop does. The recipe records it, and opens with it.
+void SvgPanelTest::crop_to_page_cuts_what_lies_past_the_page() {
+    w_->write_text("past.svg",
+                   "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='80'>"
+                   "<circle cx='85' cy='40' r='30'/></svg>");
+    load("past.svg");
+    auto* crop = w_->widget<QCheckBox>("svg_crop_check");
+    QVERIFY(crop && crop->isChecked());
+    w_->widget<QSlider>("distortion_slider")->setValue(30);
+    QVERIFY(panel().load_svg_glass);
+    const QByteArray cropped = WindowFixture::bytes_of(*panel().load_svg_glass);
+    QCOMPARE(cropped, w_->glassgen({"svg", "past.svg", "--strength", "30"}, "crop.bin"));
+    QTest::mouseClick(crop, Qt::LeftButton);
+    QVERIFY(!panel().svg_crop.get());
+    QVERIFY(panel().load_svg_glass);
+    const QByteArray whole = WindowFixture::bytes_of(*panel().load_svg_glass);
+    QCOMPARE(whole, w_->glassgen({"svg", "past.svg", "--no-crop", "--strength", "30"}, "whole.bin"));
+    // The whole circle is wider than what lies on the page.
+    QVERIFY(
+        panel().load_svg_glass->width() >
+        glass::GlassBuffer::from_bytes(std::vector<std::uint8_t>(cropped.begin(), cropped.end())).width());
+    QCOMPARE(w_->preview(), w_->expected_preview(*panel().load_svg_glass));
+
+    save_recipe(w_->path("whole.json"));
+    QTest::mouseClick(crop, Qt::LeftButton);
+    save_recipe(w_->path("crop.json"));
+    QCOMPARE(w_->glassgen({"make", "whole.json"}, "whole_made.bin"), whole);
+    QCOMPARE(w_->glassgen({"make", "crop.json"}, "crop_made.bin"), cropped);
+    QVERIFY(w_->app->open_recipe_file(w_->path("whole.json").toStdString()));
+    QVERIFY(!w_->widget<QCheckBox>("svg_crop_check")->isChecked());
+    QCOMPARE(WindowFixture::bytes_of(*panel().load_svg_glass), whole);
 }
 
 // "Strokes" takes what a viewer strokes as glass, as glassgen's --strokes

@@ -484,6 +484,7 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
         }
         try {
             outcome.result = lens.glass(max_ratio);
+            outcome.page_origin = GlassOutcome::PageOrigin{drawing.reach.origin.x, drawing.reach.origin.y};
             return outcome;
         } catch (const RangeError& e) {
             const int strength = lens.largest_fitting_strength();

@@ -94,8 +94,8 @@ struct Allowance {
 };
 const Allowance allowances[] = {
     {"/usr/share/icons/breeze/preferences/22/preferences-web-browser-cookies.svg", 1,
-     "a gradient fading to opacity 0 under opacity .2: before the fade ends its paint is below half "
-     "of librsvg's 8-bit alpha step, which rounds it to 0"},
+     "a gradient fading to opacity 0 under opacity .2: in the last pixel before the fade ends its "
+     "paint is below half of an 8-bit alpha step, which librsvg rounds to 0"},
 };
 
 int allowance(const fs::path& file) {
@@ -269,10 +269,10 @@ Verdict judge(const fs::path& file, double scale, const fs::path& folder, bool t
                                 std::to_string(static_cast<int>(std::floor(origin_x + gx))) + ", " +
                                 std::to_string(static_cast<int>(std::floor(origin_y + gy))) + ")";
             }
-            for (int y = std::max(y0, 0); y <= std::min(y1, drawn.height - 1); ++y) {
-                for (int x = std::max(x0, 0); x <= std::min(x1, drawn.width - 1); ++x) {
-                    offsets.on[static_cast<std::size_t>(y) * drawn.width + x] = 1;
-                }
+            const int px = static_cast<int>(std::floor(origin_x + gx));
+            const int py = static_cast<int>(std::floor(origin_y + gy));
+            if (px >= 0 && py >= 0 && px < drawn.width && py < drawn.height) {
+                offsets.on[static_cast<std::size_t>(py) * drawn.width + px] = 1;
             }
         }
     }
@@ -283,7 +283,7 @@ Verdict judge(const fs::path& file, double scale, const fs::path& folder, bool t
         return v;
     }
     // Every piece librsvg shows, inside its anti-aliased edge, has offsets
-    // of its own.
+    // of its own at their cells' points.
     for (const auto& cells : regions(shrunk(shown, 1), 30)) {
         ++v.pieces;
         // A lens moves a cell by its distance from the piece's centre times

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,70 @@ TEST(MakeGlass, SvgValidationKeepsTheCloseShapeConsoleLine) {
     ASSERT_NE(outcome.stopped(), nullptr);
     EXPECT_EQ(outcome.stopped()->line, "'nomove.svg' path 1 <path>: 路径验证失败: 路径必须以move命令开始");
     EXPECT_EQ(outcome.stopped()->console_line, "路径验证失败: 路径必须以move命令开始");
+}
+
+// The classic glass of a drawing says where its cell (0, 0) lies on the page
+// at the recipe's scale: the top left corner of what it fills, strokes and
+// the page's cut included, not rounded to a pixel.
+TEST(MakeGlass, SvgGlassSaysWhereItLiesOnThePage) {
+    struct Case {
+        const char* what;
+        const char* svg;
+        SvgRecipe recipe;
+        std::optional<GlassOutcome::PageOrigin> origin;
+    };
+    const char* const two_rects =
+        "<svg width='100' height='100'><rect x='5' y='7' width='10' height='10'/>"
+        "<rect x='30' y='2.5' width='10' height='10'/></svg>";
+    const std::array cases{
+        Case{"one element at a scale", "<svg><rect x='10.5' y='20.25' width='30' height='40'/></svg>",
+             SvgRecipe{.file = "a.svg", .scale = 2.0, .strength = 50, .area = 100},
+             GlassOutcome::PageOrigin{21.0, 40.5}},
+        Case{"the corner of two pieces", two_rects,
+             SvgRecipe{.file = "a.svg", .scale = 1.0, .strength = 50, .area = 100, .all_paths = true},
+             GlassOutcome::PageOrigin{5.0, 2.5}},
+        Case{"a stroke's half width",
+             "<svg width='100' height='100'><path d='M 10 10 H 50' stroke='#000' stroke-width='4'/></svg>",
+             SvgRecipe{.file = "a.svg",
+                       .scale = 1.0,
+                       .strength = 50,
+                       .area = 100,
+                       .all_paths = true,
+                       .strokes = true},
+             GlassOutcome::PageOrigin{10.0, 8.0}},
+        Case{"cut by the page",
+             "<svg width='100' height='100'><rect x='-20' y='30' width='50' height='10'/></svg>",
+             SvgRecipe{
+                 .file = "a.svg", .scale = 1.0, .strength = 50, .area = 100, .all_paths = true, .crop = true},
+             GlassOutcome::PageOrigin{0.0, 30.0}},
+        Case{"past the page without the cut",
+             "<svg width='100' height='100'><rect x='-20' y='30' width='50' height='10'/></svg>",
+             SvgRecipe{.file = "a.svg", .scale = 1.0, .strength = 50, .area = 100, .all_paths = true},
+             GlassOutcome::PageOrigin{-20.0, 30.0}},
+        Case{"an optical lens", two_rects,
+             SvgRecipe{.file = "a.svg",
+                       .scale = 1.0,
+                       .strength = 50,
+                       .area = 100,
+                       .all_paths = true,
+                       .profile = LensProfile::circle,
+                       .bezel = 3},
+             std::nullopt},
+        Case{"no glass", "<svg><rect width='10' height='10' fill='none'/></svg>",
+             SvgRecipe{.file = "a.svg", .scale = 1.0, .strength = 50, .area = 100}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SvgLoadResult drawing =
+            load_svg_text(c.svg, "a.svg", SvgImportOptions{0, c.recipe.scale, false, c.recipe.all_paths});
+        const GlassOutcome outcome = svg_drawing_glass(drawing, "a.svg", c.recipe);
+        ASSERT_EQ(outcome.page_origin.has_value(), c.origin.has_value());
+        if (c.origin) {
+            ASSERT_NE(outcome.glass(), nullptr);
+            EXPECT_EQ(outcome.page_origin->x, c.origin->x);
+            EXPECT_EQ(outcome.page_origin->y, c.origin->y);
+        }
+    }
 }
 
 TEST(Describe, WritesTheCSourceComment) {

@@ -102,6 +102,40 @@ Mask shrunk(const Mask& m, int by) {
     return morphed(m, by, false);
 }
 
+std::vector<int> distances(const Mask& m) {
+    const int none = m.width + m.height;
+    std::vector<int> d(m.on.size(), none);
+    const auto at = [&](int x, int y) -> int& { return d[static_cast<std::size_t>(y) * m.width + x]; };
+    const auto relax = [&](int x, int y, int nx, int ny) {
+        if (nx >= 0 && ny >= 0 && nx < m.width && ny < m.height) {
+            at(x, y) = std::min(at(x, y), at(nx, ny) + 1);
+        }
+    };
+    // Two sweeps over the eight neighbours give the distance in the larger
+    // direction exactly.
+    for (int y = 0; y < m.height; ++y) {
+        for (int x = 0; x < m.width; ++x) {
+            if (m.at(x, y)) {
+                at(x, y) = 0;
+                continue;
+            }
+            relax(x, y, x - 1, y - 1);
+            relax(x, y, x, y - 1);
+            relax(x, y, x + 1, y - 1);
+            relax(x, y, x - 1, y);
+        }
+    }
+    for (int y = m.height - 1; y >= 0; --y) {
+        for (int x = m.width - 1; x >= 0; --x) {
+            relax(x, y, x + 1, y + 1);
+            relax(x, y, x, y + 1);
+            relax(x, y, x - 1, y + 1);
+            relax(x, y, x + 1, y);
+        }
+    }
+    return d;
+}
+
 std::vector<std::vector<std::pair<int, int>>> regions(const Mask& m, std::size_t least) {
     std::vector<std::uint8_t> seen(m.on.size(), 0);
     std::vector<std::vector<std::pair<int, int>>> out;

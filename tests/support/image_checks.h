@@ -50,6 +50,11 @@ Mask grown(const Mask& m, int by);
 // Each cell on where every cell within `by` (a square) is on.
 Mask shrunk(const Mask& m, int by);
 
+// For each cell, how many cells away (in the larger of the two directions)
+// the nearest cell that is on lies: 0 on a cell that is on, width + height
+// where none is.
+std::vector<int> distances(const Mask& m);
+
 // Connected regions (four neighbours) of at least `least` cells, each as its
 // cells.
 std::vector<std::vector<std::pair<int, int>>> regions(const Mask& m, std::size_t least = 1);

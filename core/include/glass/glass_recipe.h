@@ -205,6 +205,14 @@ struct GlassOutcome {
     // For an optical glass whose offsets do not fit: the largest thickness
     // that fits.
     std::optional<long long> fitting_thickness;
+    // For the classic glass of an SVG drawing: where its cell (0, 0) lies on
+    // the page at the recipe's scale, in page pixels (the top left corner of
+    // the box of the outlines it fills, not rounded); nothing otherwise.
+    struct PageOrigin {
+        double x = 0.0;
+        double y = 0.0;
+    };
+    std::optional<PageOrigin> page_origin;
 
     const GlassBuffer* glass() const { return std::get_if<GlassBuffer>(&result); }
     const Stopped* stopped() const { return std::get_if<Stopped>(&result); }

@@ -149,6 +149,7 @@ DrawingReach reach_of(std::span<const FilledRings> drawing, UnionPasses passes, 
                 }
             }
         }
+        reach.origin = {extent.min_x, extent.min_y};
         if (pieces.size() == 1) {
             RingsGrid grid = close_shape_detail::rings_grid(pieces[0], 0);
             if (grid.width <= 0 || grid.height <= 0) {

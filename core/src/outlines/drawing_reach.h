@@ -25,6 +25,9 @@ inline constexpr std::uint32_t no_drawing_piece = std::numeric_limits<std::uint3
 struct DrawingReach {
     int width = 0;
     int height = 0;
+    // Where cell (0, 0) lies in the drawing's coordinates: the smallest x and
+    // y of the pieces' points.
+    Point origin;
     std::vector<DrawingLens::Piece> pieces;
     std::vector<Point> centroids;
     std::vector<std::uint32_t> owner;

@@ -485,6 +485,7 @@ GlassOutcome svg_pieces_glass(const SvgLoadResult& d, std::string_view name, con
         }
         try {
             outcome.result = drawing.steps.glass(region, max_ratio);
+            outcome.page_origin = GlassOutcome::PageOrigin{reach.origin.x, reach.origin.y};
             return outcome;
         } catch (const RangeError& e) {
             const DrawingLens lens = lens_at(reach, region);

@@ -927,13 +927,57 @@ static int glass_row_decodes(const glass_place* place, uint32_t y) {
 }
 #endif
 
+/* GLASS_APPLY_BAD_DATA when a stored row that glass rows [first, end)
+ * draw does not decode; GLASS_APPLY_OK for raw pairs, which a glass buffer
+ * always holds. Only the rows a call draws are read, so a band or an area
+ * pays for its own rows alone. */
+static glass_apply_result glass_check_rows(const glass_place* place, int64_t first, int64_t end) {
+#if VELMORA_GLASS_CHECKS
+    /* Glass rows [first, end) store rows [lo[0], hi[0]), and with a
+     * mirrored bottom half, those from the middle on, [lo[1], hi[1]). */
+    const int64_t stored = place->stored_height;
+    int64_t lo[2];
+    int64_t hi[2];
+    int part;
+    if (!place->compressed || first >= end) {
+        return GLASS_APPLY_OK;
+    }
+    lo[0] = first;
+    hi[0] = glass_min(end, stored);
+    lo[1] = 0;
+    hi[1] = 0;
+    if (end > stored) {
+        lo[1] = (int64_t)place->height - end;
+        hi[1] = (int64_t)place->height - glass_max(first, stored);
+        if (lo[0] < hi[0] && lo[1] <= hi[0] && lo[0] <= hi[1]) {
+            /* They meet: one range. */
+            lo[0] = glass_min(lo[0], lo[1]);
+            hi[0] = glass_max(hi[0], hi[1]);
+            hi[1] = lo[1];
+        }
+    }
+    for (part = 0; part < 2; ++part) {
+        int64_t y;
+        for (y = lo[part]; y < hi[part]; ++y) {
+            if (!glass_row_decodes(place, (uint32_t)y)) {
+                return GLASS_APPLY_BAD_DATA;
+            }
+        }
+    }
+#else
+    (void)place;
+    (void)first;
+    (void)end;
+#endif
+    return GLASS_APPLY_OK;
+}
+
 /* The placement of a compressed glass of `size` bytes. */
 static glass_apply_result glass_set_compressed(glass_place* place, const uint8_t* data, uint32_t size,
                                                uint32_t width, uint32_t height) {
     uint32_t flags;
     uint32_t index_bytes;
 #if VELMORA_GLASS_CHECKS
-    uint32_t y;
     if (data == NULL || size < GLASS_RLE_HEADER_SIZE || data[0] != 0u || data[1] != 0x8au ||
         glass_word(data, 1) != width || glass_word(data, 2) != height || data[6] != 1u ||
         (data[7] & ~(GLASS_RLE_MIRROR_X | GLASS_RLE_MIRROR_Y)) != 0u) {
@@ -955,13 +999,6 @@ static glass_apply_result glass_set_compressed(glass_place* place, const uint8_t
     place->index = data + GLASS_RLE_HEADER_SIZE;
     place->runs = place->index + index_bytes;
     place->runs_size = size - GLASS_RLE_HEADER_SIZE - index_bytes;
-#if VELMORA_GLASS_CHECKS
-    for (y = 0; y < place->stored_height; ++y) {
-        if (!glass_row_decodes(place, y)) {
-            return GLASS_APPLY_BAD_DATA;
-        }
-    }
-#endif
     return GLASS_APPLY_OK;
 }
 
@@ -1052,6 +1089,15 @@ glass_apply_result velmora_glass_apply_band(const velmora_glass* glass, const gl
     if (row_begin >= row_end) {
         return GLASS_APPLY_OK;
     }
+    {
+        int64_t first;
+        int64_t end;
+        glass_rows_on(&place, row_begin, row_end, &first, &end);
+        result = glass_check_rows(&place, first, end);
+        if (result != GLASS_APPLY_OK) {
+            return result;
+        }
+    }
     from.base = source;
     from.x0 = 0;
     from.x1 = frame->width;
@@ -1118,6 +1164,10 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
         /* Rows whose pairs the buffer lacks are not drawn. */
         y_end =
             glass_min(y_end, (int64_t)((place.pair_count + place.width - 1u) / (place.width + !place.width)));
+    }
+    result = glass_check_rows(&place, y, y_end);
+    if (result != GLASS_APPLY_OK) {
+        return result;
     }
     row.bytes = bytes;
     row.column_begin = glass_max(0, -place.left);

@@ -75,9 +75,9 @@ typedef struct {
      * when the row is drawn. */
     const uint8_t* from;
     int32_t to_x0;
-    /* Glass columns that land on the target. */
-    int64_t column_begin;
-    int64_t column_end;
+    /* Glass columns that land on the target, both within [0, width]. */
+    int32_t column_begin;
+    int32_t column_end;
     /* Source rows a pixel of this row may read: [row_lo, row_hi). */
     int32_t row_lo;
     int32_t row_hi;
@@ -577,6 +577,34 @@ static uint32_t glass_u32(const uint8_t* at) {
  * token + 1 pairs of (0, 0); from 0x80, token - 0x7f pairs that follow. */
 #define GLASS_RUN_COUNT(token) ((token) < 0x80u ? (token) + 1u : (token)-0x7fu)
 
+/* Draws a run of a compressed glass whose offsets are known: straight
+ * with the fast loop when they keep all of its part on the row inside the
+ * source and there is no highlight, else as glass_draw_run does. */
+static void glass_draw_known(const glass_run* run, const glass_row* row, const glass_place* place,
+                             const glass_source* source) {
+    if (place->highlight == NULL && run->bounded) {
+        const int32_t column_begin = (int32_t)row->column_begin;
+        const int32_t column_end = (int32_t)row->column_end;
+        const int32_t begin = run->column > column_begin ? run->column : column_begin;
+        const int32_t end = run->column + run->count < column_end ? run->column + run->count : column_end;
+        const int32_t* b = run->bounds;
+        int32_t X;
+        if (begin >= end) {
+            return;
+        }
+        X = (int32_t)begin + (int32_t)place->left;
+        if (X + (run->mx > 0 ? b[0] : -b[1]) >= source->x0 &&
+            X + (end - begin) - 1 + (run->mx > 0 ? b[1] : -b[0]) < source->x1 &&
+            row->Y + (run->my > 0 ? b[2] : -b[3]) >= row->row_lo &&
+            row->Y + (run->my > 0 ? b[3] : -b[2]) < row->row_hi) {
+            glass_span_fast(run, run->pairs + run->step * (ptrdiff_t)(begin - run->column), end - begin, X,
+                            row, source);
+            return;
+        }
+    }
+    glass_draw_run(run, row, place, source);
+}
+
 /* Draws the runs of stored row `y` of a compressed glass onto `count` rows
  * (one, or a row and its mirror below when the bottom half mirrors the
  * top), rows[i] with dy times my[i]; with a mirrored right half each run
@@ -603,9 +631,10 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
             column += count;
             continue;
         }
-        if (run.pairs != NULL && (((int64_t)column + count > row->column_begin && column < row->column_end) ||
-                                  (place->mirror_x && (int64_t)place->width - column > row->column_begin &&
-                                   (int64_t)place->width - column - count < row->column_end))) {
+        if (run.pairs != NULL &&
+            (((int32_t)(column + count) > row->column_begin && (int32_t)column < row->column_end) ||
+             (place->mirror_x && (int32_t)(place->width - column) > row->column_begin &&
+              (int32_t)(place->width - column - count) < row->column_end))) {
             glass_bounds(run.pairs, (int32_t)count, run.bounds);
             run.bounded = 1;
         }
@@ -624,7 +653,7 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
             if (run.pairs == NULL) {
                 glass_draw_zeros(run.column, run.count, rows[i], place, source);
             } else {
-                glass_draw_run(&run, rows[i], place, source);
+                glass_draw_known(&run, rows[i], place, source);
             }
             if (place->mirror_x) {
                 /* Stored columns [column, column + count) mirror to
@@ -645,7 +674,7 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
                 if (run.count > 0 && run.pairs == NULL) {
                     glass_draw_zeros(run.column, run.count, rows[i], place, source);
                 } else if (run.count > 0) {
-                    glass_draw_run(&run, rows[i], place, source);
+                    glass_draw_known(&run, rows[i], place, source);
                 }
             }
         }
@@ -673,10 +702,10 @@ static void glass_draw_compressed_row(const glass_place* place, uint32_t y, glas
  * without a highlight not the run of (0, 0) that starts its stored row nor
  * (with a mirrored right half) that run's mirror, which hold the picture
  * already and need no work at all. */
-static void glass_row_written(const glass_place* place, uint32_t y, int64_t* begin, int64_t* end) {
+static void glass_row_written(const glass_place* place, uint32_t y, int32_t* begin, int32_t* end) {
     uint32_t token;
     *begin = 0;
-    *end = place->width;
+    *end = (int32_t)place->width;
     if (!place->compressed || place->highlight != NULL) {
         return;
     }
@@ -685,9 +714,9 @@ static void glass_row_written(const glass_place* place, uint32_t y, int64_t* beg
     }
     token = place->runs[glass_u32(place->index + 4u * y)];
     if (token < 0x80u) {
-        *begin = (int64_t)token + 1;
+        *begin = (int32_t)token + 1;
         if (place->mirror_x) {
-            *end = (int64_t)place->width - *begin;
+            *end = (int32_t)place->width - *begin;
         }
     }
 }
@@ -697,11 +726,11 @@ static void glass_row_written(const glass_place* place, uint32_t y, int64_t* beg
  * same columns). */
 static void glass_write_back(const glass_place* place, uint32_t y, const glass_row* row, uint8_t* at,
                              const uint8_t* slot) {
-    int64_t begin;
-    int64_t end;
+    int32_t begin;
+    int32_t end;
     glass_row_written(place, y, &begin, &end);
-    begin = glass_max(begin, row->column_begin) - row->column_begin;
-    end = glass_min(end, row->column_end) - row->column_begin;
+    begin = (begin > row->column_begin ? begin : row->column_begin) - row->column_begin;
+    end = (end < row->column_end ? end : row->column_end) - row->column_begin;
     if (begin < end) {
         memcpy(at + (size_t)begin * (size_t)row->bytes, slot + (size_t)begin * (size_t)row->bytes,
                (size_t)(end - begin) * (size_t)row->bytes);
@@ -762,8 +791,8 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
     glass_rows_on(place, row_begin, row_end, &y, &y_end);
     row.bytes = bytes;
     row.to_x0 = 0;
-    row.column_begin = glass_max(0, -place->left);
-    row.column_end = glass_min((int64_t)place->width, frame_width - place->left);
+    row.column_begin = (int32_t)glass_min(glass_max(0, -place->left), (int64_t)place->width);
+    row.column_end = (int32_t)glass_max(glass_min((int64_t)place->width, frame_width - place->left), 0);
     row.row_lo = source->y0;
     row.row_hi = source->y1;
     row.in_place = 0;
@@ -1170,8 +1199,8 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
         return result;
     }
     row.bytes = bytes;
-    row.column_begin = glass_max(0, -place.left);
-    row.column_end = glass_min((int64_t)place.width, area->width - place.left);
+    row.column_begin = (int32_t)glass_min(glass_max(0, -place.left), (int64_t)place.width);
+    row.column_end = (int32_t)glass_max(glass_min((int64_t)place.width, area->width - place.left), 0);
     row.in_place = 1;
     if (y >= y_end || row.column_begin >= row.column_end) {
         return GLASS_APPLY_OK;

@@ -123,6 +123,44 @@ typedef struct {
         memcpy((to), &pixel_, 4);   \
     } while (0)
 
+/* Copies `size` bytes of pixels. On Cortex-M it stores 32 bytes an
+ * instruction (stm of eight registers) from a word boundary of `to`,
+ * loading them with one ldm when `from` is on a word boundary too, else
+ * word by word (ldr may read a word anywhere there); elsewhere, and for
+ * what is left, it is memcpy. */
+static void glass_copy(uint8_t* to, const uint8_t* from, size_t size) {
+#if defined(__GNUC__) && defined(__thumb2__) && defined(__ARM_ARCH_PROFILE) && __ARM_ARCH_PROFILE == 'M'
+    if (size >= 64u) {
+        while (((uintptr_t)to & 3u) != 0u) {
+            *to++ = *from++;
+            --size;
+        }
+        if (((uintptr_t)from & 3u) == 0u) {
+            for (; size >= 32u; size -= 32u) {
+                __asm__ volatile(
+                    "ldmia %[f]!, {r4, r5, r6, r7, r8, r9, r10, r11}\n\t"
+                    "stmia %[t]!, {r4, r5, r6, r7, r8, r9, r10, r11}"
+                    : [t] "+r"(to), [f] "+r"(from)
+                    :
+                    : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "memory");
+            }
+        }
+#if defined(__ARM_FEATURE_UNALIGNED)
+        for (; size >= 32u; size -= 32u) {
+            __asm__ volatile(
+                "ldr r4, [%[f]], #4\n\tldr r5, [%[f]], #4\n\tldr r6, [%[f]], #4\n\tldr r7, [%[f]], #4\n\t"
+                "ldr r8, [%[f]], #4\n\tldr r9, [%[f]], #4\n\tldr r10, [%[f]], #4\n\tldr r11, [%[f]], #4\n\t"
+                "stmia %[t]!, {r4, r5, r6, r7, r8, r9, r10, r11}"
+                : [t] "+r"(to), [f] "+r"(from)
+                :
+                : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "memory");
+        }
+#endif
+    }
+#endif
+    memcpy(to, from, size);
+}
+
 /* The source pixels a checked loop may read: column x + dx below `width`
  * and row y + dy below `rows` (both unsigned) of the pixel `from`, rows
  * `stride` bytes apart. */
@@ -214,21 +252,11 @@ static unsigned glass_kind(const glass_run* run) {
 /* Draws `count` pixels of a run from frame column X with the fast loop. */
 static void glass_span_fast(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
                             const glass_row* row, const glass_source* source) {
+    static const glass_fast_loop* const loops[3] = {glass_fast_2, glass_fast_3, glass_fast_4};
     const int32_t bytes = row->bytes;
-    const uint8_t* from = row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
-    uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    const unsigned kind = glass_kind(run);
-    switch (bytes) {
-        case 2:
-            glass_fast_2[kind](pairs, count, from, source->stride, to);
-            break;
-        case 3:
-            glass_fast_3[kind](pairs, count, from, source->stride, to);
-            break;
-        default:
-            glass_fast_4[kind](pairs, count, from, source->stride, to);
-            break;
-    }
+    loops[bytes - 2][glass_kind(run)](
+        pairs, count, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes, source->stride,
+        row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes);
 }
 
 /* Draws `count` pixels of a run from frame column X, each checked. */
@@ -304,14 +332,22 @@ static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
     }
 #undef GLASS_BOUNDS_WORD
     {
-        const int32_t lx0 = (int8_t)(low & 0xffu), lx1 = (int8_t)((low >> 16) & 0xffu);
-        const int32_t ly0 = (int8_t)((low >> 8) & 0xffu), ly1 = (int8_t)(low >> 24);
-        const int32_t hx0 = (int8_t)(high & 0xffu), hx1 = (int8_t)((high >> 16) & 0xffu);
-        const int32_t hy0 = (int8_t)((high >> 8) & 0xffu), hy1 = (int8_t)(high >> 24);
-        bounds[0] = lx0 < lx1 ? lx0 : lx1;
-        bounds[1] = hx0 > hx1 ? hx0 : hx1;
-        bounds[2] = ly0 < ly1 ? ly0 : ly1;
-        bounds[3] = hy0 > hy1 ? hy0 : hy1;
+        /* Each lane against the lane of the other pair, then one pair left. */
+        const uint32_t low2 = (low >> 16) | (low << 16);
+        const uint32_t high2 = (high >> 16) | (high << 16);
+        uint32_t scratch;
+        __asm__(
+            "ssub8 %[t], %[h2], %[h]\n\t"
+            "sel %[h], %[h2], %[h]\n\t"
+            "ssub8 %[t], %[l], %[l2]\n\t"
+            "sel %[l], %[l2], %[l]"
+            : [h] "+r"(high), [l] "+r"(low), [t] "=&r"(scratch)
+            : [h2] "r"(high2), [l2] "r"(low2)
+            : "cc");
+        bounds[0] = (int8_t)(low & 0xffu);
+        bounds[1] = (int8_t)(high & 0xffu);
+        bounds[2] = (int8_t)((low >> 8) & 0xffu);
+        bounds[3] = (int8_t)((high >> 8) & 0xffu);
     }
 #else
     int32_t lx = 127, hx = -128, ly = 127, hy = -128;
@@ -487,8 +523,8 @@ static void glass_draw_zeros(int32_t column, int32_t count, const glass_row* row
     }
     X = (int32_t)(begin + place->left);
     to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    memcpy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
-           (size_t)(uint32_t)(end - begin) * (size_t)bytes);
+    glass_copy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+               (size_t)(uint32_t)(end - begin) * (size_t)bytes);
     if (place->highlight != NULL) {
         glass_light_span(to, place->highlight + (size_t)row->glass_y * place->width + (size_t)begin,
                          end - begin, bytes);
@@ -569,9 +605,20 @@ static void glass_draw_run(const glass_run* run, const glass_row* row, const gla
     }
 }
 
+/* The little-endian 32-bit word at `at`: one load where words are stored
+ * that way. */
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define glass_u32(at) glass_u32_le(at)
+static uint32_t glass_u32_le(const uint8_t* at) {
+    uint32_t word;
+    memcpy(&word, at, 4);
+    return word;
+}
+#else
 static uint32_t glass_u32(const uint8_t* at) {
     return (uint32_t)at[0] | ((uint32_t)at[1] << 8) | ((uint32_t)at[2] << 16) | ((uint32_t)at[3] << 24);
 }
+#endif
 
 /* A run's pair count and pairs from its first byte `token`: below 0x80,
  * token + 1 pairs of (0, 0); from 0x80, token - 0x7f pairs that follow. */
@@ -612,75 +659,85 @@ static void glass_draw_known(const glass_run* run, const glass_row* row, const g
  * The rows share their columns; a run's offsets are found once for all. */
 static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_row* const* rows,
                                   const int32_t* my, int count_rows, const glass_source* source) {
-    const glass_row* row = rows[0];
+    const int32_t column_begin = rows[0]->column_begin;
+    const int32_t column_end = rows[0]->column_end;
+    const uint32_t width = place->width;
+    const uint32_t stored_width = place->stored_width;
+    const int mirror_x = place->mirror_x;
+    /* In place without a highlight the run of (0, 0) that starts the row
+     * (and its mirror) is left as it is (see glass_row_written). */
+    const int keep_first = rows[0]->in_place && place->highlight == NULL;
     const uint8_t* at = place->runs + glass_u32(place->index + 4u * y);
     uint32_t column = 0;
+    glass_run left;
+    glass_run right;
     int i;
     for (i = 0; i < count_rows; ++i) {
         rows[i]->from =
             source->base + (size_t)(uint32_t)(rows[i]->Y - source->y0) * (size_t)(uint32_t)source->stride;
     }
-    while (column < place->stored_width) {
+    left.step = 2;
+    left.mx = 1;
+    left.bounded = 1;
+    right.step = -2;
+    right.mx = -1;
+    right.bounded = 1;
+    while (column < stored_width) {
         const uint32_t token = *at++;
         const uint32_t count = GLASS_RUN_COUNT(token);
-        glass_run run;
-        run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
-        run.bounded = 0;
-        if (column == 0u && run.pairs == NULL && rows[0]->in_place && place->highlight == NULL) {
-            /* In place: left as it is (see glass_row_written). */
+        /* Stored columns [column, column + count) mirror to [width -
+         * column - count, width - column); a column that is its own mirror
+         * is drawn once, with the left half. */
+        const int32_t mirrored = (int32_t)(width - column - count);
+        const int32_t cut = (int32_t)stored_width > mirrored ? (int32_t)stored_width - mirrored : 0;
+        const int32_t mirrored_count = (int32_t)count - cut;
+        if (token < 0x80u) {
+            if (!(keep_first && column == 0u)) {
+                for (i = 0; i < count_rows; ++i) {
+                    if (mirror_x && column + count == stored_width) {
+                        /* The middle of the row, and its mirror beside it. */
+                        glass_draw_zeros((int32_t)column, (int32_t)(width - 2u * column), rows[i], place,
+                                         source);
+                        continue;
+                    }
+                    glass_draw_zeros((int32_t)column, (int32_t)count, rows[i], place, source);
+                    if (mirror_x && mirrored_count > 0) {
+                        glass_draw_zeros(mirrored + cut, mirrored_count, rows[i], place, source);
+                    }
+                }
+            }
             column += count;
             continue;
         }
-        if (run.pairs != NULL &&
-            (((int32_t)(column + count) > row->column_begin && (int32_t)column < row->column_end) ||
-             (place->mirror_x && (int32_t)(place->width - column) > row->column_begin &&
-              (int32_t)(place->width - column - count) < row->column_end))) {
-            glass_bounds(run.pairs, (int32_t)count, run.bounds);
-            run.bounded = 1;
-        }
-        for (i = 0; i < count_rows; ++i) {
-            run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
-            run.step = 2;
-            run.mx = 1;
-            run.my = my[i];
-            run.column = (int32_t)column;
-            run.count = (int32_t)count;
-            if (run.pairs == NULL && place->mirror_x && column + count == place->stored_width) {
-                /* The middle of the row, and its mirror beside it. */
-                glass_draw_zeros(run.column, (int32_t)(place->width - 2u * column), rows[i], place, source);
-                continue;
-            }
-            if (run.pairs == NULL) {
-                glass_draw_zeros(run.column, run.count, rows[i], place, source);
-            } else {
-                glass_draw_known(&run, rows[i], place, source);
-            }
-            if (place->mirror_x) {
-                /* Stored columns [column, column + count) mirror to
-                 * [width - column - count, width - column); a column that
-                 * is its own mirror is drawn once. */
-                int32_t cut;
-                run.column = (int32_t)(place->width - column - count);
-                run.step = -2;
-                run.mx = -1;
-                cut = (int32_t)place->stored_width - run.column;
-                cut = cut < 0 ? 0 : cut;
-                if (run.pairs != NULL) {
-                    run.pairs += 2 * ((ptrdiff_t)count - 1) -
-                                 2 * (ptrdiff_t)(cut < (int32_t)count ? cut : (int32_t)count);
-                }
-                run.column += cut;
-                run.count -= cut;
-                if (run.count > 0 && run.pairs == NULL) {
-                    glass_draw_zeros(run.column, run.count, rows[i], place, source);
-                } else if (run.count > 0) {
-                    glass_draw_known(&run, rows[i], place, source);
+        {
+            const int left_on = (int32_t)(column + count) > column_begin && (int32_t)column < column_end;
+            const int right_on = mirror_x && mirrored_count > 0 && mirrored + (int32_t)count > column_begin &&
+                                 mirrored + cut < column_end;
+            if (left_on || right_on) {
+                left.pairs = (const int8_t*)(const void*)at;
+                left.column = (int32_t)column;
+                left.count = (int32_t)count;
+                glass_bounds(left.pairs, left.count, left.bounds);
+                right.pairs = left.pairs + 2 * (mirrored_count - 1);
+                right.column = mirrored + cut;
+                right.count = mirrored_count;
+                right.bounds[0] = left.bounds[0];
+                right.bounds[1] = left.bounds[1];
+                right.bounds[2] = left.bounds[2];
+                right.bounds[3] = left.bounds[3];
+                for (i = 0; i < count_rows; ++i) {
+                    left.my = my[i];
+                    right.my = my[i];
+                    if (left_on) {
+                        glass_draw_known(&left, rows[i], place, source);
+                    }
+                    if (right_on) {
+                        glass_draw_known(&right, rows[i], place, source);
+                    }
                 }
             }
         }
-        if (token >= 0x80u) {
-            at += 2u * count;
-        }
+        at += 2u * count;
         column += count;
     }
 }
@@ -732,8 +789,8 @@ static void glass_write_back(const glass_place* place, uint32_t y, const glass_r
     begin = (begin > row->column_begin ? begin : row->column_begin) - row->column_begin;
     end = (end < row->column_end ? end : row->column_end) - row->column_begin;
     if (begin < end) {
-        memcpy(at + (size_t)begin * (size_t)row->bytes, slot + (size_t)begin * (size_t)row->bytes,
-               (size_t)(end - begin) * (size_t)row->bytes);
+        glass_copy(at + (size_t)begin * (size_t)row->bytes, slot + (size_t)begin * (size_t)row->bytes,
+                   (size_t)(end - begin) * (size_t)row->bytes);
     }
 }
 
@@ -1216,20 +1273,28 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
     }
     first = y;
     slot = 0;
-    for (; y < y_end; ++y) {
-        uint8_t* at;
+    {
+        /* Rows in 32 bits: glass row g lands on area row Y. */
+        const size_t stride = (size_t)(uint32_t)area->stride;
+        const uint32_t g_first = (uint32_t)y;
+        const uint32_t g_end = (uint32_t)y_end;
+        const int32_t reach = place.reach_y;
+        const int32_t rows = area->height;
+        uint8_t* at =
+            pixels + (size_t)(uint32_t)(y + place.top) * stride + (size_t)(uint32_t)row.to_x0 * (size_t)bytes;
+        uint32_t g;
         row.Y = (int32_t)(y + place.top);
-        row.to = scratch + (size_t)slot * slot_bytes;
-        at = pixels + (size_t)(uint32_t)row.Y * (size_t)(uint32_t)area->stride +
-             (size_t)(uint32_t)row.to_x0 * (size_t)bytes;
-        if (y - first >= (int64_t)ring_rows) {
-            glass_write_back(&place, (uint32_t)(y - ring_rows), &row,
-                             at - (size_t)ring_rows * (size_t)(uint32_t)area->stride, row.to);
+        for (g = g_first; g < g_end; ++g, ++row.Y, at += stride) {
+            row.to = scratch + (size_t)slot * slot_bytes;
+            if (g - g_first >= ring_rows) {
+                glass_write_back(&place, g - ring_rows, &row, at - (size_t)ring_rows * stride, row.to);
+            }
+            row.row_lo = row.Y > reach ? row.Y - reach : 0;
+            row.row_hi = row.Y < rows - reach - 1 ? row.Y + reach + 1 : rows;
+            glass_draw_row(&place, g, &row, &from);
+            slot = slot + 1u == ring_rows ? 0u : slot + 1u;
         }
-        row.row_lo = (int32_t)glass_max(0, (int64_t)row.Y - place.reach_y);
-        row.row_hi = (int32_t)glass_min(area->height, (int64_t)row.Y + place.reach_y + 1);
-        glass_draw_row(&place, (uint32_t)y, &row, &from);
-        slot = slot + 1u == ring_rows ? 0u : slot + 1u;
+        y = y_end;
     }
     /* The last rows, oldest first. */
     for (first = glass_max(first, y_end - ring_rows); first < y_end; ++first) {

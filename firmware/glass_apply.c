@@ -244,6 +244,9 @@ GLASS_LOOP_KINDS(2)
 GLASS_LOOP_KINDS(3)
 GLASS_LOOP_KINDS(4)
 
+/* The fast loops of each pixel size (2, 3, 4 bytes), by loop kind. */
+static const glass_fast_loop* const glass_fast_loops[3] = {glass_fast_2, glass_fast_3, glass_fast_4};
+
 /* The loop kind of a run: bit 1 for mirrored columns, bit 0 for rows. */
 static unsigned glass_kind(const glass_run* run) {
     return (run->mx < 0 ? 2u : 0u) | (run->my < 0 ? 1u : 0u);
@@ -252,9 +255,8 @@ static unsigned glass_kind(const glass_run* run) {
 /* Draws `count` pixels of a run from frame column X with the fast loop. */
 static void glass_span_fast(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
                             const glass_row* row, const glass_source* source) {
-    static const glass_fast_loop* const loops[3] = {glass_fast_2, glass_fast_3, glass_fast_4};
     const int32_t bytes = row->bytes;
-    loops[bytes - 2][glass_kind(run)](
+    glass_fast_loops[bytes - 2][glass_kind(run)](
         pairs, count, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes, source->stride,
         row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes);
 }
@@ -624,39 +626,31 @@ static uint32_t glass_u32(const uint8_t* at) {
  * token + 1 pairs of (0, 0); from 0x80, token - 0x7f pairs that follow. */
 #define GLASS_RUN_COUNT(token) ((token) < 0x80u ? (token) + 1u : (token)-0x7fu)
 
-/* Draws a run of a compressed glass whose offsets are known: straight
- * with the fast loop when they keep all of its part on the row inside the
- * source and there is no highlight, else as glass_draw_run does. */
-static void glass_draw_known(const glass_run* run, const glass_row* row, const glass_place* place,
-                             const glass_source* source) {
-    if (place->highlight == NULL && run->bounded) {
-        const int32_t column_begin = (int32_t)row->column_begin;
-        const int32_t column_end = (int32_t)row->column_end;
-        const int32_t begin = run->column > column_begin ? run->column : column_begin;
-        const int32_t end = run->column + run->count < column_end ? run->column + run->count : column_end;
-        const int32_t* b = run->bounds;
-        int32_t X;
-        if (begin >= end) {
-            return;
-        }
-        X = (int32_t)begin + (int32_t)place->left;
-        if (X + (run->mx > 0 ? b[0] : -b[1]) >= source->x0 &&
-            X + (end - begin) - 1 + (run->mx > 0 ? b[1] : -b[0]) < source->x1 &&
-            row->Y + (run->my > 0 ? b[2] : -b[3]) >= row->row_lo &&
-            row->Y + (run->my > 0 ? b[3] : -b[2]) < row->row_hi) {
-            glass_span_fast(run, run->pairs + run->step * (ptrdiff_t)(begin - run->column), end - begin, X,
-                            row, source);
-            return;
-        }
-    }
-    glass_draw_run(run, row, place, source);
+/* Draws `count` pairs from `pairs` (each next `step` bytes on, dx times
+ * mx, dy times my) at glass columns from `column` as glass_draw_run does,
+ * `bounds` being their smallest and largest offsets as stored. */
+static void glass_draw_known(const int8_t* pairs, int32_t step, int32_t mx, int32_t my, int32_t column,
+                             int32_t count, const int32_t* bounds, const glass_row* row,
+                             const glass_place* place, const glass_source* source) {
+    glass_run run;
+    run.pairs = pairs;
+    run.step = step;
+    run.mx = mx;
+    run.my = my;
+    run.column = column;
+    run.count = count;
+    run.bounded = 1;
+    memcpy(run.bounds, bounds, sizeof run.bounds);
+    glass_draw_run(&run, row, place, source);
 }
 
-/* Draws the runs of stored row `y` of a compressed glass onto `count` rows
- * (one, or a row and its mirror below when the bottom half mirrors the
- * top), rows[i] with dy times my[i]; with a mirrored right half each run
- * is drawn again at the mirrored columns, pairs reversed and dx negated.
- * The rows share their columns; a run's offsets are found once for all. */
+/* Draws the runs of stored row `y` of a compressed glass onto `count_rows`
+ * rows (one, or a row and its mirror below when the bottom half mirrors
+ * the top), rows[i] with dy times my[i]; with a mirrored right half each
+ * run is drawn again at the mirrored columns, pairs reversed and dx
+ * negated. The rows share their columns; a run's offsets are found once
+ * for all, and where they keep its part of a row inside the source (and
+ * there is no highlight) it goes straight to the fast loop. */
 static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_row* const* rows,
                                   const int32_t* my, int count_rows, const glass_source* source) {
     const int32_t column_begin = rows[0]->column_begin;
@@ -668,20 +662,14 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
      * (and its mirror) is left as it is (see glass_row_written). */
     const int keep_first = rows[0]->in_place && place->highlight == NULL;
     const uint8_t* at = place->runs + glass_u32(place->index + 4u * y);
+    /* Frame column of glass column 0 (the columns drawn are on the frame). */
+    const int32_t left_x = (int32_t)place->left;
     uint32_t column = 0;
-    glass_run left;
-    glass_run right;
     int i;
     for (i = 0; i < count_rows; ++i) {
         rows[i]->from =
             source->base + (size_t)(uint32_t)(rows[i]->Y - source->y0) * (size_t)(uint32_t)source->stride;
     }
-    left.step = 2;
-    left.mx = 1;
-    left.bounded = 1;
-    right.step = -2;
-    right.mx = -1;
-    right.bounded = 1;
     while (column < stored_width) {
         const uint32_t token = *at++;
         const uint32_t count = GLASS_RUN_COUNT(token);
@@ -690,6 +678,7 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
          * is drawn once, with the left half. */
         const int32_t mirrored = (int32_t)(width - column - count);
         const int32_t cut = (int32_t)stored_width > mirrored ? (int32_t)stored_width - mirrored : 0;
+        const int32_t mirrored_begin = mirrored + cut;
         const int32_t mirrored_count = (int32_t)count - cut;
         if (token < 0x80u) {
             if (!(keep_first && column == 0u)) {
@@ -702,7 +691,7 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
                     }
                     glass_draw_zeros((int32_t)column, (int32_t)count, rows[i], place, source);
                     if (mirror_x && mirrored_count > 0) {
-                        glass_draw_zeros(mirrored + cut, mirrored_count, rows[i], place, source);
+                        glass_draw_zeros(mirrored_begin, mirrored_count, rows[i], place, source);
                     }
                 }
             }
@@ -710,29 +699,56 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
             continue;
         }
         {
-            const int left_on = (int32_t)(column + count) > column_begin && (int32_t)column < column_end;
-            const int right_on = mirror_x && mirrored_count > 0 && mirrored + (int32_t)count > column_begin &&
-                                 mirrored + cut < column_end;
+            const int8_t* const pairs = (const int8_t*)(const void*)at;
+            /* The glass columns of each half that land on the rows. */
+            const int32_t left_begin = (int32_t)column > column_begin ? (int32_t)column : column_begin;
+            const int32_t left_end =
+                (int32_t)(column + count) < column_end ? (int32_t)(column + count) : column_end;
+            const int32_t right_begin = mirrored_begin > column_begin ? mirrored_begin : column_begin;
+            const int32_t right_end =
+                mirrored_begin + mirrored_count < column_end ? mirrored_begin + mirrored_count : column_end;
+            const int left_on = left_begin < left_end;
+            const int right_on = mirror_x && right_begin < right_end;
+            int32_t b[4];
             if (left_on || right_on) {
-                left.pairs = (const int8_t*)(const void*)at;
-                left.column = (int32_t)column;
-                left.count = (int32_t)count;
-                glass_bounds(left.pairs, left.count, left.bounds);
-                right.pairs = left.pairs + 2 * (mirrored_count - 1);
-                right.column = mirrored + cut;
-                right.count = mirrored_count;
-                right.bounds[0] = left.bounds[0];
-                right.bounds[1] = left.bounds[1];
-                right.bounds[2] = left.bounds[2];
-                right.bounds[3] = left.bounds[3];
-                for (i = 0; i < count_rows; ++i) {
-                    left.my = my[i];
-                    right.my = my[i];
-                    if (left_on) {
-                        glass_draw_known(&left, rows[i], place, source);
+                glass_bounds(pairs, (int32_t)count, b);
+            }
+            for (i = 0; i < count_rows && (left_on || right_on); ++i) {
+                glass_row* row = rows[i];
+                /* Whether the offsets keep the rows read inside, the same
+                 * for both halves. */
+                const int rows_inside = place->highlight == NULL &&
+                                        row->Y + (my[i] > 0 ? b[2] : -b[3]) >= row->row_lo &&
+                                        row->Y + (my[i] > 0 ? b[3] : -b[2]) < row->row_hi;
+                const glass_fast_loop* const loops = glass_fast_loops[row->bytes - 2];
+                if (left_on) {
+                    const int32_t X = left_begin + left_x;
+                    if (rows_inside && X + b[0] >= source->x0 &&
+                        X + (left_end - left_begin) - 1 + b[1] < source->x1) {
+                        loops[my[i] > 0 ? 0 : 1](
+                            pairs + 2 * (left_begin - (int32_t)column), left_end - left_begin,
+                            row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
+                            source->stride,
+                            row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes);
+                    } else {
+                        glass_draw_known(pairs, 2, 1, my[i], (int32_t)column, (int32_t)count, b, row, place,
+                                         source);
                     }
-                    if (right_on) {
-                        glass_draw_known(&right, rows[i], place, source);
+                }
+                if (right_on) {
+                    /* The pair of glass column mirrored_begin, then backwards. */
+                    const int8_t* const back = pairs + 2 * (mirrored_count - 1);
+                    const int32_t X = right_begin + left_x;
+                    if (rows_inside && X - b[1] >= source->x0 &&
+                        X + (right_end - right_begin) - 1 - b[0] < source->x1) {
+                        loops[my[i] > 0 ? 2 : 3](
+                            back - 2 * (right_begin - mirrored_begin), right_end - right_begin,
+                            row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
+                            source->stride,
+                            row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes);
+                    } else {
+                        glass_draw_known(back, -2, -1, my[i], mirrored_begin, mirrored_count, b, row, place,
+                                         source);
                     }
                 }
             }
@@ -797,13 +813,14 @@ static void glass_write_back(const glass_place* place, uint32_t y, const glass_r
 /* Draws glass row `y` onto the row's target; 0 when its pairs end before it. */
 static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, const glass_source* source) {
     glass_run run;
-    const uint64_t first = (uint64_t)y * place->width;
+    uint64_t first;
     row->glass_y = y;
-    row->from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)(uint32_t)source->stride;
     if (place->compressed) {
         glass_draw_compressed_row(place, y, row, source);
         return 1;
     }
+    first = (uint64_t)y * place->width;
+    row->from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)(uint32_t)source->stride;
     run.step = 2;
     run.mx = 1;
     run.my = 1;

@@ -172,34 +172,35 @@ typedef struct {
     int32_t y;
 } glass_window;
 
-/* The inner loops, one set per pixel size N and kind of run K (plain,
- * mirrored rows, mirrored columns, both: dx times SX, dy times SY, pairs
- * STEP bytes apart), each pixel one load and one store, each for at least
- * one pixel. `fast`: every pixel it reads lies inside the source, `from`
- * being the source pixel under the first target pixel `to`. `checked`:
- * pixels x to end - 1 of the window's columns, a pixel whose source lies
- * outside the window being skipped. */
-#define GLASS_PIXEL(N, SX, SY, STEP, k)                                                       \
-    GLASS_COPY_##N(to + (k)*N, from + (k)*N + (ptrdiff_t)(SY * pair[(k)*STEP + 1]) * stride + \
+/* The inner loops, one pair per pixel size N and kind of run K (plain or
+ * mirrored columns: dx times SX, pairs STEP bytes apart), each pixel one
+ * load and one store, each for at least one pixel. Mirrored rows take the
+ * same loops with rows counted upwards: a negative stride (and a window
+ * turned upside down). `fast`: every pixel it reads lies inside the
+ * source, `from` being the source pixel under the first target pixel
+ * `to`. `checked`: pixels x to end - 1 of the window's columns, a pixel
+ * whose source lies outside the window being skipped. */
+#define GLASS_PIXEL(N, SX, STEP, k)                                                    \
+    GLASS_COPY_##N(to + (k)*N, from + (k)*N + (ptrdiff_t)pair[(k)*STEP + 1] * stride + \
                                    (ptrdiff_t)(SX * pair[(k)*STEP]) * N)
-#define GLASS_LOOPS(N, K, SX, SY, STEP)                                                                      \
+#define GLASS_LOOPS(N, K, SX, STEP)                                                                          \
     static void glass_fast_##N##_##K(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride, \
                                      uint8_t* to) {                                                          \
         uint32_t quads = (uint32_t)count >> 2;                                                               \
         uint32_t rest = (uint32_t)count & 3u;                                                                \
         if (quads != 0u) {                                                                                   \
             do {                                                                                             \
-                GLASS_PIXEL(N, SX, SY, STEP, 0);                                                             \
-                GLASS_PIXEL(N, SX, SY, STEP, 1);                                                             \
-                GLASS_PIXEL(N, SX, SY, STEP, 2);                                                             \
-                GLASS_PIXEL(N, SX, SY, STEP, 3);                                                             \
+                GLASS_PIXEL(N, SX, STEP, 0);                                                                 \
+                GLASS_PIXEL(N, SX, STEP, 1);                                                                 \
+                GLASS_PIXEL(N, SX, STEP, 2);                                                                 \
+                GLASS_PIXEL(N, SX, STEP, 3);                                                                 \
                 pair += 4 * STEP;                                                                            \
                 from += 4 * N;                                                                               \
                 to += 4 * N;                                                                                 \
             } while (--quads != 0u);                                                                         \
         }                                                                                                    \
         for (; rest != 0u; --rest) {                                                                         \
-            GLASS_PIXEL(N, SX, SY, STEP, 0);                                                                 \
+            GLASS_PIXEL(N, SX, STEP, 0);                                                                     \
             pair += STEP;                                                                                    \
             from += N;                                                                                       \
             to += N;                                                                                         \
@@ -217,23 +218,19 @@ typedef struct {
         uint8_t* at = to - N * (ptrdiff_t)x;                                                                 \
         do {                                                                                                 \
             const uint32_t sx = (uint32_t)(x + SX * dxs[STEP * x]);                                          \
-            const uint32_t sy = (uint32_t)(y + SY * dxs[STEP * x + 1]);                                      \
+            const uint32_t sy = (uint32_t)(y + dxs[STEP * x + 1]);                                           \
             if (sx < width && sy < rows) {                                                                   \
-                GLASS_COPY_##N(at + N * x, from + (size_t)sy * (size_t)stride + (size_t)sx * N);             \
+                GLASS_COPY_##N(at + N * x, from + (ptrdiff_t)sy * stride + (ptrdiff_t)sx * N);               \
             }                                                                                                \
         } while (++x != end);                                                                                \
     }
 
-#define GLASS_LOOP_KINDS(N)                                                                          \
-    GLASS_LOOPS(N, plain, 1, 1, 2)                                                                   \
-    GLASS_LOOPS(N, up, 1, -1, 2)                                                                     \
-    GLASS_LOOPS(N, left, -1, 1, -2)                                                                  \
-    GLASS_LOOPS(N, both, -1, -1, -2)                                                                 \
-    static const glass_fast_loop glass_fast_##N[4] = {glass_fast_##N##_plain, glass_fast_##N##_up,   \
-                                                      glass_fast_##N##_left, glass_fast_##N##_both}; \
-    static const glass_checked_loop glass_checked_##N[4] = {                                         \
-        glass_checked_##N##_plain, glass_checked_##N##_up, glass_checked_##N##_left,                 \
-        glass_checked_##N##_both};
+#define GLASS_LOOP_KINDS(N)                                                                           \
+    GLASS_LOOPS(N, plain, 1, 2)                                                                       \
+    GLASS_LOOPS(N, left, -1, -2)                                                                      \
+    static const glass_fast_loop glass_fast_##N[2] = {glass_fast_##N##_plain, glass_fast_##N##_left}; \
+    static const glass_checked_loop glass_checked_##N[2] = {glass_checked_##N##_plain,                \
+                                                            glass_checked_##N##_left};
 
 typedef void (*glass_fast_loop)(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,
                                 uint8_t* to);
@@ -244,12 +241,12 @@ GLASS_LOOP_KINDS(2)
 GLASS_LOOP_KINDS(3)
 GLASS_LOOP_KINDS(4)
 
-/* The fast loops of each pixel size (2, 3, 4 bytes), by loop kind. */
+/* The fast loops of each pixel size (2, 3, 4 bytes): plain, mirrored columns. */
 static const glass_fast_loop* const glass_fast_loops[3] = {glass_fast_2, glass_fast_3, glass_fast_4};
 
-/* The loop kind of a run: bit 1 for mirrored columns, bit 0 for rows. */
+/* The loop of a run: 1 for mirrored columns. */
 static unsigned glass_kind(const glass_run* run) {
-    return (run->mx < 0 ? 2u : 0u) | (run->my < 0 ? 1u : 0u);
+    return run->mx < 0 ? 1u : 0u;
 }
 
 /* Draws `count` pixels of a run from frame column X with the fast loop. */
@@ -257,7 +254,8 @@ static void glass_span_fast(const glass_run* run, const int8_t* pairs, int32_t c
                             const glass_row* row, const glass_source* source) {
     const int32_t bytes = row->bytes;
     glass_fast_loops[bytes - 2][glass_kind(run)](
-        pairs, count, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes, source->stride,
+        pairs, count, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+        run->my < 0 ? -source->stride : source->stride,
         row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes);
 }
 
@@ -274,6 +272,12 @@ static void glass_span_checked(const glass_run* run, const int8_t* pairs, int32_
     window.width = (uint32_t)(source->x1 - source->x0);
     window.rows = (uint32_t)(row->row_hi - row->row_lo);
     window.y = row->Y - row->row_lo;
+    if (run->my < 0) {
+        /* Mirrored rows: the window upside down. */
+        window.from += (ptrdiff_t)(window.rows - 1u) * window.stride;
+        window.stride = -window.stride;
+        window.y = (int32_t)window.rows - 1 - window.y;
+    }
     if (row->in_place) {
         /* A skipped pixel keeps its own. */
         memcpy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
@@ -721,15 +725,15 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
                                         row->Y + (my[i] > 0 ? b[2] : -b[3]) >= row->row_lo &&
                                         row->Y + (my[i] > 0 ? b[3] : -b[2]) < row->row_hi;
                 const glass_fast_loop* const loops = glass_fast_loops[row->bytes - 2];
+                /* Mirrored rows count upwards. */
+                const int32_t stride = my[i] > 0 ? source->stride : -source->stride;
                 if (left_on) {
                     const int32_t X = left_begin + left_x;
                     if (rows_inside && X + b[0] >= source->x0 &&
                         X + (left_end - left_begin) - 1 + b[1] < source->x1) {
-                        loops[my[i] > 0 ? 0 : 1](
-                            pairs + 2 * (left_begin - (int32_t)column), left_end - left_begin,
-                            row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
-                            source->stride,
-                            row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes);
+                        loops[0](pairs + 2 * (left_begin - (int32_t)column), left_end - left_begin,
+                                 row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes, stride,
+                                 row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes);
                     } else {
                         glass_draw_known(pairs, 2, 1, my[i], (int32_t)column, (int32_t)count, b, row, place,
                                          source);
@@ -741,11 +745,9 @@ static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_ro
                     const int32_t X = right_begin + left_x;
                     if (rows_inside && X - b[1] >= source->x0 &&
                         X + (right_end - right_begin) - 1 - b[0] < source->x1) {
-                        loops[my[i] > 0 ? 2 : 3](
-                            back - 2 * (right_begin - mirrored_begin), right_end - right_begin,
-                            row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes,
-                            source->stride,
-                            row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes);
+                        loops[1](back - 2 * (right_begin - mirrored_begin), right_end - right_begin,
+                                 row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes, stride,
+                                 row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes);
                     } else {
                         glass_draw_known(back, -2, -1, my[i], mirrored_begin, mirrored_count, b, row, place,
                                          source);

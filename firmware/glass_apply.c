@@ -127,7 +127,8 @@ typedef struct {
  * instruction (stm of eight registers) from a word boundary of `to`,
  * loading them with one ldm when `from` is on a word boundary too, else
  * word by word (ldr may read a word anywhere there); elsewhere, and for
- * what is left, it is memcpy. */
+ * what is left, it is memcpy. The registers leave out r7 and r9, which a
+ * build may keep for its frame pointer or platform. */
 static void glass_copy(uint8_t* to, const uint8_t* from, size_t size) {
 #if defined(__GNUC__) && defined(__thumb2__) && defined(__ARM_ARCH_PROFILE) && __ARM_ARCH_PROFILE == 'M'
     if (size >= 64u) {
@@ -138,22 +139,22 @@ static void glass_copy(uint8_t* to, const uint8_t* from, size_t size) {
         if (((uintptr_t)from & 3u) == 0u) {
             for (; size >= 32u; size -= 32u) {
                 __asm__ volatile(
-                    "ldmia %[f]!, {r4, r5, r6, r7, r8, r9, r10, r11}\n\t"
-                    "stmia %[t]!, {r4, r5, r6, r7, r8, r9, r10, r11}"
+                    "ldmia %[f]!, {r4, r5, r6, r8, r10, r11, r12, lr}\n\t"
+                    "stmia %[t]!, {r4, r5, r6, r8, r10, r11, r12, lr}"
                     : [t] "+r"(to), [f] "+r"(from)
                     :
-                    : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "memory");
+                    : "r4", "r5", "r6", "r8", "r10", "r11", "r12", "lr", "memory");
             }
         }
 #if defined(__ARM_FEATURE_UNALIGNED)
         for (; size >= 32u; size -= 32u) {
             __asm__ volatile(
-                "ldr r4, [%[f]], #4\n\tldr r5, [%[f]], #4\n\tldr r6, [%[f]], #4\n\tldr r7, [%[f]], #4\n\t"
-                "ldr r8, [%[f]], #4\n\tldr r9, [%[f]], #4\n\tldr r10, [%[f]], #4\n\tldr r11, [%[f]], #4\n\t"
-                "stmia %[t]!, {r4, r5, r6, r7, r8, r9, r10, r11}"
+                "ldr r4, [%[f]], #4\n\tldr r5, [%[f]], #4\n\tldr r6, [%[f]], #4\n\tldr r8, [%[f]], #4\n\t"
+                "ldr r10, [%[f]], #4\n\tldr r11, [%[f]], #4\n\tldr r12, [%[f]], #4\n\tldr lr, [%[f]], #4\n\t"
+                "stmia %[t]!, {r4, r5, r6, r8, r10, r11, r12, lr}"
                 : [t] "+r"(to), [f] "+r"(from)
                 :
-                : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "memory");
+                : "r4", "r5", "r6", "r8", "r10", "r11", "r12", "lr", "memory");
         }
 #endif
     }

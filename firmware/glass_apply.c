@@ -317,16 +317,21 @@ static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
             : [w] "r"(value)                                     \
             : "cc");                                             \
     } while (0)
-    for (; count >= 8; count -= 8, pairs += 16) {
-        uint32_t w1, w2, w3;
-        memcpy(&word, pairs, 4);
-        memcpy(&w1, pairs + 4, 4);
-        memcpy(&w2, pairs + 8, 4);
-        memcpy(&w3, pairs + 12, 4);
-        GLASS_BOUNDS_WORD(word);
-        GLASS_BOUNDS_WORD(w1);
-        GLASS_BOUNDS_WORD(w2);
-        GLASS_BOUNDS_WORD(w3);
+    if (count >= 8) {
+        const int8_t* const end = pairs + 16 * (count >> 3);
+        do {
+            uint32_t w1, w2, w3;
+            memcpy(&word, pairs, 4);
+            memcpy(&w1, pairs + 4, 4);
+            memcpy(&w2, pairs + 8, 4);
+            memcpy(&w3, pairs + 12, 4);
+            GLASS_BOUNDS_WORD(word);
+            GLASS_BOUNDS_WORD(w1);
+            GLASS_BOUNDS_WORD(w2);
+            GLASS_BOUNDS_WORD(w3);
+            pairs += 16;
+        } while (pairs != end);
+        count &= 7;
     }
     for (; count >= 2; count -= 2, pairs += 4) {
         memcpy(&word, pairs, 4);

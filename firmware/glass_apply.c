@@ -75,9 +75,9 @@ typedef struct {
      * when the row is drawn. */
     const uint8_t* from;
     int32_t to_x0;
-    /* Glass columns that land on the target. */
-    int64_t column_begin;
-    int64_t column_end;
+    /* Glass columns that land on the target, both within [0, width]. */
+    int32_t column_begin;
+    int32_t column_end;
     /* Source rows a pixel of this row may read: [row_lo, row_hi). */
     int32_t row_lo;
     int32_t row_hi;
@@ -123,6 +123,45 @@ typedef struct {
         memcpy((to), &pixel_, 4);   \
     } while (0)
 
+/* Copies `size` bytes of pixels. On Cortex-M it stores 32 bytes an
+ * instruction (stm of eight registers) from a word boundary of `to`,
+ * loading them with one ldm when `from` is on a word boundary too, else
+ * word by word (ldr may read a word anywhere there); elsewhere, and for
+ * what is left, it is memcpy. The registers leave out r7 and r9, which a
+ * build may keep for its frame pointer or platform. */
+static void glass_copy(uint8_t* to, const uint8_t* from, size_t size) {
+#if defined(__GNUC__) && defined(__thumb2__) && defined(__ARM_ARCH_PROFILE) && __ARM_ARCH_PROFILE == 'M'
+    if (size >= 64u) {
+        while (((uintptr_t)to & 3u) != 0u) {
+            *to++ = *from++;
+            --size;
+        }
+        if (((uintptr_t)from & 3u) == 0u) {
+            for (; size >= 32u; size -= 32u) {
+                __asm__ volatile(
+                    "ldmia %[f]!, {r4, r5, r6, r8, r10, r11, r12, lr}\n\t"
+                    "stmia %[t]!, {r4, r5, r6, r8, r10, r11, r12, lr}"
+                    : [t] "+r"(to), [f] "+r"(from)
+                    :
+                    : "r4", "r5", "r6", "r8", "r10", "r11", "r12", "lr", "memory");
+            }
+        }
+#if defined(__ARM_FEATURE_UNALIGNED)
+        for (; size >= 32u; size -= 32u) {
+            __asm__ volatile(
+                "ldr r4, [%[f]], #4\n\tldr r5, [%[f]], #4\n\tldr r6, [%[f]], #4\n\tldr r8, [%[f]], #4\n\t"
+                "ldr r10, [%[f]], #4\n\tldr r11, [%[f]], #4\n\tldr r12, [%[f]], #4\n\tldr lr, [%[f]], #4\n\t"
+                "stmia %[t]!, {r4, r5, r6, r8, r10, r11, r12, lr}"
+                : [t] "+r"(to), [f] "+r"(from)
+                :
+                : "r4", "r5", "r6", "r8", "r10", "r11", "r12", "lr", "memory");
+        }
+#endif
+    }
+#endif
+    memcpy(to, from, size);
+}
+
 /* The source pixels a checked loop may read: column x + dx below `width`
  * and row y + dy below `rows` (both unsigned) of the pixel `from`, rows
  * `stride` bytes apart. */
@@ -134,34 +173,35 @@ typedef struct {
     int32_t y;
 } glass_window;
 
-/* The inner loops, one set per pixel size N and kind of run K (plain,
- * mirrored rows, mirrored columns, both: dx times SX, dy times SY, pairs
- * STEP bytes apart), each pixel one load and one store, each for at least
- * one pixel. `fast`: every pixel it reads lies inside the source, `from`
- * being the source pixel under the first target pixel `to`. `checked`:
- * pixels x to end - 1 of the window's columns, a pixel whose source lies
- * outside the window being skipped. */
-#define GLASS_PIXEL(N, SX, SY, STEP, k)                                                       \
-    GLASS_COPY_##N(to + (k)*N, from + (k)*N + (ptrdiff_t)(SY * pair[(k)*STEP + 1]) * stride + \
+/* The inner loops, one pair per pixel size N and kind of run K (plain or
+ * mirrored columns: dx times SX, pairs STEP bytes apart), each pixel one
+ * load and one store, each for at least one pixel. Mirrored rows take the
+ * same loops with rows counted upwards: a negative stride (and a window
+ * turned upside down). `fast`: every pixel it reads lies inside the
+ * source, `from` being the source pixel under the first target pixel
+ * `to`. `checked`: pixels x to end - 1 of the window's columns, a pixel
+ * whose source lies outside the window being skipped. */
+#define GLASS_PIXEL(N, SX, STEP, k)                                                    \
+    GLASS_COPY_##N(to + (k)*N, from + (k)*N + (ptrdiff_t)pair[(k)*STEP + 1] * stride + \
                                    (ptrdiff_t)(SX * pair[(k)*STEP]) * N)
-#define GLASS_LOOPS(N, K, SX, SY, STEP)                                                                      \
+#define GLASS_LOOPS(N, K, SX, STEP)                                                                          \
     static void glass_fast_##N##_##K(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride, \
                                      uint8_t* to) {                                                          \
         uint32_t quads = (uint32_t)count >> 2;                                                               \
         uint32_t rest = (uint32_t)count & 3u;                                                                \
         if (quads != 0u) {                                                                                   \
             do {                                                                                             \
-                GLASS_PIXEL(N, SX, SY, STEP, 0);                                                             \
-                GLASS_PIXEL(N, SX, SY, STEP, 1);                                                             \
-                GLASS_PIXEL(N, SX, SY, STEP, 2);                                                             \
-                GLASS_PIXEL(N, SX, SY, STEP, 3);                                                             \
+                GLASS_PIXEL(N, SX, STEP, 0);                                                                 \
+                GLASS_PIXEL(N, SX, STEP, 1);                                                                 \
+                GLASS_PIXEL(N, SX, STEP, 2);                                                                 \
+                GLASS_PIXEL(N, SX, STEP, 3);                                                                 \
                 pair += 4 * STEP;                                                                            \
                 from += 4 * N;                                                                               \
                 to += 4 * N;                                                                                 \
             } while (--quads != 0u);                                                                         \
         }                                                                                                    \
         for (; rest != 0u; --rest) {                                                                         \
-            GLASS_PIXEL(N, SX, SY, STEP, 0);                                                                 \
+            GLASS_PIXEL(N, SX, STEP, 0);                                                                     \
             pair += STEP;                                                                                    \
             from += N;                                                                                       \
             to += N;                                                                                         \
@@ -179,23 +219,19 @@ typedef struct {
         uint8_t* at = to - N * (ptrdiff_t)x;                                                                 \
         do {                                                                                                 \
             const uint32_t sx = (uint32_t)(x + SX * dxs[STEP * x]);                                          \
-            const uint32_t sy = (uint32_t)(y + SY * dxs[STEP * x + 1]);                                      \
+            const uint32_t sy = (uint32_t)(y + dxs[STEP * x + 1]);                                           \
             if (sx < width && sy < rows) {                                                                   \
-                GLASS_COPY_##N(at + N * x, from + (size_t)sy * (size_t)stride + (size_t)sx * N);             \
+                GLASS_COPY_##N(at + N * x, from + (ptrdiff_t)sy * stride + (ptrdiff_t)sx * N);               \
             }                                                                                                \
         } while (++x != end);                                                                                \
     }
 
-#define GLASS_LOOP_KINDS(N)                                                                          \
-    GLASS_LOOPS(N, plain, 1, 1, 2)                                                                   \
-    GLASS_LOOPS(N, up, 1, -1, 2)                                                                     \
-    GLASS_LOOPS(N, left, -1, 1, -2)                                                                  \
-    GLASS_LOOPS(N, both, -1, -1, -2)                                                                 \
-    static const glass_fast_loop glass_fast_##N[4] = {glass_fast_##N##_plain, glass_fast_##N##_up,   \
-                                                      glass_fast_##N##_left, glass_fast_##N##_both}; \
-    static const glass_checked_loop glass_checked_##N[4] = {                                         \
-        glass_checked_##N##_plain, glass_checked_##N##_up, glass_checked_##N##_left,                 \
-        glass_checked_##N##_both};
+#define GLASS_LOOP_KINDS(N)                                                                           \
+    GLASS_LOOPS(N, plain, 1, 2)                                                                       \
+    GLASS_LOOPS(N, left, -1, -2)                                                                      \
+    static const glass_fast_loop glass_fast_##N[2] = {glass_fast_##N##_plain, glass_fast_##N##_left}; \
+    static const glass_checked_loop glass_checked_##N[2] = {glass_checked_##N##_plain,                \
+                                                            glass_checked_##N##_left};
 
 typedef void (*glass_fast_loop)(const int8_t* pair, int32_t count, const uint8_t* from, int32_t stride,
                                 uint8_t* to);
@@ -206,29 +242,22 @@ GLASS_LOOP_KINDS(2)
 GLASS_LOOP_KINDS(3)
 GLASS_LOOP_KINDS(4)
 
-/* The loop kind of a run: bit 1 for mirrored columns, bit 0 for rows. */
+/* The fast loops of each pixel size (2, 3, 4 bytes): plain, mirrored columns. */
+static const glass_fast_loop* const glass_fast_loops[3] = {glass_fast_2, glass_fast_3, glass_fast_4};
+
+/* The loop of a run: 1 for mirrored columns. */
 static unsigned glass_kind(const glass_run* run) {
-    return (run->mx < 0 ? 2u : 0u) | (run->my < 0 ? 1u : 0u);
+    return run->mx < 0 ? 1u : 0u;
 }
 
 /* Draws `count` pixels of a run from frame column X with the fast loop. */
 static void glass_span_fast(const glass_run* run, const int8_t* pairs, int32_t count, int32_t X,
                             const glass_row* row, const glass_source* source) {
     const int32_t bytes = row->bytes;
-    const uint8_t* from = row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes;
-    uint8_t* to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    const unsigned kind = glass_kind(run);
-    switch (bytes) {
-        case 2:
-            glass_fast_2[kind](pairs, count, from, source->stride, to);
-            break;
-        case 3:
-            glass_fast_3[kind](pairs, count, from, source->stride, to);
-            break;
-        default:
-            glass_fast_4[kind](pairs, count, from, source->stride, to);
-            break;
-    }
+    glass_fast_loops[bytes - 2][glass_kind(run)](
+        pairs, count, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+        run->my < 0 ? -source->stride : source->stride,
+        row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes);
 }
 
 /* Draws `count` pixels of a run from frame column X, each checked. */
@@ -244,6 +273,12 @@ static void glass_span_checked(const glass_run* run, const int8_t* pairs, int32_
     window.width = (uint32_t)(source->x1 - source->x0);
     window.rows = (uint32_t)(row->row_hi - row->row_lo);
     window.y = row->Y - row->row_lo;
+    if (run->my < 0) {
+        /* Mirrored rows: the window upside down. */
+        window.from += (ptrdiff_t)(window.rows - 1u) * window.stride;
+        window.stride = -window.stride;
+        window.y = (int32_t)window.rows - 1 - window.y;
+    }
     if (row->in_place) {
         /* A skipped pixel keeps its own. */
         memcpy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
@@ -282,16 +317,21 @@ static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
             : [w] "r"(value)                                     \
             : "cc");                                             \
     } while (0)
-    for (; count >= 8; count -= 8, pairs += 16) {
-        uint32_t w1, w2, w3;
-        memcpy(&word, pairs, 4);
-        memcpy(&w1, pairs + 4, 4);
-        memcpy(&w2, pairs + 8, 4);
-        memcpy(&w3, pairs + 12, 4);
-        GLASS_BOUNDS_WORD(word);
-        GLASS_BOUNDS_WORD(w1);
-        GLASS_BOUNDS_WORD(w2);
-        GLASS_BOUNDS_WORD(w3);
+    if (count >= 8) {
+        const int8_t* const end = pairs + 16 * (count >> 3);
+        do {
+            uint32_t w1, w2, w3;
+            memcpy(&word, pairs, 4);
+            memcpy(&w1, pairs + 4, 4);
+            memcpy(&w2, pairs + 8, 4);
+            memcpy(&w3, pairs + 12, 4);
+            GLASS_BOUNDS_WORD(word);
+            GLASS_BOUNDS_WORD(w1);
+            GLASS_BOUNDS_WORD(w2);
+            GLASS_BOUNDS_WORD(w3);
+            pairs += 16;
+        } while (pairs != end);
+        count &= 7;
     }
     for (; count >= 2; count -= 2, pairs += 4) {
         memcpy(&word, pairs, 4);
@@ -304,14 +344,22 @@ static void glass_bounds(const int8_t* pairs, int32_t count, int32_t* bounds) {
     }
 #undef GLASS_BOUNDS_WORD
     {
-        const int32_t lx0 = (int8_t)(low & 0xffu), lx1 = (int8_t)((low >> 16) & 0xffu);
-        const int32_t ly0 = (int8_t)((low >> 8) & 0xffu), ly1 = (int8_t)(low >> 24);
-        const int32_t hx0 = (int8_t)(high & 0xffu), hx1 = (int8_t)((high >> 16) & 0xffu);
-        const int32_t hy0 = (int8_t)((high >> 8) & 0xffu), hy1 = (int8_t)(high >> 24);
-        bounds[0] = lx0 < lx1 ? lx0 : lx1;
-        bounds[1] = hx0 > hx1 ? hx0 : hx1;
-        bounds[2] = ly0 < ly1 ? ly0 : ly1;
-        bounds[3] = hy0 > hy1 ? hy0 : hy1;
+        /* Each lane against the lane of the other pair, then one pair left. */
+        const uint32_t low2 = (low >> 16) | (low << 16);
+        const uint32_t high2 = (high >> 16) | (high << 16);
+        uint32_t scratch;
+        __asm__(
+            "ssub8 %[t], %[h2], %[h]\n\t"
+            "sel %[h], %[h2], %[h]\n\t"
+            "ssub8 %[t], %[l], %[l2]\n\t"
+            "sel %[l], %[l2], %[l]"
+            : [h] "+r"(high), [l] "+r"(low), [t] "=&r"(scratch)
+            : [h2] "r"(high2), [l2] "r"(low2)
+            : "cc");
+        bounds[0] = (int8_t)(low & 0xffu);
+        bounds[1] = (int8_t)(high & 0xffu);
+        bounds[2] = (int8_t)((low >> 8) & 0xffu);
+        bounds[3] = (int8_t)((high >> 8) & 0xffu);
     }
 #else
     int32_t lx = 127, hx = -128, ly = 127, hy = -128;
@@ -487,8 +535,8 @@ static void glass_draw_zeros(int32_t column, int32_t count, const glass_row* row
     }
     X = (int32_t)(begin + place->left);
     to = row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)bytes;
-    memcpy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
-           (size_t)(uint32_t)(end - begin) * (size_t)bytes);
+    glass_copy(to, row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)bytes,
+               (size_t)(uint32_t)(end - begin) * (size_t)bytes);
     if (place->highlight != NULL) {
         glass_light_span(to, place->highlight + (size_t)row->glass_y * place->width + (size_t)begin,
                          end - begin, bytes);
@@ -569,89 +617,151 @@ static void glass_draw_run(const glass_run* run, const glass_row* row, const gla
     }
 }
 
+/* The little-endian 32-bit word at `at`: one load where words are stored
+ * that way. */
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define glass_u32(at) glass_u32_le(at)
+static uint32_t glass_u32_le(const uint8_t* at) {
+    uint32_t word;
+    memcpy(&word, at, 4);
+    return word;
+}
+#else
 static uint32_t glass_u32(const uint8_t* at) {
     return (uint32_t)at[0] | ((uint32_t)at[1] << 8) | ((uint32_t)at[2] << 16) | ((uint32_t)at[3] << 24);
 }
+#endif
 
 /* A run's pair count and pairs from its first byte `token`: below 0x80,
  * token + 1 pairs of (0, 0); from 0x80, token - 0x7f pairs that follow. */
 #define GLASS_RUN_COUNT(token) ((token) < 0x80u ? (token) + 1u : (token)-0x7fu)
 
-/* Draws the runs of stored row `y` of a compressed glass onto `count` rows
- * (one, or a row and its mirror below when the bottom half mirrors the
- * top), rows[i] with dy times my[i]; with a mirrored right half each run
- * is drawn again at the mirrored columns, pairs reversed and dx negated.
- * The rows share their columns; a run's offsets are found once for all. */
+/* Draws `count` pairs from `pairs` (each next `step` bytes on, dx times
+ * mx, dy times my) at glass columns from `column` as glass_draw_run does,
+ * `bounds` being their smallest and largest offsets as stored. */
+static void glass_draw_known(const int8_t* pairs, int32_t step, int32_t mx, int32_t my, int32_t column,
+                             int32_t count, const int32_t* bounds, const glass_row* row,
+                             const glass_place* place, const glass_source* source) {
+    glass_run run;
+    run.pairs = pairs;
+    run.step = step;
+    run.mx = mx;
+    run.my = my;
+    run.column = column;
+    run.count = count;
+    run.bounded = 1;
+    memcpy(run.bounds, bounds, sizeof run.bounds);
+    glass_draw_run(&run, row, place, source);
+}
+
+/* Draws the runs of stored row `y` of a compressed glass onto `count_rows`
+ * rows (one, or a row and its mirror below when the bottom half mirrors
+ * the top), rows[i] with dy times my[i]; with a mirrored right half each
+ * run is drawn again at the mirrored columns, pairs reversed and dx
+ * negated. The rows share their columns; a run's offsets are found once
+ * for all, and where they keep its part of a row inside the source (and
+ * there is no highlight) it goes straight to the fast loop. */
 static void glass_draw_stored_row(const glass_place* place, uint32_t y, glass_row* const* rows,
                                   const int32_t* my, int count_rows, const glass_source* source) {
-    const glass_row* row = rows[0];
+    const int32_t column_begin = rows[0]->column_begin;
+    const int32_t column_end = rows[0]->column_end;
+    const uint32_t width = place->width;
+    const uint32_t stored_width = place->stored_width;
+    const int mirror_x = place->mirror_x;
+    /* In place without a highlight the run of (0, 0) that starts the row
+     * (and its mirror) is left as it is (see glass_row_written). */
+    const int keep_first = rows[0]->in_place && place->highlight == NULL;
     const uint8_t* at = place->runs + glass_u32(place->index + 4u * y);
+    /* Frame column of glass column 0 (the columns drawn are on the frame). */
+    const int32_t left_x = (int32_t)place->left;
     uint32_t column = 0;
     int i;
     for (i = 0; i < count_rows; ++i) {
         rows[i]->from =
             source->base + (size_t)(uint32_t)(rows[i]->Y - source->y0) * (size_t)(uint32_t)source->stride;
     }
-    while (column < place->stored_width) {
+    while (column < stored_width) {
         const uint32_t token = *at++;
         const uint32_t count = GLASS_RUN_COUNT(token);
-        glass_run run;
-        run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
-        run.bounded = 0;
-        if (column == 0u && run.pairs == NULL && rows[0]->in_place && place->highlight == NULL) {
-            /* In place: left as it is (see glass_row_written). */
+        /* Stored columns [column, column + count) mirror to [width -
+         * column - count, width - column); a column that is its own mirror
+         * is drawn once, with the left half. */
+        const int32_t mirrored = (int32_t)(width - column - count);
+        const int32_t cut = (int32_t)stored_width > mirrored ? (int32_t)stored_width - mirrored : 0;
+        const int32_t mirrored_begin = mirrored + cut;
+        const int32_t mirrored_count = (int32_t)count - cut;
+        if (token < 0x80u) {
+            if (!(keep_first && column == 0u)) {
+                for (i = 0; i < count_rows; ++i) {
+                    if (mirror_x && column + count == stored_width) {
+                        /* The middle of the row, and its mirror beside it. */
+                        glass_draw_zeros((int32_t)column, (int32_t)(width - 2u * column), rows[i], place,
+                                         source);
+                        continue;
+                    }
+                    glass_draw_zeros((int32_t)column, (int32_t)count, rows[i], place, source);
+                    if (mirror_x && mirrored_count > 0) {
+                        glass_draw_zeros(mirrored_begin, mirrored_count, rows[i], place, source);
+                    }
+                }
+            }
             column += count;
             continue;
         }
-        if (run.pairs != NULL && (((int64_t)column + count > row->column_begin && column < row->column_end) ||
-                                  (place->mirror_x && (int64_t)place->width - column > row->column_begin &&
-                                   (int64_t)place->width - column - count < row->column_end))) {
-            glass_bounds(run.pairs, (int32_t)count, run.bounds);
-            run.bounded = 1;
-        }
-        for (i = 0; i < count_rows; ++i) {
-            run.pairs = token < 0x80u ? NULL : (const int8_t*)(const void*)at;
-            run.step = 2;
-            run.mx = 1;
-            run.my = my[i];
-            run.column = (int32_t)column;
-            run.count = (int32_t)count;
-            if (run.pairs == NULL && place->mirror_x && column + count == place->stored_width) {
-                /* The middle of the row, and its mirror beside it. */
-                glass_draw_zeros(run.column, (int32_t)(place->width - 2u * column), rows[i], place, source);
-                continue;
+        {
+            const int8_t* const pairs = (const int8_t*)(const void*)at;
+            /* The glass columns of each half that land on the rows. */
+            const int32_t left_begin = (int32_t)column > column_begin ? (int32_t)column : column_begin;
+            const int32_t left_end =
+                (int32_t)(column + count) < column_end ? (int32_t)(column + count) : column_end;
+            const int32_t right_begin = mirrored_begin > column_begin ? mirrored_begin : column_begin;
+            const int32_t right_end =
+                mirrored_begin + mirrored_count < column_end ? mirrored_begin + mirrored_count : column_end;
+            const int left_on = left_begin < left_end;
+            const int right_on = mirror_x && right_begin < right_end;
+            int32_t b[4];
+            if (left_on || right_on) {
+                glass_bounds(pairs, (int32_t)count, b);
             }
-            if (run.pairs == NULL) {
-                glass_draw_zeros(run.column, run.count, rows[i], place, source);
-            } else {
-                glass_draw_run(&run, rows[i], place, source);
-            }
-            if (place->mirror_x) {
-                /* Stored columns [column, column + count) mirror to
-                 * [width - column - count, width - column); a column that
-                 * is its own mirror is drawn once. */
-                int32_t cut;
-                run.column = (int32_t)(place->width - column - count);
-                run.step = -2;
-                run.mx = -1;
-                cut = (int32_t)place->stored_width - run.column;
-                cut = cut < 0 ? 0 : cut;
-                if (run.pairs != NULL) {
-                    run.pairs += 2 * ((ptrdiff_t)count - 1) -
-                                 2 * (ptrdiff_t)(cut < (int32_t)count ? cut : (int32_t)count);
+            for (i = 0; i < count_rows && (left_on || right_on); ++i) {
+                glass_row* row = rows[i];
+                /* Whether the offsets keep the rows read inside, the same
+                 * for both halves. */
+                const int rows_inside = place->highlight == NULL &&
+                                        row->Y + (my[i] > 0 ? b[2] : -b[3]) >= row->row_lo &&
+                                        row->Y + (my[i] > 0 ? b[3] : -b[2]) < row->row_hi;
+                const glass_fast_loop* const loops = glass_fast_loops[row->bytes - 2];
+                /* Mirrored rows count upwards. */
+                const int32_t stride = my[i] > 0 ? source->stride : -source->stride;
+                if (left_on) {
+                    const int32_t X = left_begin + left_x;
+                    if (rows_inside && X + b[0] >= source->x0 &&
+                        X + (left_end - left_begin) - 1 + b[1] < source->x1) {
+                        loops[0](pairs + 2 * (left_begin - (int32_t)column), left_end - left_begin,
+                                 row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes, stride,
+                                 row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes);
+                    } else {
+                        glass_draw_known(pairs, 2, 1, my[i], (int32_t)column, (int32_t)count, b, row, place,
+                                         source);
+                    }
                 }
-                run.column += cut;
-                run.count -= cut;
-                if (run.count > 0 && run.pairs == NULL) {
-                    glass_draw_zeros(run.column, run.count, rows[i], place, source);
-                } else if (run.count > 0) {
-                    glass_draw_run(&run, rows[i], place, source);
+                if (right_on) {
+                    /* The pair of glass column mirrored_begin, then backwards. */
+                    const int8_t* const back = pairs + 2 * (mirrored_count - 1);
+                    const int32_t X = right_begin + left_x;
+                    if (rows_inside && X - b[1] >= source->x0 &&
+                        X + (right_end - right_begin) - 1 - b[0] < source->x1) {
+                        loops[1](back - 2 * (right_begin - mirrored_begin), right_end - right_begin,
+                                 row->from + (size_t)(uint32_t)(X - source->x0) * (size_t)row->bytes, stride,
+                                 row->to + (size_t)(uint32_t)(X - row->to_x0) * (size_t)row->bytes);
+                    } else {
+                        glass_draw_known(back, -2, -1, my[i], mirrored_begin, mirrored_count, b, row, place,
+                                         source);
+                    }
                 }
             }
         }
-        if (token >= 0x80u) {
-            at += 2u * count;
-        }
+        at += 2u * count;
         column += count;
     }
 }
@@ -673,10 +783,10 @@ static void glass_draw_compressed_row(const glass_place* place, uint32_t y, glas
  * without a highlight not the run of (0, 0) that starts its stored row nor
  * (with a mirrored right half) that run's mirror, which hold the picture
  * already and need no work at all. */
-static void glass_row_written(const glass_place* place, uint32_t y, int64_t* begin, int64_t* end) {
+static void glass_row_written(const glass_place* place, uint32_t y, int32_t* begin, int32_t* end) {
     uint32_t token;
     *begin = 0;
-    *end = place->width;
+    *end = (int32_t)place->width;
     if (!place->compressed || place->highlight != NULL) {
         return;
     }
@@ -685,9 +795,9 @@ static void glass_row_written(const glass_place* place, uint32_t y, int64_t* beg
     }
     token = place->runs[glass_u32(place->index + 4u * y)];
     if (token < 0x80u) {
-        *begin = (int64_t)token + 1;
+        *begin = (int32_t)token + 1;
         if (place->mirror_x) {
-            *end = (int64_t)place->width - *begin;
+            *end = (int32_t)place->width - *begin;
         }
     }
 }
@@ -697,27 +807,28 @@ static void glass_row_written(const glass_place* place, uint32_t y, int64_t* beg
  * same columns). */
 static void glass_write_back(const glass_place* place, uint32_t y, const glass_row* row, uint8_t* at,
                              const uint8_t* slot) {
-    int64_t begin;
-    int64_t end;
+    int32_t begin;
+    int32_t end;
     glass_row_written(place, y, &begin, &end);
-    begin = glass_max(begin, row->column_begin) - row->column_begin;
-    end = glass_min(end, row->column_end) - row->column_begin;
+    begin = (begin > row->column_begin ? begin : row->column_begin) - row->column_begin;
+    end = (end < row->column_end ? end : row->column_end) - row->column_begin;
     if (begin < end) {
-        memcpy(at + (size_t)begin * (size_t)row->bytes, slot + (size_t)begin * (size_t)row->bytes,
-               (size_t)(end - begin) * (size_t)row->bytes);
+        glass_copy(at + (size_t)begin * (size_t)row->bytes, slot + (size_t)begin * (size_t)row->bytes,
+                   (size_t)(end - begin) * (size_t)row->bytes);
     }
 }
 
 /* Draws glass row `y` onto the row's target; 0 when its pairs end before it. */
 static int glass_draw_row(const glass_place* place, uint32_t y, glass_row* row, const glass_source* source) {
     glass_run run;
-    const uint64_t first = (uint64_t)y * place->width;
+    uint64_t first;
     row->glass_y = y;
-    row->from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)(uint32_t)source->stride;
     if (place->compressed) {
         glass_draw_compressed_row(place, y, row, source);
         return 1;
     }
+    first = (uint64_t)y * place->width;
+    row->from = source->base + (size_t)(uint32_t)(row->Y - source->y0) * (size_t)(uint32_t)source->stride;
     run.step = 2;
     run.mx = 1;
     run.my = 1;
@@ -762,8 +873,8 @@ static void glass_draw(const glass_place* place, int32_t bytes, int32_t frame_wi
     glass_rows_on(place, row_begin, row_end, &y, &y_end);
     row.bytes = bytes;
     row.to_x0 = 0;
-    row.column_begin = glass_max(0, -place->left);
-    row.column_end = glass_min((int64_t)place->width, frame_width - place->left);
+    row.column_begin = (int32_t)glass_min(glass_max(0, -place->left), (int64_t)place->width);
+    row.column_end = (int32_t)glass_max(glass_min((int64_t)place->width, frame_width - place->left), 0);
     row.row_lo = source->y0;
     row.row_hi = source->y1;
     row.in_place = 0;
@@ -927,13 +1038,57 @@ static int glass_row_decodes(const glass_place* place, uint32_t y) {
 }
 #endif
 
+/* GLASS_APPLY_BAD_DATA when a stored row that glass rows [first, end)
+ * draw does not decode; GLASS_APPLY_OK for raw pairs, which a glass buffer
+ * always holds. Only the rows a call draws are read, so a band or an area
+ * pays for its own rows alone. */
+static glass_apply_result glass_check_rows(const glass_place* place, int64_t first, int64_t end) {
+#if VELMORA_GLASS_CHECKS
+    /* Glass rows [first, end) store rows [lo[0], hi[0]), and with a
+     * mirrored bottom half, those from the middle on, [lo[1], hi[1]). */
+    const int64_t stored = place->stored_height;
+    int64_t lo[2];
+    int64_t hi[2];
+    int part;
+    if (!place->compressed || first >= end) {
+        return GLASS_APPLY_OK;
+    }
+    lo[0] = first;
+    hi[0] = glass_min(end, stored);
+    lo[1] = 0;
+    hi[1] = 0;
+    if (end > stored) {
+        lo[1] = (int64_t)place->height - end;
+        hi[1] = (int64_t)place->height - glass_max(first, stored);
+        if (lo[0] < hi[0] && lo[1] <= hi[0] && lo[0] <= hi[1]) {
+            /* They meet: one range. */
+            lo[0] = glass_min(lo[0], lo[1]);
+            hi[0] = glass_max(hi[0], hi[1]);
+            hi[1] = lo[1];
+        }
+    }
+    for (part = 0; part < 2; ++part) {
+        int64_t y;
+        for (y = lo[part]; y < hi[part]; ++y) {
+            if (!glass_row_decodes(place, (uint32_t)y)) {
+                return GLASS_APPLY_BAD_DATA;
+            }
+        }
+    }
+#else
+    (void)place;
+    (void)first;
+    (void)end;
+#endif
+    return GLASS_APPLY_OK;
+}
+
 /* The placement of a compressed glass of `size` bytes. */
 static glass_apply_result glass_set_compressed(glass_place* place, const uint8_t* data, uint32_t size,
                                                uint32_t width, uint32_t height) {
     uint32_t flags;
     uint32_t index_bytes;
 #if VELMORA_GLASS_CHECKS
-    uint32_t y;
     if (data == NULL || size < GLASS_RLE_HEADER_SIZE || data[0] != 0u || data[1] != 0x8au ||
         glass_word(data, 1) != width || glass_word(data, 2) != height || data[6] != 1u ||
         (data[7] & ~(GLASS_RLE_MIRROR_X | GLASS_RLE_MIRROR_Y)) != 0u) {
@@ -955,13 +1110,6 @@ static glass_apply_result glass_set_compressed(glass_place* place, const uint8_t
     place->index = data + GLASS_RLE_HEADER_SIZE;
     place->runs = place->index + index_bytes;
     place->runs_size = size - GLASS_RLE_HEADER_SIZE - index_bytes;
-#if VELMORA_GLASS_CHECKS
-    for (y = 0; y < place->stored_height; ++y) {
-        if (!glass_row_decodes(place, y)) {
-            return GLASS_APPLY_BAD_DATA;
-        }
-    }
-#endif
     return GLASS_APPLY_OK;
 }
 
@@ -1052,6 +1200,15 @@ glass_apply_result velmora_glass_apply_band(const velmora_glass* glass, const gl
     if (row_begin >= row_end) {
         return GLASS_APPLY_OK;
     }
+    {
+        int64_t first;
+        int64_t end;
+        glass_rows_on(&place, row_begin, row_end, &first, &end);
+        result = glass_check_rows(&place, first, end);
+        if (result != GLASS_APPLY_OK) {
+            return result;
+        }
+    }
     from.base = source;
     from.x0 = 0;
     from.x1 = frame->width;
@@ -1119,9 +1276,13 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
         y_end =
             glass_min(y_end, (int64_t)((place.pair_count + place.width - 1u) / (place.width + !place.width)));
     }
+    result = glass_check_rows(&place, y, y_end);
+    if (result != GLASS_APPLY_OK) {
+        return result;
+    }
     row.bytes = bytes;
-    row.column_begin = glass_max(0, -place.left);
-    row.column_end = glass_min((int64_t)place.width, area->width - place.left);
+    row.column_begin = (int32_t)glass_min(glass_max(0, -place.left), (int64_t)place.width);
+    row.column_end = (int32_t)glass_max(glass_min((int64_t)place.width, area->width - place.left), 0);
     row.in_place = 1;
     if (y >= y_end || row.column_begin >= row.column_end) {
         return GLASS_APPLY_OK;
@@ -1137,20 +1298,28 @@ glass_apply_result velmora_glass_apply_area(const velmora_glass* glass, const gl
     }
     first = y;
     slot = 0;
-    for (; y < y_end; ++y) {
-        uint8_t* at;
+    {
+        /* Rows in 32 bits: glass row g lands on area row Y. */
+        const size_t stride = (size_t)(uint32_t)area->stride;
+        const uint32_t g_first = (uint32_t)y;
+        const uint32_t g_end = (uint32_t)y_end;
+        const int32_t reach = place.reach_y;
+        const int32_t rows = area->height;
+        uint8_t* at =
+            pixels + (size_t)(uint32_t)(y + place.top) * stride + (size_t)(uint32_t)row.to_x0 * (size_t)bytes;
+        uint32_t g;
         row.Y = (int32_t)(y + place.top);
-        row.to = scratch + (size_t)slot * slot_bytes;
-        at = pixels + (size_t)(uint32_t)row.Y * (size_t)(uint32_t)area->stride +
-             (size_t)(uint32_t)row.to_x0 * (size_t)bytes;
-        if (y - first >= (int64_t)ring_rows) {
-            glass_write_back(&place, (uint32_t)(y - ring_rows), &row,
-                             at - (size_t)ring_rows * (size_t)(uint32_t)area->stride, row.to);
+        for (g = g_first; g < g_end; ++g, ++row.Y, at += stride) {
+            row.to = scratch + (size_t)slot * slot_bytes;
+            if (g - g_first >= ring_rows) {
+                glass_write_back(&place, g - ring_rows, &row, at - (size_t)ring_rows * stride, row.to);
+            }
+            row.row_lo = row.Y > reach ? row.Y - reach : 0;
+            row.row_hi = row.Y < rows - reach - 1 ? row.Y + reach + 1 : rows;
+            glass_draw_row(&place, g, &row, &from);
+            slot = slot + 1u == ring_rows ? 0u : slot + 1u;
         }
-        row.row_lo = (int32_t)glass_max(0, (int64_t)row.Y - place.reach_y);
-        row.row_hi = (int32_t)glass_min(area->height, (int64_t)row.Y + place.reach_y + 1);
-        glass_draw_row(&place, (uint32_t)y, &row, &from);
-        slot = slot + 1u == ring_rows ? 0u : slot + 1u;
+        y = y_end;
     }
     /* The last rows, oldest first. */
     for (first = glass_max(first, y_end - ring_rows); first < y_end; ++first) {

@@ -33,14 +33,20 @@ std::string file_label(const std::string& file) {
     return file == "-" ? "standard input" : glassgen::quoted(file);
 }
 
-// The glass in FILE ('-' for standard input), checked; the error names the file.
-GlassBuffer read_glass(const std::string& file) {
+// The glass in FILE ('-' for standard input), checked; the error names the
+// file. `stored` tells how the file held it.
+GlassBuffer read_glass(const std::string& file, glass::StoredGlass& stored) {
     glass::GlassFileResult result =
-        file == "-" ? glass::read_glass_stream(stdin) : glass::read_glass_file(file);
+        file == "-" ? glass::read_glass_stream(stdin, stored) : glass::read_glass_file(file, stored);
     if (auto* error = std::get_if<glass::GlassFileError>(&result)) {
         throw Failure{file_label(file) + ": " + error->message};
     }
     return std::get<GlassBuffer>(std::move(result));
+}
+
+GlassBuffer read_glass(const std::string& file) {
+    glass::StoredGlass stored;
+    return read_glass(file, stored);
 }
 
 // The highlight beside a glass file, when there is one: the highlight, or
@@ -97,11 +103,24 @@ std::string range_text(int low, int high) {
     return std::to_string(low) + ".." + std::to_string(high);
 }
 
-std::string info_text(const GlassBuffer& glass) {
+// The share of the raw glass's bytes that a compressed file takes, as
+// "19.5 %".
+std::string share_of_raw(const glass::StoredGlass& stored, const GlassBuffer& glass) {
+    char share[32];
+    std::snprintf(share, sizeof share, "%.1f %%",
+                  100.0 * static_cast<double>(stored.bytes) / static_cast<double>(glass.size()));
+    return share;
+}
+
+std::string info_text(const GlassBuffer& glass, const glass::StoredGlass& stored) {
     const glass::GlassStatistics s = glass::glass_statistics(glass);
     std::string text = "size: " + std::to_string(s.width) + " x " + std::to_string(s.height) + "\n";
     text += "centre: " + std::to_string(s.center_x) + ", " + std::to_string(s.center_y) + "\n";
     text += "bytes: " + std::to_string(glass.size()) + "\n";
+    if (stored.compressed) {
+        text += "stored: compressed (rle), " + std::to_string(stored.bytes) + " bytes, " +
+                share_of_raw(stored, glass) + " of raw\n";
+    }
     text += "non-zero pixels: " + std::to_string(s.nonzero_pixels) + " of " + std::to_string(s.pixels) + "\n";
     if (s.pixels == 0) {
         text += "dx range: none\ndy range: none\nlargest displacement: none\n";
@@ -119,13 +138,16 @@ std::string info_text(const GlassBuffer& glass) {
 
 // The same figures for a program to read; the ranges and the largest
 // displacement are null for a glass without pixels.
-nlohmann::ordered_json info_json(const GlassBuffer& glass) {
+nlohmann::ordered_json info_json(const GlassBuffer& glass, const glass::StoredGlass& stored) {
     const glass::GlassStatistics s = glass::glass_statistics(glass);
     nlohmann::ordered_json figures;
     figures["width"] = s.width;
     figures["height"] = s.height;
     figures["centre"] = {{"x", s.center_x}, {"y", s.center_y}};
     figures["bytes"] = glass.size();
+    if (stored.compressed) {
+        figures["stored"] = {{"form", "rle"}, {"bytes", stored.bytes}};
+    }
     figures["pixels"] = s.pixels;
     figures["nonzero_pixels"] = s.nonzero_pixels;
     if (s.pixels == 0) {
@@ -165,11 +187,12 @@ void print_info(const std::vector<std::string>& files, bool json, glassgen::Cons
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         try {
-            const GlassBuffer glass = read_glass(file);
+            glass::StoredGlass stored;
+            const GlassBuffer glass = read_glass(file, stored);
             const std::optional<Beside> beside = highlight_beside(file, glass);
             if (json) {
                 nlohmann::ordered_json entry{{"file", glass::printable(file)}};
-                entry.update(info_json(glass));
+                entry.update(info_json(glass, stored));
                 if (beside) {
                     entry["highlight"] =
                         beside->highlight
@@ -180,9 +203,9 @@ void print_info(const std::vector<std::string>& files, bool json, glassgen::Cons
                 }
                 all.push_back(std::move(entry));
             } else if (files.size() == 1) {
-                print(info_text(glass) + highlight_text(beside));
+                print(info_text(glass, stored) + highlight_text(beside));
             } else {
-                print((shown ? "\n" : "") + glass::printable(file) + ":\n" + info_text(glass) +
+                print((shown ? "\n" : "") + glass::printable(file) + ":\n" + info_text(glass, stored) +
                       highlight_text(beside));
             }
             shown = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -144,8 +146,27 @@ TEST_F(GlassFileCommands, ACompressedGlassIsReadAsTheGlassItHolds) {
     write_bytes(path("lens.bin"), circle.vector());
     ASSERT_EQ(run("info lens.bin"), 0);
     const std::string raw_info = stdout_text();
+    // The same figures, and after the glass's bytes how the file stores them.
+    std::string stored_line;
+    {
+        char share[32];
+        std::snprintf(share, sizeof share, "%.1f %%", 100.0 * compressed.size() / circle.size());
+        stored_line = "stored: compressed (rle), " + std::to_string(compressed.size()) + " bytes, " + share +
+                      " of raw\n";
+    }
+    std::string expected_info = raw_info;
+    const std::string bytes_line = "bytes: " + std::to_string(circle.size()) + "\n";
+    ASSERT_NE(expected_info.find(bytes_line), std::string::npos) << raw_info;
+    expected_info.insert(expected_info.find(bytes_line) + bytes_line.size(), stored_line);
+    EXPECT_EQ(raw_info.find("stored:"), std::string::npos) << raw_info;
     ASSERT_EQ(run("info lens.vgz"), 0);
-    EXPECT_EQ(stdout_text(), raw_info);
+    EXPECT_EQ(stdout_text(), expected_info);
+    ASSERT_EQ(run("info -", std::string(compressed.begin(), compressed.end())), 0);
+    EXPECT_EQ(stdout_text(), expected_info);
+    ASSERT_EQ(run("info --json lens.vgz lens.bin"), 0);
+    const nlohmann::json figures = nlohmann::json::parse(stdout_text());
+    EXPECT_EQ(figures[0]["stored"], (nlohmann::json{{"form", "rle"}, {"bytes", compressed.size()}}));
+    EXPECT_FALSE(figures[1].contains("stored"));
     ASSERT_EQ(run("render lens.vgz --at 150,220 -o compressed.png"), 0);
     EXPECT_TRUE(same_pixels(preview_pixels(circle, 150, 220), png_at(path("compressed.png"))));
     ASSERT_EQ(run("render - -o -", std::string(compressed.begin(), compressed.end())), 0);

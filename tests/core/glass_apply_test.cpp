@@ -461,10 +461,18 @@ TEST(VelmoraGlass, SmallOffsetsTakeTheInnerLoopsUpToEachEdge) {
             glass.set_pair(x, y, small(random), small(random));
         }
     }
-    for (int cy : {9, 10, 11, 35, 59, 60, 61}) {
-        for (int cx : {12, 13, 14, 45, 75, 76, 77}) {
-            SCOPED_TRACE(::testing::Message() << cx << ", " << cy);
-            ASSERT_NO_FATAL_FAILURE(expect_every_way_composes(pattern, glass, cx, cy, random));
+    // Mirrored both ways too, so that the compressed form's mirrored halves
+    // meet each edge as well: the right half (from column 11, dx negated)
+    // the left edge from cx = 1 to 4, the left half the right edge from 86
+    // to 88, and so for the rows.
+    for (const bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "mirrored" : "as made");
+        const GlassBuffer drawn = mirror ? mirrored(glass, true, true) : glass;
+        for (int cy : {1, 2, 3, 4, 9, 10, 11, 35, 59, 60, 61, 66, 67, 68}) {
+            for (int cx : {1, 2, 3, 4, 12, 13, 14, 45, 75, 76, 77, 86, 87, 88}) {
+                SCOPED_TRACE(::testing::Message() << cx << ", " << cy);
+                ASSERT_NO_FATAL_FAILURE(expect_every_way_composes(pattern, drawn, cx, cy, random));
+            }
         }
     }
 }

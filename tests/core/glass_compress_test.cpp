@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <variant>
 #include <vector>
@@ -145,6 +146,75 @@ TEST(CompressedGlass, DamagedDataIsRefusedByTheCoreAndTheApplier) {
     std::vector<std::uint8_t> unmirrorable = good;
     unmirrorable[26] = 0x80;
     EXPECT_TRUE(std::holds_alternative<GlassFileError>(decompress_glass(unmirrorable)));
+}
+
+// A band or an area reads only the stored rows it draws: a damaged row
+// refuses the calls that would draw it (mirrored rows included) and no
+// other.
+TEST(CompressedGlass, ACallRefusesADamagedRowOnlyWhenItDrawsIt) {
+    std::mt19937 random(7);
+    // 6 x 7, mirrored both ways: glass row y draws stored row min(y, 6 - y).
+    const GlassBuffer glass = random_glass(6, 7, random, true, true);
+    const std::vector<std::uint8_t> good = compress_glass(glass);
+    ASSERT_EQ(good[7], 3);
+    const glass_frame frame{10, 12, 20, GLASS_PIXEL_RGB565};
+    std::vector<std::uint8_t> source(240);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<std::uint8_t>(i * 5 + 1);
+    }
+    // Centred at (5, 6): glass row y lands on screen row y + 3.
+    const auto draws = [](int damaged, int row_begin, int row_end) {
+        for (int Y = row_begin; Y < row_end; ++Y) {
+            const int y = Y - 3;
+            if (y >= 0 && y < 7 && std::min(y, 6 - y) == damaged) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int damaged = 0; damaged < 4; ++damaged) {
+        SCOPED_TRACE(damaged);
+        std::vector<std::uint8_t> bytes = good;
+        // Its index entry points far past the runs.
+        bytes[compressed_glass_header_size + 4 * damaged + 3] = 0x7f;
+        velmora_glass d{VELMORA_GLASS_MAGIC,
+                        VELMORA_GLASS_VERSION,
+                        VELMORA_GLASS_PAIRS_RLE,
+                        0,
+                        6,
+                        7,
+                        3,
+                        3,
+                        bytes[8],
+                        bytes[9],
+                        bytes.data(),
+                        static_cast<std::uint32_t>(bytes.size()),
+                        nullptr};
+        std::vector<std::uint8_t> scratch(velmora_glass_scratch_size(&d, frame.format));
+        for (int top = 0; top < frame.height; ++top) {
+            for (int rows = 1; top + rows <= frame.height && rows <= 4; ++rows) {
+                SCOPED_TRACE(::testing::Message() << "rows " << top << " to " << top + rows - 1);
+                const glass_apply_result expected =
+                    draws(damaged, top, top + rows) ? GLASS_APPLY_BAD_DATA : GLASS_APPLY_OK;
+                std::vector<std::uint8_t> band(source.begin() + top * frame.stride,
+                                               source.begin() + (top + rows) * frame.stride);
+                EXPECT_EQ(velmora_glass_apply_band(&d, &frame, source.data(), band.data(), top, rows, 5, 6),
+                          expected)
+                    << "band";
+                // The same rows as an area buffer of their own.
+                const glass_frame area{frame.width, rows, frame.stride, frame.format};
+                std::vector<std::uint8_t> pixels = band;
+                EXPECT_EQ(velmora_glass_apply_area(&d, &area, 0, top, pixels.data(), 5, 6, scratch.data(),
+                                                   scratch.size()),
+                          expected)
+                    << "area";
+                if (expected != GLASS_APPLY_OK) {
+                    EXPECT_TRUE(std::equal(band.begin(), band.end(), source.begin() + top * frame.stride));
+                    EXPECT_EQ(pixels, band);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

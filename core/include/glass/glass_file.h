@@ -36,6 +36,18 @@ GlassFileResult read_glass_stream(std::FILE* stream);
 // GlassFileError with the system's reason.
 GlassFileResult read_glass_file(const std::filesystem::path& path);
 
+// How a glass file read without error held its glass: compressed or raw,
+// in how many bytes.
+struct StoredGlass {
+    bool compressed = false;
+    unsigned long long bytes = 0;
+};
+
+// read_glass_stream and read_glass_file, also telling how the glass was
+// stored; `stored` is only set when the glass is read.
+GlassFileResult read_glass_stream(std::FILE* stream, StoredGlass& stored);
+GlassFileResult read_glass_file(const std::filesystem::path& path, StoredGlass& stored);
+
 // What `glassgen info` reports of a complete glass.
 struct GlassStatistics {
     int width = 0;

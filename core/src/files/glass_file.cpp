@@ -103,6 +103,11 @@ GlassFileResult read_glass_bytes(std::span<const std::uint8_t> bytes) {
 }
 
 GlassFileResult read_glass_stream(std::FILE* stream) {
+    StoredGlass stored;
+    return read_glass_stream(stream, stored);
+}
+
+GlassFileResult read_glass_stream(std::FILE* stream, StoredGlass& stored) {
     constexpr std::size_t chunk = std::size_t{1} << 16;
     std::vector<std::uint8_t> bytes;
     // Reads up to `wanted` bytes in all; false on a read failure.
@@ -135,7 +140,11 @@ GlassFileResult read_glass_stream(std::FILE* stream) {
             if (!fill(GlassBuffer::header_size + 2ULL * max_glass_cells + 1)) {
                 return read_error("cannot read", errno);
             }
-            return decompress_glass(bytes);
+            GlassFileResult glass = decompress_glass(bytes);
+            if (std::holds_alternative<GlassBuffer>(glass)) {
+                stored = {true, bytes.size()};
+            }
+            return glass;
         }
         if (auto problem = header_problem(header)) {
             return GlassFileError{*std::move(problem)};
@@ -162,6 +171,7 @@ GlassFileResult read_glass_stream(std::FILE* stream) {
         if (length != expected) {
             return GlassFileError{length_problem(length, header)};
         }
+        stored = {false, length};
         return GlassBuffer::from_bytes(std::move(bytes));
     } catch (const std::bad_alloc&) {
         return GlassFileError{"not enough memory to read the glass"};
@@ -169,12 +179,17 @@ GlassFileResult read_glass_stream(std::FILE* stream) {
 }
 
 GlassFileResult read_glass_file(const std::filesystem::path& path) {
+    StoredGlass stored;
+    return read_glass_file(path, stored);
+}
+
+GlassFileResult read_glass_file(const std::filesystem::path& path, StoredGlass& stored) {
     std::string problem;
     const OpenedFile file = open_regular_file(path, problem);
     if (!file) {
         return GlassFileError{"cannot open: " + problem};
     }
-    return read_glass_stream(file.get());
+    return read_glass_stream(file.get(), stored);
 }
 
 GlassStatistics glass_statistics(const GlassBuffer& glass) {

@@ -382,14 +382,14 @@ std::vector<typename ParametricPanel<Recipe>::Kept> ParametricPanel<Recipe>::kep
 template <class Recipe>
 void ParametricPanel<Recipe>::write(const std::vector<Kept>& to) {
     const Writing writing(writes_);
-    auto kept = to.begin();
+    auto next = to.begin();
     for (Value& value : values_) {
-        if (value.is_slider() && value.position.get() != kept->position) {
-            value.position.set(kept->position);
-        } else if (!value.is_slider() && value.text.get() != kept->text) {
-            value.text.set(kept->text);
+        if (value.is_slider() && value.position.get() != next->position) {
+            value.position.set(next->position);
+        } else if (!value.is_slider() && value.text.get() != next->text) {
+            value.text.set(next->text);
         }
-        ++kept;
+        ++next;
     }
 }
 

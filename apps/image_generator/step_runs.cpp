@@ -5,7 +5,7 @@
 #include <algorithm>
 
 void StepRuns::watch(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { ++ends_; });
+    QObject::connect(edit, &QLineEdit::editingFinished, &connections_, [this] { ++ends_; });
     const std::string name = edit->objectName().toStdString();
     if (std::ranges::find(entries_, name) == entries_.end()) {
         entries_.push_back(name);
@@ -13,7 +13,7 @@ void StepRuns::watch(QLineEdit* edit) {
 }
 
 void StepRuns::watch(QSlider* slider) {
-    QObject::connect(slider, &QSlider::sliderPressed, slider, [this] { ++ends_; });
+    QObject::connect(slider, &QSlider::sliderPressed, &connections_, [this] { ++ends_; });
     std::erase_if(sliders_, [](const QPointer<QSlider>& s) { return s.isNull(); });
     sliders_.emplace_back(slider);
 }

@@ -3,6 +3,7 @@
 // How a panel tells the window's Undo of the designer's changes, and which
 // of them go on as one step.
 
+#include <QObject>
 #include <QPointer>
 #include <functional>
 #include <string>
@@ -63,6 +64,10 @@ public:
     bool continues(std::string_view widget);
 
 private:
+    // The connections end with the runs, also when the widgets outlive
+    // them (a window closed after its panels are gone still moves the
+    // focus).
+    QObject connections_;
     std::vector<QPointer<QSlider>> sliders_;
     std::vector<std::string> entries_;
     int ends_ = 0;

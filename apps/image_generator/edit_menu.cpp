@@ -85,9 +85,9 @@ void ImageGeneratorApp::_watch_svg_panel(SvgPanel& panel) {
     };
 }
 
-void ImageGeneratorApp::_watch_lens(LensControls& lens, ShapePanel& panel) {
-    lens.recorded = [this, &panel](const char* what, std::function<void()> undo, std::function<void()> redo,
-                                   bool continues) {
+StepTold ImageGeneratorApp::_panel_steps(ShapePanel& panel) {
+    return [this, &panel](std::string_view what, std::function<void()> undo, std::function<void()> redo,
+                          bool continues) {
         // The writes regenerate the panel's glass; when another panel is
         // shown, the preview is that one's again.
         const auto then_shown = [this, &panel](std::function<void()> go) {
@@ -98,9 +98,10 @@ void ImageGeneratorApp::_watch_lens(LensControls& lens, ShapePanel& panel) {
                 }
             };
         };
-        const QString shape =
-            QString::fromUtf8(panel.shape_name().data(), static_cast<qsizetype>(panel.shape_name().size()));
-        _record_or_go_on({QStringLiteral("%1 in %2").arg(QString::fromLatin1(what), shape),
+        const auto text = [](std::string_view words) {
+            return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
+        };
+        _record_or_go_on({QStringLiteral("%1 in %2").arg(text(what), text(panel.shape_name())),
                           then_shown(std::move(undo)), then_shown(std::move(redo))},
                          continues);
     };

@@ -160,11 +160,14 @@ ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& d
     _watch_editor(custom_path.editor, QStringLiteral("Custom Path"));
     _watch_editor(close_shape.editor, QStringLiteral("Close Shape"));
     _watch_svg_panel(load_svg);
-    _watch_lens(circle.lens, circle);
-    _watch_lens(rounded_rect.lens, rounded_rect);
-    _watch_lens(ring.lens, ring);
-    _watch_lens(custom_path.lens, custom_path);
-    _watch_lens(close_shape.lens, close_shape);
+    circle.lens.recorded = _panel_steps(circle);
+    rounded_rect.lens.recorded = _panel_steps(rounded_rect);
+    ring.lens.recorded = _panel_steps(ring);
+    custom_path.lens.recorded = _panel_steps(custom_path);
+    close_shape.lens.recorded = _panel_steps(close_shape);
+    circle.recorded = _panel_steps(circle);
+    rounded_rect.recorded = _panel_steps(rounded_rect);
+    ring.recorded = _panel_steps(ring);
     _restore_settings();
     root->showMaximized();
 }

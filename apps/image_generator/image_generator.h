@@ -133,7 +133,8 @@ public:
 
     // Undo and Redo of the command lists' Add, Delete, Clear and Insert
     // Commands, of Reset, of each panel's lens (Profile, Bezel, Thickness,
-    // Index, Highlight, Light), and of the Load SVG panel's file, Path,
+    // Index, Highlight, Light), of the Circle, Rounded Rectangle and Ring
+    // panels' sizes and sliders, and of the Load SVG panel's file, Path,
     // Strokes, Crop to page, Scale and sliders. Each step says what it undid
     // in the status bar.
     void undo();
@@ -231,9 +232,9 @@ private:
     // typing) extends it; any other is recorded.
     void _record_or_go_on(Step step, bool continues);
     void _watch_svg_panel(SvgPanel& panel);
-    // The lens of a panel other than Load SVG, which keeps its lens in its
-    // own steps.
-    void _watch_lens(LensControls& lens, ShapePanel& panel);
+    // Records the steps a panel tells (its lens, a parametric panel's own
+    // values) under the panel's name.
+    StepTold _panel_steps(ShapePanel& panel);
     void _update_undo_actions();
     // The values Reset writes, as they are now; applying them writes them
     // back.

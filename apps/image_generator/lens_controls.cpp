@@ -56,7 +56,7 @@ void LensControls::_changed(const char* widget, bool regenerates) {
     if (regenerates) {
         changed_(widget);
     }
-    if (writing_ > 0 || !recorded) {
+    if (writes_.writing() || !recorded) {
         return;
     }
     const Values now = values();
@@ -65,7 +65,7 @@ void LensControls::_changed(const char* widget, bool regenerates) {
     }
     const auto go_to = [this](const Values& to) {
         return [this, to] {
-            const Writing writing(*this);
+            const Writing writing(writes_);
             write(to);
         };
     };
@@ -135,7 +135,7 @@ void LensControls::show(QWidget* panel, int row, std::vector<QWidget*> classic_o
         add_with_gaps(controls, new QLabel(QString::fromUtf8(caption), optical_row), 0, 5);
         auto* edit = entry(name, 5, optical_row);
         glass::ui::bind(edit, value);
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { ++runs_; });
+        runs_.watch(edit);
         add_with_gaps(controls, edit, 0, 3);
         add_with_gaps(controls, new QLabel(QString::fromUtf8(unit), optical_row), 0, 12);
     };
@@ -146,8 +146,7 @@ void LensControls::show(QWidget* panel, int row, std::vector<QWidget*> classic_o
     auto* s = slider("highlight_slider", 100, optical_row);
     s->setRange(0, 100);
     glass::ui::bind(s, highlight);
-    highlight_slider_ = s;
-    QObject::connect(s, &QSlider::sliderPressed, s, [this] { ++runs_; });
+    runs_.watch(s);
     add_with_gaps(controls, s, 0, 5);
     auto* number = value_label("highlight_display", optical_row);
     // No unit follows it: the number stays beside its slider.
@@ -173,12 +172,7 @@ void LensControls::show_optical() {
 }
 
 bool LensControls::continues(std::string_view widget) {
-    const bool held = widget == "highlight_slider" ? highlight_slider_ && highlight_slider_->isSliderDown()
-                                                   : widget != "profile_combo";
-    const bool goes_on = held && widget == last_widget_ && runs_ == last_run_;
-    last_widget_ = held ? widget : std::string_view();
-    last_run_ = runs_;
-    return goes_on;
+    return runs_.continues(widget);
 }
 
 const char* LensControls::caption_of(std::string_view widget) {
@@ -222,7 +216,7 @@ std::optional<LensControls::Problem> LensControls::problem() const {
 // Only the values that differ are written, so that a classic panel's Reset
 // makes no glass more than it did.
 void LensControls::reset() {
-    const Writing writing(*this);
+    const Writing writing(writes_);
     const auto write = [](auto& value, const auto& to) {
         if (value.get() != to) {
             value.set(to);
@@ -241,7 +235,7 @@ LensControls::Values LensControls::values() const {
 }
 
 void LensControls::write(const Values& values) {
-    const Writing writing(*this);
+    const Writing writing(writes_);
     const auto write_one = [](auto& value, const auto& to) {
         if (value.get() != to) {
             value.set(to);

@@ -14,6 +14,7 @@
 
 #include "glass/glass_recipe.h"
 #include "glass_ui/param_value.h"
+#include "step_runs.h"
 
 class QGridLayout;
 class QSlider;
@@ -44,9 +45,7 @@ public:
     // field, one drag of Highlight). The writes of fill, reset, write and
     // Undo itself are not told. Unset in a panel that keeps the lens in
     // steps of its own.
-    std::function<void(const char* what, std::function<void()> undo, std::function<void()> redo,
-                       bool continues)>
-        recorded;
+    StepTold recorded;
 
     // The lens into a recipe (the values must have no problem).
     template <class Recipe>
@@ -65,7 +64,7 @@ public:
     // The recipe's lens into the controls, each write regenerating.
     template <class Recipe>
     void fill(const Recipe& r) {
-        const Writing writing(*this);
+        const Writing writing(writes_);
         bezel.set(std::to_string(r.bezel));
         thickness.set(std::to_string(r.thickness));
         index.set(real_text(r.index));
@@ -117,20 +116,9 @@ public:
     glass::ui::TextValue light;
 
 private:
-    // Set while the lens is written by fill, reset, write or Undo: such
-    // writes are no step; when the last ends, the values are the recorded
-    // ones.
-    struct Writing {
-        explicit Writing(LensControls& lens) : lens_(lens) { ++lens_.writing_; }
-        ~Writing() {
-            if (--lens_.writing_ == 0) {
-                lens_.recorded_ = lens_.values();
-            }
-        }
-        Writing(const Writing&) = delete;
-        Writing& operator=(const Writing&) = delete;
-        LensControls& lens_;
-    };
+    // Lasts over the writes of fill, reset, write and Undo, which are no
+    // step.
+    using Writing = ProgramWrites::Scope;
     // A write of the widget: the panel regenerates, and the step is told.
     void _changed(const char* widget, bool regenerates);
 
@@ -141,13 +129,8 @@ private:
 
     std::function<void(const char*)> changed_;
     QPointer<QWidget> optical_row_;
-    QPointer<QSlider> highlight_slider_;
     std::vector<QPointer<QWidget>> classic_only_;
-    // Ends of a run of changes to one value: a press on Highlight, the end
-    // of editing in a field.
-    int runs_ = 0;
-    std::string last_widget_;
-    int last_run_ = 0;
-    int writing_ = 0;
+    StepRuns runs_;
+    ProgramWrites writes_{[this] { recorded_ = values(); }};
     Values recorded_;
 };

@@ -231,6 +231,7 @@ ParametricPanel<Recipe>::ParametricPanel(PanelContext context, GlassMaker make)
         }
     }
     last_field_ = values_.front().widget.c_str();
+    recorded_ = kept();
 }
 
 template <class Recipe>
@@ -275,6 +276,7 @@ void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
             auto* s = panel_widgets::slider(value.widget.c_str(), 120, parent);
             s->setRange(static_cast<int>(value.field.min), static_cast<int>(value.field.max));
             glass::ui::bind(s, value.position);
+            runs_.watch(s);
             add_with_gaps(sliders, s, 0, 5);
             auto* number = value_label((std::string(value.field.widget) + "_display").c_str(), parent);
             glass::ui::bind(number, value.shown);
@@ -286,6 +288,7 @@ void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
             add_with_gaps(sizes, new QLabel(caption, parent), 0, 5);
             auto* edit = panel_widgets::entry(value.widget.c_str(), Shape::entry_chars, parent);
             glass::ui::bind(edit, value.text);
+            runs_.watch(edit);
             add_with_gaps(sizes, edit, 0, 5);
             add_with_gaps(sizes, new QLabel(QStringLiteral("pixels"), parent), 0,
                           &value == last_entry ? 0 : 15);
@@ -307,6 +310,7 @@ void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
 template <class Recipe>
 void ParametricPanel<Recipe>::reset_values() {
     static const Recipe defaults;
+    const Writing writing(writes_);
     for (Value& value : values_) {
         if (value.is_slider()) {
             value.position.set(defaults.*glass::member_of<int>(value.field));
@@ -334,7 +338,8 @@ std::function<void()> ParametricPanel<Recipe>::restorer() {
         writes.push_back([this, flag = show_fg_.get()] { show_fg_.set(flag); });
     }
     writes.push_back(lens.restorer());
-    return [writes = std::move(writes)] {
+    return [this, writes = std::move(writes)] {
+        const Writing writing(writes_);
         for (const std::function<void()>& write : writes) {
             write();
         }
@@ -348,6 +353,44 @@ void ParametricPanel<Recipe>::changed(Value& value) {
         value.shown.set(std::to_string(value.position.whole()));
     }
     regenerate();
+    _tell(value);
+}
+
+template <class Recipe>
+void ParametricPanel<Recipe>::_tell(const Value& value) {
+    if (writes_.writing() || !recorded) {
+        return;
+    }
+    std::vector<Kept> now = kept();
+    if (now == recorded_) {
+        return;
+    }
+    const auto go_to = [this](const std::vector<Kept>& to) { return [this, to] { write(to); }; };
+    recorded(value.field.label, go_to(recorded_), go_to(now), runs_.continues(value.widget));
+    recorded_ = std::move(now);
+}
+
+template <class Recipe>
+std::vector<typename ParametricPanel<Recipe>::Kept> ParametricPanel<Recipe>::kept() const {
+    std::vector<Kept> values;
+    for (const Value& value : values_) {
+        values.push_back({value.text.get(), value.position.get()});
+    }
+    return values;
+}
+
+template <class Recipe>
+void ParametricPanel<Recipe>::write(const std::vector<Kept>& to) {
+    const Writing writing(writes_);
+    auto next = to.begin();
+    for (Value& value : values_) {
+        if (value.is_slider() && value.position.get() != next->position) {
+            value.position.set(next->position);
+        } else if (!value.is_slider() && value.text.get() != next->text) {
+            value.text.set(next->text);
+        }
+        ++next;
+    }
 }
 
 template <class Recipe>
@@ -441,6 +484,7 @@ std::optional<glass::GlassRecipe> ParametricPanel<Recipe>::recipe() const {
 template <class Recipe>
 void ParametricPanel<Recipe>::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<Recipe>(recipe);
+    const Writing writing(writes_);
     lens.fill(r);
     for (Value& value : values_) {
         if (value.is_slider()) {

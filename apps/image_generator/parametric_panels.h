@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "glass/glass_buffer.h"
 #include "glass/glass_recipe.h"
@@ -13,6 +14,7 @@
 #include "panel_context.h"
 #include "recipes/recipe_fields.h"
 #include "shape_panel.h"
+#include "step_runs.h"
 
 // How a panel turns its recipe into glass: make_glass, the one route of the
 // window, Save and glassgen alike. A test may wrap it to watch which glass
@@ -63,6 +65,13 @@ public:
     TextValue& entry(std::string_view key);
     WholeValue& slider(std::string_view key);
 
+    // Told of each change the designer makes to the panel's own values (its
+    // field's caption: "Radius", "Effect Area"), as the window's Undo takes
+    // it: keys typed into one field until Enter or the focus leaves it are
+    // one step, and so is one drag of a slider. The writes of fill, Reset,
+    // restorer and Undo itself are not told; the lens tells its own.
+    StepTold recorded;
+
 protected:
     // The glass of the values, kept for Save and drags; empty after a failure.
     std::optional<glass::GlassBuffer> glass_;
@@ -83,6 +92,21 @@ private:
         bool is_slider() const { return field.kind == glass::FieldKind::percent; }
     };
 
+    // Each value's text or slider position, in the field list's order.
+    struct Kept {
+        std::string text;
+        double position;
+        bool operator==(const Kept&) const = default;
+    };
+    std::vector<Kept> kept() const;
+    // Writes back those of `to` that differ, each write regenerating.
+    void write(const std::vector<Kept>& to);
+    // Lasts over the writes of fill, Reset, restorer and Undo, which are no
+    // step.
+    using Writing = ProgramWrites::Scope;
+    // Tells the designer's change of `value` as a step of Undo.
+    void _tell(const Value& value);
+
     // Regenerates from the values; a text that is not a whole number ends it
     // with its field marked.
     void regenerate();
@@ -98,6 +122,9 @@ private:
     GlassMaker make_;
     std::deque<Value> values_;
     const char* last_field_ = nullptr;
+    StepRuns runs_;
+    ProgramWrites writes_{[this] { recorded_ = kept(); }};
+    std::vector<Kept> recorded_;
 
 public:
     // The lens of the glass.

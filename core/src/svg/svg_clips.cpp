@@ -85,10 +85,15 @@ Style ClipReader::clip_style(const pugi::xml_node& clip_path) {
 
 void ClipReader::make_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map,
                              const Box* box) {
+    shapes_region(region, clip_path, map, box, Content::clip);
+}
+
+bool ClipReader::shapes_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map,
+                               const Box* box, Content content) {
     Affine clip_map = map;
     if (bounding_box_units(clip_path)) {
         if (box == nullptr || box->empty() || !(box->x1 > box->x0) || !(box->y1 > box->y0)) {
-            return;
+            return true;
         }
         clip_map =
             compose(clip_map, Affine{box->x1 - box->x0, 0.0, 0.0, box->y1 - box->y0, box->x0, box->y0});
@@ -131,31 +136,43 @@ void ClipReader::make_region(SvgClip& region, const pugi::xml_node& clip_path, c
         if (!style.displayed || !style.visible) {
             continue;
         }
+        if (content != Content::clip) {
+            // What a mask's shape shows: where its paint is not clear (nor,
+            // for luminance, black). A stroke that shows is beyond this
+            // region, so the content is not judged then.
+            const auto shows = [&](const FillPaint& paint) {
+                return content == Content::alpha_mask || !style.black(paint);
+            };
+            if (style.stroke_shows() && shows(style.stroke)) {
+                return false;
+            }
+            if (!style.filled() || !shows(style.fill)) {
+                continue;
+            }
+        }
         VectorPath path;
         RecordBuilder out(path, child_map, budget_);
         SvgElement ignored;
         if (read_shape(shape_node, tag, out, viewport, style.font_size, ignored)) {
             region.paths.push_back(std::move(path));
-            region.rules.push_back(style.clip_rule);
+            region.rules.push_back(content == Content::clip ? style.clip_rule : style.fill_rule);
         }
     }
+    return true;
 }
 
-void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
-                          const VectorPath& drawn, const Viewport& viewport) {
-    const auto units = [&](const char* name) {
-        return trim_css(mask.attribute(name).value()) == "objectBoundingBox";
-    };
+bool mask_needs_box(const pugi::xml_node& mask) {
+    return trim_css(mask.attribute("maskUnits").value()) != "userSpaceOnUse" ||
+           trim_css(mask.attribute("maskContentUnits").value()) == "objectBoundingBox";
+}
+
+bool ClipReader::make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml_node& mask,
+                           const Affine& map, const Box& box, const Viewport& viewport) {
     const bool box_units = trim_css(mask.attribute("maskUnits").value()) != "userSpaceOnUse";
-    const bool content_box_units = units("maskContentUnits");
-    Box box;
-    if (box_units || content_box_units) {
-        const auto to_user = inverse(map);
-        box = to_user ? path_box(drawn, *to_user) : Box{};
-        if (box.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0)) {
-            element.clips.push_back(std::make_shared<SvgClip>());
-            return;
-        }
+    const bool content_box_units =
+        trim_css(mask.attribute("maskContentUnits").value()) == "objectBoundingBox";
+    if ((box_units || content_box_units) && (box.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0))) {
+        return true;
     }
     const Affine box_map{box.x1 - box.x0, 0.0, 0.0, box.y1 - box.y0, box.x0, box.y0};
     std::optional<std::string> ignored;
@@ -163,10 +180,9 @@ void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const
         const pugi::xml_attribute a = mask.attribute(name);
         return parse_length(a ? a.value() : otherwise, box_units ? 1.0 : reference, ignored).value_or(0.0);
     };
-    element.clips.push_back(
-        rectangle_clip(box_units ? compose(map, box_map) : map, length("x", "-10%", viewport.width),
-                       length("y", "-10%", viewport.height), length("width", "120%", viewport.width),
-                       length("height", "120%", viewport.height), budget_));
+    rectangle = *rectangle_clip(box_units ? compose(map, box_map) : map, length("x", "-10%", viewport.width),
+                                length("y", "-10%", viewport.height), length("width", "120%", viewport.width),
+                                length("height", "120%", viewport.height), budget_);
     for (const pugi::xml_node& child : mask.children()) {
         if (child.type() != pugi::node_element) {
             continue;
@@ -176,12 +192,28 @@ void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const
             tag = tag_of(index_.linked(child));
         }
         if (!is_drawable(tag) && tag != SvgTag::title && tag != SvgTag::desc) {
-            return;
+            return false;
         }
     }
-    auto region = std::make_shared<SvgClip>();
-    make_region(*region, mask, content_box_units ? compose(map, box_map) : map, nullptr);
-    element.clips.push_back(std::move(region));
+    const bool alpha = trim_css(index_.sheet().cascade(mask, "mask")[StyleProperty::mask_type]) == "alpha";
+    return shapes_region(content, mask, content_box_units ? compose(map, box_map) : map, nullptr,
+                         alpha ? Content::alpha_mask : Content::luminance_mask);
+}
+
+void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
+                          const VectorPath& drawn, const Viewport& viewport) {
+    Box box;
+    if (mask_needs_box(mask)) {
+        const auto to_user = inverse(map);
+        box = to_user ? path_box(drawn, *to_user) : Box{};
+    }
+    auto rectangle = std::make_shared<SvgClip>();
+    auto content = std::make_shared<SvgClip>();
+    const bool judged = make_mask(*rectangle, *content, mask, map, box, viewport);
+    element.clips.push_back(std::move(rectangle));
+    if (judged) {
+        element.clips.push_back(std::move(content));
+    }
 }
 
 }  // namespace glass::svg_detail

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,13 @@
 #include "svg/svg_shape.h"
 
 namespace glass::svg_detail {
+namespace {
+
+// The most shapes, over all its tiles, a pattern is cut by; a finer pattern
+// is glass wherever it lies, as it looks solid.
+constexpr double max_pattern_shapes = 4096.0;
+
+}  // namespace
 
 bool bounding_box_units(const pugi::xml_node& clip_path) {
     return trim_css(clip_path.attribute("clipPathUnits").value()) == "objectBoundingBox";
@@ -198,6 +206,135 @@ bool ClipReader::make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml
     const bool alpha = trim_css(index_.sheet().cascade(mask, "mask")[StyleProperty::mask_type]) == "alpha";
     return shapes_region(content, mask, content_box_units ? compose(map, box_map) : map, nullptr,
                          alpha ? Content::alpha_mask : Content::luminance_mask);
+}
+
+std::shared_ptr<const SvgClip> ClipReader::pattern_region(const pugi::xml_node& pattern, const Affine& map,
+                                                          const VectorPath& drawn, const Viewport& viewport,
+                                                          double grow) {
+    // A pattern's attribute, or that of the patterns its href names; and the
+    // first of them with content.
+    const auto attribute = [&](const char* name) {
+        pugi::xml_node at = pattern;
+        for (int depth = 0; at && depth < 16; ++depth, at = index_.linked(at, SvgTag::pattern)) {
+            if (const pugi::xml_attribute a = at.attribute(name)) {
+                return a;
+            }
+        }
+        return pugi::xml_attribute{};
+    };
+    pugi::xml_node content;
+    pugi::xml_node at = pattern;
+    for (int depth = 0; at && depth < 16 && !content; ++depth, at = index_.linked(at, SvgTag::pattern)) {
+        for (const pugi::xml_node& child : at.children()) {
+            if (child.type() == pugi::node_element) {
+                content = at;
+                break;
+            }
+        }
+    }
+    if (!content || attribute("viewBox")) {
+        return nullptr;
+    }
+    for (const pugi::xml_node& child : content.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        SvgTag tag = tag_of(child);
+        if (tag == SvgTag::use) {
+            tag = tag_of(index_.linked(child));
+        }
+        if (!is_drawable(tag) && tag != SvgTag::title && tag != SvgTag::desc && tag != SvgTag::metadata) {
+            return nullptr;
+        }
+    }
+    const bool box_units = trim_css(attribute("patternUnits").value()) != "userSpaceOnUse";
+    const bool content_box_units = trim_css(attribute("patternContentUnits").value()) == "objectBoundingBox";
+    const auto to_user = inverse(map);
+    const Box box = to_user ? path_box(drawn, *to_user) : Box{};
+    if (box.empty() || ((box_units || content_box_units) && !(box.x1 > box.x0 && box.y1 > box.y0))) {
+        return nullptr;
+    }
+    std::optional<std::string> ignored;
+    const auto length = [&](const char* name, double reference) {
+        const pugi::xml_attribute a = attribute(name);
+        return a ? parse_length(a.value(), box_units ? 1.0 : reference, ignored).value_or(0.0) : 0.0;
+    };
+    const double bw = box.x1 - box.x0;
+    const double bh = box.y1 - box.y0;
+    double tx = length("x", viewport.width);
+    double ty = length("y", viewport.height);
+    double tw = length("width", viewport.width);
+    double th = length("height", viewport.height);
+    if (box_units) {
+        tx = box.x0 + tx * bw;
+        ty = box.y0 + ty * bh;
+        tw *= bw;
+        th *= bh;
+    }
+    Affine to_pixels = map;
+    if (const pugi::xml_attribute t = attribute("patternTransform")) {
+        to_pixels = compose(to_pixels, parse_transform(t.value()).value_or(Affine{}));
+    }
+    const auto to_pattern = inverse(to_pixels);
+    if (!(tw > 0.0) || !(th > 0.0) || !std::isfinite(tw) || !std::isfinite(th) || !to_pattern) {
+        return nullptr;
+    }
+    // The tiles over what the element covers, in the pattern's space.
+    Box reach;
+    const Affine user_to_pattern = compose(*to_pattern, map);
+    for (const Point p : {Point{box.x0 - grow, box.y0 - grow}, Point{box.x1 + grow, box.y0 - grow},
+                          Point{box.x1 + grow, box.y1 + grow}, Point{box.x0 - grow, box.y1 + grow}}) {
+        reach.add(user_to_pattern.apply(p));
+    }
+    const double i0 = std::floor((reach.x0 - tx) / tw);
+    const double i1 = std::floor((reach.x1 - tx) / tw);
+    const double j0 = std::floor((reach.y0 - ty) / th);
+    const double j1 = std::floor((reach.y1 - ty) / th);
+    const Affine scale = content_box_units ? Affine{bw, 0.0, 0.0, bh, 0.0, 0.0} : Affine{};
+    // The first tile's shapes, which must lie inside it: overflow would
+    // otherwise cut or show them.
+    SvgClip first;
+    if (!(std::isfinite(i0) && std::isfinite(i1) && std::isfinite(j0) && std::isfinite(j1)) ||
+        !shapes_region(first, content, compose(to_pixels, compose(translation(tx, ty), scale)), nullptr,
+                       Content::alpha_mask)) {
+        return nullptr;
+    }
+    const double tiles = (i1 - i0 + 1.0) * (j1 - j0 + 1.0);
+    if (!(tiles * static_cast<double>(std::max<std::size_t>(first.paths.size(), 1)) <= max_pattern_shapes)) {
+        return nullptr;
+    }
+    const double slack = 1e-9 * (tw + th);
+    for (const VectorPath& path : first.paths) {
+        const Box own = path_box(path, *to_pattern);
+        if (!own.empty() && (own.x0 < tx - slack || own.y0 < ty - slack || own.x1 > tx + tw + slack ||
+                             own.y1 > ty + th + slack)) {
+            return nullptr;
+        }
+        // A rectangle that fills its tile shows paint everywhere: the
+        // element keeps its own outline, and its bytes.
+        const std::vector<std::vector<Point>> rings = path.get_rings();
+        const auto at_corner = [&](Point p) {
+            const Point q = to_pattern->apply(p);
+            return (std::abs(q.x - tx) <= slack || std::abs(q.x - tx - tw) <= slack) &&
+                   (std::abs(q.y - ty) <= slack || std::abs(q.y - ty - th) <= slack);
+        };
+        if (rings.size() == 1 && rings[0].size() >= 4 && std::ranges::all_of(rings[0], at_corner) &&
+            own.x0 <= tx + slack && own.y0 <= ty + slack && own.x1 >= tx + tw - slack &&
+            own.y1 >= ty + th - slack) {
+            return nullptr;
+        }
+    }
+    auto region = std::make_shared<SvgClip>();
+    if (first.paths.empty()) {
+        return region;
+    }
+    for (double j = j0; j <= j1; j += 1.0) {
+        for (double i = i0; i <= i1; i += 1.0) {
+            const Affine tile = compose(to_pixels, compose(translation(tx + i * tw, ty + j * th), scale));
+            shapes_region(*region, content, tile, nullptr, Content::alpha_mask);
+        }
+    }
+    return region;
 }
 
 void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,

@@ -69,6 +69,16 @@ public:
     bool make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml_node& mask, const Affine& map,
                    const Box& box, const Viewport& viewport);
 
+    // Where a pattern shows paint, for an element drawn with `map` whose
+    // outline in pixels is `drawn`, over what lies within `grow` user units
+    // of it: the shapes of every tile that meets it, where their fill is not
+    // clear. Nothing when that is not judged here (a view box, content that
+    // reaches past its tile, groups, text, pictures or strokes that show,
+    // more tiles than are worth cutting by).
+    std::shared_ptr<const SvgClip> pattern_region(const pugi::xml_node& pattern, const Affine& map,
+                                                  const VectorPath& drawn, const Viewport& viewport,
+                                                  double grow);
+
 private:
     enum class Content : std::uint8_t { clip, luminance_mask, alpha_mask };
     // The shapes of a <clipPath> or a <mask> as make_region reads them; for

@@ -402,6 +402,18 @@ private:
                 detail.fill_clips.push_back(std::move(region));
             }
         }
+        if (element.filled && style.fill.pattern) {
+            if (auto region =
+                    clip_reader_.pattern_region(style.fill.pattern, map, drawn, parent.viewport, 0.0)) {
+                detail.fill_clips.push_back(std::move(region));
+            }
+        }
+        if (element.stroke && style.stroke.pattern) {
+            if (auto region = clip_reader_.pattern_region(style.stroke.pattern, map, drawn, parent.viewport,
+                                                          stroke_reach(*element.stroke))) {
+                detail.stroke_clips.push_back(std::move(region));
+            }
+        }
         if (element.stroke && style.stroke.kind == FillPaint::Kind::color && style.stroke.gradient) {
             if (auto region = styles_.gradient_region(style.stroke.gradient, map, drawn, parent.viewport,
                                                       stroke_reach(*element.stroke))) {

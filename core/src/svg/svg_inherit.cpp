@@ -323,7 +323,7 @@ FillPaint StyleResolver::resolve(const Paint& paint) {
     }
     if (const pugi::xml_node target = index_.find(paint.id); target && is_paint_server(tag_of(target))) {
         if (tag_of(target) == SvgTag::pattern) {
-            return pattern_shows(target) ? FillPaint{FillPaint::Kind::color, 1.0}
+            return pattern_shows(target) ? FillPaint{FillPaint::Kind::color, 1.0, {}, false, target}
                                          : FillPaint{FillPaint::Kind::none, 0.0};
         }
         // A gradient of no stop, or of stops that all fade to nothing,

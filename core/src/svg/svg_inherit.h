@@ -37,6 +37,8 @@ struct FillPaint {
     pugi::xml_node gradient = {};
     // A plain black, which a luminance mask reads as nothing.
     bool black = false;
+    // The pattern it paints with, if it is one.
+    pugi::xml_node pattern = {};
 };
 
 // What an element inherits from its groups (or from the <use> that draws

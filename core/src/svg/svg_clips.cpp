@@ -328,8 +328,13 @@ std::shared_ptr<const SvgClip> ClipReader::pattern_region(const pugi::xml_node& 
     if (first.paths.empty()) {
         return region;
     }
-    for (double j = j0; j <= j1; j += 1.0) {
-        for (double i = i0; i <= i1; i += 1.0) {
+    // Counted, not stepped: past 2^53 a step of 1 stays where it is.
+    const auto columns = static_cast<std::size_t>(i1 - i0) + 1;
+    const auto rows = static_cast<std::size_t>(j1 - j0) + 1;
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            const double i = i0 + static_cast<double>(column);
+            const double j = j0 + static_cast<double>(row);
             const Affine tile = compose(to_pixels, compose(translation(tx + i * tw, ty + j * th), scale));
             shapes_region(*region, content, tile, nullptr, Content::alpha_mask);
         }

@@ -91,7 +91,10 @@ std::optional<std::vector<std::pair<double, double>>> spread_spans(std::span<con
             out.emplace_back(from, to);
         }
     };
-    for (double k = first; k <= last; k += 1.0) {
+    // Counted, not stepped: past 2^53 a step of 1 stays where it is.
+    const auto periods = static_cast<std::size_t>(last - first) + 1;
+    for (std::size_t n = 0; n < periods; ++n) {
+        const double k = first + static_cast<double>(n);
         const bool turned = spread == Spread::reflect && std::fmod(std::abs(k), 2.0) == 1.0;
         for (std::size_t i = 0; i < once.size(); ++i) {
             if (turned) {

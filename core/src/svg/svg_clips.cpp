@@ -15,9 +15,10 @@
 namespace glass::svg_detail {
 namespace {
 
-// The most shapes, over all its tiles, a pattern is cut by; a finer pattern
-// is glass wherever it lies, as it looks solid.
+// The most shapes, and path records, over all its tiles, that a pattern is
+// cut by; a finer pattern is glass wherever it lies, as it looks solid.
 constexpr double max_pattern_shapes = 4096.0;
+constexpr double max_pattern_records = 65536.0;
 
 }  // namespace
 
@@ -300,9 +301,16 @@ std::shared_ptr<const SvgClip> ClipReader::pattern_region(const pugi::xml_node& 
         return nullptr;
     }
     const double tiles = (i1 - i0 + 1.0) * (j1 - j0 + 1.0);
-    if (!(tiles * static_cast<double>(std::max<std::size_t>(first.paths.size(), 1)) <= max_pattern_shapes)) {
+    std::size_t records = 0;
+    for (const VectorPath& path : first.paths) {
+        records += path.commands.size();
+    }
+    if (!(tiles * static_cast<double>(std::max<std::size_t>(first.paths.size(), 1)) <= max_pattern_shapes) ||
+        !(tiles * static_cast<double>(records) <=
+          std::min(max_pattern_records, static_cast<double>(pattern_allowance_)))) {
         return nullptr;
     }
+    pattern_allowance_ -= static_cast<std::size_t>(tiles) * records;
     const double slack = 1e-9 * (tw + th);
     for (const VectorPath& path : first.paths) {
         const Box own = path_box(path, *to_pattern);

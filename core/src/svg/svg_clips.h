@@ -102,6 +102,9 @@ private:
     DocumentIndex& index_;
     StyleResolver& styles_;
     std::size_t& budget_;
+    // The records that the tiles of pattern cuts may take from the budget,
+    // all of them together.
+    std::size_t pattern_allowance_ = 500'000;
     std::size_t& copies_;
     std::map<ClipKey, std::shared_ptr<const SvgClip>> clips_;
     std::unordered_map<const void*, Style> clip_styles_;

@@ -50,6 +50,16 @@ std::optional<double> font_size_keyword(std::string_view text, double parent) {
 // it is glass wherever it lies, as a fine repeat looks solid.
 constexpr std::size_t max_spread_spans = 1024;
 
+// Whether the records of a cut by gradients that repeat or reflect fit what
+// the document allows them all together, taken from it when they do.
+bool take_records(std::size_t records, std::size_t& allowance) {
+    if (records > allowance) {
+        return false;
+    }
+    allowance -= records;
+    return true;
+}
+
 // Where a gradient's bands are drawn: the map from its units into pixels,
 // the box of the element's outline in its units, the sizes its percentages
 // refer to, its stops and how they go on past its ends.
@@ -80,7 +90,7 @@ void add_ring(const Affine& to_pixels, std::size_t& budget, const std::vector<Po
 // `length(name, otherwise, reference)` reads one of its lengths.
 template <typename Length>
 std::shared_ptr<const SvgClip> linear_region(const Length& length, const GradientSpace& space,
-                                             std::size_t& budget) {
+                                             std::size_t& budget, std::size_t& allowance) {
     const double w = space.w;
     const double h = space.h;
     const std::array<Point, 4> corners = space.corners();
@@ -105,7 +115,7 @@ std::shared_ptr<const SvgClip> linear_region(const Length& length, const Gradien
         s1 = std::max(s1, s);
     }
     const auto spread = spread_spans(space.stops, space.spread, t0, t1, max_spread_spans);
-    if (!spread) {
+    if (!spread || (space.spread != Spread::pad && !take_records(spread->size() * 5, allowance))) {
         return nullptr;
     }
     const double margin = 1.0 + (t1 - t0) + (s1 - s0);
@@ -139,7 +149,7 @@ std::shared_ptr<const SvgClip> linear_region(const Length& length, const Gradien
 // inside the end circle, and for a focus elsewhere nothing is cut.
 template <typename Length>
 std::shared_ptr<const SvgClip> radial_region(const Length& length, const GradientSpace& space,
-                                             std::size_t& budget) {
+                                             std::size_t& budget, std::size_t& allowance) {
     const double w = space.w;
     const double h = space.h;
     const std::array<Point, 4> corners = space.corners();
@@ -165,10 +175,11 @@ std::shared_ptr<const SvgClip> radial_region(const Length& length, const Gradien
         return nullptr;
     }
     const auto spread = spread_spans(space.stops, space.spread, least, reach + 1.0, max_spread_spans / 16);
-    if (!spread) {
+    constexpr int sides = 256;
+    if (!spread ||
+        (space.spread != Spread::pad && !take_records(spread->size() * (2 * sides + 2), allowance))) {
         return nullptr;
     }
-    constexpr int sides = 256;
     const double outer = 1.0 / std::cos(std::numbers::pi / sides);
     for (const auto& [from, to] : *spread) {
         const double a = std::max(from, least);
@@ -480,8 +491,9 @@ std::shared_ptr<const SvgClip> StyleResolver::gradient_region(const pugi::xml_no
     };
     const GradientSpace space{
         to_pixels, box, box_units ? 1.0 : viewport.width, box_units ? 1.0 : viewport.height, stops, spread};
-    return tag_of(gradient) == SvgTag::linear_gradient ? linear_region(length, space, budget_)
-                                                       : radial_region(length, space, budget_);
+    return tag_of(gradient) == SvgTag::linear_gradient
+               ? linear_region(length, space, budget_, spread_allowance_)
+               : radial_region(length, space, budget_, spread_allowance_);
 }
 
 double stroke_reach(const SvgStroke& stroke) {

@@ -148,6 +148,9 @@ private:
 
     DocumentIndex& index_;
     std::size_t& budget_;
+    // The records that cuts by gradients that repeat or reflect may take
+    // from the budget, all of them together.
+    std::size_t spread_allowance_ = 500'000;
     std::map<std::pair<const void*, std::string_view>, DeclaredStyle> copied_styles_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -109,11 +110,11 @@ const Drawing cases[] = {
      R"svg(<svg width="100" height="100"><linearGradient id="p" x2="0.25" spreadMethod="repeat"><stop offset="0" stop-color="#000"/><stop offset="0.3" stop-opacity="0"/><stop offset="0.7" stop-opacity="0"/><stop offset="1" stop-color="#000"/></linearGradient><linearGradient id="q" gradientUnits="userSpaceOnUse" x2="20" spreadMethod="reflect"><stop offset="0" stop-color="#000"/><stop offset="0.3" stop-opacity="0"/></linearGradient><rect width="100" height="40" fill="url(#p)"/><rect y="50" width="100" height="50" fill="url(#q)"/></svg>)svg",
      2.0,
      8},
-    {"radial_fade_with_the_focus_apart",
+    {"radial_fades_with_the_focus_apart_and_a_focus_circle",
      {},
-     R"svg(<svg width="100" height="100"><radialGradient id="f" fx="0.3" fy="0.4"><stop offset="0" stop-color="#000"/><stop offset="0.6" stop-opacity="0"/></radialGradient><rect x="5" y="5" width="90" height="90" fill="url(#f)"/></svg>)svg",
+     R"svg(<svg width="200" height="100"><radialGradient id="f" fx="0.3" fy="0.4"><stop offset="0" stop-color="#000"/><stop offset="0.6" stop-opacity="0"/></radialGradient><radialGradient id="c" fr="0.2" fx="0.45"><stop offset="0" stop-color="#000"/><stop offset="0.5" stop-opacity="0"/></radialGradient><rect x="5" y="5" width="90" height="90" fill="url(#f)"/><rect x="105" y="5" width="90" height="90" fill="url(#c)"/></svg>)svg",
      2.0,
-     1},
+     2},
     {"radial_rings_that_repeat",
      {},
      R"svg(<svg width="100" height="100"><radialGradient id="r" r="0.25" spreadMethod="repeat"><stop offset="0.5" stop-opacity="0"/><stop offset="0.7" stop-color="#000"/><stop offset="1" stop-opacity="0"/></radialGradient><circle cx="50" cy="50" r="45" fill="url(#r)"/></svg>)svg",
@@ -211,10 +212,26 @@ TEST_P(DrawingGlass, EveryPieceItsOwnLensWhereLibrsvgFills) {
         int strongest = 0;
         double sum_x = 0.0;
         double sum_y = 0.0;
+        // The piece's box, and that of its offsets: the glass reaches out to
+        // every side of what librsvg shows, as far as its edge.
+        std::array<int, 4> box = {drawn.width, drawn.height, -1, -1};
+        std::array<int, 4> glassy = box;
         for (const auto& [x, y] : cells) {
-            strongest = std::max<int>(strongest, offsets.on[static_cast<std::size_t>(y) * drawn.width + x]);
+            const int offset = offsets.on[static_cast<std::size_t>(y) * drawn.width + x];
+            strongest = std::max(strongest, offset);
             sum_x += x;
             sum_y += y;
+            for (std::array<int, 4>* b : {&box, &glassy}) {
+                if (b == &glassy && offset == 0) {
+                    continue;
+                }
+                *b = {std::min((*b)[0], x), std::min((*b)[1], y), std::max((*b)[2], x), std::max((*b)[3], y)};
+            }
+        }
+        for (std::size_t side = 0; side < 4; ++side) {
+            EXPECT_LE(std::abs(box[side] - glassy[side]), 3)
+                << "the glass of the piece of " << cells.size() << " pixels at (" << box[0] << ", " << box[1]
+                << ") stops short of its side " << side;
         }
         const int mx = static_cast<int>(sum_x / static_cast<double>(cells.size()));
         const int my = static_cast<int>(sum_y / static_cast<double>(cells.size()));

@@ -20,6 +20,9 @@ namespace {
 constexpr double max_pattern_shapes = 4096.0;
 constexpr double max_pattern_records = 65536.0;
 
+// How deep the groups of a mask's or a pattern's content are followed.
+constexpr std::size_t max_judged_depth = 16;
+
 }  // namespace
 
 bool bounding_box_units(const pugi::xml_node& clip_path) {
@@ -108,24 +111,48 @@ bool ClipReader::shapes_region(SvgClip& region, const pugi::xml_node& clip_path,
             compose(clip_map, Affine{box->x1 - box->x0, 0.0, 0.0, box->y1 - box->y0, box->x0, box->y0});
     }
     clip_map = compose(clip_map, element_map(clip_path, index_.sheet().cascade(clip_path, "clipPath")));
-    const Style base = clip_style(clip_path);
+    return add_shapes(region, clip_path, clip_map, clip_style(clip_path), content, 0);
+}
+
+bool ClipReader::add_shapes(SvgClip& region, const pugi::xml_node& parent, const Affine& map,
+                            const Style& base, Content content, std::size_t depth) {
     const Viewport viewport{};
-    for (const pugi::xml_node& child : clip_path.children()) {
+    const bool judged = content != Content::clip;
+    for (const pugi::xml_node& child : parent.children()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
         count_copy(copies_);
         std::string_view name = local_name(child);
         SvgTag tag = svg_tag(name);
+        if (judged && (tag == SvgTag::title || tag == SvgTag::desc || tag == SvgTag::metadata)) {
+            continue;
+        }
         const DeclaredStyle child_declared = styles_.declared_style(child, name, true);
         Style style = styles_.inherit(base, child_declared);
-        Affine child_map = compose(clip_map, element_map(child, child_declared));
+        Affine child_map = compose(map, element_map(child, child_declared));
+        if (judged && !is_none(child_declared[StyleProperty::filter])) {
+            // A filter may paint past the shapes.
+            return false;
+        }
+        if (judged && tag == SvgTag::g) {
+            if (depth >= max_judged_depth) {
+                return false;
+            }
+            if (style.displayed && !add_shapes(region, child, child_map, style, content, depth + 1)) {
+                return false;
+            }
+            continue;
+        }
         pugi::xml_node shape_node = child;
         if (tag == SvgTag::use) {
             shape_node = index_.linked(child);
             name = local_name(shape_node);
             tag = svg_tag(name);
             if (!shape_node || !is_drawable(tag)) {
+                if (judged && shape_node) {
+                    return false;
+                }
                 continue;
             }
             std::optional<std::string> ignored;
@@ -140,15 +167,18 @@ bool ClipReader::shapes_region(SvgClip& region, const pugi::xml_node& clip_path,
             child_map =
                 compose(compose(child_map, translation(x, y)), element_map(shape_node, shape_declared));
         } else if (!is_drawable(tag)) {
+            if (judged) {
+                return false;
+            }
             continue;
         }
         if (!style.displayed || !style.visible) {
             continue;
         }
-        if (content != Content::clip) {
-            // What a mask's shape shows: where its paint is not clear (nor,
-            // for luminance, black). A stroke that shows is beyond this
-            // region, so the content is not judged then.
+        if (judged) {
+            // What a mask's or pattern's shape shows: where its paint is not
+            // clear (nor, for luminance, black). A stroke that shows is
+            // beyond this region, so the content is not judged then.
             const auto shows = [&](const FillPaint& paint) {
                 return content == Content::alpha_mask || !style.black(paint);
             };
@@ -164,7 +194,7 @@ bool ClipReader::shapes_region(SvgClip& region, const pugi::xml_node& clip_path,
         SvgElement ignored;
         if (read_shape(shape_node, tag, out, viewport, style.font_size, ignored)) {
             region.paths.push_back(std::move(path));
-            region.rules.push_back(content == Content::clip ? style.clip_rule : style.fill_rule);
+            region.rules.push_back(judged ? style.fill_rule : style.clip_rule);
         }
     }
     return true;
@@ -192,18 +222,6 @@ bool ClipReader::make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml
     rectangle = *rectangle_clip(box_units ? compose(map, box_map) : map, length("x", "-10%", viewport.width),
                                 length("y", "-10%", viewport.height), length("width", "120%", viewport.width),
                                 length("height", "120%", viewport.height), budget_);
-    for (const pugi::xml_node& child : mask.children()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
-        SvgTag tag = tag_of(child);
-        if (tag == SvgTag::use) {
-            tag = tag_of(index_.linked(child));
-        }
-        if (!is_drawable(tag) && tag != SvgTag::title && tag != SvgTag::desc) {
-            return false;
-        }
-    }
     const bool alpha = trim_css(index_.sheet().cascade(mask, "mask")[StyleProperty::mask_type]) == "alpha";
     return shapes_region(content, mask, content_box_units ? compose(map, box_map) : map, nullptr,
                          alpha ? Content::alpha_mask : Content::luminance_mask);
@@ -235,18 +253,6 @@ std::shared_ptr<const SvgClip> ClipReader::pattern_region(const pugi::xml_node& 
     }
     if (!content || attribute("viewBox")) {
         return nullptr;
-    }
-    for (const pugi::xml_node& child : content.children()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
-        SvgTag tag = tag_of(child);
-        if (tag == SvgTag::use) {
-            tag = tag_of(index_.linked(child));
-        }
-        if (!is_drawable(tag) && tag != SvgTag::title && tag != SvgTag::desc && tag != SvgTag::metadata) {
-            return nullptr;
-        }
     }
     const bool box_units = trim_css(attribute("patternUnits").value()) != "userSpaceOnUse";
     const bool content_box_units = trim_css(attribute("patternContentUnits").value()) == "objectBoundingBox";

@@ -56,9 +56,10 @@ public:
 
     // A mask shows nothing outside its rectangle, nor where none of its
     // shapes shows paint (a clear fill, or for a luminance mask a black one,
-    // shows none): both cut what the element fills and strokes. How much a
-    // shape shows is not judged beyond that, and a mask of groups, text,
-    // pictures or shapes whose strokes show cuts by its rectangle alone.
+    // shows none), through its groups: both cut what the element fills and
+    // strokes. How much a shape shows is not judged beyond that, and a mask
+    // of text, pictures, filters, uses of groups or shapes whose strokes
+    // show cuts by its rectangle alone.
     void add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
                   const Viewport& viewport);
 
@@ -72,9 +73,10 @@ public:
     // Where a pattern shows paint, for an element drawn with `map` whose
     // outline in pixels is `drawn`, over what lies within `grow` user units
     // of it: the shapes of every tile that meets it, where their fill is not
-    // clear. Nothing when that is not judged here (a view box, content that
-    // reaches past its tile, groups, text, pictures or strokes that show,
-    // more tiles than are worth cutting by).
+    // clear, through their groups. Nothing when that is not judged here (a
+    // view box, content that reaches past its tile, text, pictures, filters,
+    // uses of groups or strokes that show, more tiles than are worth cutting
+    // by).
     std::shared_ptr<const SvgClip> pattern_region(const pugi::xml_node& pattern, const Affine& map,
                                                   const VectorPath& drawn, const Viewport& viewport,
                                                   double grow);
@@ -86,6 +88,10 @@ private:
     // content is beyond what is judged here.
     bool shapes_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map, const Box* box,
                        Content content);
+    // The shapes among the children of `parent`, drawn with `map` and
+    // inheriting `base`; for a mask or pattern through its groups too.
+    bool add_shapes(SvgClip& region, const pugi::xml_node& parent, const Affine& map, const Style& base,
+                    Content content, std::size_t depth);
 
     // The style a <clipPath>'s children inherit: from its own ancestors in
     // the document, never from what it clips.

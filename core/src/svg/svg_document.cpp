@@ -382,6 +382,16 @@ private:
             read_shape(node, tag, again, parent.viewport, style.font_size, ignored);
         }
         const VectorPath& drawn = streamed ? copy : path;
+        if (element.stroke && (!streamed || needs_box) && !style.stroke.fallback &&
+            styles_.in_box_units(style.stroke)) {
+            // A line's box has no height: a viewer paints no stroke of
+            // its box's units there, without a colour to fall back on.
+            const auto to_user = inverse(map);
+            const Box box = to_user ? path_box(drawn, *to_user) : Box{};
+            if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) {
+                element.stroke.reset();
+            }
+        }
         element.clips = parent.clips;
         std::optional<Box> own_box;
         for (const pugi::xml_node& clip_path : chain) {

@@ -334,8 +334,9 @@ FillPaint StyleResolver::resolve(const Paint& paint) {
     }
     if (const pugi::xml_node target = index_.find(paint.id); target && is_paint_server(tag_of(target))) {
         if (tag_of(target) == SvgTag::pattern) {
-            return pattern_shows(target) ? FillPaint{FillPaint::Kind::color, 1.0, {}, false, target}
-                                         : FillPaint{FillPaint::Kind::none, 0.0};
+            return pattern_shows(target)
+                       ? FillPaint{FillPaint::Kind::color, 1.0, {}, false, target, paint.fallback.has_value()}
+                       : FillPaint{FillPaint::Kind::none, 0.0};
         }
         // A gradient of no stop, or of stops that all fade to nothing,
         // shows nothing.
@@ -343,12 +344,25 @@ FillPaint StyleResolver::resolve(const Paint& paint) {
         if (shown_spans(stops).empty()) {
             return {FillPaint::Kind::none, 0.0};
         }
-        return {FillPaint::Kind::color, 1.0, target};
+        return {FillPaint::Kind::color, 1.0, target, false, {}, paint.fallback.has_value()};
     }
     if (paint.fallback) {
         return color(*paint.fallback);
     }
     return {FillPaint::Kind::none, 0.0};
+}
+
+bool StyleResolver::in_box_units(const FillPaint& paint) const {
+    if (paint.gradient) {
+        return trim_css(gradient_attribute(paint.gradient, "gradientUnits").value()) != "userSpaceOnUse";
+    }
+    pugi::xml_node at = paint.pattern;
+    for (int depth = 0; at && depth < 16; ++depth, at = index_.linked(at, SvgTag::pattern)) {
+        if (const pugi::xml_attribute units = at.attribute("patternUnits")) {
+            return trim_css(units.value()) != "userSpaceOnUse";
+        }
+    }
+    return static_cast<bool>(paint.pattern);
 }
 
 bool StyleResolver::pattern_shows(pugi::xml_node pattern) const {

@@ -37,8 +37,10 @@ struct FillPaint {
     pugi::xml_node gradient = {};
     // A plain black, which a luminance mask reads as nothing.
     bool black = false;
-    // The pattern it paints with, if it is one.
+    // The pattern it paints with, if it is one, and whether a colour is
+    // given to paint with where the gradient or pattern cannot.
     pugi::xml_node pattern = {};
+    bool fallback = false;
 };
 
 // What an element inherits from its groups (or from the <use> that draws
@@ -129,6 +131,11 @@ public:
     std::shared_ptr<const SvgClip> gradient_region(const pugi::xml_node& gradient, const Affine& map,
                                                    const VectorPath& drawn, const Viewport& viewport,
                                                    double grow = 0.0);
+
+    // Whether a gradient's or pattern's paint is laid out in units of the
+    // bounding box of what it paints, which paints nothing on a box of no
+    // width or height.
+    bool in_box_units(const FillPaint& paint) const;
 
 private:
     void inherit_stroke(Style& s, const DeclaredStyle& d);

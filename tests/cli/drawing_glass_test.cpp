@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,46 @@ const Drawing cases[] = {
      breeze / "actions/16/document-edit-decrypt-verify.svg", nullptr, 12.0, 6, 100},
     {"wireless_no_route_icon_of_bridged_pieces", icons / "status/network-wireless-no-route-symbolic.svg",
      nullptr, 12.0, 6, 100},
+    {"stroke_painted_with_a_fade_is_glass_where_it_shows_and_a_line_in_box_units_nowhere",
+     {},
+     R"svg(<svg width="120" height="130"><linearGradient id="b"><stop offset="0" stop-color="#000"/><stop offset="1" stop-color="#00f"/></linearGradient><path d="M10 110 H110" stroke="url(#b)" stroke-width="6"/><path d="M10 122 H110" stroke="url(#b) red" stroke-width="6"/><linearGradient id="f" gradientUnits="userSpaceOnUse" x1="10" x2="110"><stop offset="0" stop-color="#000"/><stop offset="0.5" stop-opacity="0"/></linearGradient><radialGradient id="r"><stop offset="0.6" stop-opacity="0"/><stop offset="1" stop-color="#000"/></radialGradient><path d="M10 20 H110" stroke="url(#f)" stroke-width="10"/><circle cx="60" cy="65" r="25" fill="none" stroke="url(#r)" stroke-width="16" transform="translate(60 65) scale(1.2 0.8) translate(-60 -65)"/></svg>)svg",
+     2.0,
+     3},
+    {"fades_that_repeat_and_reflect_are_bands",
+     {},
+     R"svg(<svg width="100" height="100"><linearGradient id="p" x2="0.25" spreadMethod="repeat"><stop offset="0" stop-color="#000"/><stop offset="0.3" stop-opacity="0"/><stop offset="0.7" stop-opacity="0"/><stop offset="1" stop-color="#000"/></linearGradient><linearGradient id="q" gradientUnits="userSpaceOnUse" x2="20" spreadMethod="reflect"><stop offset="0" stop-color="#000"/><stop offset="0.3" stop-opacity="0"/></linearGradient><rect width="100" height="40" fill="url(#p)"/><rect y="50" width="100" height="50" fill="url(#q)"/></svg>)svg",
+     2.0,
+     8},
+    {"radial_fades_with_the_focus_apart_and_a_focus_circle",
+     {},
+     R"svg(<svg width="200" height="100"><radialGradient id="f" fx="0.3" fy="0.4"><stop offset="0" stop-color="#000"/><stop offset="0.6" stop-opacity="0"/></radialGradient><radialGradient id="c" fr="0.2" fx="0.45"><stop offset="0" stop-color="#000"/><stop offset="0.5" stop-opacity="0"/></radialGradient><rect x="5" y="5" width="90" height="90" fill="url(#f)"/><rect x="105" y="5" width="90" height="90" fill="url(#c)"/></svg>)svg",
+     2.0,
+     2},
+    {"radial_rings_that_repeat",
+     {},
+     R"svg(<svg width="100" height="100"><radialGradient id="r" r="0.25" spreadMethod="repeat"><stop offset="0.5" stop-opacity="0"/><stop offset="0.7" stop-color="#000"/><stop offset="1" stop-opacity="0"/></radialGradient><circle cx="50" cy="50" r="45" fill="url(#r)"/></svg>)svg",
+     2.0,
+     2},
+    {"masks_of_black_clear_and_alpha_content_and_a_masked_group",
+     {},
+     R"svg(<svg width="200" height="100"><mask id="l" maskContentUnits="objectBoundingBox"><rect width="0.5" height="1" fill="#fff"/><rect x="0.5" width="0.5" height="1"/><circle cx="0.75" cy="0.5" r="0.2" fill="red" fill-opacity="0"/></mask><mask id="a" mask-type="alpha" maskUnits="userSpaceOnUse" x="100" y="0" width="100" height="100"><rect x="100" width="40" height="100" fill="#000"/><rect x="160" width="40" height="100" fill="#fff" opacity="0"/></mask><rect x="10" y="10" width="80" height="80" mask="url(#l)"/><g mask="url(#a)"><rect x="110" y="10" width="80" height="35"/><rect x="110" y="55" width="80" height="35"/></g></svg>)svg",
+     2.0,
+     3},
+    {"patterns_whose_tiles_are_partly_empty_are_glass_where_they_show",
+     {},
+     R"svg(<svg width="200" height="100"><pattern id="d" width="40" height="40" patternUnits="userSpaceOnUse"><circle cx="20" cy="20" r="13"/></pattern><pattern id="s" width="0.5" height="0.5" patternTransform="translate(3 4)"><rect x="10" y="10" width="25" height="25" fill="#000"/><rect x="36" width="5" height="45" fill-opacity="0"/></pattern><pattern id="f" width="10" height="10" patternUnits="userSpaceOnUse"><rect width="10" height="10" fill="red"/></pattern><rect x="0" y="0" width="80" height="80" fill="url(#d)"/><rect x="100" y="0" width="90" height="90" fill="url(#s)"/><circle cx="40" cy="88" r="10" fill="url(#f)"/></svg>)svg",
+     2.0,
+     9},
+    {"stroke_painted_with_a_pattern_of_gaps",
+     {},
+     R"svg(<svg width="200" height="60"><pattern id="t" width="40" height="60" patternUnits="userSpaceOnUse"><rect x="5" width="25" height="60"/></pattern><path d="M10 30 H190" stroke="url(#t)" stroke-width="30"/></svg>)svg",
+     2.0,
+     5},
+    {"groups_inside_masks_and_pattern_tiles_are_followed",
+     {},
+     R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><g transform="translate(10 0)" fill="#fff"><rect width="30" height="100"/><rect x="40" width="40" height="100" fill="#000"/></g></mask><pattern id="p" width="50" height="50" patternUnits="userSpaceOnUse" x="100"><g transform="translate(10 10)"><rect width="25" height="25"/></g></pattern><rect y="10" width="100" height="80" mask="url(#m)"/><rect x="100" width="100" height="100" fill="url(#p)"/></svg>)svg",
+     2.0,
+     5},
     {"dot_in_a_ring",
      {},
      R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 1 -0.01 0z"/><circle cx="50" cy="50" r="12"/></svg>)svg",
@@ -199,10 +240,26 @@ TEST_P(DrawingGlass, EveryPieceItsOwnLensWhereLibrsvgFills) {
         int strongest = 0;
         double sum_x = 0.0;
         double sum_y = 0.0;
+        // The piece's box, and that of its offsets: the glass reaches out to
+        // every side of what librsvg shows, as far as its edge.
+        std::array<int, 4> box = {drawn.width, drawn.height, -1, -1};
+        std::array<int, 4> glassy = box;
         for (const auto& [x, y] : cells) {
-            strongest = std::max<int>(strongest, offsets.on[static_cast<std::size_t>(y) * drawn.width + x]);
+            const int offset = offsets.on[static_cast<std::size_t>(y) * drawn.width + x];
+            strongest = std::max(strongest, offset);
             sum_x += x;
             sum_y += y;
+            for (std::array<int, 4>* b : {&box, &glassy}) {
+                if (b == &glassy && offset == 0) {
+                    continue;
+                }
+                *b = {std::min((*b)[0], x), std::min((*b)[1], y), std::max((*b)[2], x), std::max((*b)[3], y)};
+            }
+        }
+        for (std::size_t side = 0; side < 4; ++side) {
+            EXPECT_LE(std::abs(box[side] - glassy[side]), 3)
+                << "the glass of the piece of " << cells.size() << " pixels at (" << box[0] << ", " << box[1]
+                << ") stops short of its side " << side;
         }
         const int mx = static_cast<int>(sum_x / static_cast<double>(cells.size()));
         const int my = static_cast<int>(sum_y / static_cast<double>(cells.size()));

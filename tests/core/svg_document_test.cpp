@@ -481,6 +481,26 @@ TEST(SvgDocumentHostile, LoopsAndExpansionsEndOrAreRefused) {
     EXPECT_EQ(circles.elements.back().clips[0]->paths.size(), 1u);
 }
 
+// Paint cut tile by tile or band by band takes records from the document's
+// share: many elements painted finely are still read, the first ones cut and
+// the rest glass in full, never refused for records they do not hold.
+TEST(SvgDocumentHostile, FinePaintOnManyElementsIsReadNotRefused) {
+    const std::string defs =
+        R"svg(<pattern id="p" width="4" height="4" patternUnits="userSpaceOnUse"><circle cx="2" cy="2" r="1"/></pattern>)svg"
+        R"svg(<radialGradient id="r" r="0.02" spreadMethod="repeat"><stop offset="0.4" stop-opacity="0"/><stop offset="0.5"/><stop offset="0.6" stop-opacity="0"/></radialGradient>)svg";
+    for (const char* paint : {"url(#p)", "url(#r)"}) {
+        std::string text = R"svg(<svg width="256" height="256">)svg" + defs;
+        for (int i = 0; i < 2000; ++i) {
+            text += std::string(R"svg(<rect width="250" height="250" fill=")svg") + paint + R"svg("/>)svg";
+        }
+        text += "</svg>";
+        const SvgDocument document = read_svg_document(text);
+        ASSERT_EQ(document.elements.size(), 2000u) << paint;
+        EXPECT_EQ(document.elements.front().details().fill_clips.size(), 1u) << paint;
+        EXPECT_TRUE(document.elements.back().details().fill_clips.empty()) << paint;
+    }
+}
+
 // Entities of the DOCTYPE are expanded, within limits that stop a file of
 // entities naming each other many times over.
 TEST(SvgDocumentEntities, ExpandedWithinTheirLimits) {

@@ -245,6 +245,9 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
             FilledRings stroked = element_rings({}, element, scale);
             stroked.rings = std::move(*stroke_rings);
             stroked.rule = FillRule::nonzero;
+            for (const std::shared_ptr<const SvgClip>& clip : element.details().stroke_clips) {
+                stroked.clips.push_back(clip_rings(*clip, scale));
+            }
             out.filled.push_back(cropped(std::move(stroked)));
         }
         return true;

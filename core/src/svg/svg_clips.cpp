@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,17 @@
 #include "svg/svg_shape.h"
 
 namespace glass::svg_detail {
+namespace {
+
+// The most shapes, and path records, over all its tiles, that a pattern is
+// cut by; a finer pattern is glass wherever it lies, as it looks solid.
+constexpr double max_pattern_shapes = 4096.0;
+constexpr double max_pattern_records = 65536.0;
+
+// How deep the groups of a mask's or a pattern's content are followed.
+constexpr std::size_t max_judged_depth = 16;
+
+}  // namespace
 
 bool bounding_box_units(const pugi::xml_node& clip_path) {
     return trim_css(clip_path.attribute("clipPathUnits").value()) == "objectBoundingBox";
@@ -85,33 +97,62 @@ Style ClipReader::clip_style(const pugi::xml_node& clip_path) {
 
 void ClipReader::make_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map,
                              const Box* box) {
+    shapes_region(region, clip_path, map, box, Content::clip);
+}
+
+bool ClipReader::shapes_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map,
+                               const Box* box, Content content) {
     Affine clip_map = map;
     if (bounding_box_units(clip_path)) {
         if (box == nullptr || box->empty() || !(box->x1 > box->x0) || !(box->y1 > box->y0)) {
-            return;
+            return true;
         }
         clip_map =
             compose(clip_map, Affine{box->x1 - box->x0, 0.0, 0.0, box->y1 - box->y0, box->x0, box->y0});
     }
     clip_map = compose(clip_map, element_map(clip_path, index_.sheet().cascade(clip_path, "clipPath")));
-    const Style base = clip_style(clip_path);
+    return add_shapes(region, clip_path, clip_map, clip_style(clip_path), content, 0);
+}
+
+bool ClipReader::add_shapes(SvgClip& region, const pugi::xml_node& parent, const Affine& map,
+                            const Style& base, Content content, std::size_t depth) {
     const Viewport viewport{};
-    for (const pugi::xml_node& child : clip_path.children()) {
+    const bool judged = content != Content::clip;
+    for (const pugi::xml_node& child : parent.children()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
         count_copy(copies_);
         std::string_view name = local_name(child);
         SvgTag tag = svg_tag(name);
+        if (judged && (tag == SvgTag::title || tag == SvgTag::desc || tag == SvgTag::metadata)) {
+            continue;
+        }
         const DeclaredStyle child_declared = styles_.declared_style(child, name, true);
         Style style = styles_.inherit(base, child_declared);
-        Affine child_map = compose(clip_map, element_map(child, child_declared));
+        Affine child_map = compose(map, element_map(child, child_declared));
+        if (judged && !is_none(child_declared[StyleProperty::filter])) {
+            // A filter may paint past the shapes.
+            return false;
+        }
+        if (judged && tag == SvgTag::g) {
+            if (depth >= max_judged_depth) {
+                return false;
+            }
+            if (style.displayed && !add_shapes(region, child, child_map, style, content, depth + 1)) {
+                return false;
+            }
+            continue;
+        }
         pugi::xml_node shape_node = child;
         if (tag == SvgTag::use) {
             shape_node = index_.linked(child);
             name = local_name(shape_node);
             tag = svg_tag(name);
             if (!shape_node || !is_drawable(tag)) {
+                if (judged && shape_node) {
+                    return false;
+                }
                 continue;
             }
             std::optional<std::string> ignored;
@@ -126,36 +167,51 @@ void ClipReader::make_region(SvgClip& region, const pugi::xml_node& clip_path, c
             child_map =
                 compose(compose(child_map, translation(x, y)), element_map(shape_node, shape_declared));
         } else if (!is_drawable(tag)) {
+            if (judged) {
+                return false;
+            }
             continue;
         }
         if (!style.displayed || !style.visible) {
             continue;
+        }
+        if (judged) {
+            // What a mask's or pattern's shape shows: where its paint is not
+            // clear (nor, for luminance, black). A stroke that shows is
+            // beyond this region, so the content is not judged then.
+            const auto shows = [&](const FillPaint& paint) {
+                return content == Content::alpha_mask || !style.black(paint);
+            };
+            if (style.stroke_shows() && shows(style.stroke)) {
+                return false;
+            }
+            if (!style.filled() || !shows(style.fill)) {
+                continue;
+            }
         }
         VectorPath path;
         RecordBuilder out(path, child_map, budget_);
         SvgElement ignored;
         if (read_shape(shape_node, tag, out, viewport, style.font_size, ignored)) {
             region.paths.push_back(std::move(path));
-            region.rules.push_back(style.clip_rule);
+            region.rules.push_back(judged ? style.fill_rule : style.clip_rule);
         }
     }
+    return true;
 }
 
-void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
-                          const VectorPath& drawn, const Viewport& viewport) {
-    const auto units = [&](const char* name) {
-        return trim_css(mask.attribute(name).value()) == "objectBoundingBox";
-    };
+bool mask_needs_box(const pugi::xml_node& mask) {
+    return trim_css(mask.attribute("maskUnits").value()) != "userSpaceOnUse" ||
+           trim_css(mask.attribute("maskContentUnits").value()) == "objectBoundingBox";
+}
+
+bool ClipReader::make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml_node& mask,
+                           const Affine& map, const Box& box, const Viewport& viewport) {
     const bool box_units = trim_css(mask.attribute("maskUnits").value()) != "userSpaceOnUse";
-    const bool content_box_units = units("maskContentUnits");
-    Box box;
-    if (box_units || content_box_units) {
-        const auto to_user = inverse(map);
-        box = to_user ? path_box(drawn, *to_user) : Box{};
-        if (box.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0)) {
-            element.clips.push_back(std::make_shared<SvgClip>());
-            return;
-        }
+    const bool content_box_units =
+        trim_css(mask.attribute("maskContentUnits").value()) == "objectBoundingBox";
+    if ((box_units || content_box_units) && (box.empty() || !(box.x1 > box.x0) || !(box.y1 > box.y0))) {
+        return true;
     }
     const Affine box_map{box.x1 - box.x0, 0.0, 0.0, box.y1 - box.y0, box.x0, box.y0};
     std::optional<std::string> ignored;
@@ -163,25 +219,157 @@ void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const
         const pugi::xml_attribute a = mask.attribute(name);
         return parse_length(a ? a.value() : otherwise, box_units ? 1.0 : reference, ignored).value_or(0.0);
     };
-    element.clips.push_back(
-        rectangle_clip(box_units ? compose(map, box_map) : map, length("x", "-10%", viewport.width),
-                       length("y", "-10%", viewport.height), length("width", "120%", viewport.width),
-                       length("height", "120%", viewport.height), budget_));
-    for (const pugi::xml_node& child : mask.children()) {
-        if (child.type() != pugi::node_element) {
-            continue;
+    rectangle = *rectangle_clip(box_units ? compose(map, box_map) : map, length("x", "-10%", viewport.width),
+                                length("y", "-10%", viewport.height), length("width", "120%", viewport.width),
+                                length("height", "120%", viewport.height), budget_);
+    const bool alpha = trim_css(index_.sheet().cascade(mask, "mask")[StyleProperty::mask_type]) == "alpha";
+    return shapes_region(content, mask, content_box_units ? compose(map, box_map) : map, nullptr,
+                         alpha ? Content::alpha_mask : Content::luminance_mask);
+}
+
+std::shared_ptr<const SvgClip> ClipReader::pattern_region(const pugi::xml_node& pattern, const Affine& map,
+                                                          const VectorPath& drawn, const Viewport& viewport,
+                                                          double grow) {
+    // A pattern's attribute, or that of the patterns its href names; and the
+    // first of them with content.
+    const auto attribute = [&](const char* name) {
+        pugi::xml_node at = pattern;
+        for (int depth = 0; at && depth < 16; ++depth, at = index_.linked(at, SvgTag::pattern)) {
+            if (const pugi::xml_attribute a = at.attribute(name)) {
+                return a;
+            }
         }
-        SvgTag tag = tag_of(child);
-        if (tag == SvgTag::use) {
-            tag = tag_of(index_.linked(child));
+        return pugi::xml_attribute{};
+    };
+    pugi::xml_node content;
+    pugi::xml_node at = pattern;
+    for (int depth = 0; at && depth < 16 && !content; ++depth, at = index_.linked(at, SvgTag::pattern)) {
+        for (const pugi::xml_node& child : at.children()) {
+            if (child.type() == pugi::node_element) {
+                content = at;
+                break;
+            }
         }
-        if (!is_drawable(tag) && tag != SvgTag::title && tag != SvgTag::desc) {
-            return;
+    }
+    if (!content || attribute("viewBox")) {
+        return nullptr;
+    }
+    const bool box_units = trim_css(attribute("patternUnits").value()) != "userSpaceOnUse";
+    const bool content_box_units = trim_css(attribute("patternContentUnits").value()) == "objectBoundingBox";
+    const auto to_user = inverse(map);
+    const Box box = to_user ? path_box(drawn, *to_user) : Box{};
+    if (box.empty() || ((box_units || content_box_units) && !(box.x1 > box.x0 && box.y1 > box.y0))) {
+        return nullptr;
+    }
+    std::optional<std::string> ignored;
+    const auto length = [&](const char* name, double reference) {
+        const pugi::xml_attribute a = attribute(name);
+        return a ? parse_length(a.value(), box_units ? 1.0 : reference, ignored).value_or(0.0) : 0.0;
+    };
+    const double bw = box.x1 - box.x0;
+    const double bh = box.y1 - box.y0;
+    double tx = length("x", viewport.width);
+    double ty = length("y", viewport.height);
+    double tw = length("width", viewport.width);
+    double th = length("height", viewport.height);
+    if (box_units) {
+        tx = box.x0 + tx * bw;
+        ty = box.y0 + ty * bh;
+        tw *= bw;
+        th *= bh;
+    }
+    Affine to_pixels = map;
+    if (const pugi::xml_attribute t = attribute("patternTransform")) {
+        to_pixels = compose(to_pixels, parse_transform(t.value()).value_or(Affine{}));
+    }
+    const auto to_pattern = inverse(to_pixels);
+    if (!(tw > 0.0) || !(th > 0.0) || !std::isfinite(tw) || !std::isfinite(th) || !to_pattern) {
+        return nullptr;
+    }
+    // The tiles over what the element covers, in the pattern's space.
+    Box reach;
+    const Affine user_to_pattern = compose(*to_pattern, map);
+    for (const Point p : {Point{box.x0 - grow, box.y0 - grow}, Point{box.x1 + grow, box.y0 - grow},
+                          Point{box.x1 + grow, box.y1 + grow}, Point{box.x0 - grow, box.y1 + grow}}) {
+        reach.add(user_to_pattern.apply(p));
+    }
+    const double i0 = std::floor((reach.x0 - tx) / tw);
+    const double i1 = std::floor((reach.x1 - tx) / tw);
+    const double j0 = std::floor((reach.y0 - ty) / th);
+    const double j1 = std::floor((reach.y1 - ty) / th);
+    const Affine scale = content_box_units ? Affine{bw, 0.0, 0.0, bh, 0.0, 0.0} : Affine{};
+    // The first tile's shapes, which must lie inside it: overflow would
+    // otherwise cut or show them.
+    SvgClip first;
+    if (!(std::isfinite(i0) && std::isfinite(i1) && std::isfinite(j0) && std::isfinite(j1)) ||
+        !shapes_region(first, content, compose(to_pixels, compose(translation(tx, ty), scale)), nullptr,
+                       Content::alpha_mask)) {
+        return nullptr;
+    }
+    const double tiles = (i1 - i0 + 1.0) * (j1 - j0 + 1.0);
+    std::size_t records = 0;
+    for (const VectorPath& path : first.paths) {
+        records += path.commands.size();
+    }
+    if (!(tiles * static_cast<double>(std::max<std::size_t>(first.paths.size(), 1)) <= max_pattern_shapes) ||
+        !(tiles * static_cast<double>(records) <=
+          std::min(max_pattern_records, static_cast<double>(pattern_allowance_)))) {
+        return nullptr;
+    }
+    pattern_allowance_ -= static_cast<std::size_t>(tiles) * records;
+    const double slack = 1e-9 * (tw + th);
+    for (const VectorPath& path : first.paths) {
+        const Box own = path_box(path, *to_pattern);
+        if (!own.empty() && (own.x0 < tx - slack || own.y0 < ty - slack || own.x1 > tx + tw + slack ||
+                             own.y1 > ty + th + slack)) {
+            return nullptr;
+        }
+        // A rectangle that fills its tile shows paint everywhere: the
+        // element keeps its own outline, and its bytes.
+        const std::vector<std::vector<Point>> rings = path.get_rings();
+        const auto at_corner = [&](Point p) {
+            const Point q = to_pattern->apply(p);
+            return (std::abs(q.x - tx) <= slack || std::abs(q.x - tx - tw) <= slack) &&
+                   (std::abs(q.y - ty) <= slack || std::abs(q.y - ty - th) <= slack);
+        };
+        if (rings.size() == 1 && rings[0].size() >= 4 && std::ranges::all_of(rings[0], at_corner) &&
+            own.x0 <= tx + slack && own.y0 <= ty + slack && own.x1 >= tx + tw - slack &&
+            own.y1 >= ty + th - slack) {
+            return nullptr;
         }
     }
     auto region = std::make_shared<SvgClip>();
-    make_region(*region, mask, content_box_units ? compose(map, box_map) : map, nullptr);
-    element.clips.push_back(std::move(region));
+    if (first.paths.empty()) {
+        return region;
+    }
+    // Counted, not stepped: past 2^53 a step of 1 stays where it is.
+    const auto columns = static_cast<std::size_t>(i1 - i0) + 1;
+    const auto rows = static_cast<std::size_t>(j1 - j0) + 1;
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            const double i = i0 + static_cast<double>(column);
+            const double j = j0 + static_cast<double>(row);
+            const Affine tile = compose(to_pixels, compose(translation(tx + i * tw, ty + j * th), scale));
+            shapes_region(*region, content, tile, nullptr, Content::alpha_mask);
+        }
+    }
+    return region;
+}
+
+void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
+                          const VectorPath& drawn, const Viewport& viewport) {
+    Box box;
+    if (mask_needs_box(mask)) {
+        const auto to_user = inverse(map);
+        box = to_user ? path_box(drawn, *to_user) : Box{};
+    }
+    auto rectangle = std::make_shared<SvgClip>();
+    auto content = std::make_shared<SvgClip>();
+    const bool judged = make_mask(*rectangle, *content, mask, map, box, viewport);
+    element.clips.push_back(std::move(rectangle));
+    if (judged) {
+        element.clips.push_back(std::move(content));
+    }
 }
 
 }  // namespace glass::svg_detail

@@ -27,6 +27,10 @@ namespace glass::svg_detail {
 // clips.
 bool bounding_box_units(const pugi::xml_node& clip_path);
 
+// Whether a mask's rectangle or content is in units of the bounding box of
+// what it masks.
+bool mask_needs_box(const pugi::xml_node& mask);
+
 class ClipReader {
 public:
     // `budget` is the document's share of records and `copies` its count of
@@ -51,13 +55,44 @@ public:
     void make_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map, const Box* box);
 
     // A mask shows nothing outside its rectangle, nor where none of its
-    // shapes lies: both cut what the element fills and strokes. What the
-    // shapes' colours and opacities do inside is not judged, and a mask of
-    // groups, text or pictures cuts by its rectangle alone.
+    // shapes shows paint (a clear fill, or for a luminance mask a black one,
+    // shows none), through its groups: both cut what the element fills and
+    // strokes. How much a shape shows is not judged beyond that, and a mask
+    // of text, pictures, filters, uses of groups or shapes whose strokes
+    // show cuts by its rectangle alone.
     void add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
                   const Viewport& viewport);
 
+    // The rectangle and content regions of a mask, as add_mask makes them,
+    // for what is drawn with `map` and whose bounding box in user units is
+    // `box` (read only when mask_needs_box says so). False when the content
+    // is not judged and only the rectangle cuts.
+    bool make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml_node& mask, const Affine& map,
+                   const Box& box, const Viewport& viewport);
+
+    // Where a pattern shows paint, for an element drawn with `map` whose
+    // outline in pixels is `drawn`, over what lies within `grow` user units
+    // of it: the shapes of every tile that meets it, where their fill is not
+    // clear, through their groups. Nothing when that is not judged here (a
+    // view box, content that reaches past its tile, text, pictures, filters,
+    // uses of groups or strokes that show, more tiles than are worth cutting
+    // by).
+    std::shared_ptr<const SvgClip> pattern_region(const pugi::xml_node& pattern, const Affine& map,
+                                                  const VectorPath& drawn, const Viewport& viewport,
+                                                  double grow);
+
 private:
+    enum class Content : std::uint8_t { clip, luminance_mask, alpha_mask };
+    // The shapes of a <clipPath> or a <mask> as make_region reads them; for
+    // a mask only those whose paint shows by its kind. False when a mask's
+    // content is beyond what is judged here.
+    bool shapes_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map, const Box* box,
+                       Content content);
+    // The shapes among the children of `parent`, drawn with `map` and
+    // inheriting `base`; for a mask or pattern through its groups too.
+    bool add_shapes(SvgClip& region, const pugi::xml_node& parent, const Affine& map, const Style& base,
+                    Content content, std::size_t depth);
+
     // The style a <clipPath>'s children inherit: from its own ancestors in
     // the document, never from what it clips.
     Style clip_style(const pugi::xml_node& clip_path);
@@ -73,6 +108,9 @@ private:
     DocumentIndex& index_;
     StyleResolver& styles_;
     std::size_t& budget_;
+    // The records that the tiles of pattern cuts may take from the budget,
+    // all of them together.
+    std::size_t pattern_allowance_ = 500'000;
     std::size_t& copies_;
     std::map<ClipKey, std::shared_ptr<const SvgClip>> clips_;
     std::unordered_map<const void*, Style> clip_styles_;

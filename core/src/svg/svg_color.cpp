@@ -236,6 +236,9 @@ std::optional<ColorValue> parse_color_function(std::string_view name, std::strin
         return std::nullopt;
     }
     ColorValue color;
+    color.black = name.starts_with("rgb")
+                      ? components[0].value == 0.0 && components[1].value == 0.0 && components[2].value == 0.0
+                      : components[2].value == 0.0;
     if (components.size() == 4) {
         const Component alpha = components[3];
         color.alpha = std::clamp(alpha.percent ? alpha.value / 100.0 : alpha.value, 0.0, 1.0);
@@ -258,6 +261,8 @@ std::optional<ColorValue> parse_color(std::string_view text) {
             return std::nullopt;
         }
         ColorValue color;
+        const std::size_t digits = hex.size() <= 4 ? 3 : 6;
+        color.black = std::ranges::all_of(hex.substr(0, digits), [](char c) { return c == '0'; });
         if (hex.size() == 4) {
             color.alpha = hex_value(hex[3]) * 17 / 255.0;
         } else if (hex.size() == 8) {
@@ -284,7 +289,7 @@ std::optional<ColorValue> parse_color(std::string_view text) {
         return ColorValue{false, 0.0};
     }
     if (std::ranges::binary_search(color_names, std::string_view(key))) {
-        return ColorValue{};
+        return ColorValue{false, 1.0, key == "black"};
     }
     return std::nullopt;
 }

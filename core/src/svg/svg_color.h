@@ -10,10 +10,13 @@ namespace glass::svg_detail {
 
 // A colour as CSS writes it (a keyword, #rgb, #rgba, #rrggbb, #rrggbbaa,
 // rgb(), rgba(), hsl(), hsla(), currentColor): its alpha, or that it is the
-// current colour. Nothing for text that is not a colour.
+// current colour, and whether it is black (red, green and blue all 0, so
+// that a luminance mask of it hides everything). Nothing for text that is
+// not a colour.
 struct ColorValue {
     bool current = false;
     double alpha = 1.0;
+    bool black = false;
 };
 std::optional<ColorValue> parse_color(std::string_view text);
 

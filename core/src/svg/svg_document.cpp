@@ -87,6 +87,8 @@ private:
     struct LaterClip {
         std::shared_ptr<SvgClip> region;
         pugi::xml_node clip_path;
+        // For a mask (then `region` is its rectangle): its content's region.
+        std::shared_ptr<SvgClip> content = nullptr;
     };
     struct Level {
         Level(pugi::xml_node first, bool follow_siblings, Context inherited)
@@ -283,8 +285,8 @@ private:
         levels.push_back(std::move(level));
     }
 
-    // The clip-path of a group, a <use> or a viewport: regions in user units
-    // now, those in units of its bounding box once it closes.
+    // The clip-path and mask of a group, a <use> or a viewport: regions in
+    // user units now, those in units of its bounding box once it closes.
     void add_clips(Level& level, const DeclaredStyle& declared, const Affine& user_map) {
         for (const pugi::xml_node& clip_path : clip_reader_.clip_chain(declared[StyleProperty::clip_path])) {
             if (bounding_box_units(clip_path)) {
@@ -295,10 +297,32 @@ private:
                 level.context.clips.push_back(clip_reader_.clip(clip_path, user_map, nullptr));
             }
         }
+        if (const auto id = url_id(declared[StyleProperty::mask])) {
+            if (const pugi::xml_node mask = index_.find(*id); tag_of(mask) == SvgTag::mask) {
+                auto rectangle = std::make_shared<SvgClip>();
+                auto content = std::make_shared<SvgClip>();
+                level.context.clips.push_back(rectangle);
+                level.context.clips.push_back(content);
+                if (mask_needs_box(mask)) {
+                    level.later.push_back({std::move(rectangle), mask, std::move(content)});
+                } else {
+                    make_mask(*rectangle, *content, mask, user_map, Box{}, level.context.viewport);
+                }
+            }
+        }
         if (!level.later.empty()) {
             level.user_map = user_map;
             level.to_user = inverse(user_map);
             ++measuring_;
+        }
+    }
+
+    // A group's mask: where its content is not judged, only the rectangle
+    // cuts, so the content's region is the rectangle again.
+    void make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml_node& mask, const Affine& map,
+                   const Box& box, const Viewport& viewport) {
+        if (!clip_reader_.make_mask(rectangle, content, mask, map, box, viewport)) {
+            content = rectangle;
         }
     }
 
@@ -308,7 +332,12 @@ private:
         if (!level.later.empty()) {
             --measuring_;
             for (const LaterClip& later : level.later) {
-                clip_reader_.make_region(*later.region, later.clip_path, level.user_map, &level.box);
+                if (later.content) {
+                    make_mask(*later.region, *later.content, later.clip_path, level.user_map, level.box,
+                              level.context.viewport);
+                } else {
+                    clip_reader_.make_region(*later.region, later.clip_path, level.user_map, &level.box);
+                }
             }
         }
         if (level.expands_use) {
@@ -353,6 +382,16 @@ private:
             read_shape(node, tag, again, parent.viewport, style.font_size, ignored);
         }
         const VectorPath& drawn = streamed ? copy : path;
+        if (element.stroke && (!streamed || needs_box) && !style.stroke.fallback &&
+            styles_.in_box_units(style.stroke)) {
+            // A line's box has no height: a viewer paints no stroke of
+            // its box's units there, without a colour to fall back on.
+            const auto to_user = inverse(map);
+            const Box box = to_user ? path_box(drawn, *to_user) : Box{};
+            if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) {
+                element.stroke.reset();
+            }
+        }
         element.clips = parent.clips;
         std::optional<Box> own_box;
         for (const pugi::xml_node& clip_path : chain) {
@@ -371,6 +410,24 @@ private:
         if (element.filled && style.fill.kind == FillPaint::Kind::color && style.fill.gradient) {
             if (auto region = styles_.gradient_region(style.fill.gradient, map, drawn, parent.viewport)) {
                 detail.fill_clips.push_back(std::move(region));
+            }
+        }
+        if (element.filled && style.fill.pattern) {
+            if (auto region =
+                    clip_reader_.pattern_region(style.fill.pattern, map, drawn, parent.viewport, 0.0)) {
+                detail.fill_clips.push_back(std::move(region));
+            }
+        }
+        if (element.stroke && style.stroke.pattern) {
+            if (auto region = clip_reader_.pattern_region(style.stroke.pattern, map, drawn, parent.viewport,
+                                                          stroke_reach(*element.stroke))) {
+                detail.stroke_clips.push_back(std::move(region));
+            }
+        }
+        if (element.stroke && style.stroke.kind == FillPaint::Kind::color && style.stroke.gradient) {
+            if (auto region = styles_.gradient_region(style.stroke.gradient, map, drawn, parent.viewport,
+                                                      stroke_reach(*element.stroke))) {
+                detail.stroke_clips.push_back(std::move(region));
             }
         }
         if (!detail.empty()) {

@@ -37,11 +37,14 @@ struct SvgElementDetail {
     std::vector<std::string> layers;
     std::string fill_text;
     // Where its fill's paint shows, when that is not everywhere (a gradient
-    // that fades to nothing): what it fills is cut by these too, what it
-    // strokes is not.
+    // that fades to nothing): what it fills is cut by these too; and where
+    // its stroke's paint shows, which cut what it strokes.
     std::vector<std::shared_ptr<const SvgClip>> fill_clips;
+    std::vector<std::shared_ptr<const SvgClip>> stroke_clips;
 
-    bool empty() const { return layers.empty() && fill_text.empty() && fill_clips.empty(); }
+    bool empty() const {
+        return layers.empty() && fill_text.empty() && fill_clips.empty() && stroke_clips.empty();
+    }
     friend bool operator==(const SvgElementDetail&, const SvgElementDetail&) = default;
 };
 

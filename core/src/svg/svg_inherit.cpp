@@ -46,15 +46,30 @@ std::optional<double> font_size_keyword(std::string_view text, double parent) {
     return std::nullopt;
 }
 
+// The most bands a gradient that repeats or reflects is cut by; past them
+// it is glass wherever it lies, as a fine repeat looks solid.
+constexpr std::size_t max_spread_spans = 1024;
+
+// Whether the records of a cut by gradients that repeat or reflect fit what
+// the document allows them all together, taken from it when they do.
+bool take_records(std::size_t records, std::size_t& allowance) {
+    if (records > allowance) {
+        return false;
+    }
+    allowance -= records;
+    return true;
+}
+
 // Where a gradient's bands are drawn: the map from its units into pixels,
 // the box of the element's outline in its units, the sizes its percentages
-// refer to and the spans of its stops that show paint.
+// refer to, its stops and how they go on past its ends.
 struct GradientSpace {
     Affine to_pixels;
     Box box;
     double w;
     double h;
-    const std::vector<std::pair<double, double>>& spans;
+    std::span<const GradientStop> stops;
+    Spread spread;
 
     std::array<Point, 4> corners() const {
         return {Point{box.x0, box.y0}, Point{box.x1, box.y0}, Point{box.x1, box.y1}, Point{box.x0, box.y1}};
@@ -75,10 +90,9 @@ void add_ring(const Affine& to_pixels, std::size_t& budget, const std::vector<Po
 // `length(name, otherwise, reference)` reads one of its lengths.
 template <typename Length>
 std::shared_ptr<const SvgClip> linear_region(const Length& length, const GradientSpace& space,
-                                             std::size_t& budget) {
+                                             std::size_t& budget, std::size_t& allowance) {
     const double w = space.w;
     const double h = space.h;
-    const auto& spans = space.spans;
     const std::array<Point, 4> corners = space.corners();
     auto region = std::make_shared<SvgClip>();
     const Point p1{length("x1", 0.0, w), length("y1", 0.0, h)};
@@ -100,12 +114,16 @@ std::shared_ptr<const SvgClip> linear_region(const Length& length, const Gradien
         s0 = std::min(s0, s);
         s1 = std::max(s1, s);
     }
+    const auto spread = spread_spans(space.stops, space.spread, t0, t1, max_spread_spans);
+    if (!spread || (space.spread != Spread::pad && !take_records(spread->size() * 5, allowance))) {
+        return nullptr;
+    }
     const double margin = 1.0 + (t1 - t0) + (s1 - s0);
     t0 -= margin;
     t1 += margin;
     s0 -= margin;
     s1 += margin;
-    for (const auto& [from, to] : spans) {
+    for (const auto& [from, to] : *spread) {
         const double a = std::max(from, t0);
         const double b = std::min(to, t1);
         if (a <= t0 && b >= t1) {
@@ -125,49 +143,68 @@ std::shared_ptr<const SvgClip> linear_region(const Length& length, const Gradien
     return region;
 }
 
-// The rings of a radial gradient whose focus is its centre, out to the
-// farthest corner of the box.
+// The rings of a radial gradient out to the farthest corner of the box. Its
+// circles run from the focus circle (fx, fy, fr) at 0 to the end circle at 1
+// and on; they lie one inside the next only while the focus circle lies
+// inside the end circle, and for a focus elsewhere nothing is cut.
 template <typename Length>
 std::shared_ptr<const SvgClip> radial_region(const Length& length, const GradientSpace& space,
-                                             std::size_t& budget) {
+                                             std::size_t& budget, std::size_t& allowance) {
     const double w = space.w;
     const double h = space.h;
-    const auto& spans = space.spans;
     const std::array<Point, 4> corners = space.corners();
     auto region = std::make_shared<SvgClip>();
+    const double diagonal = std::sqrt((w * w + h * h) / 2.0);
     const double cx = length("cx", 0.5 * w, w);
     const double cy = length("cy", 0.5 * h, h);
-    const double r = length("r", 0.5 * std::sqrt((w * w + h * h) / 2.0), std::sqrt((w * w + h * h) / 2.0));
-    if (length("fx", cx, w) != cx || length("fy", cy, h) != cy || !(r > 0.0) || !std::isfinite(r)) {
+    const double r = length("r", 0.5 * diagonal, diagonal);
+    const double fx = length("fx", cx, w);
+    const double fy = length("fy", cy, h);
+    const double fr = length("fr", 0.0, diagonal);
+    const double apart = std::hypot(cx - fx, cy - fy);
+    if (!(r > 0.0) || !std::isfinite(r) || !(fr >= 0.0) || !std::isfinite(apart) || !(apart + fr < r)) {
         return nullptr;
     }
+    // Below `least` the circles have no radius: nothing lies there.
+    const double least = fr > 0.0 ? -fr / (r - fr) : 0.0;
     double reach = 0.0;
     for (const Point& c : corners) {
-        reach = std::max(reach, std::hypot(c.x - cx, c.y - cy) / r);
+        reach = std::max(reach, (std::hypot(c.x - cx, c.y - cy) - apart - fr) / (r - fr - apart));
     }
+    if (!std::isfinite(reach)) {
+        return nullptr;
+    }
+    const auto spread = spread_spans(space.stops, space.spread, least, reach + 1.0, max_spread_spans / 16);
     constexpr int sides = 256;
+    if (!spread ||
+        (space.spread != Spread::pad && !take_records(spread->size() * (2 * sides + 2), allowance))) {
+        return nullptr;
+    }
     const double outer = 1.0 / std::cos(std::numbers::pi / sides);
-    for (const auto& [from, to] : spans) {
-        const double a = std::max(from, 0.0);
+    for (const auto& [from, to] : *spread) {
+        const double a = std::max(from, least);
         const double b = std::min(to, reach + 1.0);
-        if (a <= 0.0 && b >= reach + 1.0) {
+        if (a <= least && b >= reach + 1.0) {
             return nullptr;
         }
         if (!(a < b)) {
             continue;
         }
-        const auto circle = [&](double radius, bool backwards) {
+        const auto circle = [&](double t, double grow, bool backwards) {
+            const double x = fx + t * (cx - fx);
+            const double y = fy + t * (cy - fy);
+            const double radius = (fr + t * (r - fr)) * grow;
             std::vector<Point> ring;
             for (int k = 0; k < sides; ++k) {
                 const double angle = 2.0 * std::numbers::pi * (backwards ? sides - k : k) / sides;
-                ring.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
+                ring.push_back({x + radius * std::cos(angle), y + radius * std::sin(angle)});
             }
             return ring;
         };
         VectorPath path;
-        add_ring(space.to_pixels, budget, circle(b * r * outer, false), path);
-        if (a > 0.0) {
-            add_ring(space.to_pixels, budget, circle(a * r, true), path);
+        add_ring(space.to_pixels, budget, circle(b, outer, false), path);
+        if (a > least) {
+            add_ring(space.to_pixels, budget, circle(a, 1.0, true), path);
         }
         region->paths.push_back(std::move(path));
         region->rules.push_back(FillRule::evenodd);
@@ -202,6 +239,7 @@ Style StyleResolver::inherit(const Style& parent, const DeclaredStyle& d) {
     }
     if (const auto color = parse_color(d[StyleProperty::color]); color && !color->current) {
         s.color_alpha = color->alpha;
+        s.color_black = color->black;
     }
     if (const auto paint = parse_paint(d[StyleProperty::fill])) {
         s.fill = resolve(*paint);
@@ -284,7 +322,7 @@ FillPaint StyleResolver::resolve(const Paint& paint) {
     using Kind = Paint::Kind;
     const auto color = [](const ColorValue& c) {
         return c.current ? FillPaint{FillPaint::Kind::current, 1.0}
-                         : FillPaint{FillPaint::Kind::color, c.alpha};
+                         : FillPaint{FillPaint::Kind::color, c.alpha, {}, c.black};
     };
     switch (paint.kind) {
         case Kind::none:
@@ -296,8 +334,9 @@ FillPaint StyleResolver::resolve(const Paint& paint) {
     }
     if (const pugi::xml_node target = index_.find(paint.id); target && is_paint_server(tag_of(target))) {
         if (tag_of(target) == SvgTag::pattern) {
-            return pattern_shows(target) ? FillPaint{FillPaint::Kind::color, 1.0}
-                                         : FillPaint{FillPaint::Kind::none, 0.0};
+            return pattern_shows(target)
+                       ? FillPaint{FillPaint::Kind::color, 1.0, {}, false, target, paint.fallback.has_value()}
+                       : FillPaint{FillPaint::Kind::none, 0.0};
         }
         // A gradient of no stop, or of stops that all fade to nothing,
         // shows nothing.
@@ -305,12 +344,25 @@ FillPaint StyleResolver::resolve(const Paint& paint) {
         if (shown_spans(stops).empty()) {
             return {FillPaint::Kind::none, 0.0};
         }
-        return {FillPaint::Kind::color, 1.0, target};
+        return {FillPaint::Kind::color, 1.0, target, false, {}, paint.fallback.has_value()};
     }
     if (paint.fallback) {
         return color(*paint.fallback);
     }
     return {FillPaint::Kind::none, 0.0};
+}
+
+bool StyleResolver::in_box_units(const FillPaint& paint) const {
+    if (paint.gradient) {
+        return trim_css(gradient_attribute(paint.gradient, "gradientUnits").value()) != "userSpaceOnUse";
+    }
+    pugi::xml_node at = paint.pattern;
+    for (int depth = 0; at && depth < 16; ++depth, at = index_.linked(at, SvgTag::pattern)) {
+        if (const pugi::xml_attribute units = at.attribute("patternUnits")) {
+            return trim_css(units.value()) != "userSpaceOnUse";
+        }
+    }
+    return static_cast<bool>(paint.pattern);
 }
 
 bool StyleResolver::pattern_shows(pugi::xml_node pattern) const {
@@ -392,11 +444,19 @@ std::vector<GradientStop> StyleResolver::gradient_stops(pugi::xml_node gradient)
 
 std::shared_ptr<const SvgClip> StyleResolver::gradient_region(const pugi::xml_node& gradient,
                                                               const Affine& map, const VectorPath& drawn,
-                                                              const Viewport& viewport) {
+                                                              const Viewport& viewport, double grow) {
     const std::vector<GradientStop> stops = gradient_stops(gradient);
     const std::vector<std::pair<double, double>> spans = shown_spans(stops);
-    const std::string_view spread = trim_css(gradient_attribute(gradient, "spreadMethod").value());
-    if (spans.empty() || (!spread.empty() && spread != "pad")) {
+    const std::string_view spread_text = trim_css(gradient_attribute(gradient, "spreadMethod").value());
+    Spread spread = Spread::pad;
+    if (spread_text == "reflect") {
+        spread = Spread::reflect;
+    } else if (spread_text == "repeat") {
+        spread = Spread::repeat;
+    } else if (!spread_text.empty() && spread_text != "pad") {
+        return nullptr;
+    }
+    if (spans.empty()) {
         return nullptr;
     }
     const bool box_units =
@@ -417,7 +477,23 @@ std::shared_ptr<const SvgClip> StyleResolver::gradient_region(const pugi::xml_no
     if (!to_gradient) {
         return nullptr;
     }
-    const Box box = path_box(drawn, *to_gradient);
+    Box box;
+    if (grow > 0.0) {
+        // What a stroke covers lies within `grow` of the outline in user
+        // units.
+        const auto to_user = inverse(map);
+        Box user = to_user ? path_box(drawn, *to_user) : Box{};
+        if (user.empty()) {
+            return nullptr;
+        }
+        const Affine user_to_gradient = compose(*to_gradient, map);
+        for (const Point p : {Point{user.x0 - grow, user.y0 - grow}, Point{user.x1 + grow, user.y0 - grow},
+                              Point{user.x1 + grow, user.y1 + grow}, Point{user.x0 - grow, user.y1 + grow}}) {
+            box.add(user_to_gradient.apply(p));
+        }
+    } else {
+        box = path_box(drawn, *to_gradient);
+    }
     if (box.empty()) {
         return nullptr;
     }
@@ -427,10 +503,19 @@ std::shared_ptr<const SvgClip> StyleResolver::gradient_region(const pugi::xml_no
         return a ? parse_length(a.value(), box_units ? 1.0 : reference, ignored).value_or(otherwise)
                  : otherwise;
     };
-    const GradientSpace space{to_pixels, box, box_units ? 1.0 : viewport.width,
-                              box_units ? 1.0 : viewport.height, spans};
-    return tag_of(gradient) == SvgTag::linear_gradient ? linear_region(length, space, budget_)
-                                                       : radial_region(length, space, budget_);
+    const GradientSpace space{
+        to_pixels, box, box_units ? 1.0 : viewport.width, box_units ? 1.0 : viewport.height, stops, spread};
+    return tag_of(gradient) == SvgTag::linear_gradient
+               ? linear_region(length, space, budget_, spread_allowance_)
+               : radial_region(length, space, budget_, spread_allowance_);
+}
+
+double stroke_reach(const SvgStroke& stroke) {
+    double times = stroke.cap == LineCap::square ? std::numbers::sqrt2 : 1.0;
+    if (stroke.join == LineJoin::miter) {
+        times = std::max(times, stroke.miter_limit);
+    }
+    return 0.5 * stroke.width * times;
 }
 
 std::optional<SvgStroke> stroke_of(const Style& style, const Affine& map, const Viewport& viewport,

@@ -35,12 +35,18 @@ struct FillPaint {
     double alpha = 1.0;
     // The gradient it paints with, if it is one.
     pugi::xml_node gradient = {};
+    // A plain black, which a luminance mask reads as nothing.
+    bool black = false;
+    // The pattern it paints with, if it is one, and whether a colour is
+    // given to paint with where the gradient or pattern cannot.
+    pugi::xml_node pattern = {};
+    bool fallback = false;
 };
 
 // What an element inherits from its groups (or from the <use> that draws
 // it), with its own declarations applied.
 struct Style {
-    FillPaint fill;
+    FillPaint fill{FillPaint::Kind::color, 1.0, {}, true};
     double fill_opacity = 1.0;
     // Its own opacity times its groups': a group's opacity fades all it draws.
     double opacity = 1.0;
@@ -50,6 +56,7 @@ struct Style {
     bool displayed = true;
     double font_size = 16.0;
     double color_alpha = 1.0;
+    bool color_black = true;
     // The stroke as it inherits; lengths as declared, read where they are
     // used, as percentages refer to the viewport there.
     FillPaint stroke{FillPaint::Kind::none, 0.0};
@@ -74,6 +81,11 @@ struct Style {
         }
         return 0.0;
     }
+    // Whether a paint is plain black, the current colour's where it takes
+    // that.
+    bool black(const FillPaint& paint) const {
+        return paint.kind == FillPaint::Kind::current ? color_black : paint.black;
+    }
     double fill_alpha() const { return alpha_of(fill); }
     bool filled() const { return displayed && visible && fill_alpha() * fill_opacity * opacity > 0.0; }
     double stroke_alpha() const { return alpha_of(stroke); }
@@ -91,6 +103,11 @@ bool is_none(std::string_view text);
 std::optional<SvgStroke> stroke_of(const Style& style, const Affine& map, const Viewport& viewport,
                                    bool left_open);
 
+// How far what a stroke covers reaches from its outline, in user units: half
+// its width, as far as the miter limit lets a miter join's tip run, or a
+// square cap's corner.
+double stroke_reach(const SvgStroke& stroke);
+
 // Styles and paints as the document's elements inherit them.
 class StyleResolver {
 public:
@@ -106,12 +123,19 @@ public:
     // What an element of `d` inherits from `parent`.
     Style inherit(const Style& parent, const DeclaredStyle& d);
 
-    // Where a gradient fill shows paint, for an element drawn with `map`
-    // whose outline in pixels is `drawn`: nothing when it shows everywhere
-    // on the element (and for what is not read here: spreads other than
-    // pad, a focus apart from the centre).
+    // Where a gradient shows paint, for an element drawn with `map` whose
+    // outline in pixels is `drawn`, over what lies within `grow` user units
+    // of that outline (its stroke's reach; 0 for its fill): nothing when it
+    // shows everywhere there (and for what is not read here: a focus circle
+    // reaching out of the end circle, a repeat finer than the bands allowed).
     std::shared_ptr<const SvgClip> gradient_region(const pugi::xml_node& gradient, const Affine& map,
-                                                   const VectorPath& drawn, const Viewport& viewport);
+                                                   const VectorPath& drawn, const Viewport& viewport,
+                                                   double grow = 0.0);
+
+    // Whether a gradient's or pattern's paint is laid out in units of the
+    // bounding box of what it paints, which paints nothing on a box of no
+    // width or height.
+    bool in_box_units(const FillPaint& paint) const;
 
 private:
     void inherit_stroke(Style& s, const DeclaredStyle& d);
@@ -131,6 +155,9 @@ private:
 
     DocumentIndex& index_;
     std::size_t& budget_;
+    // The records that cuts by gradients that repeat or reflect may take
+    // from the budget, all of them together.
+    std::size_t spread_allowance_ = 500'000;
     std::map<std::pair<const void*, std::string_view>, DeclaredStyle> copied_styles_;
 };
 

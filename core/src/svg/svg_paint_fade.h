@@ -4,6 +4,9 @@
 // alpha of its stops is above 0, so that what it fades to nothing is cut
 // from the glass.
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -21,5 +24,20 @@ struct GradientStop {
 // alpha is above 0, in order and apart; beyond the first and last stop the
 // ends' alphas go on (pad), as -inf and +inf. Empty when nothing shows.
 std::vector<std::pair<double, double>> shown_spans(std::span<const GradientStop> stops);
+
+// How a gradient goes on past its first and last stop.
+enum class Spread : std::uint8_t { pad, reflect, repeat };
+
+// Where a gradient shows paint over the parameter's range [lo, hi] when
+// its stops go on by `spread`: for pad its shown spans; for repeat and
+// reflect the spans within [0, 1] where it shows copied into every period
+// that meets the range (reflect turns every other copy round), touching
+// copies joined, and a span that reaches past an end of the range runs on to
+// -inf or +inf there. A repeat runs from its last stop on to the first stop
+// of the next period; a reflect holds its ends. Nothing when that takes more
+// than `most` spans.
+std::optional<std::vector<std::pair<double, double>>> spread_spans(std::span<const GradientStop> stops,
+                                                                   Spread spread, double lo, double hi,
+                                                                   std::size_t most);
 
 }  // namespace glass::svg_detail

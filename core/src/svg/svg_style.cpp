@@ -29,6 +29,7 @@ constexpr std::array<PropertyName, style_property_count> property_names = {{
     {"filter", StyleProperty::filter},
     {"font-size", StyleProperty::font_size},
     {"mask", StyleProperty::mask},
+    {"mask-type", StyleProperty::mask_type},
     {"opacity", StyleProperty::opacity},
     {"overflow", StyleProperty::overflow},
     {"stop-color", StyleProperty::stop_color},

@@ -30,6 +30,7 @@ enum class StyleProperty : std::uint8_t {
     filter,
     font_size,
     mask,
+    mask_type,
     opacity,
     overflow,
     visibility,
@@ -47,7 +48,7 @@ enum class StyleProperty : std::uint8_t {
     stop_color,
     stop_opacity,
 };
-inline constexpr std::size_t style_property_count = 24;
+inline constexpr std::size_t style_property_count = 25;
 
 // The property of a name ("fill-rule"), any case; nothing for the others.
 std::optional<StyleProperty> style_property(std::string_view name);

@@ -256,14 +256,91 @@ double union_steps(const cl::Paths& subject, const cl::Paths& clip, double limit
     return steps;
 }
 
+namespace {
+
+[[noreturn]] void refuse_steps() {
+    throw GlassError("the outlines cross and overlap too much to be combined: it takes more than " +
+                     std::to_string(static_cast<long long>(max_union_steps)) +
+                     " steps; use fewer or simpler elements");
+}
+
+}  // namespace
+
 void UnionBudget::spend(const cl::Paths& subject, const cl::Paths& clip) {
-    const double steps = union_steps(subject, clip, left_);
+    spend_steps(union_steps(subject, clip, left_));
+}
+
+void UnionBudget::spend_steps(double steps) {
     if (steps > left_) {
-        throw GlassError("the outlines cross and overlap too much to be combined: it takes more than " +
-                         std::to_string(static_cast<long long>(max_union_steps)) +
-                         " steps; use fewer or simpler elements");
+        refuse_steps();
     }
     left_ -= steps;
+}
+
+RingTree::RingTree(cl::Paths rings, UnionBudget& budget) : nodes_(rings.size()) {
+    struct Ring {
+        double size;  // the area it encloses
+        cl::cInt lo[2];
+        cl::cInt hi[2];
+    };
+    const std::size_t n = rings.size();
+    std::vector<Ring> facts(n);
+    // The outer rings (wound the way the library winds them) and the holes,
+    // each from the least to the greatest.
+    std::vector<std::size_t> kinds[2];
+    for (std::size_t i = 0; i < n; ++i) {
+        const cl::Path& ring = rings[i];
+        Ring& f = facts[i];
+        f.size = std::abs(cl::Area(ring));
+        f.lo[0] = f.hi[0] = ring.empty() ? 0 : ring.front().X;
+        f.lo[1] = f.hi[1] = ring.empty() ? 0 : ring.front().Y;
+        for (const cl::IntPoint& p : ring) {
+            f.lo[0] = std::min(f.lo[0], p.X);
+            f.hi[0] = std::max(f.hi[0], p.X);
+            f.lo[1] = std::min(f.lo[1], p.Y);
+            f.hi[1] = std::max(f.hi[1], p.Y);
+        }
+        kinds[cl::Orientation(ring) ? 0 : 1].push_back(i);
+    }
+    for (std::vector<std::size_t>& kind : kinds) {
+        std::ranges::stable_sort(kind, {}, [&](std::size_t i) { return facts[i].size; });
+    }
+    // Whether `outer` holds `inner`: told by the first point of `inner` that
+    // is not on `outer`, as rings of one union never cross; a ring all on
+    // the other is held by it.
+    const auto holds = [&](const cl::Path& outer, const cl::Path& inner) {
+        for (const cl::IntPoint& p : inner) {
+            budget.spend_steps(static_cast<double>(outer.size()));
+            const int at = cl::PointInPolygon(p, outer);
+            if (at >= 0) {
+                return at > 0;
+            }
+        }
+        return true;
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::vector<std::size_t>& around = kinds[1 - kind];
+        for (const std::size_t i : kinds[kind]) {
+            const Ring& f = facts[i];
+            cl::PolyNode* parent = &root_;
+            auto it =
+                std::ranges::upper_bound(around, f.size, {}, [&](std::size_t j) { return facts[j].size; });
+            budget.spend_steps(static_cast<double>(around.end() - it));
+            for (; it != around.end(); ++it) {
+                const Ring& g = facts[*it];
+                if (g.lo[0] <= f.lo[0] && g.lo[1] <= f.lo[1] && g.hi[0] >= f.hi[0] && g.hi[1] >= f.hi[1] &&
+                    holds(rings[*it], rings[i])) {
+                    parent = &nodes_[*it];
+                    break;
+                }
+            }
+            nodes_[i].Parent = parent;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        nodes_[i].Contour = std::move(rings[i]);
+        nodes_[i].Parent->Childs.push_back(&nodes_[i]);
+    }
 }
 
 namespace {

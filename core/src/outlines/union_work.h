@@ -37,13 +37,15 @@ private:
     double left_ = max_union_steps;
 };
 
-// The rings of a union as the library's tree holds them: each hole under
-// the least outer ring around it, each outer ring under the least hole
-// around it (or the root), children in the order of the rings. The library
-// keeps that tree itself only at a cost, for each ring its joins part in
-// two, of testing every other ring; here it is found once, from the rings
-// the union gives. The work (box tests, and the points of each ring a ring
-// is tested against) is spent from `budget` as it goes.
+// The rings of a union in a tree: each hole under the least outer ring
+// around it, each outer ring under the least hole around it (or the root),
+// children in the order of the rings. The library keeps such a tree itself
+// only at a cost, for each ring its joins part in two, of testing every
+// other ring; here it is found once, from the rings the union gives. (Where
+// the library's joins leave a ring lying in a hole along the hole's edge,
+// its own tree may keep that ring at the root; this one puts it in the
+// hole.) The work (box tests, and the points of each ring a ring is tested
+// against) is spent from `budget` as it goes.
 class RingTree {
 public:
     RingTree(ClipperLib::Paths rings, UnionBudget& budget);

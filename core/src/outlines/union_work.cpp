@@ -302,6 +302,15 @@ RingTree::RingTree(cl::Paths rings, UnionBudget& budget) : nodes_(rings.size()) 
         }
         kinds[cl::Orientation(ring) ? 0 : 1].push_back(i);
     }
+    if (kinds[0].empty() || kinds[1].empty()) {
+        // Without holes every ring is at the top.
+        for (std::size_t i = 0; i < n; ++i) {
+            nodes_[i].Contour = std::move(rings[i]);
+            nodes_[i].Parent = &root_;
+            root_.Childs.push_back(&nodes_[i]);
+        }
+        return;
+    }
     for (std::vector<std::size_t>& kind : kinds) {
         std::ranges::stable_sort(kind, {}, [&](std::size_t i) { return facts[i].size; });
     }

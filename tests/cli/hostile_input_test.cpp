@@ -14,11 +14,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -602,6 +604,27 @@ TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
     for (std::size_t i = 0; i < selectors.size(); i += 2) {
         selectors[i] = '*';
     }
+    // A line of 16,000 points winding round 20 times, each turn over the
+    // last: its stroke is 32,000 rings of segments and joins in one union.
+    std::string winding =
+        "<polyline fill='none' stroke='black' stroke-width='2' stroke-linejoin='round' points='";
+    for (int i = 0; i < 16000; ++i) {
+        const double t = i / 16000.0;
+        const double r = 150.0 * (0.3 + 0.7 * t);
+        winding += printed("%.3f,%.3f ", 200.0 + r * std::cos(40.0 * std::numbers::pi * t),
+                           200.0 + r * std::sin(40.0 * std::numbers::pi * t));
+    }
+    winding += "'/>";
+    // A square with a grid of 150 x 150 holes, and a square in each hole.
+    std::string islands = "<path d='M0 0H602V602H0Z";
+    std::string squares;
+    for (int i = 0; i < 150; ++i) {
+        for (int j = 0; j < 150; ++j) {
+            islands += printed("M%d %dV%dH%dV%dZ", 4 * i + 1, 4 * j + 1, 4 * j + 4, 4 * i + 4, 4 * j + 1);
+            squares += printed("<rect x='%d.5' y='%d.5' width='2' height='2'/>", 4 * i + 1, 4 * j + 1);
+        }
+    }
+    islands += "'/>" + squares;
     std::string lines = "<rect width='10' height='10'/>" + repeated("text <line/>", 1330000);
     lines += std::string((std::size_t{16} << 20) - lines.size() - 64, ' ');
 
@@ -645,6 +668,8 @@ TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
          std::pair{10, 10},
          {}},
         {"16 MiB of <line/> among text nodes", svg(lines), std::pair{10, 10}, {}},
+        {"a stroke of 16,000 points winding over itself", svg(winding), std::pair{299, 296}, {}},
+        {"22,500 holes with a square in each", svg(islands), std::pair{602, 602}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

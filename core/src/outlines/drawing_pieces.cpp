@@ -697,11 +697,14 @@ void unite_pieces(cl::Paths rings, UnionPasses passes, UnionBudget& budget, Ring
         cl::Clipper clipper;
         clipper.PreserveCollinear(true);
         clipper.AddPaths(paths, cl::ptSubject, true);
-        cl::PolyTree tree;
-        union_detail::execute(clipper, cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
-        // The edges of every ring are no longer needed once the tree is made.
+        // The rings as a list, which the library gives without testing
+        // rings against each other at every join; the tree is made after.
+        cl::Paths united;
+        union_detail::execute(clipper, cl::ctUnion, united, cl::pftNonZero, cl::pftNonZero);
+        // The edges of every ring are no longer needed once the rings are made.
         clipper.Clear();
-        collect_pieces(tree, matcher, &budget, thinned, pieces);
+        const union_detail::RingTree tree(std::move(united), budget);
+        collect_pieces(tree.root(), matcher, &budget, thinned, pieces);
     };
     if (passes == UnionPasses::one_union) {
         unite_into_pieces(rings);

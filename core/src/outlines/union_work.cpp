@@ -256,14 +256,155 @@ double union_steps(const cl::Paths& subject, const cl::Paths& clip, double limit
     return steps;
 }
 
+namespace {
+
+[[noreturn]] void refuse_steps() {
+    throw GlassError("the outlines cross and overlap too much to be combined: it takes more than " +
+                     std::to_string(static_cast<long long>(max_union_steps)) +
+                     " steps; use fewer or simpler elements");
+}
+
+}  // namespace
+
 void UnionBudget::spend(const cl::Paths& subject, const cl::Paths& clip) {
-    const double steps = union_steps(subject, clip, left_);
+    spend_steps(union_steps(subject, clip, left_));
+}
+
+void UnionBudget::spend_steps(double steps) {
     if (steps > left_) {
-        throw GlassError("the outlines cross and overlap too much to be combined: it takes more than " +
-                         std::to_string(static_cast<long long>(max_union_steps)) +
-                         " steps; use fewer or simpler elements");
+        refuse_steps();
     }
     left_ -= steps;
+}
+
+RingTree::RingTree(cl::Paths rings, UnionBudget& budget) : nodes_(rings.size()) {
+    struct Ring {
+        double size;  // the area it encloses
+        cl::cInt lo[2];
+        cl::cInt hi[2];
+    };
+    const std::size_t n = rings.size();
+    std::vector<Ring> facts(n);
+    // The outer rings (wound the way the library winds them) and the holes,
+    // each from the least to the greatest.
+    std::vector<std::size_t> kinds[2];
+    for (std::size_t i = 0; i < n; ++i) {
+        const cl::Path& ring = rings[i];
+        Ring& f = facts[i];
+        f.size = std::abs(cl::Area(ring));
+        f.lo[0] = f.hi[0] = ring.empty() ? 0 : ring.front().X;
+        f.lo[1] = f.hi[1] = ring.empty() ? 0 : ring.front().Y;
+        for (const cl::IntPoint& p : ring) {
+            f.lo[0] = std::min(f.lo[0], p.X);
+            f.hi[0] = std::max(f.hi[0], p.X);
+            f.lo[1] = std::min(f.lo[1], p.Y);
+            f.hi[1] = std::max(f.hi[1], p.Y);
+        }
+        kinds[cl::Orientation(ring) ? 0 : 1].push_back(i);
+    }
+    if (kinds[0].empty() || kinds[1].empty()) {
+        // Without holes every ring is at the top.
+        for (std::size_t i = 0; i < n; ++i) {
+            nodes_[i].Contour = std::move(rings[i]);
+            nodes_[i].Parent = &root_;
+            root_.Childs.push_back(&nodes_[i]);
+        }
+        return;
+    }
+    for (std::vector<std::size_t>& kind : kinds) {
+        std::ranges::stable_sort(kind, {}, [&](std::size_t i) { return facts[i].size; });
+    }
+    // A ring's box lies inside the box of every ring around it, so only the
+    // rings whose boxes cover the cell of its lowest corner, on a grid of
+    // about one cell per ring, are tried; a ring whose box covers more than a
+    // few cells is tried for every ring.
+    cl::cInt lo[2] = {0, 0};
+    cl::cInt hi[2] = {0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int axis = 0; axis < 2; ++axis) {
+            lo[axis] = i == 0 ? facts[i].lo[axis] : std::min(lo[axis], facts[i].lo[axis]);
+            hi[axis] = i == 0 ? facts[i].hi[axis] : std::max(hi[axis], facts[i].hi[axis]);
+        }
+    }
+    const auto side =
+        static_cast<std::size_t>(std::clamp(std::ceil(std::sqrt(static_cast<double>(n))), 1.0, 1024.0));
+    const auto cell_of = [&](cl::cInt v, int axis) {
+        const double span = static_cast<double>(hi[axis] - lo[axis]) + 1.0;
+        const auto c =
+            static_cast<std::size_t>(static_cast<double>(v - lo[axis]) / span * static_cast<double>(side));
+        return std::min(c, side - 1);
+    };
+    constexpr std::size_t max_cells = 16;
+    // For each kind, the rings tried for each cell, and those tried for
+    // every cell; each from the least to the greatest.
+    std::vector<std::vector<std::size_t>> cells[2];
+    std::vector<std::size_t> wide[2];
+    for (int kind = 0; kind < 2; ++kind) {
+        cells[kind].resize(side * side);
+        for (const std::size_t j : kinds[kind]) {
+            const Ring& g = facts[j];
+            const std::size_t x0 = cell_of(g.lo[0], 0);
+            const std::size_t x1 = cell_of(g.hi[0], 0);
+            const std::size_t y0 = cell_of(g.lo[1], 1);
+            const std::size_t y1 = cell_of(g.hi[1], 1);
+            if ((x1 - x0 + 1) * (y1 - y0 + 1) > max_cells) {
+                wide[kind].push_back(j);
+                continue;
+            }
+            for (std::size_t y = y0; y <= y1; ++y) {
+                for (std::size_t x = x0; x <= x1; ++x) {
+                    cells[kind][y * side + x].push_back(j);
+                }
+            }
+        }
+    }
+    // Whether `outer` holds `inner`: told by the first point of `inner` that
+    // is not on `outer`, as rings of one union never cross; a ring all on
+    // the other is held by it.
+    const auto holds = [&](const cl::Path& outer, const cl::Path& inner) {
+        for (const cl::IntPoint& p : inner) {
+            budget.spend_steps(static_cast<double>(outer.size()));
+            const int at = cl::PointInPolygon(p, outer);
+            if (at >= 0) {
+                return at > 0;
+            }
+        }
+        return true;
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        const int other = 1 - kind;
+        for (const std::size_t i : kinds[kind]) {
+            const Ring& f = facts[i];
+            const std::vector<std::size_t>& near =
+                cells[other][cell_of(f.lo[1], 1) * side + cell_of(f.lo[0], 0)];
+            const auto larger = [&](const std::vector<std::size_t>& list) {
+                return std::ranges::upper_bound(list, f.size, {},
+                                                [&](std::size_t j) { return facts[j].size; });
+            };
+            auto a = larger(near);
+            auto b = larger(wide[other]);
+            budget.spend_steps(static_cast<double>((near.end() - a) + (wide[other].end() - b)));
+            cl::PolyNode* parent = &root_;
+            // Both lists at once, from the least ring up: the first that
+            // holds it is the least.
+            while (a != near.end() || b != wide[other].end()) {
+                const bool from_near =
+                    b == wide[other].end() || (a != near.end() && facts[*a].size <= facts[*b].size);
+                const std::size_t j = from_near ? *a++ : *b++;
+                const Ring& g = facts[j];
+                if (g.lo[0] <= f.lo[0] && g.lo[1] <= f.lo[1] && g.hi[0] >= f.hi[0] && g.hi[1] >= f.hi[1] &&
+                    holds(rings[j], rings[i])) {
+                    parent = &nodes_[j];
+                    break;
+                }
+            }
+            nodes_[i].Parent = parent;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        nodes_[i].Contour = std::move(rings[i]);
+        nodes_[i].Parent->Childs.push_back(&nodes_[i]);
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // runs, so that a drawing it would take minutes to combine is refused first.
 
 #include <polyclipping/clipper.hpp>
+#include <vector>
 
 namespace glass::union_detail {
 
@@ -28,8 +29,34 @@ public:
     // Throws GlassError when they pass what is left.
     void spend(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip = {});
 
+    // Counts steps of work of our own over the library's results. Throws
+    // GlassError when they pass what is left.
+    void spend_steps(double steps);
+
 private:
     double left_ = max_union_steps;
+};
+
+// The rings of a union in a tree: each hole under the least outer ring
+// around it, each outer ring under the least hole around it (or the root),
+// children in the order of the rings. The library keeps such a tree itself
+// only at a cost, for each ring its joins part in two, of testing every
+// other ring; here it is found once, from the rings the union gives. (Where
+// the library's joins leave a ring lying in a hole along the hole's edge,
+// its own tree may keep that ring at the root; this one puts it in the
+// hole.) The work (box tests, and the points of each ring a ring is tested
+// against) is spent from `budget` as it goes.
+class RingTree {
+public:
+    RingTree(ClipperLib::Paths rings, UnionBudget& budget);
+    RingTree(const RingTree&) = delete;
+    RingTree& operator=(const RingTree&) = delete;
+
+    const ClipperLib::PolyNode& root() const { return root_; }
+
+private:
+    ClipperLib::PolyNode root_;
+    std::vector<ClipperLib::PolyNode> nodes_;
 };
 
 // Runs the operation; throws GlassError when the library fails (out of

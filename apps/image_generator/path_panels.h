@@ -78,7 +78,8 @@ public:
 
 private:
     void _stroke_changed();
-    // Writes the Stroke field as no step; like typing, it previews at OK.
+    // Writes the Stroke field as no step; like typing, it previews at OK or
+    // Enter.
     void _write_stroke(const std::string& text);
 
     PanelContext context_;

@@ -238,6 +238,12 @@ void CommandEditor::build(QWidget* panel, int first_row, std::function<void()> o
     add_action("Show All", "show_all_button", [this] { show_all(); });
     add_action("Help", "help_button", [this] { show_help(); });
     add_action("OK", "ok_button", std::move(ok));
+    if (line_width_entry) {
+        // A width typed and Enter: previewed as with OK.
+        QObject::connect(line_width_entry.data(), &QLineEdit::returnPressed, buttons, [buttons] {
+            buttons->findChild<QPushButton*>(QStringLiteral("ok_button"))->click();
+        });
+    }
     buttons_layout->addStretch(1);
     grid->addWidget(buttons, first_row + 2, 0, 1, 4);
 

@@ -168,6 +168,8 @@ ImageGeneratorApp::ImageGeneratorApp(QWidget* root_window, glass::ui::Dialogs& d
     circle.recorded = _panel_steps(circle);
     rounded_rect.recorded = _panel_steps(rounded_rect);
     ring.recorded = _panel_steps(ring);
+    custom_path.recorded = _panel_steps(custom_path);
+    close_shape.recorded = _panel_steps(close_shape);
     _restore_settings();
     root->showMaximized();
 }

@@ -134,9 +134,9 @@ public:
     // Undo and Redo of the command lists' Add, Delete, Clear and Insert
     // Commands, of Reset, of each panel's lens (Profile, Bezel, Thickness,
     // Index, Highlight, Light), of the Circle, Rounded Rectangle and Ring
-    // panels' sizes and sliders, and of the Load SVG panel's file, Path,
-    // Strokes, Crop to page, Scale and sliders. Each step says what it undid
-    // in the status bar.
+    // panels' sizes and sliders, of Close Shape's sliders and Custom Path's
+    // Stroke, and of the Load SVG panel's file, Path, Strokes, Crop to page,
+    // Scale and sliders. Each step says what it undid in the status bar.
     void undo();
     void redo();
 

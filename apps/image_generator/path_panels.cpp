@@ -43,13 +43,32 @@ CustomPathPanel::CustomPathPanel(PanelContext context, TextWindowSlot& text_wind
              {"path_command_entry", "path_listbox", QT_TRANSLATE_NOOP("CommandEditor", "路径命令列表已清空"),
               QStringLiteral("Show All Path Commands"), QStringLiteral("Custom Path Command Help"), true},
              &commands),
-      context_(context) {}
+      context_(context),
+      recorded_stroke_(editor.stroke_text.get()) {
+    editor.stroke_text.set_observer([this] { _stroke_changed(); });
+}
 
 void CustomPathPanel::show_custom_path_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, "custom_path_panel");
     editor.build(panel, 0, [this] { update_custom_path_image(stroke_width()); });
+    runs_.watch(editor.line_width_entry.data());
     lens.show(panel, 3);
     panel->show();
+}
+
+void CustomPathPanel::_stroke_changed() {
+    const std::string now = editor.stroke_text.get();
+    if (writes_.writing() || !recorded || now == recorded_stroke_) {
+        return;
+    }
+    const auto go_to = [this](std::string text) { return [this, text] { _write_stroke(text); }; };
+    recorded("Stroke", go_to(recorded_stroke_), go_to(now), runs_.continues("line_width_entry"));
+    recorded_stroke_ = now;
+}
+
+void CustomPathPanel::_write_stroke(const std::string& text) {
+    const ProgramWrites::Scope writing(writes_);
+    editor.stroke_text.set(text);
 }
 
 long long CustomPathPanel::stroke_width() const {
@@ -77,7 +96,7 @@ std::optional<glass::GlassRecipe> CustomPathPanel::recipe() const {
 void CustomPathPanel::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<glass::StrokePathRecipe>(recipe);
     lens.fill(r);
-    editor.stroke_text.set(std::to_string(r.stroke));
+    _write_stroke(std::to_string(r.stroke));
     editor.set_lines(r.lines);
     update_custom_path_image(r.stroke);
 }
@@ -167,18 +186,45 @@ CloseShapePanel::CloseShapePanel(PanelContext context, TextWindowSlot& text_wind
               false},
              nullptr),
       context_(context) {
-    close_shape_params.distortion.set_observer([this] {
-        close_shape_distortion_display.set(std::to_string(close_shape_params.distortion.whole()));
-    });
-    close_shape_params.region.set_observer(
-        [this] { close_shape_region_display.set(std::to_string(close_shape_params.region.whole())); });
+    close_shape_params.distortion.set_observer(
+        [this] { _slider_changed("distortion_slider", "Effect Strength"); });
+    close_shape_params.region.set_observer([this] { _slider_changed("region_slider", "Effect Area"); });
+}
+
+void CloseShapePanel::_slider_changed(const char* widget, const char* caption) {
+    close_shape_distortion_display.set(std::to_string(close_shape_params.distortion.whole()));
+    close_shape_region_display.set(std::to_string(close_shape_params.region.whole()));
+    if (writes_.writing()) {
+        return;
+    }
+    if (!editor.lines().empty()) {
+        update_close_shape_image();
+    }
+    const Sliders now = _sliders();
+    if (!recorded || now == recorded_) {
+        return;
+    }
+    const auto go_to = [this](Sliders to) { return [this, to] { _write_sliders(to); }; };
+    recorded(caption, go_to(recorded_), go_to(now), runs_.continues(widget));
+    recorded_ = now;
+}
+
+void CloseShapePanel::_write_sliders(const Sliders& to) {
+    {
+        const ProgramWrites::Scope writing(writes_);
+        close_shape_params.distortion.set(to.strength);
+        close_shape_params.region.set(to.area);
+    }
+    if (!editor.lines().empty()) {
+        update_close_shape_image();
+    }
 }
 
 void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, "close_shape_panel");
     editor.build(panel, 0, [this] { update_close_shape_image(); });
-    // The strength and area of the outline, as in the SVG panel; the preview
-    // follows at OK.
+    // The strength and area of the outline, as in the SVG panel; each step
+    // previews at once, as the lens does.
     auto* effects = new QWidget(panel);
     auto* row = new QHBoxLayout(effects);
     row->setContentsMargins(0, 0, 0, 5);
@@ -187,6 +233,7 @@ void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
         row->addWidget(new QLabel(QString::fromLatin1(caption), effects));
         auto* s = slider(slider_name, 150, effects);
         glass::ui::bind(s, value);
+        runs_.watch(s);
         row->addWidget(s);
         auto* shown = value_label(label_name, effects);
         glass::ui::bind(shown, display);
@@ -218,8 +265,11 @@ std::optional<glass::GlassRecipe> CloseShapePanel::recipe() const {
 void CloseShapePanel::fill(const glass::GlassRecipe& recipe) {
     const auto& r = std::get<glass::OutlineRecipe>(recipe);
     lens.fill(r);
-    close_shape_params.distortion.set(r.strength);
-    close_shape_params.region.set(r.area);
+    {
+        const ProgramWrites::Scope writing(writes_);
+        close_shape_params.distortion.set(r.strength);
+        close_shape_params.region.set(r.area);
+    }
     editor.set_lines(r.lines);
     update_close_shape_image();
 }

@@ -14,6 +14,7 @@
 #include "lens_controls.h"
 #include "panel_context.h"
 #include "shape_panel.h"
+#include "step_runs.h"
 
 class QComboBox;
 class QLineEdit;
@@ -69,13 +70,27 @@ public:
         }
     }};
 
+    // Told of each change the designer makes to the Stroke field ("Stroke"),
+    // as the window's Undo takes it: the keys typed until Enter or the focus
+    // leaves the field are one step. The writes of fill and Undo itself are
+    // not told; the lens and the command list tell their own.
+    StepTold recorded;
+
 private:
+    void _stroke_changed();
+    // Writes the Stroke field as no step; like typing, it previews at OK or
+    // Enter.
+    void _write_stroke(const std::string& text);
+
     PanelContext context_;
     std::optional<glass::Highlight> highlight_;
     glass::LensFieldCache lens_cache_;
     // The recipe the stored glass was made from, which Save's C comment
     // describes: the Stroke field may have changed since.
     std::optional<glass::StrokePathRecipe> made_from_;
+    StepRuns runs_;
+    ProgramWrites writes_{[this] { recorded_stroke_ = editor.stroke_text.get(); }};
+    std::string recorded_stroke_;
 };
 
 // The Close Shape panel: a closed outline written as command lines, parsed
@@ -129,8 +144,33 @@ public:
         }
     }};
 
+    // Told of each change the designer makes to Effect Strength and Effect
+    // Area ("Effect Strength"), as the window's Undo takes it: one drag of a
+    // slider is one step, and so is each key or click beside the handle. The
+    // writes of fill and Undo itself are not told; the lens and the command
+    // list tell their own.
+    StepTold recorded;
+
 private:
+    // The two sliders' positions.
+    struct Sliders {
+        double strength;
+        double area;
+        bool operator==(const Sliders&) const = default;
+    };
+    Sliders _sliders() const {
+        return {close_shape_params.distortion.get(), close_shape_params.region.get()};
+    }
+    // A slider moved: its number follows, the glass regenerates once the
+    // list has lines, and the designer's move is told.
+    void _slider_changed(const char* widget, const char* caption);
+    // Writes the sliders as no step, then regenerates once.
+    void _write_sliders(const Sliders& to);
+
     PanelContext context_;
     std::optional<glass::Highlight> highlight_;
     glass::LensFieldCache lens_cache_;
+    StepRuns runs_;
+    ProgramWrites writes_{[this] { recorded_ = _sliders(); }};
+    Sliders recorded_ = _sliders();
 };

@@ -322,7 +322,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
         effect_grid->addWidget(label, row, 0);
         auto* s = slider(slider_name, 150, effects);
         glass::ui::bind(s, value);
-        (&value == &svg_params.distortion ? strength_slider_ : area_slider_) = s;
+        slider_runs_.watch(s);
         effect_grid->addWidget(s, row, 1, Qt::AlignLeft);
         auto* shown = value_label(label_name, effects);
         glass::ui::bind(shown, display);
@@ -487,11 +487,9 @@ void SvgPanel::update_svg_display(std::string_view param_type) {
     if (svg_file_entry && _named_file_loaded()) {
         update_load_svg_image();
     }
-    // The steps of one drag are one step of Undo.
-    const QSlider* moved = param_type == "distortion" ? strength_slider_ : area_slider_;
-    const bool dragging = moved != nullptr && moved->isSliderDown();
-    _record(param_type == "distortion" ? "Effect Strength" : "Effect Area", dragging && dragged_);
-    dragged_ = dragging;
+    const bool strength = param_type == "distortion";
+    _record(strength ? "Effect Strength" : "Effect Area",
+            slider_runs_.continues(strength ? "distortion_slider" : "region_slider"));
 }
 
 void SvgPanel::browse_svg_file() {

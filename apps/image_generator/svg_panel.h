@@ -16,6 +16,7 @@
 #include "panel_context.h"
 #include "recipes/svg_drawing_glass.h"
 #include "shape_panel.h"
+#include "step_runs.h"
 #include "svg/svg_import.h"
 #include "svg_elements.h"
 #include "svg_follow.h"
@@ -232,10 +233,8 @@ private:
     // Set while fill() or Undo writes the fields, whose observers then wait
     // for the load.
     bool filling_ = false;
-    // The sliders, and whether the last change was a step of a drag.
-    QPointer<QSlider> strength_slider_;
-    QPointer<QSlider> area_slider_;
-    bool dragged_ = false;
+    // The sliders' drags, each one step of Undo.
+    StepRuns slider_runs_;
     // The pause after a key in Scale, after which it regenerates.
     std::unique_ptr<QTimer> scale_pause_;
     glass::SvgPiecesCache pieces_;

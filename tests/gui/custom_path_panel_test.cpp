@@ -163,17 +163,25 @@ void CustomPathPanelTest::editing() {
 void CustomPathPanelTest::ok_previews_with_the_stroke_field_data() {
     QTest::addColumn<QString>("stroke");
     QTest::addColumn<double>("used");
-    QTest::newRow("a width") << "10" << 10.0;
-    QTest::newRow("empty reads as 30") << "" << 30.0;
-    QTest::newRow("letters read as 30") << "abc" << 30.0;
+    QTest::addColumn<bool>("enter");  // Enter in Stroke in place of OK
+    QTest::newRow("a width") << "10" << 10.0 << false;
+    QTest::newRow("empty reads as 30") << "" << 30.0 << false;
+    QTest::newRow("letters read as 30") << "abc" << 30.0 << false;
+    QTest::newRow("a width, Enter") << "12" << 12.0 << true;
 }
 
 void CustomPathPanelTest::ok_previews_with_the_stroke_field() {
-    // OK previews with the width Save writes, so the preview is the saved glass.
+    // OK previews with the width Save writes, so the preview is the saved
+    // glass; Enter in the Stroke field is OK.
     QFETCH(QString, stroke);
     QFETCH(double, used);
+    QFETCH(bool, enter);
     w_->retype("line_width_entry", stroke);
-    w_->click("ok_button");
+    if (enter) {
+        QTest::keyClick(w_->widget<QLineEdit>("line_width_entry"), Qt::Key_Return);
+    } else {
+        w_->click("ok_button");
+    }
     const auto expected = GlassGenerator::generate_custom_glass(panel().commands, used);
     QVERIFY(panel().custom_glass);
     QVERIFY(*panel().custom_glass == expected);

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -107,6 +109,27 @@ int main(int argc, char** argv) {
     use_profile("Concave");
     shot("close_shape_optical");
     use_profile("Classic");
+    // One drag of Effect Strength, then the Edit menu open on what Undo
+    // takes back, and again after Undo with Redo's.
+    auto* strength = window.dynamic_frame->findChild<QSlider*>("distortion_slider");
+    strength->setSliderDown(true);
+    for (int value : {60, 75, 90}) {
+        strength->setValue(value);
+    }
+    strength->setSliderDown(false);
+    const auto edit_menu_shot = [&](const char* name) {
+        auto* bar = root.findChild<QMenuBar*>();
+        auto* edit = root.findChild<QMenu*>("edit_menu");
+        bar->setActiveAction(edit->menuAction());
+        shot(name);
+        edit->grab().save(folder + "/" + name + "_menu.png");
+        edit->close();
+        bar->setActiveAction(nullptr);
+    };
+    edit_menu_shot("edit_menu_after_drag");
+    window.undo();
+    edit_menu_shot("edit_menu_after_undo");
+    window.redo();
 
     const QString svg = folder + "/drop.svg";
     QFile file(svg);

@@ -1,9 +1,11 @@
-// Undo and Redo of the Circle, Rounded Rectangle and Ring panels' own values,
+// Undo and Redo of the panels' own values (the sizes and sliders of Circle,
+// Rounded Rectangle and Ring, Close Shape's sliders, Custom Path's Stroke),
 // through the real widgets: Save after each writes glassgen's glass of the
 // values shown, typing into one field and one drag of a slider are one step
 // each, and a step of a panel not shown leaves the shown preview alone.
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QtTest>
@@ -23,6 +25,8 @@ private slots:
     void undo_and_redo_cover_each_value();
     void typing_and_dragging_are_one_step_each_data();
     void typing_and_dragging_are_one_step_each();
+    void a_key_or_a_click_on_a_slider_is_a_step_of_its_own_data();
+    void a_key_or_a_click_on_a_slider_is_a_step_of_its_own();
     void undo_of_a_panel_away_keeps_the_shown_preview_data();
     void undo_of_a_panel_away_keeps_the_shown_preview();
 
@@ -71,7 +75,10 @@ private:
 };
 
 // The panels start from their defaults with Effect Strength 30 and Effect
-// Area 50, so that each slider's change shows in the bytes.
+// Area 50, so that each slider's change shows in the bytes; the path panels
+// keep their three example lines. A value that previews at once (`live`)
+// has its preview follow Undo and Redo; the Stroke field previews at OK and
+// Save, and Undo leaves the preview of the glass last made.
 void PanelUndoTest::undo_and_redo_cover_each_value_data() {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QStringList>("before");  // glassgen's arguments for the values before
@@ -79,14 +86,17 @@ void PanelUndoTest::undo_and_redo_cover_each_value_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("live");
     const QStringList sliders{"--strength", "30", "--area", "50"};
     const QStringList circle = QStringList{"circle", "--radius", "100"} + sliders;
     const QStringList rounded =
         QStringList{"rounded-rect", "--radius", "20", "--width", "200", "--height", "150"} + sliders;
     const QStringList ring = QStringList{"ring", "--radius", "80", "--ring-width", "40"} + sliders;
+    const QStringList outline = QStringList{"close-shape", "--commands", "lines.txt"} + sliders;
+    const QStringList stroked{"custom-path", "--stroke", "30", "--commands", "lines.txt"};
     const auto row = [](const char* name, const QString& shape, const QStringList& before, const char* widget,
-                        const char* caption, const char* option, const char* value) {
-        QTest::newRow(name) << shape << before << widget << caption << option << value;
+                        const char* caption, const char* option, const char* value, bool live = true) {
+        QTest::newRow(name) << shape << before << widget << caption << option << value << live;
     };
     row("circle radius", "Circle", circle, "radius_entry", "Radius", "--radius", "60");
     row("circle strength", "Circle", circle, "distortion_slider", "Effect Strength", "--strength", "45");
@@ -102,6 +112,10 @@ void PanelUndoTest::undo_and_redo_cover_each_value_data() {
     row("ring width", "Ring", ring, "width_entry", "Ring Width", "--ring-width", "25");
     row("ring strength", "Ring", ring, "distortion_slider", "Effect Strength", "--strength", "70");
     row("ring area", "Ring", ring, "region_slider", "Effect Area", "--area", "90");
+    row("close shape strength", "Close Shape", outline, "distortion_slider", "Effect Strength", "--strength",
+        "45");
+    row("close shape area", "Close Shape", outline, "region_slider", "Effect Area", "--area", "80");
+    row("custom path stroke", "Custom Path", stroked, "line_width_entry", "Stroke", "--stroke", "24", false);
 }
 
 void PanelUndoTest::undo_and_redo_cover_each_value() {
@@ -111,12 +125,17 @@ void PanelUndoTest::undo_and_redo_cover_each_value() {
     QFETCH(QString, caption);
     QFETCH(QString, option);
     QFETCH(QString, value);
+    QFETCH(bool, live);
+    w_->write_text("lines.txt", "move(100, 100)\nlineto(200, 200)\nlineto(100, 200)\n");
     if (shape != "Circle") {
         w_->choose_shape(shape);
     }
-    w_->widget<QSlider>("distortion_slider")->setValue(30);
-    w_->widget<QSlider>("region_slider")->setValue(50);
-    QCOMPARE(undo_text(), "Undo Effect Area in " + shape);
+    if (auto* strength = w_->widget<QSlider>("distortion_slider")) {
+        strength->setValue(30);
+        w_->widget<QSlider>("region_slider")->setValue(50);
+        QCOMPARE(undo_text(), "Undo Effect Area in " + shape);
+    }
+    const QString earlier = undo_text();
     const QString old_value = shown(widget);
     saved_is(before);
     const QImage preview_before = w_->preview();
@@ -130,17 +149,17 @@ void PanelUndoTest::undo_and_redo_cover_each_value() {
 
     // The typing or the drag was one step: the one before is next.
     undo();
-    QCOMPARE(undo_text(), "Undo Effect Area in " + shape);
+    QCOMPARE(undo_text(), earlier);
     QCOMPARE(w_->app->redo_action->text(), "Redo " + caption + " in " + shape);
     QCOMPARE(shown(widget), old_value);
-    QCOMPARE(w_->preview(), preview_before);
+    QCOMPARE(w_->preview(), live ? preview_before : preview_after);
     saved_is(before);
 
     redo();
     QCOMPARE(undo_text(), "Undo " + caption + " in " + shape);
     QVERIFY(!w_->app->redo_action->isEnabled());
     QCOMPARE(shown(widget), value);
-    QCOMPARE(w_->preview(), preview_after);
+    QCOMPARE(w_->preview(), live ? preview_after : preview_before);
     saved_is(after);
 }
 
@@ -208,6 +227,50 @@ void PanelUndoTest::typing_and_dragging_are_one_step_each() {
         undo();
         QCOMPARE(shown(widget), is_slider(widget) ? QString("0") : QString("100"));
     }
+    QVERIFY(!w_->app->undo_action->isEnabled());
+}
+
+// A drag of Effect Strength to 60, then a key on the slider or a click on its
+// groove beside the handle: two steps, the second taken back first.
+void PanelUndoTest::a_key_or_a_click_on_a_slider_is_a_step_of_its_own_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("action");
+    for (const char* shape : {"Circle", "Close Shape"}) {
+        for (const char* action : {"key", "click"}) {
+            QTest::addRow("%s, %s", shape, action) << shape << action;
+        }
+    }
+}
+
+void PanelUndoTest::a_key_or_a_click_on_a_slider_is_a_step_of_its_own() {
+    QFETCH(QString, shape);
+    QFETCH(QString, action);
+    if (shape != "Circle") {
+        w_->choose_shape(shape);
+    }
+    w_->root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w_->root));
+    auto* slider = w_->widget<QSlider>("distortion_slider");
+    const int first = slider->value();
+    slider->setSliderDown(true);
+    slider->setValue(40);
+    slider->setValue(60);
+    slider->setSliderDown(false);
+    if (action == "key") {
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+    } else {
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 2, slider->height() / 2));
+    }
+    QVERIFY(slider->value() > 60);
+    QCOMPARE(w_->widget<QLabel>("distortion_display")->text(), QString::number(slider->value()));
+    QCOMPARE(undo_text(), "Undo Effect Strength in " + shape);
+    undo();
+    QCOMPARE(slider->value(), 60);
+    QCOMPARE(w_->widget<QLabel>("distortion_display")->text(), "60");
+    QCOMPARE(undo_text(), "Undo Effect Strength in " + shape);
+    undo();
+    QCOMPARE(slider->value(), first);
     QVERIFY(!w_->app->undo_action->isEnabled());
 }
 

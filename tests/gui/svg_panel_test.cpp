@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QtTest>
+#include <array>
 
 #include "fields/glass_generator.h"
 #include "outlines/shape_renderer.h"
@@ -70,6 +71,7 @@ private slots:
     void undo_and_redo_cover_the_lens_and_crop_data();
     void undo_and_redo_cover_the_lens_and_crop();
     void a_drag_of_a_slider_is_one_step();
+    void two_drags_of_a_slider_are_two_steps();
     void crop_to_page_cuts_what_lies_past_the_page();
     void scale_regenerates_once_the_typing_pauses();
     void strokes_take_what_the_drawing_strokes();
@@ -826,6 +828,26 @@ void SvgPanelTest::a_drag_of_a_slider_is_one_step() {
     QVERIFY(w_->widget<QLineEdit>("svg_file_entry")->text().isEmpty());
     QVERIFY(!panel().load_svg_glass);
     QCOMPARE(w_->preview(), plain());
+}
+
+// A slider let go and dragged again: each drag is taken back on its own.
+void SvgPanelTest::two_drags_of_a_slider_are_two_steps() {
+    load("shape.svg");
+    auto* area = w_->widget<QSlider>("region_slider");
+    const int first = area->value();
+    for (const std::array<int, 2>& drag : {std::array{60, 50}, std::array{40, 30}}) {
+        area->setSliderDown(true);
+        for (int value : drag) {
+            area->setValue(value);
+        }
+        area->setSliderDown(false);
+    }
+    w_->app->undo_action->trigger();
+    QCOMPARE(area->value(), 50);
+    QCOMPARE(w_->app->undo_action->text(), QString("Undo Effect Area in Load SVG"));
+    w_->app->undo_action->trigger();
+    QCOMPARE(area->value(), first);
+    QCOMPARE(w_->app->undo_action->text(), QString("Undo SVG File in Load SVG"));
 }
 
 // "Crop to page", on at first, keeps the glass to the file's page as

@@ -408,7 +408,8 @@ private:
             }
         }
         if (element.filled && style.fill.kind == FillPaint::Kind::color && style.fill.gradient) {
-            if (auto region = styles_.gradient_region(style.fill.gradient, map, drawn, parent.viewport)) {
+            if (auto region = styles_.gradient_region(style.fill.gradient, map, drawn, parent.viewport,
+                                                      style.fill_opacity, style.least_shown)) {
                 detail.fill_clips.push_back(std::move(region));
             }
         }
@@ -426,6 +427,7 @@ private:
         }
         if (element.stroke && style.stroke.kind == FillPaint::Kind::color && style.stroke.gradient) {
             if (auto region = styles_.gradient_region(style.stroke.gradient, map, drawn, parent.viewport,
+                                                      style.stroke_opacity, style.least_shown,
                                                       stroke_reach(*element.stroke))) {
                 detail.stroke_clips.push_back(std::move(region));
             }

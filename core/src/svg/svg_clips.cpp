@@ -356,7 +356,7 @@ std::shared_ptr<const SvgClip> ClipReader::pattern_region(const pugi::xml_node& 
     return region;
 }
 
-void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
+bool ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
                           const VectorPath& drawn, const Viewport& viewport) {
     Box box;
     if (mask_needs_box(mask)) {
@@ -370,6 +370,7 @@ void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const
     if (judged) {
         element.clips.push_back(std::move(content));
     }
+    return judged;
 }
 
 }  // namespace glass::svg_detail

@@ -59,8 +59,8 @@ public:
     // shows none), through its groups: both cut what the element fills and
     // strokes. How much a shape shows is not judged beyond that, and a mask
     // of text, pictures, filters, uses of groups or shapes whose strokes
-    // show cuts by its rectangle alone.
-    void add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
+    // show cuts by its rectangle alone; false then.
+    bool add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
                   const Viewport& viewport);
 
     // The rectangle and content regions of a mask, as add_mask makes them,

@@ -446,6 +446,10 @@ TEST(SvgDocumentLeftOut, NamesAMaskOnlyWhereItIsNotApplied) {
         {"a stroke that shows, in box units on a group",
          R"svg(<rect width="5" height="5" fill="white" stroke="white"/>)svg",
          R"svg(<g mask="url(#b)"><path d="M0 0h9v9z"/></g>)svg",
+         {}},
+        {"a use of a group, in box units on a group",
+         R"svg(<use href="#q"/>)svg",
+         R"svg(<g mask="url(#b)"><path d="M0 0h9v9z"/></g>)svg",
          {{"mask", 1}}},
         {"text, on an element not displayed",
          R"svg(<text fill="white">a</text>)svg",
@@ -454,7 +458,8 @@ TEST(SvgDocumentLeftOut, NamesAMaskOnlyWhereItIsNotApplied) {
     };
     for (const auto& c : cases) {
         const std::string text =
-            std::string(R"svg(<svg><defs><filter id="f"/><path id="p" d="M0 0h4v4z"/>)svg") +
+            std::string(
+                R"svg(<svg><defs><filter id="f"/><path id="p" d="M0 0h4v4z"/><g id="q"><path d="M0 0h4v4z"/></g>)svg") +
             R"svg(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="9" height="9">)svg" + c.mask +
             R"svg(</mask><mask id="b">)svg" + c.mask + "</mask></defs>" + c.drawn + "</svg>";
         const SvgDocument document = read_svg_document(text);

@@ -99,6 +99,11 @@ const Drawing cases[] = {
      R"svg(<svg xmlns:xlink="http://www.w3.org/1999/xlink" width="100" height="100"><defs><linearGradient id="stops"><stop offset="0" style="stop-color:#123;stop-opacity:1"/><stop offset="50%" style="stop-color:#123;stop-opacity:0"/></linearGradient><linearGradient id="fade" xlink:href="#stops" x1="0" y1="0" x2="1" y2="0"/><linearGradient id="gone"><stop offset="0" stop-color="transparent"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></linearGradient></defs><rect x="10" y="10" width="80" height="50" fill="url(#fade)"/><rect x="10" y="70" width="80" height="20" fill="url(#gone)"/></svg>)svg",
      2.0,
      1},
+    {"a_fade_too_faint_for_8_bits_is_no_glass",
+     {},
+     R"svg(<svg width="200" height="100"><linearGradient id="g"><stop offset="0" stop-opacity=".001"/><stop offset="1" stop-opacity="0"/></linearGradient><rect width="40" height="40"/><rect x="100" width="90" height="90" fill="url(#g)"/></svg>)svg",
+     2.0,
+     1},
     {"masks_cut_by_their_rectangle_and_their_shapes",
      {},
      R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="50" height="100" fill="#fff"/></mask><mask id="n" maskContentUnits="objectBoundingBox"><circle cx="0.5" cy="0.5" r="0.3" fill="white"/></mask><circle cx="50" cy="50" r="40" mask="url(#m)"/><rect x="110" y="10" width="80" height="80" mask="url(#n)"/></svg>)svg",
@@ -156,6 +161,16 @@ const Drawing cases[] = {
      R"svg(<svg width="200" height="60"><pattern id="t" width="40" height="60" patternUnits="userSpaceOnUse"><rect x="5" width="25" height="60"/></pattern><path d="M10 30 H190" stroke="url(#t)" stroke-width="30"/></svg>)svg",
      2.0,
      5},
+    {"a_mask_of_a_stroked_ring_and_a_black_stroke_apart_cuts_by_the_ring",
+     {},
+     R"svg(<svg width="100" height="100"><mask id="m"><circle cx="50" cy="50" r="30" fill="none" stroke="#fff" stroke-width="14"/><path d="M0 90H100" stroke="#000" stroke-width="8"/></mask><rect x="5" y="5" width="90" height="90" mask="url(#m)"/></svg>)svg",
+     2.0,
+     1},
+    {"a_dashed_stroke_in_a_mask_on_a_group_cuts_by_its_dashes",
+     {},
+     R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="200" height="100"><g stroke="#fff"><path d="M20 50H180" stroke-width="30" stroke-dasharray="30 20" stroke-linecap="butt"/></g></mask><g mask="url(#m)"><rect width="100" height="100"/><rect x="100" width="100" height="100"/></g></svg>)svg",
+     2.0,
+     4},
     {"groups_inside_masks_and_pattern_tiles_are_followed",
      {},
      R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><g transform="translate(10 0)" fill="#fff"><rect width="30" height="100"/><rect x="40" width="40" height="100" fill="#000"/></g></mask><pattern id="p" width="50" height="50" patternUnits="userSpaceOnUse" x="100"><g transform="translate(10 10)"><rect width="25" height="25"/></g></pattern><rect y="10" width="100" height="80" mask="url(#m)"/><rect x="100" width="100" height="100" fill="url(#p)"/></svg>)svg",
@@ -441,6 +456,78 @@ TEST_F(PiecesAsSeen, ASliverAddsGlassOnlyWhenAPixelWide) {
         ASSERT_GE(hi[0], lo[0]) << "librsvg shows nothing";
         EXPECT_NEAR(seen->glass.width(), hi[0] - lo[0] + 1, 2);
         EXPECT_NEAR(seen->glass.height(), hi[1] - lo[1] + 1, 2);
+    }
+}
+
+// A fade ends where librsvg's 8-bit alpha rounds to nothing, a few pixels
+// before its stop of opacity 0: the paint's opacity and those of the element
+// and its groups each fade it, each rounded to 8 bits on its own. Judged on a
+// row through the fade, at its far end, the glass laid by a square at the
+// page's corner (its cell (0, 0) is that square's).
+TEST_F(PiecesAsSeen, AFadeEndsWhereLibrsvgRoundsItToNothing) {
+    const auto fade = [](const char* stops, const char* paint, const char* group) {
+        return std::string(R"svg(<svg width="640" height="100"><rect width="10" height="10"/>)svg") +
+               R"svg(<linearGradient id="f" gradientUnits="userSpaceOnUse" x1="20" x2="620">)svg" + stops +
+               "</linearGradient><g " + group +
+               R"svg(><rect x="20" y="20" width="600" height="60" fill="url(#f)" )svg" + paint +
+               "/></g></svg>";
+    };
+    const char* out = R"svg(<stop offset="0"/><stop offset="1" stop-opacity="0"/>)svg";
+    const struct {
+        const char* name;
+        std::string text;
+        int row;
+        // Whether the fade runs toward the left, where its start is judged.
+        bool from_left;
+    } cases[] = {
+        {"no opacity", fade(out, "", ""), 50, false},
+        {"fill-opacity .2 in a group of opacity .5",
+         fade(out, R"svg(fill-opacity=".2")svg", R"svg(opacity=".5")svg"), 50, false},
+        {"opacity .1 of its own", fade(out, R"svg(opacity=".1")svg", ""), 50, false},
+        {"stop-opacity .3 and fill-opacity .7 under opacity .3",
+         fade(R"svg(<stop offset="0" stop-opacity=".3"/><stop offset="1" stop-opacity="0"/>)svg",
+              R"svg(fill-opacity=".7")svg", R"svg(opacity=".3")svg"),
+         50, false},
+        {"fading in under opacity .2",
+         fade(R"svg(<stop offset="0" stop-opacity="0"/><stop offset="1"/>)svg", "", R"svg(opacity=".2")svg"),
+         50, true},
+        {"a stroke of stroke-opacity .4 in groups of .6 and .5",
+         R"svg(<svg width="640" height="100"><rect width="10" height="10"/><linearGradient id="f" gradientUnits="userSpaceOnUse" x1="20" x2="620"><stop offset="0"/><stop offset="1" stop-opacity="0"/></linearGradient><g opacity=".6"><g opacity=".5"><path d="M20 50H620" stroke="url(#f)" stroke-width="40" stroke-opacity=".4"/></g></g></svg>)svg",
+         50, false},
+        {"a radial fade under opacity .25",
+         R"svg(<svg width="640" height="400"><rect width="10" height="10"/><radialGradient id="f" gradientUnits="userSpaceOnUse" cx="200" cy="200" r="180"><stop offset="0"/><stop offset="1" stop-opacity="0"/></radialGradient><circle cx="200" cy="200" r="180" fill="url(#f)" opacity=".25"/></svg>)svg",
+         200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Seen> seen = see({}, c.text.c_str(), 1.0, 30);
+        if (!seen) {
+            GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+        }
+        const Painted paint = painted(seen->drawn);
+        ASSERT_EQ(paint.min_x, 0);
+        ASSERT_EQ(paint.min_y, 0);
+        // The first and last columns from x = 20 on that show paint, and
+        // that have offsets.
+        std::array<int, 2> drawn_ends = {-1, -1};
+        std::array<int, 2> glass_ends = {-1, -1};
+        const auto take = [](std::array<int, 2>& ends, int x) { ends = {ends[0] < 0 ? x : ends[0], x}; };
+        for (int x = 20; x < seen->drawn.width; ++x) {
+            if (pixel_at(seen->drawn, x, c.row)[3] > 0) {
+                take(drawn_ends, x);
+            }
+        }
+        const std::uint8_t* row =
+            seen->glass.pair_data() + 2 * static_cast<std::size_t>(c.row) * seen->glass.width();
+        for (int x = 20; x < seen->glass.width(); ++x) {
+            if (row[2 * x] != 0 || row[2 * x + 1] != 0) {
+                take(glass_ends, x);
+            }
+        }
+        const int drawn_end = drawn_ends[c.from_left ? 0 : 1];
+        const int glass_end = glass_ends[c.from_left ? 0 : 1];
+        ASSERT_GT(drawn_end, 0) << "librsvg shows no fade";
+        EXPECT_NEAR(glass_end, drawn_end, 1);
     }
 }
 

@@ -85,28 +85,6 @@ std::vector<fs::path> picked(const Collection& c) {
     return out;
 }
 
-// Where librsvg shows less than the paint the file holds: how many pixels
-// past librsvg's paint the glass of that file may reach, and why.
-struct Allowance {
-    const char* path;
-    int pixels;
-    const char* why;
-};
-const Allowance allowances[] = {
-    {"/usr/share/icons/breeze/preferences/22/preferences-web-browser-cookies.svg", 1,
-     "a gradient fading to opacity 0 under opacity .2: in the last pixel before the fade ends its "
-     "paint is below half of an 8-bit alpha step, which librsvg rounds to 0"},
-};
-
-int allowance(const fs::path& file) {
-    for (const Allowance& a : allowances) {
-        if (file == a.path) {
-            return a.pixels;
-        }
-    }
-    return 0;
-}
-
 int run_quietly(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -244,7 +222,6 @@ Verdict judge(const fs::path& file, double scale, const fs::path& folder, bool t
         }
         return best;
     };
-    const int allowed = allowance(file);
     long long outside = 0;
     int beyond = 0;
     std::string first_outside;
@@ -263,7 +240,7 @@ Verdict judge(const fs::path& file, double scale, const fs::path& folder, bool t
             v.farthest = std::max(v.farthest, at_point);
             const int d = nearest(x0, x1, y0, y1);
             beyond = std::max(beyond, d);
-            if (d > allowed && outside++ == 0) {
+            if (d > 0 && outside++ == 0) {
                 first_outside = "cell (" + std::to_string(gx) + ", " + std::to_string(gy) +
                                 ") at page pixel (" +
                                 std::to_string(static_cast<int>(std::floor(origin_x + gx))) + ", " +
@@ -389,6 +366,36 @@ TEST(RealFiles, IconsAndClipArtWithStrokesAsLibrsvgShowsThem) {
     ::testing::Test::RecordProperty("files", static_cast<int>(verdicts.size()));
     ::testing::Test::RecordProperty("refused", refused);
     EXPECT_GE(judged, 100);
+}
+
+// Icons whose shadows and glows fade under an opacity: librsvg's 8-bit alpha
+// rounds their last stretch before the stop of opacity 0 to nothing, and the
+// glass ends there too.
+TEST(RealFiles, FadesUnderAnOpacityEndWhereLibrsvgRoundsThemAway) {
+    if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    }
+    const struct {
+        const char* file;
+        double scale;
+    } cases[] = {
+        {"/usr/share/icons/breeze/apps/48/zanshin.svg", 1.0},
+        {"/usr/share/icons/breeze/apps/48/zanshin.svg", 4.0},
+        {"/usr/share/icons/breeze-dark/apps/48/zanshin.svg", 1.0},
+        {"/usr/share/icons/breeze/preferences/22/preferences-web-browser-cookies.svg", 4.0},
+        {"/usr/share/icons/breeze/preferences/22/preferences-web-browser-cookies.svg", 8.0},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("glassgen_fading_files_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.scale));
+        ASSERT_TRUE(fs::exists(c.file)) << "(scripts/setup.sh --test installs the icons)";
+        const Verdict v = judge(c.file, c.scale, dir, false);
+        EXPECT_TRUE(v.refused.empty()) << v.refused;
+        EXPECT_TRUE(v.fault.empty()) << v.fault;
+        EXPECT_GT(v.pieces - v.too_small, 0) << "no piece large enough to judge";
+    }
+    fs::remove_all(dir);
 }
 
 // Clip art drawn only with strokes (nothing in it is filled): its glass is

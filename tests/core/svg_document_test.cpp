@@ -402,11 +402,69 @@ TEST(SvgDocumentLeftOut, NamesWhatIsStillNotDrawn) {
         R"svg(<text>a</text><image href="a.png"/><path mask="url(#m)" d="M0 0h1v1z"/><g filter="url(#f)"><path d="M0 0h1v1z"/></g>)svg"
         R"svg(<path style="filter:blur(2px)" d="M0 0h1v1z"/><path mask="none" filter="none" d="M0 0h1v1z"/>)svg"
         R"svg(<path mask="url(#nothing)" d="M0 0h1v1z"/><text display="none">b</text></svg>)svg");
-    // Masked and filtered elements are still drawn, without their mask or
-    // filter, and named.
+    // Filtered elements are still drawn, without their filter, and named; a
+    // mask of plain shapes cuts its element, so it is not.
     EXPECT_EQ(document.paths.size(), 5u);
-    EXPECT_EQ(document.left_out, (std::vector<std::pair<std::string, std::size_t>>{
-                                     {"text", 1}, {"image", 1}, {"mask", 1}, {"filter", 2}}));
+    EXPECT_EQ(document.left_out,
+              (std::vector<std::pair<std::string, std::size_t>>{{"text", 1}, {"image", 1}, {"filter", 2}}));
+}
+
+// A mask is named among what is not drawn only where its content is beyond
+// what cuts the glass, so that it cuts by its rectangle alone.
+TEST(SvgDocumentLeftOut, NamesAMaskOnlyWhereItIsNotApplied) {
+    using LeftOut = std::vector<std::pair<std::string, std::size_t>>;
+    const struct {
+        const char* name;
+        const char* mask;
+        const char* drawn;
+        LeftOut left_out;
+    } cases[] = {
+        {"shapes, on an element",
+         R"svg(<rect width="5" height="5" fill="white"/>)svg",
+         R"svg(<path mask="url(#m)" d="M0 0h9v9z"/>)svg",
+         {}},
+        {"shapes in a group, on a group and on a use",
+         R"svg(<g fill="#fff"><circle r="3"/></g>)svg",
+         R"svg(<g mask="url(#m)"><path d="M0 0h9v9z"/></g><use href="#p" mask="url(#m)"/>)svg",
+         {}},
+        {"shapes in box units, on a group",
+         R"svg(<rect width="5" height="5" fill="white"/>)svg",
+         R"svg(<g mask="url(#b)"><path d="M0 0h9v9z"/></g>)svg",
+         {}},
+        {"text, on an element",
+         R"svg(<text fill="white">a</text>)svg",
+         R"svg(<path mask="url(#m)" d="M0 0h9v9z"/>)svg",
+         {{"mask", 1}}},
+        {"a picture, on two elements",
+         R"svg(<image href="a.png" width="5" height="5"/>)svg",
+         R"svg(<path mask="url(#m)" d="M0 0h9v9z"/><rect mask="url(#m)" width="3" height="3"/>)svg",
+         {{"mask", 2}}},
+        {"a filtered shape, on a group",
+         R"svg(<rect width="5" height="5" fill="white" filter="url(#f)"/>)svg",
+         R"svg(<g mask="url(#m)"><path d="M0 0h9v9z"/></g>)svg",
+         {{"mask", 1}}},
+        {"a stroke that shows, in box units on a group",
+         R"svg(<rect width="5" height="5" fill="white" stroke="white"/>)svg",
+         R"svg(<g mask="url(#b)"><path d="M0 0h9v9z"/></g>)svg",
+         {}},
+        {"a use of a group, in box units on a group",
+         R"svg(<use href="#q"/>)svg",
+         R"svg(<g mask="url(#b)"><path d="M0 0h9v9z"/></g>)svg",
+         {{"mask", 1}}},
+        {"text, on an element not displayed",
+         R"svg(<text fill="white">a</text>)svg",
+         R"svg(<path display="none" mask="url(#m)" d="M0 0h9v9z"/><g display="none" mask="url(#m)"><path d="M0 0h9v9z"/></g>)svg",
+         {}},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string(
+                R"svg(<svg><defs><filter id="f"/><path id="p" d="M0 0h4v4z"/><g id="q"><path d="M0 0h4v4z"/></g>)svg") +
+            R"svg(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="9" height="9">)svg" + c.mask +
+            R"svg(</mask><mask id="b">)svg" + c.mask + "</mask></defs>" + c.drawn + "</svg>";
+        const SvgDocument document = read_svg_document(text);
+        EXPECT_EQ(document.left_out, c.left_out) << c.name;
+    }
 }
 
 TEST(SvgDocumentHostile, LoopsAndExpansionsEndOrAreRefused) {

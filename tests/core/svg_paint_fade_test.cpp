@@ -69,5 +69,58 @@ TEST(GradientSpans, SpreadOverTheRange) {
     }
 }
 
+// Where the alpha, straight between the stops, reaches the least that shows:
+// a fade is cut part of the way to its stop, and a stop below it shows
+// nothing past the end.
+TEST(GradientSpans, WhereTheAlphaReachesTheLeastThatShows) {
+    using Spans = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* name;
+        std::vector<GradientStop> stops;
+        Spread spread;
+        double least;
+        Spans spans;
+    } cases[] = {
+        {"a fade out ends before its stop", {{0.0, 1.0}, {1.0, 0.0}}, Spread::pad, 0.25, {{-inf, 0.75}}},
+        {"a band narrows from both sides",
+         {{0.0, 0.0}, {0.5, 1.0}, {1.0, 0.0}},
+         Spread::pad,
+         0.5,
+         {{0.25, 0.75}}},
+        {"stops all below it show nothing", {{0.0, 0.25}, {1.0, 0.125}}, Spread::pad, 0.375, {}},
+        {"a stop at it shows", {{0.25, 0.5}}, Spread::pad, 0.5, {{-inf, inf}}},
+        {"a repeat's run from the last stop to the next first is cut too",
+         {{0.25, 1.0}, {0.5, 0.0}, {0.75, 0.0}},
+         Spread::repeat,
+         0.5,
+         {{-inf, 0.375}, {1.0, 1.375}}},
+        {"a reflect turns the cut copies",
+         {{0.0, 1.0}, {0.5, 0.0}},
+         Spread::reflect,
+         0.5,
+         {{-inf, 0.25}, {1.75, inf}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(spread_spans(c.stops, c.spread, 0.0, 1.9, 1024, c.least), c.spans) << c.name;
+    }
+}
+
+// The least 8-bit alpha that shows under an opacity, as librsvg rounds: the
+// opacity taken to 8 bits by truncation from 16 (.1 is 25, not 26), each
+// product rounded.
+TEST(GradientSpans, LeastAlphaShownUnderAnOpacity) {
+    const struct {
+        double opacity;
+        int shown;
+        int least;
+    } cases[] = {
+        {1.0, 1, 1}, {0.5, 1, 1},     {0.2, 1, 3},   {0.1, 1, 6},     {0.3, 1, 2},
+        {0.5, 3, 5}, {0.004, 1, 128}, {0.0, 1, 256}, {1.0, 256, 256}, {0.6, 256, 256},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(least_shown_under(c.opacity, c.shown), c.least) << c.opacity << " over " << c.shown;
+    }
+}
+
 }  // namespace
 }  // namespace glass::svg_detail

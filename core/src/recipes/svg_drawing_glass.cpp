@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "data/placement.h"
@@ -42,14 +43,30 @@ std::string quoted_text(std::string_view text) {
     return quoted;
 }
 
-// The rings of a clip region at `scale`.
-std::vector<FilledRings> clip_rings(const SvgClip& clip, double scale) {
+// The rings of a clip region at `scale`, its strokes outlined as an
+// element's are. Nothing when a stroke's outline would take more points than
+// a drawing may: the region then cuts nothing, rather than too much.
+std::optional<std::vector<FilledRings>> clip_rings(const SvgClip& clip, double scale) {
     std::vector<FilledRings> parts;
     for (std::size_t i = 0; i < clip.paths.size(); ++i) {
         const VectorPath path = scale == 1.0 ? clip.paths[i] : svg_glass_path(clip.paths[i], scale);
         parts.push_back({path.get_rings(), i < clip.rules.size() ? clip.rules[i] : FillRule::nonzero, {}});
     }
+    for (const auto& [path, stroke] : clip.strokes) {
+        auto rings = svg_stroke_rings(svg_glass_path(path, scale), stroke, scale, max_close_shape_points);
+        if (!rings) {
+            return std::nullopt;
+        }
+        parts.push_back({std::move(*rings), FillRule::nonzero, {}});
+    }
     return parts;
+}
+
+// Adds the rings of `clip` at `scale` to the regions that cut an area.
+void add_clip(std::vector<std::vector<FilledRings>>& clips, const SvgClip& clip, double scale) {
+    if (std::optional<std::vector<FilledRings>> parts = clip_rings(clip, scale)) {
+        clips.push_back(std::move(*parts));
+    }
 }
 
 // What one element fills at `scale`: the rings of its outline as the glass
@@ -58,7 +75,7 @@ FilledRings element_rings(std::vector<std::vector<Point>> rings, const SvgElemen
     FilledRings filled{std::move(rings), element.fill_rule, {}};
     for (const std::shared_ptr<const SvgClip>& clip : element.clips) {
         if (clip) {
-            filled.clips.push_back(clip_rings(*clip, scale));
+            add_clip(filled.clips, *clip, scale);
         }
     }
     return filled;
@@ -226,7 +243,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
         if (element.filled && has_area) {
             FilledRings filled = element_rings(std::move(rings), element, scale);
             for (const std::shared_ptr<const SvgClip>& clip : element.details().fill_clips) {
-                filled.clips.push_back(clip_rings(*clip, scale));
+                add_clip(filled.clips, *clip, scale);
             }
             out.filled.push_back(cropped(std::move(filled)));
         }
@@ -246,7 +263,7 @@ SvgDrawing svg_drawing_at(const SvgLoadResult& d, std::string_view name, const S
             stroked.rings = std::move(*stroke_rings);
             stroked.rule = FillRule::nonzero;
             for (const std::shared_ptr<const SvgClip>& clip : element.details().stroke_clips) {
-                stroked.clips.push_back(clip_rings(*clip, scale));
+                add_clip(stroked.clips, *clip, scale);
             }
             out.filled.push_back(cropped(std::move(stroked)));
         }

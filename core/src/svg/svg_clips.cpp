@@ -101,7 +101,7 @@ void ClipReader::make_region(SvgClip& region, const pugi::xml_node& clip_path, c
 }
 
 bool ClipReader::shapes_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map,
-                               const Box* box, Content content) {
+                               const Box* box, Content content, bool strokes) {
     Affine clip_map = map;
     if (bounding_box_units(clip_path)) {
         if (box == nullptr || box->empty() || !(box->x1 > box->x0) || !(box->y1 > box->y0)) {
@@ -111,11 +111,11 @@ bool ClipReader::shapes_region(SvgClip& region, const pugi::xml_node& clip_path,
             compose(clip_map, Affine{box->x1 - box->x0, 0.0, 0.0, box->y1 - box->y0, box->x0, box->y0});
     }
     clip_map = compose(clip_map, element_map(clip_path, index_.sheet().cascade(clip_path, "clipPath")));
-    return add_shapes(region, clip_path, clip_map, clip_style(clip_path), content, 0);
+    return add_shapes(region, clip_path, clip_map, clip_style(clip_path), content, strokes, 0);
 }
 
 bool ClipReader::add_shapes(SvgClip& region, const pugi::xml_node& parent, const Affine& map,
-                            const Style& base, Content content, std::size_t depth) {
+                            const Style& base, Content content, bool strokes, std::size_t depth) {
     const Viewport viewport{};
     const bool judged = content != Content::clip;
     for (const pugi::xml_node& child : parent.children()) {
@@ -139,7 +139,8 @@ bool ClipReader::add_shapes(SvgClip& region, const pugi::xml_node& parent, const
             if (depth >= max_judged_depth) {
                 return false;
             }
-            if (style.displayed && !add_shapes(region, child, child_map, style, content, depth + 1)) {
+            if (style.displayed &&
+                !add_shapes(region, child, child_map, style, content, strokes, depth + 1)) {
                 return false;
             }
             continue;
@@ -175,24 +176,38 @@ bool ClipReader::add_shapes(SvgClip& region, const pugi::xml_node& parent, const
         if (!style.displayed || !style.visible) {
             continue;
         }
+        bool filled = true;
+        bool stroked = false;
         if (judged) {
             // What a mask's or pattern's shape shows: where its paint is not
-            // clear (nor, for luminance, black). A stroke that shows is
-            // beyond this region, so the content is not judged then.
+            // clear (nor, for luminance, black), in its fill and its stroke.
+            // Without `strokes` a stroke that shows is beyond this region,
+            // so the content is not judged then.
             const auto shows = [&](const FillPaint& paint) {
                 return content == Content::alpha_mask || !style.black(paint);
             };
-            if (style.stroke_shows() && shows(style.stroke)) {
+            stroked = style.stroke_shows() && shows(style.stroke);
+            if (stroked && !strokes) {
                 return false;
             }
-            if (!style.filled() || !shows(style.fill)) {
+            filled = style.filled() && shows(style.fill);
+            if (!filled && !stroked) {
                 continue;
             }
         }
         VectorPath path;
         RecordBuilder out(path, child_map, budget_);
         SvgElement ignored;
-        if (read_shape(shape_node, tag, out, viewport, style.font_size, ignored)) {
+        bool left_open = false;
+        if (!read_shape(shape_node, tag, out, viewport, style.font_size, ignored, &left_open)) {
+            continue;
+        }
+        if (stroked) {
+            if (std::optional<SvgStroke> stroke = stroke_of(style, child_map, viewport, left_open)) {
+                region.strokes.emplace_back(filled ? path : std::move(path), std::move(*stroke));
+            }
+        }
+        if (filled) {
             region.paths.push_back(std::move(path));
             region.rules.push_back(judged ? style.fill_rule : style.clip_rule);
         }
@@ -224,7 +239,7 @@ bool ClipReader::make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml
                                 length("height", "120%", viewport.height), budget_);
     const bool alpha = trim_css(index_.sheet().cascade(mask, "mask")[StyleProperty::mask_type]) == "alpha";
     return shapes_region(content, mask, content_box_units ? compose(map, box_map) : map, nullptr,
-                         alpha ? Content::alpha_mask : Content::luminance_mask);
+                         alpha ? Content::alpha_mask : Content::luminance_mask, true);
 }
 
 std::shared_ptr<const SvgClip> ClipReader::pattern_region(const pugi::xml_node& pattern, const Affine& map,
@@ -356,7 +371,7 @@ std::shared_ptr<const SvgClip> ClipReader::pattern_region(const pugi::xml_node& 
     return region;
 }
 
-void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
+bool ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map,
                           const VectorPath& drawn, const Viewport& viewport) {
     Box box;
     if (mask_needs_box(mask)) {
@@ -370,6 +385,7 @@ void ClipReader::add_mask(SvgElement& element, const pugi::xml_node& mask, const
     if (judged) {
         element.clips.push_back(std::move(content));
     }
+    return judged;
 }
 
 }  // namespace glass::svg_detail

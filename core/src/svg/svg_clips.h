@@ -58,9 +58,10 @@ public:
     // shapes shows paint (a clear fill, or for a luminance mask a black one,
     // shows none), through its groups: both cut what the element fills and
     // strokes. How much a shape shows is not judged beyond that, and a mask
-    // of text, pictures, filters, uses of groups or shapes whose strokes
-    // show cuts by its rectangle alone.
-    void add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
+    // of text, pictures, filters or uses of groups cuts by its rectangle
+    // alone; false then. A shape's stroke that shows cuts as the area it
+    // covers.
+    bool add_mask(SvgElement& element, const pugi::xml_node& mask, const Affine& map, const VectorPath& drawn,
                   const Viewport& viewport);
 
     // The rectangle and content regions of a mask, as add_mask makes them,
@@ -84,14 +85,15 @@ public:
 private:
     enum class Content : std::uint8_t { clip, luminance_mask, alpha_mask };
     // The shapes of a <clipPath> or a <mask> as make_region reads them; for
-    // a mask only those whose paint shows by its kind. False when a mask's
-    // content is beyond what is judged here.
+    // a mask only those whose paint shows by its kind, and with `strokes`
+    // the strokes that show as well. False when a mask's content is beyond
+    // what is judged here (a stroke that shows, without `strokes`).
     bool shapes_region(SvgClip& region, const pugi::xml_node& clip_path, const Affine& map, const Box* box,
-                       Content content);
+                       Content content, bool strokes = false);
     // The shapes among the children of `parent`, drawn with `map` and
     // inheriting `base`; for a mask or pattern through its groups too.
     bool add_shapes(SvgClip& region, const pugi::xml_node& parent, const Affine& map, const Style& base,
-                    Content content, std::size_t depth);
+                    Content content, bool strokes, std::size_t depth);
 
     // The style a <clipPath>'s children inherit: from its own ancestors in
     // the document, never from what it clips.

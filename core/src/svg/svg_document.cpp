@@ -34,7 +34,8 @@ namespace {
 using namespace svg_detail;
 
 // Drawn by a viewer, but not as an outline of their own (text, images), or
-// drawn without what changes them (masks, filters); named in one line.
+// drawn without what changes them (masks whose content is not judged,
+// filters); named in one line.
 constexpr std::array<std::string_view, 4> left_out_names = {"text", "image", "mask", "filter"};
 enum LeftOut : std::size_t { left_out_text, left_out_image, left_out_mask, left_out_filter };
 
@@ -120,10 +121,6 @@ private:
         const DeclaredStyle declared = styles_.declared_style(node, name, parent.instance);
         const Style style = styles_.inherit(parent.style, declared);
         if (style.displayed) {
-            const std::string_view mask = declared[StyleProperty::mask];
-            if (const auto id = url_id(mask); id && tag_of(index_.find(*id)) == SvgTag::mask) {
-                ++left_out_counts_[left_out_mask];
-            }
             const std::string_view filter = declared[StyleProperty::filter];
             if (!is_none(filter) && (!url_id(filter) || index_.find(*url_id(filter)))) {
                 ++left_out_counts_[left_out_filter];
@@ -306,7 +303,8 @@ private:
                 if (mask_needs_box(mask)) {
                     level.later.push_back({std::move(rectangle), mask, std::move(content)});
                 } else {
-                    make_mask(*rectangle, *content, mask, user_map, Box{}, level.context.viewport);
+                    make_mask(*rectangle, *content, mask, user_map, Box{}, level.context.viewport,
+                              level.context.style.displayed);
                 }
             }
         }
@@ -318,11 +316,13 @@ private:
     }
 
     // A group's mask: where its content is not judged, only the rectangle
-    // cuts, so the content's region is the rectangle again.
+    // cuts, so the content's region is the rectangle again, and the mask is
+    // named among what is not drawn when the group shows.
     void make_mask(SvgClip& rectangle, SvgClip& content, const pugi::xml_node& mask, const Affine& map,
-                   const Box& box, const Viewport& viewport) {
+                   const Box& box, const Viewport& viewport, bool displayed) {
         if (!clip_reader_.make_mask(rectangle, content, mask, map, box, viewport)) {
             content = rectangle;
+            left_out_counts_[left_out_mask] += displayed ? 1 : 0;
         }
     }
 
@@ -334,7 +334,7 @@ private:
             for (const LaterClip& later : level.later) {
                 if (later.content) {
                     make_mask(*later.region, *later.content, later.clip_path, level.user_map, level.box,
-                              level.context.viewport);
+                              level.context.viewport, level.context.style.displayed);
                 } else {
                     clip_reader_.make_region(*later.region, later.clip_path, level.user_map, &level.box);
                 }
@@ -404,11 +404,14 @@ private:
         }
         if (const auto id = url_id(declared[StyleProperty::mask])) {
             if (const pugi::xml_node mask = index_.find(*id); tag_of(mask) == SvgTag::mask) {
-                clip_reader_.add_mask(element, mask, map, drawn, parent.viewport);
+                if (!clip_reader_.add_mask(element, mask, map, drawn, parent.viewport) && style.displayed) {
+                    ++left_out_counts_[left_out_mask];
+                }
             }
         }
         if (element.filled && style.fill.kind == FillPaint::Kind::color && style.fill.gradient) {
-            if (auto region = styles_.gradient_region(style.fill.gradient, map, drawn, parent.viewport)) {
+            if (auto region = styles_.gradient_region(style.fill.gradient, map, drawn, parent.viewport,
+                                                      style.fill_opacity, style.least_shown)) {
                 detail.fill_clips.push_back(std::move(region));
             }
         }
@@ -426,6 +429,7 @@ private:
         }
         if (element.stroke && style.stroke.kind == FillPaint::Kind::color && style.stroke.gradient) {
             if (auto region = styles_.gradient_region(style.stroke.gradient, map, drawn, parent.viewport,
+                                                      style.stroke_opacity, style.least_shown,
                                                       stroke_reach(*element.stroke))) {
                 detail.stroke_clips.push_back(std::move(region));
             }

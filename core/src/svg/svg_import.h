@@ -23,10 +23,12 @@ namespace glass {
 // grammar; an error in it ends the path where a viewer ends it.
 
 // One clip region in pixels: the union of its outlines, each filled by its
-// own clip rule. An empty region hides everything it clips.
+// own clip rule, and of what its strokes cover (a mask's shapes are stroked
+// too). An empty region hides everything it clips.
 struct SvgClip {
     std::vector<VectorPath> paths;
     std::vector<FillRule> rules;
+    std::vector<std::pair<VectorPath, SvgStroke>> strokes = {};
 };
 
 // One drawable element of a file, as the path list names it.

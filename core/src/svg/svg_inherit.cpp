@@ -70,6 +70,8 @@ struct GradientSpace {
     double h;
     std::span<const GradientStop> stops;
     Spread spread;
+    // The least alpha that shows.
+    double least;
 
     std::array<Point, 4> corners() const {
         return {Point{box.x0, box.y0}, Point{box.x1, box.y0}, Point{box.x1, box.y1}, Point{box.x0, box.y1}};
@@ -114,7 +116,7 @@ std::shared_ptr<const SvgClip> linear_region(const Length& length, const Gradien
         s0 = std::min(s0, s);
         s1 = std::max(s1, s);
     }
-    const auto spread = spread_spans(space.stops, space.spread, t0, t1, max_spread_spans);
+    const auto spread = spread_spans(space.stops, space.spread, t0, t1, max_spread_spans, space.least);
     if (!spread || (space.spread != Spread::pad && !take_records(spread->size() * 5, allowance))) {
         return nullptr;
     }
@@ -174,7 +176,8 @@ std::shared_ptr<const SvgClip> radial_region(const Length& length, const Gradien
     if (!std::isfinite(reach)) {
         return nullptr;
     }
-    const auto spread = spread_spans(space.stops, space.spread, least, reach + 1.0, max_spread_spans / 16);
+    const auto spread =
+        spread_spans(space.stops, space.spread, least, reach + 1.0, max_spread_spans / 16, space.least);
     constexpr int sides = 256;
     if (!spread ||
         (space.spread != Spread::pad && !take_records(spread->size() * (2 * sides + 2), allowance))) {
@@ -236,6 +239,7 @@ Style StyleResolver::inherit(const Style& parent, const DeclaredStyle& d) {
     }
     if (const auto opacity = parse_opacity(d[StyleProperty::opacity])) {
         s.opacity = parent.opacity * *opacity;
+        s.least_shown = least_shown_under(*opacity, parent.least_shown);
     }
     if (const auto color = parse_color(d[StyleProperty::color]); color && !color->current) {
         s.color_alpha = color->alpha;
@@ -444,9 +448,17 @@ std::vector<GradientStop> StyleResolver::gradient_stops(pugi::xml_node gradient)
 
 std::shared_ptr<const SvgClip> StyleResolver::gradient_region(const pugi::xml_node& gradient,
                                                               const Affine& map, const VectorPath& drawn,
-                                                              const Viewport& viewport, double grow) {
-    const std::vector<GradientStop> stops = gradient_stops(gradient);
-    const std::vector<std::pair<double, double>> spans = shown_spans(stops);
+                                                              const Viewport& viewport, double paint_opacity,
+                                                              int least_shown, double grow) {
+    // A viewer lays the stops down at 8 bits, faded by the paint's opacity,
+    // and rounds the alpha between them: what rounds below `least_shown`
+    // shows nothing.
+    std::vector<GradientStop> stops = gradient_stops(gradient);
+    for (GradientStop& stop : stops) {
+        stop.alpha = std::round(255.0 * stop.alpha * paint_opacity) / 255.0;
+    }
+    const double least = (static_cast<double>(least_shown) - 0.5) / 255.0;
+    const std::vector<std::pair<double, double>> spans = shown_spans(stops, least);
     const std::string_view spread_text = trim_css(gradient_attribute(gradient, "spreadMethod").value());
     Spread spread = Spread::pad;
     if (spread_text == "reflect") {
@@ -457,7 +469,7 @@ std::shared_ptr<const SvgClip> StyleResolver::gradient_region(const pugi::xml_no
         return nullptr;
     }
     if (spans.empty()) {
-        return nullptr;
+        return std::make_shared<SvgClip>();
     }
     const bool box_units =
         trim_css(gradient_attribute(gradient, "gradientUnits").value()) != "userSpaceOnUse";
@@ -504,7 +516,8 @@ std::shared_ptr<const SvgClip> StyleResolver::gradient_region(const pugi::xml_no
                  : otherwise;
     };
     const GradientSpace space{
-        to_pixels, box, box_units ? 1.0 : viewport.width, box_units ? 1.0 : viewport.height, stops, spread};
+        to_pixels, box,  box_units ? 1.0 : viewport.width, box_units ? 1.0 : viewport.height, stops,
+        spread,    least};
     return tag_of(gradient) == SvgTag::linear_gradient
                ? linear_region(length, space, budget_, spread_allowance_)
                : radial_region(length, space, budget_, spread_allowance_);

@@ -50,6 +50,9 @@ struct Style {
     double fill_opacity = 1.0;
     // Its own opacity times its groups': a group's opacity fades all it draws.
     double opacity = 1.0;
+    // The least 8-bit alpha of its paint that shows through its own opacity
+    // and its groups' (256 when none does).
+    int least_shown = 1;
     FillRule fill_rule = FillRule::nonzero;
     FillRule clip_rule = FillRule::nonzero;
     bool visible = true;
@@ -128,9 +131,11 @@ public:
     // of that outline (its stroke's reach; 0 for its fill): nothing when it
     // shows everywhere there (and for what is not read here: a focus circle
     // reaching out of the end circle, a repeat finer than the bands allowed).
+    // The paint is faded by `paint_opacity` (its fill- or stroke-opacity) and
+    // shows where its 8-bit alpha is `least_shown` or more.
     std::shared_ptr<const SvgClip> gradient_region(const pugi::xml_node& gradient, const Affine& map,
                                                    const VectorPath& drawn, const Viewport& viewport,
-                                                   double grow = 0.0);
+                                                   double paint_opacity, int least_shown, double grow = 0.0);
 
     // Whether a gradient's or pattern's paint is laid out in units of the
     // bounding box of what it paints, which paints nothing on a box of no

@@ -6,7 +6,28 @@
 
 namespace glass::svg_detail {
 
-std::vector<std::pair<double, double>> shown_spans(std::span<const GradientStop> stops) {
+namespace {
+
+// The part of the stretch from stop `a` to stop `b` (at offsets from
+// `from` to `to`) where the alpha, running straight between them, is `least`
+// or more; nothing where it is less throughout.
+std::optional<std::pair<double, double>> shown_part(double from, double a, double to, double b,
+                                                    double least) {
+    if (a >= least && b >= least) {
+        return std::pair{from, to};
+    }
+    if (a >= least) {
+        return std::pair{from, from + (a - least) / (a - b) * (to - from)};
+    }
+    if (b >= least) {
+        return std::pair{to - (b - least) / (b - a) * (to - from), to};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::pair<double, double>> shown_spans(std::span<const GradientStop> stops, double least) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, double>> spans;
     if (stops.empty()) {
@@ -19,27 +40,39 @@ std::vector<std::pair<double, double>> shown_spans(std::span<const GradientStop>
             spans.emplace_back(from, to);
         }
     };
-    if (stops.front().alpha > 0.0) {
+    if (stops.front().alpha >= least) {
         add(-inf, stops.front().offset);
     }
     for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
-        // Alpha runs straight between two stops: above 0 over the whole
-        // stretch unless both ends are 0.
-        if (stops[i].alpha > 0.0 || stops[i + 1].alpha > 0.0) {
-            add(stops[i].offset, stops[i + 1].offset);
+        if (const auto part =
+                shown_part(stops[i].offset, stops[i].alpha, stops[i + 1].offset, stops[i + 1].alpha, least)) {
+            add(part->first, part->second);
         }
     }
-    if (stops.back().alpha > 0.0) {
+    if (stops.back().alpha >= least) {
         add(stops.back().offset, inf);
     }
     return spans;
 }
 
+int least_shown_under(double opacity, int shown) {
+    const auto wide = static_cast<long>(std::lround(std::clamp(opacity, 0.0, 1.0) * 65535.0));
+    const long narrow = wide >> 8;
+    for (long v = 0; v <= 255; ++v) {
+        // An 8-bit product rounded: v * narrow / 255 to the nearest.
+        const long t = v * narrow + 128;
+        if (((t + (t >> 8)) >> 8) >= shown) {
+            return static_cast<int>(v);
+        }
+    }
+    return 256;
+}
+
 std::optional<std::vector<std::pair<double, double>>> spread_spans(std::span<const GradientStop> stops,
                                                                    Spread spread, double lo, double hi,
-                                                                   std::size_t most) {
+                                                                   std::size_t most, double least) {
     if (spread == Spread::pad) {
-        return shown_spans(stops);
+        return shown_spans(stops, least);
     }
     constexpr double inf = std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, double>> once;
@@ -58,20 +91,27 @@ std::optional<std::vector<std::pair<double, double>>> spread_spans(std::span<con
     if (spread == Spread::repeat && !stops.empty()) {
         // A repeat runs from the last stop on to the first one of the next
         // period, as librsvg draws it, rather than holding the ends.
-        const bool wraps = stops.front().alpha > 0.0 || stops.back().alpha > 0.0;
-        if (wraps) {
-            add_once(0.0, stops.front().offset);
+        // The stretch from the last stop to the next first, seen from the
+        // period before (to the first stop) and from this one (from the
+        // last), so that each meets its stop exactly.
+        const auto wrap_in = shown_part(stops.back().offset - 1.0, stops.back().alpha, stops.front().offset,
+                                        stops.front().alpha, least);
+        const auto wrap = shown_part(stops.back().offset, stops.back().alpha, stops.front().offset + 1.0,
+                                     stops.front().alpha, least);
+        if (wrap_in) {
+            add_once(wrap_in->first, wrap_in->second);
         }
         for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
-            if (stops[i].alpha > 0.0 || stops[i + 1].alpha > 0.0) {
-                add_once(stops[i].offset, stops[i + 1].offset);
+            if (const auto part = shown_part(stops[i].offset, stops[i].alpha, stops[i + 1].offset,
+                                             stops[i + 1].alpha, least)) {
+                add_once(part->first, part->second);
             }
         }
-        if (wraps) {
-            add_once(stops.back().offset, 1.0);
+        if (wrap) {
+            add_once(wrap->first, wrap->second);
         }
     } else {
-        for (const auto& [from, to] : shown_spans(stops)) {
+        for (const auto& [from, to] : shown_spans(stops, least)) {
             add_once(from, to);
         }
     }

@@ -271,18 +271,12 @@ void ParametricPanel<Recipe>::show_params(QWidget* panel_area) {
     for (Value& value : values_) {
         const QString caption = q(std::string(value.field.label) + ":");
         if (value.is_slider()) {
-            QWidget* parent = sliders->parentWidget();
-            add_with_gaps(sliders, new QLabel(caption, parent), 0, 5);
-            auto* s = panel_widgets::slider(value.widget.c_str(), 120, parent);
-            s->setRange(static_cast<int>(value.field.min), static_cast<int>(value.field.max));
-            glass::ui::bind(s, value.position);
-            runs_.watch(s);
-            add_with_gaps(sliders, s, 0, 5);
-            auto* number = value_label((std::string(value.field.widget) + "_display").c_str(), parent);
-            glass::ui::bind(number, value.shown);
-            add_with_gaps(sliders, number, 0, 2);
-            add_with_gaps(sliders, new QLabel(QStringLiteral("%"), parent), 0,
-                          &value == last_slider ? 0 : 15);
+            const SliderRow row = slider_row(sliders->parentWidget(), caption, value.widget.c_str(),
+                                             (std::string(value.field.widget) + "_display").c_str(), 120,
+                                             value.position, value.shown);
+            row.slider->setRange(static_cast<int>(value.field.min), static_cast<int>(value.field.max));
+            runs_.watch(row.slider);
+            add_slider_row(sliders, row, &value == last_slider ? 0 : slider_row_gap);
         } else {
             QWidget* parent = sizes->parentWidget();
             add_with_gaps(sizes, new QLabel(caption, parent), 0, 5);

@@ -223,28 +223,21 @@ void CloseShapePanel::_write_sliders(const Sliders& to) {
 void CloseShapePanel::show_close_shape_params(QWidget* panel_area) {
     QWidget* panel = new_panel(panel_area, "close_shape_panel");
     editor.build(panel, 0, [this] { update_close_shape_image(); });
-    // The strength and area of the outline, as in the SVG panel; each step
-    // previews at once, as the lens does.
+    // The strength and area of the outline, in one line as the Circle
+    // panel's; each step previews at once, as the lens does.
     auto* effects = new QWidget(panel);
     auto* row = new QHBoxLayout(effects);
     row->setContentsMargins(0, 0, 0, 5);
-    auto add_slider = [&](const char* caption, const char* slider_name, const char* label_name,
-                          glass::ui::WholeValue& value, glass::ui::TextValue& display) {
-        row->addWidget(new QLabel(QString::fromLatin1(caption), effects));
-        auto* s = slider(slider_name, 150, effects);
-        glass::ui::bind(s, value);
-        runs_.watch(s);
-        row->addWidget(s);
-        auto* shown = value_label(label_name, effects);
-        glass::ui::bind(shown, display);
-        row->addWidget(shown);
-        row->addWidget(new QLabel(QStringLiteral("%"), effects));
-        row->addSpacing(15);
-    };
-    add_slider("Effect Strength:", "distortion_slider", "distortion_display", close_shape_params.distortion,
-               close_shape_distortion_display);
-    add_slider("Effect Area:", "region_slider", "region_display", close_shape_params.region,
-               close_shape_region_display);
+    const SliderRow strength =
+        slider_row(effects, QStringLiteral("Effect Strength:"), "distortion_slider", "distortion_display",
+                   120, close_shape_params.distortion, close_shape_distortion_display);
+    const SliderRow area =
+        slider_row(effects, QStringLiteral("Effect Area:"), "region_slider", "region_display", 120,
+                   close_shape_params.region, close_shape_region_display);
+    runs_.watch(strength.slider);
+    runs_.watch(area.slider);
+    add_slider_row(row, strength, slider_row_gap);
+    add_slider_row(row, area, 0);
     row->addStretch(1);
     // The Profile before the sliders, which are the classic glass's alone.
     lens.show(panel, 3, {effects});

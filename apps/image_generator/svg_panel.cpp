@@ -315,28 +315,18 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     auto* effects = new QWidget(panel);
     auto* effect_grid = new QGridLayout(effects);
     effect_grid->setContentsMargins(0, 0, 0, 10);
-    effect_grid->setColumnStretch(4, 1);
-    auto add_slider = [&](int row, const char* caption, const char* slider_name, const char* label_name,
-                          glass::ui::WholeValue& value, glass::ui::TextValue& display) {
-        auto* label = new QLabel(QString::fromLatin1(caption), effects);
-        effect_grid->addWidget(label, row, 0);
-        auto* s = slider(slider_name, 150, effects);
-        glass::ui::bind(s, value);
-        slider_runs_.watch(s);
-        effect_grid->addWidget(s, row, 1, Qt::AlignLeft);
-        auto* shown = value_label(label_name, effects);
-        glass::ui::bind(shown, display);
-        effect_grid->addWidget(shown, row, 2);
-        auto* unit = new QLabel(QStringLiteral("%"), effects);
-        effect_grid->addWidget(unit, row, 3);
-        return std::vector<QWidget*>{label, s, shown, unit};
-    };
-    std::vector<QWidget*> classic_only =
-        add_slider(0, "Effect Strength:", "distortion_slider", "distortion_display", svg_params.distortion,
-                   svg_distortion_display);
-    for (QWidget* widget : add_slider(1, "Effect Area:", "region_slider", "region_display", svg_params.region,
-                                      svg_region_display)) {
-        classic_only.push_back(widget);
+    effect_grid->setColumnStretch(slider_grid_columns, 1);
+    const SliderRow strength =
+        slider_row(effects, QStringLiteral("Effect Strength:"), "distortion_slider", "distortion_display",
+                   150, svg_params.distortion, svg_distortion_display);
+    const SliderRow area = slider_row(effects, QStringLiteral("Effect Area:"), "region_slider",
+                                      "region_display", 150, svg_params.region, svg_region_display);
+    std::vector<QWidget*> classic_only;
+    for (const auto& [row, widgets] : {std::pair{0, strength}, std::pair{1, area}}) {
+        slider_runs_.watch(widgets.slider);
+        add_slider_row(effect_grid, row, widgets);
+        classic_only.insert(classic_only.end(),
+                            {widgets.caption, widgets.slider, widgets.number, widgets.unit});
     }
     auto* actions = new QWidget(effects);
     auto* action_layout = new QHBoxLayout(actions);
@@ -351,7 +341,7 @@ void SvgPanel::show_load_svg_params(QWidget* panel_area) {
     action_layout->addWidget(fit);
     classic_only.push_back(fit);
     action_layout->addStretch(1);
-    effect_grid->addWidget(actions, 2, 0, 1, 5);
+    effect_grid->addWidget(actions, 2, 0, 1, slider_grid_columns + 1);
     lens.show(panel, 3, std::move(classic_only));
     grid->addWidget(effects, 4, 0);
     panel->show();

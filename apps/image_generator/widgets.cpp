@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "glass_ui/bindings.h"
+
 namespace panel_widgets {
 
 void add_with_gaps(QHBoxLayout* row, QWidget* widget, int left, int right) {
@@ -43,6 +45,38 @@ QLabel* value_label(const char* name, QWidget* parent) {
     // Right-aligned, so the unit after it sits beside every number alike.
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
+}
+
+SliderRow slider_row(QWidget* parent, const QString& caption, const char* slider_name,
+                     const char* number_name, int length, glass::ui::WholeValue& value,
+                     glass::ui::TextValue& shown) {
+    SliderRow row;
+    row.caption = new QLabel(caption, parent);
+    row.slider = slider(slider_name, length, parent);
+    glass::ui::bind(row.slider, value);
+    row.number = value_label(number_name, parent);
+    glass::ui::bind(row.number, shown);
+    row.unit = new QLabel(QStringLiteral("%"), parent);
+    return row;
+}
+
+void add_slider_row(QHBoxLayout* line, const SliderRow& row, int gap_after) {
+    line->setSpacing(0);
+    add_with_gaps(line, row.caption, 0, slider_caption_gap);
+    add_with_gaps(line, row.slider, 0, slider_gap);
+    add_with_gaps(line, row.number, 0, slider_number_gap);
+    add_with_gaps(line, row.unit, 0, gap_after);
+}
+
+void add_slider_row(QGridLayout* grid, int grid_row, const SliderRow& row) {
+    grid->setHorizontalSpacing(0);
+    grid->addWidget(row.caption, grid_row, 0);
+    grid->setColumnMinimumWidth(1, slider_caption_gap);
+    grid->addWidget(row.slider, grid_row, 2, Qt::AlignLeft);
+    grid->setColumnMinimumWidth(3, slider_gap);
+    grid->addWidget(row.number, grid_row, 4);
+    grid->setColumnMinimumWidth(5, slider_number_gap);
+    grid->addWidget(row.unit, grid_row, 6);
 }
 
 QPushButton* button(const QString& text, const char* name, int chars, QWidget* parent) {

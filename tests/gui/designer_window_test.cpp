@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QSlider>
 #include <QtTest>
+#include <array>
+#include <cstdlib>
 
 #include "fields/glass_generator.h"
 #include "window_fixture.h"
@@ -27,6 +29,7 @@ private slots:
     void save_box_speaks_the_designers_words();
     void path_stop_reason_in_the_status_bar();
     void rows_keep_their_place();
+    void slider_rows_look_alike_in_every_panel();
     void tab_order_follows_the_eye_data();
     void tab_order_follows_the_eye();
     void shortcuts();
@@ -133,6 +136,130 @@ void DesignerWindowTest::rows_keep_their_place() {
         w_->choose_shape(QString::fromStdString(shape));
         QApplication::processEvents();
         QCOMPARE(places(), first);
+    }
+}
+
+// What a designer compares between panels: an Effect Strength or Effect Area
+// row is laid out the same on every panel that has one, with its caption, the
+// number alone in its label and the "%" after it at the same gaps.
+struct SliderRowLook {
+    int caption_gap = 0;
+    int slider_width = 0;
+    int slider_gap = 0;
+    int number_width = 0;
+    int number_gap = 0;
+    bool number_right_aligned = false;
+    QString number_at_100, number_at_7, unit;
+    bool centred_on_one_line = false;
+
+    bool operator==(const SliderRowLook&) const = default;
+};
+
+namespace {
+
+QString describe(const SliderRowLook& look) {
+    return QStringLiteral("gaps %1/%2/%3, slider %4, number %5 wide%6, shows '%7' and '%8', unit '%9'%10")
+        .arg(look.caption_gap)
+        .arg(look.slider_gap)
+        .arg(look.number_gap)
+        .arg(look.slider_width)
+        .arg(look.number_width)
+        .arg(look.number_right_aligned ? ", right-aligned" : "")
+        .arg(look.number_at_100, look.number_at_7, look.unit)
+        .arg(look.centred_on_one_line ? ", on one line" : ", not on one line");
+}
+
+// The row of `slider_name` in the panel shown: the caption is the label
+// `caption` nearest to the slider's left, the unit the label nearest to the
+// number's right.
+SliderRowLook look_of_row(QWidget& root, const char* slider_name, const char* number_name,
+                          const QString& caption) {
+    SliderRowLook look;
+    auto* slider = root.findChild<QSlider*>(QString::fromLatin1(slider_name));
+    auto* number = root.findChild<QLabel*>(QString::fromLatin1(number_name));
+    if (slider == nullptr || number == nullptr || !slider->isVisible() || !number->isVisible()) {
+        return look;
+    }
+    const auto rect = [&root](const QWidget* w) { return QRect(w->mapTo(&root, QPoint(0, 0)), w->size()); };
+    const QRect at_slider = rect(slider);
+    const QRect at_number = rect(number);
+    const QLabel* before = nullptr;
+    const QLabel* after = nullptr;
+    for (const QLabel* label : slider->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRect at = rect(label);
+        if (!label->isVisible() || at.bottom() < at_slider.top() || at.top() > at_slider.bottom()) {
+            continue;
+        }
+        if (label->text() == caption && at.right() < at_slider.left() &&
+            (before == nullptr || at.left() > rect(before).left())) {
+            before = label;
+        }
+        if (label != number && at.left() > at_number.right() &&
+            (after == nullptr || at.left() < rect(after).left())) {
+            after = label;
+        }
+    }
+    if (before == nullptr || after == nullptr) {
+        return look;
+    }
+    const QRect at_caption = rect(before);
+    const QRect at_unit = rect(after);
+    // In Load SVG's grid the caption's cell is as wide as the wider caption,
+    // so both sliders start at one place.
+    look.caption_gap = at_slider.left() - (at_caption.right() + 1);
+    look.slider_width = at_slider.width();
+    look.slider_gap = at_number.left() - (at_slider.right() + 1);
+    look.number_width = at_number.width();
+    look.number_gap = at_unit.left() - (at_number.right() + 1);
+    look.number_right_aligned = (number->alignment() & Qt::AlignRight) != 0;
+    slider->setValue(100);
+    look.number_at_100 = number->text();
+    slider->setValue(7);
+    look.number_at_7 = number->text();
+    look.unit = after->text();
+    const int centre = at_slider.center().y();
+    look.centred_on_one_line = std::abs(at_caption.center().y() - centre) <= 1 &&
+                               std::abs(at_number.center().y() - centre) <= 1 &&
+                               std::abs(at_unit.center().y() - centre) <= 1;
+    return look;
+}
+
+}  // namespace
+
+void DesignerWindowTest::slider_rows_look_alike_in_every_panel() {
+    struct Case {
+        const char* shape;
+        int slider_width;
+    };
+    // Load SVG's sliders are longer; everything else about the rows is alike.
+    constexpr std::array cases{Case{"Circle", 120}, Case{"Rounded Rectangle", 120}, Case{"Ring", 120},
+                               Case{"Close Shape", 120}, Case{"Load SVG", 150}};
+    constexpr std::array rows{std::pair{"distortion_slider", "distortion_display"},
+                              std::pair{"region_slider", "region_display"}};
+    const QString captions[] = {QStringLiteral("Effect Strength:"), QStringLiteral("Effect Area:")};
+    SliderRowLook first;
+    first.caption_gap = 5;
+    first.slider_gap = 5;
+    first.number_gap = 2;
+    first.number_right_aligned = true;
+    first.number_at_100 = QStringLiteral("100");
+    first.number_at_7 = QStringLiteral("7");
+    first.unit = QStringLiteral("%");
+    first.centred_on_one_line = true;
+    for (const Case& c : cases) {
+        w_->choose_shape(QString::fromLatin1(c.shape));
+        QApplication::processEvents();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SliderRowLook look = look_of_row(w_->root, rows[i].first, rows[i].second, captions[i]);
+            QCOMPARE(look.slider_width, c.slider_width);
+            look.slider_width = 0;
+            if (first.number_width == 0) {
+                first.number_width = look.number_width;
+            }
+            QVERIFY2(look == first, qPrintable(QStringLiteral("%1, %2: %3, not %4")
+                                                   .arg(QString::fromLatin1(c.shape), captions[i],
+                                                        describe(look), describe(first))));
+        }
     }
 }
 

@@ -383,6 +383,9 @@ QStatusBar* ImageGeneratorApp::_build_status_bar() {
     auto* status_bar = new QStatusBar(root);
     status_bar->setObjectName(QStringLiteral("status_bar"));
     status_bar->setSizeGripEnabled(false);
+    // The window's own margin at both ends, so the hint never touches the
+    // screen's edge in a maximised window.
+    status_bar->setContentsMargins(10, 0, 10, 0);
     auto* status = new QLabel(status_bar);
     status->setObjectName(QStringLiteral("status_label"));
     // However long a message is, it never widens the window: the label takes

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QtTest>
+#include <string>
 
 #include "fields/glass_generator.h"
 #include "glass_ui/dialogs.h"
@@ -41,6 +42,13 @@ int main(int argc, char** argv) {
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + "_screen.png");
         }
+    };
+
+    // The same state again with the preview at 2x, then back at 1x.
+    auto shot_zoomed = [&](const char* name) {
+        window.set_zoom(2);
+        shot((std::string(name) + "_zoom2").c_str());
+        window.set_zoom(1);
     };
 
     shot("start");
@@ -83,12 +91,14 @@ int main(int argc, char** argv) {
     window.rounded_rect.rounded_rect_params.distortion.set(100);
     window.rounded_rect.rounded_rect_params.region.set(50);
     shot("rounded_rect");
+    shot_zoomed("rounded_rect");
 
     window.current_shape.set("Ring");
     window.on_shape_change();
     window.ring.ring_params.distortion.set(100);
     window.ring.ring_params.region.set(100);
     shot("ring");
+    shot_zoomed("ring");
 
     window.current_shape.set("Custom Path");
     window.on_shape_change();
@@ -99,6 +109,7 @@ int main(int argc, char** argv) {
     }
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("ok_button"), Qt::LeftButton);
     shot("custom_path");
+    shot_zoomed("custom_path");
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("help_button"), Qt::LeftButton);
     QTest::qWait(100);
     window.text_window.help_window->grab().save(folder + "/help_window.png");
@@ -106,6 +117,7 @@ int main(int argc, char** argv) {
     window.current_shape.set("Close Shape");
     window.on_shape_change();
     shot("close_shape");
+    shot_zoomed("close_shape");
     use_profile("Concave");
     shot("close_shape_optical");
     use_profile("Classic");
@@ -158,6 +170,7 @@ int main(int argc, char** argv) {
     window.load_svg.choose_svg_path(1);
     QTest::mouseClick(window.dynamic_frame->findChild<QPushButton*>("confirm_button"), Qt::LeftButton);
     shot("load_svg");
+    shot_zoomed("load_svg");
     use_profile("Squircle");
     shot("load_svg_optical");
     use_profile("Classic");

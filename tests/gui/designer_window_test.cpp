@@ -30,6 +30,7 @@ private slots:
     void path_stop_reason_in_the_status_bar();
     void rows_keep_their_place();
     void slider_rows_look_alike_in_every_panel();
+    void status_bar_keeps_the_window_margin();
     void tab_order_follows_the_eye_data();
     void tab_order_follows_the_eye();
     void shortcuts();
@@ -261,6 +262,21 @@ void DesignerWindowTest::slider_rows_look_alike_in_every_panel() {
                                                         describe(look), describe(first))));
         }
     }
+}
+
+// The status bar's texts start and end where the controls above them do,
+// 10 pixels inside the window, never at the screen's edge.
+void DesignerWindowTest::status_bar_keeps_the_window_margin() {
+    QApplication::processEvents();
+    w_->widget<QLabel>("status_label")->setText(QStringLiteral("Saved"));
+    QApplication::processEvents();
+    const auto left_of = [this](const char* name) {
+        return w_->widget(name)->mapTo(&w_->root, QPoint(0, 0)).x();
+    };
+    auto* hint = w_->widget("shortcut_hint");
+    QVERIFY(hint->width() >= hint->sizeHint().width());
+    QCOMPARE(left_of("shortcut_hint") + hint->width(), w_->root.width() - 10);
+    QVERIFY(left_of("status_label") >= 10);
 }
 
 void DesignerWindowTest::tab_order_follows_the_eye_data() {

@@ -615,6 +615,18 @@ TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
                            200.0 + r * std::sin(40.0 * std::numbers::pi * t));
     }
     winding += "'/>";
+    // A line of 64,000 points wound round 40 times, no turn touching the
+    // next: every ring of its stroke meets the next, and the library's
+    // merges along the line walk all of it for each ring.
+    std::string spiral =
+        "<polyline fill='none' stroke='black' stroke-width='2' stroke-linejoin='round' points='";
+    for (int i = 0; i < 64000; ++i) {
+        const double t = i / 64000.0;
+        const double r = 45.0 + 105.0 * t;
+        spiral += printed("%.3f,%.3f ", 200.0 + r * std::cos(80.0 * std::numbers::pi * t),
+                          200.0 + r * std::sin(80.0 * std::numbers::pi * t));
+    }
+    spiral += "'/>";
     // A square with a grid of 150 x 150 holes, and a square in each hole.
     std::string islands = "<path d='M0 0H602V602H0Z";
     std::string squares;
@@ -670,6 +682,7 @@ TEST_F(HostileInput, WholeDrawingsWithinTheirBounds) {
         {"16 MiB of <line/> among text nodes", svg(lines), std::pair{10, 10}, {}},
         {"a stroke of 16,000 points winding over itself", svg(winding), std::pair{299, 296}, {}},
         {"22,500 holes with a square in each", svg(islands), std::pair{602, 602}, {}},
+        {"a stroke of 64,000 points wound round 40 times", svg(spiral), std::nullopt, {too_much}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

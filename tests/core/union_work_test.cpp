@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "glass/errors.h"
 #include "outlines/vector_path.h"
 #include "svg/svg_stroke.h"
 
@@ -170,6 +171,72 @@ TEST(RingTree, IsTheTreeThePolygonLibraryKeeps) {
         EXPECT_NE(expected.find("\n1:"), std::string::npos);
         EXPECT_EQ(actual, expected);
     }
+}
+
+}  // namespace
+}  // namespace glass::union_detail
+
+namespace glass::union_detail {
+namespace {
+
+// Squares of side 1 in a row, each sharing a corner with the next.
+cl::Paths chain(int count, double x, double y) {
+    cl::Paths rings;
+    for (int i = 0; i < count; ++i) {
+        rings.push_back(square(x + i, y + i, 1.0));
+    }
+    return rings;
+}
+
+cl::Paths joined(cl::Paths a, const cl::Paths& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(MergeSteps, EachGroupOfRingsLinkedBySharedPointsCostsItsRingsTimesItsPoints) {
+    struct Case {
+        const char* name;
+        cl::Paths subject;
+        cl::Paths clip;
+        // Rings times points, summed over the groups.
+        double walked;
+    };
+    const std::vector<Case> cases = {
+        {"two squares apart", {square(0, 0, 1), square(5, 0, 1)}, {}, 2 * (1 * 4)},
+        {"two squares overlapping without a shared point",
+         {square(0, 0, 2), square(1, 1, 2)},
+         {},
+         2 * (1 * 4)},
+        {"a square drawn twice", {square(0, 0, 1), square(0, 0, 1, true)}, {}, 2 * 8},
+        {"a chain of 10 squares", chain(10, 0, 0), {}, 10 * 40},
+        {"two chains of 5 apart", joined(chain(5, 0, 0), chain(5, 20, 0)), {}, 2 * (5 * 20)},
+        {"a chain and a square sharing its end", chain(6, 0, 0), {square(6, 6, 1)}, 7 * 28},
+        {"a chain split between subject and clip", chain(3, 0, 0), chain(3, 3, 3), 6 * 24},
+        {"no rings", {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(merge_steps(c.subject, c.clip), c.walked / merge_points_per_step);
+    }
+}
+
+// A long stroke's rings, each meeting the next, are refused before the
+// library runs; the same rings in short pieces apart are not.
+TEST(MergeSteps, ALongRunOfRingsIsRefusedBeforeTheUnion) {
+    const auto steps_per_ring = 4.0 / merge_points_per_step;
+    const int refused = static_cast<int>(std::sqrt(max_union_steps / steps_per_ring)) + 1;
+    const cl::Paths run = chain(refused, 0, 0);
+    // The sweep alone would be let through.
+    EXPECT_LE(union_steps(run, {}, max_union_steps), max_union_steps / 2);
+    UnionBudget long_run;
+    EXPECT_THROW(long_run.spend(run), GlassError);
+    cl::Paths apart;
+    for (int i = 0; i < refused; i += 100) {
+        const cl::Paths piece = chain(100, 2.0 * i, 0);
+        apart.insert(apart.end(), piece.begin(), piece.end());
+    }
+    UnionBudget pieces;
+    EXPECT_NO_THROW(pieces.spend(apart));
 }
 
 }  // namespace

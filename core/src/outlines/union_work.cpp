@@ -256,6 +256,53 @@ double union_steps(const cl::Paths& subject, const cl::Paths& clip, double limit
     return steps;
 }
 
+double merge_steps(const cl::Paths& subject, const cl::Paths& clip) {
+    struct Corner {
+        cl::cInt x;
+        cl::cInt y;
+        std::uint32_t ring;
+    };
+    std::vector<Corner> corners;
+    std::vector<std::size_t> sizes;
+    for (const cl::Paths* paths : {&subject, &clip}) {
+        for (const cl::Path& path : *paths) {
+            const auto ring = static_cast<std::uint32_t>(sizes.size());
+            for (const cl::IntPoint& p : path) {
+                corners.push_back({p.X, p.Y, ring});
+            }
+            sizes.push_back(path.size());
+        }
+    }
+    std::vector<std::uint32_t> group(sizes.size());
+    std::iota(group.begin(), group.end(), 0u);
+    const auto root = [&group](std::uint32_t r) {
+        while (group[r] != r) {
+            group[r] = group[group[r]];
+            r = group[r];
+        }
+        return r;
+    };
+    const auto place = [](const Corner& c) { return std::tie(c.x, c.y); };
+    std::ranges::sort(corners, [&](const Corner& a, const Corner& b) { return place(a) < place(b); });
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        if (place(corners[i]) == place(corners[i - 1])) {
+            group[root(corners[i].ring)] = root(corners[i - 1].ring);
+        }
+    }
+    std::vector<double> rings(sizes.size(), 0.0);
+    std::vector<double> points(sizes.size(), 0.0);
+    for (std::uint32_t r = 0; r < sizes.size(); ++r) {
+        const std::uint32_t g = root(r);
+        rings[g] += 1.0;
+        points[g] += static_cast<double>(sizes[r]);
+    }
+    double steps = 0.0;
+    for (std::size_t g = 0; g < sizes.size(); ++g) {
+        steps += rings[g] * points[g];
+    }
+    return steps / merge_points_per_step;
+}
+
 namespace {
 
 [[noreturn]] void refuse_steps() {
@@ -268,6 +315,11 @@ namespace {
 
 void UnionBudget::spend(const cl::Paths& subject, const cl::Paths& clip) {
     spend_steps(union_steps(subject, clip, left_));
+    const double merges = merge_steps(subject, clip);
+    if (merges > merges_left_) {
+        refuse_steps();
+    }
+    merges_left_ -= merges;
 }
 
 void UnionBudget::spend_steps(double steps) {

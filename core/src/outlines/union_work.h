@@ -19,6 +19,18 @@ namespace glass::union_detail {
 // Counting stops once the steps pass `limit`; the result is then above it.
 double union_steps(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip, double limit);
 
+// The steps the library spends merging the polygons it builds. Rings that
+// share a point are merged there, and each merge walks the whole polygon
+// merged so far (to find its lowest point, and whether one part lies in the
+// other): a long run of small rings, each meeting the next (the segments and
+// joins of a stroke), costs each ring every point of the run. Rings linked
+// by shared points form groups; each group costs its rings times its
+// points, counted as one step for every `merge_points_per_step`.
+double merge_steps(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip);
+
+// Points of a merge's walk to one step of the sweep, as the two are timed.
+inline constexpr double merge_points_per_step = 64.0;
+
 // The steps one drawing may spend in the library's unions and intersections.
 inline constexpr double max_union_steps = 250'000'000.0;
 
@@ -35,6 +47,8 @@ public:
 
 private:
     double left_ = max_union_steps;
+    // The merges are counted apart: they are spent after the sweep.
+    double merges_left_ = max_union_steps;
 };
 
 // The rings of a union in a tree: each hole under the least outer ring

@@ -575,6 +575,20 @@ bool seen_at_glass_scale(const cl::PolyNode& outer, UnionBudget& budget, cl::Pol
     return false;
 }
 
+// Whether a piece holds more points than its shrinking and growing may
+// take: the library's offsets of many points far closer than the half pixel
+// they move by cross each other everywhere, and on a piece of a quarter of a
+// million points took seconds. Such a piece is taken as it is drawn.
+constexpr std::size_t max_seen_points = 20'000;
+
+bool beyond_seen_points(const cl::PolyNode& outer) {
+    std::size_t points = outer.Contour.size();
+    for (const cl::PolyNode* hole : outer.Childs) {
+        points += hole->Contour.size();
+    }
+    return points > max_seen_points;
+}
+
 // The pieces of the tree: each outer ring with the holes directly inside it;
 // the rings inside a hole start pieces of their own. A piece is taken as it
 // is seen at the glass's scale (seen_at_glass_scale) when that differs,
@@ -582,7 +596,8 @@ bool seen_at_glass_scale(const cl::PolyNode& outer, UnionBudget& budget, cl::Pol
 void collect_pieces(const cl::PolyNode& node, RingMatcher& matcher, UnionBudget* budget, bool& thinned,
                     std::vector<std::vector<std::vector<Point>>>& pieces) {
     for (const cl::PolyNode* outer : node.Childs) {
-        if (budget != nullptr && !(outer->Childs.empty() && plainly_seen_fixed(outer->Contour))) {
+        if (budget != nullptr && !(outer->Childs.empty() && plainly_seen_fixed(outer->Contour)) &&
+            !beyond_seen_points(*outer)) {
             cl::PolyTree seen;
             if (seen_at_glass_scale(*outer, *budget, seen)) {
                 thinned = true;

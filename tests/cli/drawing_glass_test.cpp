@@ -176,6 +176,19 @@ const Drawing cases[] = {
      R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><g transform="translate(10 0)" fill="#fff"><rect width="30" height="100"/><rect x="40" width="40" height="100" fill="#000"/></g></mask><pattern id="p" width="50" height="50" patternUnits="userSpaceOnUse" x="100"><g transform="translate(10 10)"><rect width="25" height="25"/></g></pattern><rect y="10" width="100" height="80" mask="url(#m)"/><rect x="100" width="100" height="100" fill="url(#p)"/></svg>)svg",
      2.0,
      5},
+    // A luminance mask's shapes are painted in order: opaque black, filled
+    // or stroked, hides the white before it, and white after it shows again.
+    {"a_mask_cut_where_black_is_painted_over_white",
+     {},
+     R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="200" height="100"><rect width="200" height="100" fill="#fff"/><rect x="60" width="30" height="100" fill="#000"/><path d="M140 0V100" stroke="#000" stroke-width="12"/><circle cx="75" cy="50" r="10" fill="white"/></mask><rect x="10" y="10" width="180" height="80" mask="url(#m)"/></svg>)svg",
+     2.0,
+     4},
+    // Black that is not opaque, or in an alpha mask, hides nothing.
+    {"a_mask_whole_under_faded_black_and_black_in_an_alpha_mask",
+     {},
+     R"svg(<svg width="300" height="100"><mask id="f" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="100" height="100" fill="#fff"/><rect x="60" width="40" height="100" fill="#000" fill-opacity=".5"/></mask><mask id="a" mask-type="alpha" maskUnits="userSpaceOnUse" x="100" y="0" width="100" height="100"><rect x="100" width="100" height="100" fill="#fff"/><rect x="160" width="40" height="100" fill="#000"/></mask><mask id="g" maskUnits="userSpaceOnUse" x="200" y="0" width="100" height="100"><rect x="200" width="100" height="100" fill="#fff"/><g opacity=".5"><rect x="260" width="40" height="100" fill="#000"/></g></mask><rect x="10" y="10" width="80" height="80" mask="url(#f)"/><rect x="110" y="10" width="80" height="80" mask="url(#a)"/><rect x="210" y="10" width="80" height="80" mask="url(#g)"/></svg>)svg",
+     2.0,
+     3},
     {"dot_in_a_ring",
      {},
      R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 1 -0.01 0z"/><circle cx="50" cy="50" r="12"/></svg>)svg",

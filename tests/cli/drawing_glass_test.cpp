@@ -176,6 +176,19 @@ const Drawing cases[] = {
      R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><g transform="translate(10 0)" fill="#fff"><rect width="30" height="100"/><rect x="40" width="40" height="100" fill="#000"/></g></mask><pattern id="p" width="50" height="50" patternUnits="userSpaceOnUse" x="100"><g transform="translate(10 10)"><rect width="25" height="25"/></g></pattern><rect y="10" width="100" height="80" mask="url(#m)"/><rect x="100" width="100" height="100" fill="url(#p)"/></svg>)svg",
      2.0,
      5},
+    // A luminance mask's shapes are painted in order: opaque black, filled
+    // or stroked, hides the white before it, and white after it shows again.
+    {"a_mask_cut_where_black_is_painted_over_white",
+     {},
+     R"svg(<svg width="200" height="100"><mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="200" height="100"><rect width="200" height="100" fill="#fff"/><rect x="60" width="30" height="100" fill="#000"/><path d="M140 0V100" stroke="#000" stroke-width="12"/><circle cx="75" cy="50" r="10" fill="white"/></mask><rect x="10" y="10" width="180" height="80" mask="url(#m)"/></svg>)svg",
+     2.0,
+     4},
+    // Black that is not opaque, or in an alpha mask, hides nothing.
+    {"a_mask_whole_under_faded_black_and_black_in_an_alpha_mask",
+     {},
+     R"svg(<svg width="300" height="100"><mask id="f" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="100" height="100" fill="#fff"/><rect x="60" width="40" height="100" fill="#000" fill-opacity=".5"/></mask><mask id="a" mask-type="alpha" maskUnits="userSpaceOnUse" x="100" y="0" width="100" height="100"><rect x="100" width="100" height="100" fill="#fff"/><rect x="160" width="40" height="100" fill="#000"/></mask><mask id="g" maskUnits="userSpaceOnUse" x="200" y="0" width="100" height="100"><rect x="200" width="100" height="100" fill="#fff"/><g opacity=".5"><rect x="260" width="40" height="100" fill="#000"/></g></mask><rect x="10" y="10" width="80" height="80" mask="url(#f)"/><rect x="110" y="10" width="80" height="80" mask="url(#a)"/><rect x="210" y="10" width="80" height="80" mask="url(#g)"/></svg>)svg",
+     2.0,
+     3},
     {"dot_in_a_ring",
      {},
      R"svg(<svg width="100" height="100"><path d="M50 5a45 45 0 1 0 0.01 0z M50 25a25 25 0 1 1 -0.01 0z"/><circle cx="50" cy="50" r="12"/></svg>)svg",
@@ -528,6 +541,98 @@ TEST_F(PiecesAsSeen, AFadeEndsWhereLibrsvgRoundsItToNothing) {
         const int glass_end = glass_ends[c.from_left ? 0 : 1];
         ASSERT_GT(drawn_end, 0) << "librsvg shows no fade";
         EXPECT_NEAR(glass_end, drawn_end, 1);
+    }
+}
+
+// A plain colour so faint that librsvg's 8-bit alpha rounds it to nothing
+// is no glass; the faintest that still shows is glass over the whole shape.
+// Each pair of cases lies on the two sides of where the colour's alpha
+// (rounded to 8 bits), its fill- or stroke-opacity and the opacities of the
+// element and its groups round to nothing. A square at the page's corner
+// lays the glass's cell (0, 0); the shape under test lies over x, y = 30..90.
+TEST_F(PiecesAsSeen, PaintTooFaintForEightBitsIsNoGlass) {
+    const struct {
+        const char* name;
+        const char* shape;
+        bool shows;
+    } cases[] = {
+        {"fill-opacity .002", R"svg(<rect x="30" y="30" width="60" height="60" fill-opacity=".002"/>)svg",
+         true},
+        {"fill-opacity .0019", R"svg(<rect x="30" y="30" width="60" height="60" fill-opacity=".0019"/>)svg",
+         false},
+        {"a colour of alpha .3 under fill-opacity .0065",
+         R"svg(<rect x="30" y="30" width="60" height="60" fill="rgba(0,0,0,.3)" fill-opacity=".0065"/>)svg",
+         true},
+        {"a colour of alpha .3 under fill-opacity .0064",
+         R"svg(<rect x="30" y="30" width="60" height="60" fill="rgba(0,0,0,.3)" fill-opacity=".0064"/>)svg",
+         false},
+        {"the current colour of alpha .3 under fill-opacity .0065",
+         R"svg(<g color="rgba(0,0,0,.3)"><rect x="30" y="30" width="60" height="60" fill="currentColor" fill-opacity=".0065"/></g>)svg",
+         true},
+        {"the current colour of alpha .3 under fill-opacity .0064",
+         R"svg(<g color="rgba(0,0,0,.3)"><rect x="30" y="30" width="60" height="60" fill="currentColor" fill-opacity=".0064"/></g>)svg",
+         false},
+        {"an alpha of 1/255 under fill-opacity .5",
+         R"svg(<rect x="30" y="30" width="60" height="60" fill="#00000001" fill-opacity=".5"/>)svg", true},
+        {"an alpha of 1/255 under fill-opacity .49",
+         R"svg(<rect x="30" y="30" width="60" height="60" fill="#00000001" fill-opacity=".49"/>)svg", false},
+        {"fill-opacity .0099 in a group of opacity .2",
+         R"svg(<g opacity=".2"><rect x="30" y="30" width="60" height="60" fill-opacity=".0099"/></g>)svg",
+         true},
+        {"fill-opacity .0097 in a group of opacity .2",
+         R"svg(<g opacity=".2"><rect x="30" y="30" width="60" height="60" fill-opacity=".0097"/></g>)svg",
+         false},
+        {"fill-opacity .018 and opacity .5 in a group of opacity .2",
+         R"svg(<g opacity=".2"><rect x="30" y="30" width="60" height="60" opacity=".5" fill-opacity=".018"/></g>)svg",
+         true},
+        {"fill-opacity .017 and opacity .5 in a group of opacity .2",
+         R"svg(<g opacity=".2"><rect x="30" y="30" width="60" height="60" opacity=".5" fill-opacity=".017"/></g>)svg",
+         false},
+        {"opacity .0039", R"svg(<rect x="30" y="30" width="60" height="60" opacity=".0039"/>)svg", true},
+        {"opacity .0038", R"svg(<rect x="30" y="30" width="60" height="60" opacity=".0038"/>)svg", false},
+        {"a stroke of stroke-opacity .006 in a group of opacity .3",
+         R"svg(<g opacity=".3"><path d="M30 60H90" fill="none" stroke="#000" stroke-width="60" stroke-opacity=".006"/></g>)svg",
+         true},
+        {"a stroke of stroke-opacity .0058 in a group of opacity .3",
+         R"svg(<g opacity=".3"><path d="M30 60H90" fill="none" stroke="#000" stroke-width="60" stroke-opacity=".0058"/></g>)svg",
+         false},
+        {"a translucent fill", R"svg(<rect x="30" y="30" width="60" height="60" fill-opacity=".3"/>)svg",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text =
+            std::string(R"svg(<svg width="100" height="100"><rect width="10" height="10"/>)svg") + c.shape +
+            "</svg>";
+        const std::optional<Seen> seen = see({}, text.c_str(), 1.0, 30);
+        if (!seen) {
+            GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+        }
+        const Painted paint = painted(seen->drawn);
+        ASSERT_EQ(paint.min_x, 0);
+        ASSERT_EQ(paint.min_y, 0);
+        ASSERT_EQ(pixel_at(seen->drawn, 60, 60)[3] > 0, c.shows) << "librsvg reads the case otherwise";
+        // Offsets toward the shape's rim, and reaching out to its sides.
+        std::array<int, 4> glassy = {100, 100, -1, -1};
+        for (int y = 30; y < std::min(90, seen->glass.height()); ++y) {
+            for (int x = 30; x < std::min(90, seen->glass.width()); ++x) {
+                const std::uint8_t* p =
+                    seen->glass.pair_data() + 2 * (static_cast<std::size_t>(y) * seen->glass.width() + x);
+                if (p[0] != 0 || p[1] != 0) {
+                    glassy = {std::min(glassy[0], x), std::min(glassy[1], y), std::max(glassy[2], x),
+                              std::max(glassy[3], y)};
+                }
+            }
+        }
+        if (c.shows) {
+            const std::array<int, 4> sides = {30, 30, 89, 89};
+            for (std::size_t side = 0; side < 4; ++side) {
+                EXPECT_NEAR(glassy[side], sides[side], 1) << "side " << side;
+            }
+        } else {
+            EXPECT_EQ(glassy[2], -1) << "glass where librsvg shows nothing, from (" << glassy[0] << ", "
+                                     << glassy[1] << ")";
+        }
     }
 }
 

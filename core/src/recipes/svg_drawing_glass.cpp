@@ -16,6 +16,7 @@
 #include "outlines/drawing_pieces.h"
 #include "outlines/drawing_reach.h"
 #include "outlines/shape_renderer.h"
+#include "outlines/union_work.h"
 #include "recipes/glass_recipe_detail.h"
 #include "support/user_text.h"
 #include "svg/svg_choice.h"
@@ -43,6 +44,93 @@ std::string quoted_text(std::string_view text) {
     return quoted;
 }
 
+namespace cl = ClipperLib;
+
+// The grid of the polygon library's coordinates, as fine as the union's.
+constexpr double cover_grid = 65536.0;
+
+cl::Paths fixed_paths(const std::vector<std::vector<Point>>& rings) {
+    cl::Paths paths;
+    for (const std::vector<Point>& ring : rings) {
+        cl::Path path;
+        for (const Point& p : ring) {
+            const double x = std::round(p.x * cover_grid);
+            const double y = std::round(p.y * cover_grid);
+            if (!(std::abs(x) < 0x1p52) || !(std::abs(y) < 0x1p52)) {
+                throw GlassError("a mask's shape lies beyond the grid");
+            }
+            path.push_back({static_cast<cl::cInt>(x), static_cast<cl::cInt>(y)});
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+// The parts of a mask's region (its outlines, then its strokes) with what
+// the opaque black shapes painted after each hide taken away: a part so cut
+// becomes the simple rings of what is left. Where the shapes cannot be cut
+// (beyond the grid, or past the work allowed), the parts stay whole, which
+// cuts the glass less rather than more.
+void cut_by_covers(std::vector<FilledRings>& parts, const SvgClip& clip, double scale) {
+    try {
+        std::vector<std::pair<cl::Paths, FillRule>> covers;
+        for (const SvgClip::Cover& cover : clip.covers) {
+            const VectorPath path = svg_glass_path(cover.path, scale);
+            if (!cover.stroke) {
+                covers.emplace_back(fixed_paths(path.get_rings()), cover.rule);
+                continue;
+            }
+            auto rings = svg_stroke_rings(path, *cover.stroke, scale, max_close_shape_points);
+            if (!rings) {
+                return;
+            }
+            covers.emplace_back(fixed_paths(*rings), FillRule::nonzero);
+        }
+        const auto fill = [](FillRule rule) {
+            return rule == FillRule::nonzero ? cl::pftNonZero : cl::pftEvenOdd;
+        };
+        union_detail::UnionBudget budget;
+        std::vector<FilledRings> cut = parts;
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            const bool stroke = i >= clip.paths.size();
+            const std::size_t index = stroke ? i - clip.paths.size() : i;
+            cl::Paths left = fixed_paths(cut[i].rings);
+            cl::PolyFillType left_fill = fill(cut[i].rule);
+            bool any = false;
+            for (std::size_t c = 0; c < covers.size(); ++c) {
+                const SvgClip::Cover& cover = clip.covers[c];
+                if ((stroke ? cover.strokes_before : cover.paths_before) <= index) {
+                    continue;
+                }
+                budget.spend(left, covers[c].first);
+                cl::Clipper clipper;
+                clipper.AddPaths(left, cl::ptSubject, true);
+                clipper.AddPaths(covers[c].first, cl::ptClip, true);
+                cl::Paths result;
+                union_detail::execute(clipper, cl::ctDifference, result, left_fill, fill(covers[c].second));
+                left = std::move(result);
+                left_fill = cl::pftNonZero;
+                any = true;
+            }
+            if (any) {
+                std::vector<std::vector<Point>> rings;
+                for (const cl::Path& path : left) {
+                    std::vector<Point> ring;
+                    for (const cl::IntPoint& p : path) {
+                        ring.push_back(
+                            {static_cast<double>(p.X) / cover_grid, static_cast<double>(p.Y) / cover_grid});
+                    }
+                    rings.push_back(std::move(ring));
+                }
+                cut[i] = {std::move(rings), FillRule::nonzero, {}};
+            }
+        }
+        parts = std::move(cut);
+    } catch (const GlassError&) {
+        // Left whole.
+    }
+}
+
 // The rings of a clip region at `scale`, its strokes outlined as an
 // element's are. Nothing when a stroke's outline would take more points than
 // a drawing may: the region then cuts nothing, rather than too much.
@@ -58,6 +146,9 @@ std::optional<std::vector<FilledRings>> clip_rings(const SvgClip& clip, double s
             return std::nullopt;
         }
         parts.push_back({std::move(*rings), FillRule::nonzero, {}});
+    }
+    if (!clip.covers.empty()) {
+        cut_by_covers(parts, clip, scale);
     }
     return parts;
 }

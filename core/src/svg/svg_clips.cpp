@@ -178,6 +178,16 @@ bool ClipReader::add_shapes(SvgClip& region, const pugi::xml_node& parent, const
         }
         bool filled = true;
         bool stroked = false;
+        // Opaque black paint in a luminance mask hides what the mask's
+        // shapes before it show there.
+        const auto covers = [&](const FillPaint& paint, double paint_opacity) {
+            return content == Content::luminance_mask && (!region.paths.empty() || !region.strokes.empty()) &&
+                   paint.kind != FillPaint::Kind::none && style.black(paint) && !paint.gradient &&
+                   !paint.pattern && style.alpha_of(paint) == 1.0 && paint_opacity == 1.0 &&
+                   style.opacity == 1.0;
+        };
+        bool fill_covers = false;
+        bool stroke_covers = false;
         if (judged) {
             // What a mask's or pattern's shape shows: where its paint is not
             // clear (nor, for luminance, black), in its fill and its stroke.
@@ -191,7 +201,9 @@ bool ClipReader::add_shapes(SvgClip& region, const pugi::xml_node& parent, const
                 return false;
             }
             filled = style.filled() && shows(style.fill);
-            if (!filled && !stroked) {
+            fill_covers = covers(style.fill, style.fill_opacity);
+            stroke_covers = covers(style.stroke, style.stroke_opacity);
+            if (!filled && !stroked && !fill_covers && !stroke_covers) {
                 continue;
             }
         }
@@ -202,14 +214,27 @@ bool ClipReader::add_shapes(SvgClip& region, const pugi::xml_node& parent, const
         if (!read_shape(shape_node, tag, out, viewport, style.font_size, ignored, &left_open)) {
             continue;
         }
-        if (stroked) {
-            if (std::optional<SvgStroke> stroke = stroke_of(style, child_map, viewport, left_open)) {
-                region.strokes.emplace_back(filled ? path : std::move(path), std::move(*stroke));
-            }
+        // The fill is painted first, then the stroke over it.
+        const auto cover = [&region](const VectorPath& outline, FillRule rule,
+                                     std::optional<SvgStroke> stroke) {
+            region.covers.push_back(
+                {outline, rule, std::move(stroke), region.paths.size(), region.strokes.size()});
+        };
+        if (fill_covers) {
+            cover(path, style.fill_rule, std::nullopt);
         }
         if (filled) {
-            region.paths.push_back(std::move(path));
+            region.paths.push_back(stroked || stroke_covers ? path : std::move(path));
             region.rules.push_back(judged ? style.fill_rule : style.clip_rule);
+        }
+        if (stroked || stroke_covers) {
+            if (std::optional<SvgStroke> stroke = stroke_of(style, child_map, viewport, left_open)) {
+                if (stroked) {
+                    region.strokes.emplace_back(path, std::move(*stroke));
+                } else if (!region.paths.empty() || !region.strokes.empty()) {
+                    cover(path, FillRule::nonzero, std::move(*stroke));
+                }
+            }
         }
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,18 @@ struct SvgClip {
     std::vector<VectorPath> paths;
     std::vector<FillRule> rules;
     std::vector<std::pair<VectorPath, SvgStroke>> strokes = {};
+    // An opaque black shape of a luminance mask, painted over what comes
+    // before it there, which it hides: its outline filled by its rule, or
+    // what its stroke covers; it cuts the first `paths_before` outlines and
+    // `strokes_before` strokes.
+    struct Cover {
+        VectorPath path;
+        FillRule rule = FillRule::nonzero;
+        std::optional<SvgStroke> stroke;
+        std::size_t paths_before = 0;
+        std::size_t strokes_before = 0;
+    };
+    std::vector<Cover> covers = {};
 };
 
 // One drawable element of a file, as the path list names it.

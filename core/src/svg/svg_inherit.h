@@ -4,6 +4,7 @@
 // it), with its own declarations applied; the paints it names resolved to the
 // document's gradients and patterns; the stroke it is drawn with.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -89,12 +90,22 @@ struct Style {
     bool black(const FillPaint& paint) const {
         return paint.kind == FillPaint::Kind::current ? color_black : paint.black;
     }
-    double fill_alpha() const { return alpha_of(fill); }
-    bool filled() const { return displayed && visible && fill_alpha() * fill_opacity * opacity > 0.0; }
-    double stroke_alpha() const { return alpha_of(stroke); }
-    bool stroke_shows() const {
-        return displayed && visible && stroke_alpha() * stroke_opacity * opacity > 0.0;
+    // Whether a paint faded by `paint_opacity` (its fill- or stroke-opacity)
+    // shows anything. A plain colour is laid down at 8 bits, its alpha
+    // rounded and then faded and rounded again, and shows where that is
+    // `least_shown` or more; a gradient or a pattern wherever its alpha is
+    // above 0 (its stops and tiles are judged where they are read).
+    bool paint_shows(const FillPaint& paint, double paint_opacity) const {
+        const double alpha = alpha_of(paint);
+        if (paint.gradient || paint.pattern) {
+            return alpha * paint_opacity * opacity > 0.0;
+        }
+        return std::round(std::round(255.0 * alpha) * paint_opacity) >= static_cast<double>(least_shown);
     }
+    double fill_alpha() const { return alpha_of(fill); }
+    bool filled() const { return displayed && visible && paint_shows(fill, fill_opacity); }
+    double stroke_alpha() const { return alpha_of(stroke); }
+    bool stroke_shows() const { return displayed && visible && paint_shows(stroke, stroke_opacity); }
 };
 
 // Whether a paint or filter value says none (or nothing).
